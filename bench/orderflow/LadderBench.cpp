@@ -214,8 +214,8 @@ void BM_LadderFrameWithTape(benchmark::State& state) {
     dom->setCumDepthEnabled(true);
     dom->setVolumeBucketsEnabled(true);
     dom->setTapeStripEnabled(true);
-    dom->setGexLevels({{5010.0, QStringLiteral("cw"), 0}, {4990.0, QStringLiteral("pw"), 1},
-                       {6000.0, QStringLiteral("far"), 2}});
+    dom->setGexLevels(
+        {{5010.0, QStringLiteral("cw"), 0}, {4990.0, QStringLiteral("pw"), 1}, {6000.0, QStringLiteral("far"), 2}});
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(0));
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(1));
     const TradeTickList batch = ladderTradeBatch();
@@ -251,8 +251,8 @@ struct PrintToPixelRun {
 
 // Drives `ticks` bus periods: `deliver` hands one period's prints over, `painted` counts the
 // frames that reached the widget's pixels.
-void runBus(benchmark::State& state, const std::function<void(int)>& deliver,
-            const std::function<uint64_t()>& painted, PrintToPixelRun& run) {
+void runBus(benchmark::State& state, const std::function<void(int)>& deliver, const std::function<uint64_t()>& painted,
+            PrintToPixelRun& run) {
     QElapsedTimer clock;
     clock.start();
     std::vector<int64_t> pending; // ingest times of prints not yet on screen, in ns

@@ -115,7 +115,8 @@ QString DomV2Window::profSummary() const {
         if (m_d->profCounts[i] == 0)
             continue;
         const double meanMs = double(m_d->profTotalNs[i]) / 1000000.0 / double(m_d->profCounts[i]);
-        out += QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_d->profCounts[i]);
+        out +=
+            QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_d->profCounts[i]);
     }
     return out.trimmed();
 }
@@ -573,8 +574,7 @@ QPushButton* DomV2Window::orderButton(int index) const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live =
-        (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
+    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
     const bool nudged = armNudgeMs >= 1 && t - armNudgeMs < 1800;
     const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
@@ -633,7 +633,8 @@ void DomV2Window::tickForPrints() {
 
 void DomV2Window::frameTick() {
     const int64_t t = domNowMs();
-    const bool atRest = m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
+    const bool atRest =
+        m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
     bool neither = false;
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)

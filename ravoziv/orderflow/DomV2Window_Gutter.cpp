@@ -127,7 +127,7 @@ void DomV2Window::setReconTapeStyle(int style) {
 // Side column, volume buckets and tape strip.
 
 void DomV2Window::State::drawSideColumnCached(SkCanvas* c, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
-                                       const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
+                                              const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
     uint64_t key = version;
     const auto mix = [&key](double v) { key = key * 1099511628211ULL ^ std::bit_cast<uint64_t>(v); };
     mix(r.fLeft);
@@ -302,7 +302,7 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
     const float ladderH = rowHeight * float(rowCount);
     const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowsTop, col.w, ladderH); };
     lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
-                          rect(f.ps),    f.coreX0,     f.coreEnd};
+                        rect(f.ps),    f.coreX0,     f.coreEnd};
     const float S = f.side.w;
     const float availH = float(f.H - 86);
     const SkRect side = SkRect::MakeXYWH(f.side.x, rowsTop, S, availH);
@@ -331,8 +331,7 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
             paintDepthProfile(c, f, side);
             depthProfileCache.valid = false;
         } else {
-            const double t =
-                tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
+            const double t = tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
             drawSideColumnCached(c, depthProfileCache, depthProfileVersion, side, &t,
                                  [&](SkCanvas* layer) { paintDepthProfile(layer, f, side); });
         }

@@ -73,7 +73,9 @@ bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
     return ladderSymbolMatches(m_d->symbol, feedSymbol);
 }
 
-QString DomV2Window::depthOrderingSource() const { return QString::fromLatin1(domOrderSourceName(m_d->depthOrderKind)); }
+QString DomV2Window::depthOrderingSource() const {
+    return QString::fromLatin1(domOrderSourceName(m_d->depthOrderKind));
+}
 
 double DomV2Window::State::effectiveTick() const {
     if (tickSize > 0)
@@ -268,12 +270,14 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (m_d->tickGroup >= 2) {
         for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
+            if (it.key() > 0 &&
+                domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
                 rows[size_t(row)].bidPeak = std::max(rows[size_t(row)].bidPeak, it.value());
         }
         for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
+            if (it.key() > 0 &&
+                domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
                 rows[size_t(row)].askPeak = std::max(rows[size_t(row)].askPeak, it.value());
         }
     } else {
@@ -374,8 +378,8 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->bookFlowNear = 0.85 * m_d->bookFlowNear + 0.15 * near;
     m_d->bookFlowMid = 0.85 * m_d->bookFlowMid + 0.15 * mid;
     m_d->bookFlowWide = 0.85 * m_d->bookFlowWide + 0.15 * wide;
-    m_d->bookFlowScale = std::max({0.9995 * m_d->bookFlowScale, std::fabs(m_d->bookFlowNear), std::fabs(m_d->bookFlowMid),
-                                std::fabs(m_d->bookFlowWide), 1.0});
+    m_d->bookFlowScale = std::max({0.9995 * m_d->bookFlowScale, std::fabs(m_d->bookFlowNear),
+                                   std::fabs(m_d->bookFlowMid), std::fabs(m_d->bookFlowWide), 1.0});
 
     m_d->bidSizes = std::move(curBids);
     m_d->askSizes = std::move(curAsks);
@@ -429,7 +433,8 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
         }
     m_d->latchedVwap = m_d->sessionVwap;
     m_d->latchedSeedState = m_d->sessionSeed;
-    m_d->latchedSeedSpanMs = m_d->seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs) : 0;
+    m_d->latchedSeedSpanMs =
+        m_d->seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs) : 0;
 }
 
 } // namespace quorvane

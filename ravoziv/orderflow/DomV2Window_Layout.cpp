@@ -54,10 +54,12 @@ void DomV2Window::buildActionButtons() {
         const char* sense = nullptr; // the word's meaning here, where it has more than one
     };
     const Def defs[8] = {
-        {QT_TR_NOOP("BUY"), "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
-                "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
-        {QT_TR_NOOP("SELL"), "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
-                 "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
+        {QT_TR_NOOP("BUY"),
+         "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
+         "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
+        {QT_TR_NOOP("SELL"),
+         "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
+         "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
         {QT_TR_NOOP("Mkt"), kDomNeutralSheet},
         {QT_TR_NOOP("Lmt"), kDomNeutralSheet},
         {QT_TR_NOOP("Cancel"), kDomNeutralSheet, QT_TR_NOOP("Cancel an order")}, // the working orders
@@ -78,7 +80,7 @@ void DomV2Window::buildActionButtons() {
     m_d->buttons[2]->setToolTip(mktTip);
     m_d->buttons[3]->setToolTip(mktTip);
     m_d->buttons[4]->setToolTip(tr_("Cancel every working order on this symbol. Click an order chip on the ladder to "
-                                 "cancel just that one."));
+                                    "cancel just that one."));
     m_d->buttons[7]->setToolTip(
         tr_("Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and "
             "the position's TP/SL shrink and cancel as it closes. Prop-firm evals expect this.\nHedging ON: every "
@@ -309,7 +311,8 @@ void DomV2Window::onGpuUnavailable() {
 void DomV2Window::centreOnMarketForRowCount() {
     if (!m_d->followPrice || m_d->scrollTicks != 0 || m_d->centerPrice <= 0)
         return;
-    const double market = m_d->lastTradePrice > 0 ? m_d->lastTradePrice : (m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid);
+    const double market =
+        m_d->lastTradePrice > 0 ? m_d->lastTradePrice : (m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid);
     const double tick = m_d->effectiveTick();
     if (market <= 0 || tick <= 0)
         return;

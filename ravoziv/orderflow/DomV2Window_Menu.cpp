@@ -29,11 +29,10 @@ struct DomSizePctRow {
     int pct;
     const char* text;
 };
-constexpr DomSizePctRow kDomMenuSizePct[] = {
-    {80, QT_TR_NOOP("Top 20% of resting sizes")},
-    {85, QT_TR_NOOP("Top 15%")},
-    {90, QT_TR_NOOP("Top 10% (default)")},
-    {95, QT_TR_NOOP("Top 5%")}};
+constexpr DomSizePctRow kDomMenuSizePct[] = {{80, QT_TR_NOOP("Top 20% of resting sizes")},
+                                             {85, QT_TR_NOOP("Top 15%")},
+                                             {90, QT_TR_NOOP("Top 10% (default)")},
+                                             {95, QT_TR_NOOP("Top 5%")}};
 constexpr const char* kDomMenuTapeStyles[] = {QT_TR_NOOP("Phosphor etch"), QT_TR_NOOP("Blocks (reference)"),
                                               QT_TR_NOOP("Comet streaks")};
 constexpr const char* kDomMenuStatsPlacements[] = {QT_TR_NOOP("Off"), QT_TR_NOOP("Left panel (bordered)"),
@@ -57,8 +56,8 @@ QString DomV2Window::alertPriceText(double price) const {
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
-    if (!m_d->tradingUiEnabled || !m_d->armed || m_d->riskLockedOut || !m_d->hasBook || !(m_d->rowHeight > 0) || !m_d->rasterSurface ||
-        m_d->surfaceW != width() || m_d->surfaceH != height() - 24)
+    if (!m_d->tradingUiEnabled || !m_d->armed || m_d->riskLockedOut || !m_d->hasBook || !(m_d->rowHeight > 0) ||
+        !m_d->rasterSurface || m_d->surfaceW != width() || m_d->surfaceH != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
@@ -117,8 +116,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
         const QString text = tf == 1 ? tr_("1 minute") : trCount("1 minute", "%1 minutes", tf).arg(tf);
-        connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered, this,
-                [this, tf] { setFootprintTimeframe(tf); });
+        connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered,
+                this, [this, tf] { setFootprintTimeframe(tf); });
     }
     fp->addSeparator();
     for (double brick : kDomMenuFpBrickOpts) {
@@ -136,8 +135,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     }
 
     QMenu* feel = menu->addMenu(QStringLiteral("Feel (experimental)"));
-    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->tapePacedFade),
-            &QAction::triggered, this, [this](bool on) {
+    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->tapePacedFade), &QAction::triggered, this,
+            [this](bool on) {
                 m_d->tapePacedFade = on;
                 QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
                 m_d->needsRepaint = true;
@@ -146,8 +145,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* style = feel->addMenu(QStringLiteral("Reconstructed-tape style"));
     style->setEnabled(m_d->reconTapeEnabled);
     for (int i = 0; i < 3; ++i)
-        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_d->reconTapeStyle == i), &QAction::triggered,
-                this, [this, i] {
+        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_d->reconTapeStyle == i), &QAction::triggered, this,
+                [this, i] {
                     if (m_d->reconTapeStyle != i) {
                         m_d->reconTapeStyle = i;
                         m_d->layoutValid = false;
@@ -158,16 +157,16 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
     for (int i = 0; i < 4; ++i)
-        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBoxPlacement == i),
-                &QAction::triggered, this, [this, i] {
+        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBoxPlacement == i), &QAction::triggered,
+                this, [this, i] {
                     m_d->statsBoxPlacement = i;
                     QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
                     m_d->needsRepaint = true;
                     update();
                 });
 
-    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->keepCentered), &QAction::triggered,
-            this, [this](bool on) {
+    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->keepCentered), &QAction::triggered, this,
+            [this](bool on) {
                 m_d->keepCentered = on;
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
                 m_d->followPrice = true;
@@ -177,19 +176,18 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
             });
     menu->addSeparator();
 
-    connect(domCheck(menu, tr_("GPU render (beta)"), m_d->gpuActive), &QAction::triggered, this,
-            [this](bool on) {
-                QSettings s;
-                s.setValue(QStringLiteral("render/dom_gpu"), on);
-                if (on)
-                    s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
-                s.sync();
-                if (on)
-                    maybeStartGpuRender();
-                else
-                    onGpuUnavailable();
-                update();
-            });
+    connect(domCheck(menu, tr_("GPU render (beta)"), m_d->gpuActive), &QAction::triggered, this, [this](bool on) {
+        QSettings s;
+        s.setValue(QStringLiteral("render/dom_gpu"), on);
+        if (on)
+            s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+        s.sync();
+        if (on)
+            maybeStartGpuRender();
+        else
+            onGpuUnavailable();
+        update();
+    });
     QString render;
     if (m_d->gpuActive)
         render = tr_("GPU (this ladder)");

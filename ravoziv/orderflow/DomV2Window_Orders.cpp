@@ -73,10 +73,12 @@ void DomV2Window::requestOrder(OrderRequest kind, bool buy, double price) {
     const int qty = m_d->clampQty(m_d->tradeQty);
     switch (kind) {
     case OrderRequest::Limit:
-        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(), m_d->bracketMode);
+        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
+                                 m_d->bracketMode);
         break;
     case OrderRequest::Market:
-        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(), m_d->bracketMode);
+        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
+                                  m_d->bracketMode);
         break;
     case OrderRequest::Stop:
         emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick());

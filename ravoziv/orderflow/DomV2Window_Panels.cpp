@@ -115,10 +115,9 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
         const float x0 = 8 + float(i) * (w + 2), x1 = x0 + w, cx = x0 + w / 2;
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         const auto cell = [&](int64_t key, const FpCell& v, double price) {
-            const float y =
-                rows.empty()
-                    ? std::floor(rowsTop)
-                    : float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
+            const float y = rows.empty()
+                                ? std::floor(rowsTop)
+                                : float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
             if (y < rowsTop - 1 || y > rowsTop + ladderH)
                 return;
             const double delta = v.buy - v.sell;
@@ -162,7 +161,7 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
 // A bubble marks a cell that traded close to its bar's point of control and at least as much
 // as each neighbour: where size actually cleared, not just the heaviest row.
 void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                                        double s) {
+                                               double s) {
     double E = 1;
     for (const DomFpDrawCandle& d : drawn)
         E = std::max(E, d.pocVolume);
@@ -191,8 +190,7 @@ void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<Do
                 continue;
             const double price = d.regrouped ? centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s
                                              : double(it.key()) * q;
-            const float cy =
-                float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
+            const float cy = float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
             if (cy < rowsTop - R || cy > ladderBottom + R)
                 continue;
             const float r = std::clamp(6.0f + float(std::sqrt(total / E)) * (R - 6.0f), 6.0f, std::max(R, 6.0f));

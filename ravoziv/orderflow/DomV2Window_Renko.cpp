@@ -79,8 +79,8 @@ void DomV2Window::refreshRenko() {
     }
     const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(m_d->symbol));
     m_d->renkoFetcher->fetch(QStringLiteral("/api/chart?symbol=%1&bar=renko&brick=%2&days=1")
-                              .arg(symbol, QString::asprintf("%g", m_d->footprintBrick)),
-                          15000);
+                                 .arg(symbol, QString::asprintf("%g", m_d->footprintBrick)),
+                             15000);
 }
 
 void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
@@ -140,8 +140,8 @@ void DomV2Window::onRenkoFailed(const QString& error) {
     Q_UNUSED(error);
     if (m_d->renkoBricks.empty())
         m_d->renkoStatus = (m_d->renkoFetcher && m_d->renkoFetcher->lastHttpStatus() == 400)
-                            ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
-                            : QStringLiteral(QT_TR_NOOP("unavailable"));
+                               ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
+                               : QStringLiteral(QT_TR_NOOP("unavailable"));
     m_d->needsRepaint = true;
     update();
 }
@@ -163,7 +163,7 @@ std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const {
 }
 
 std::vector<DomV2Window::FpCandle> DomLadderRules::foldRenkoTail(double last, double brick, double tick,
-                                                              const std::vector<RenkoPrint>& prints) {
+                                                                 const std::vector<RenkoPrint>& prints) {
     std::vector<FpCandle> out;
     if (!(last > 0) || !(brick > 0))
         return out;

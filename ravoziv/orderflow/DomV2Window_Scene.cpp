@@ -224,12 +224,12 @@ void DomV2Window::State::paintHeader(SkCanvas* canvas, Frame& f) {
 void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
     const QByteArray titleText = (feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
                                   : feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
-                                                                         : tr_("NO LIVE FEED"))
+                                                                       : tr_("NO LIVE FEED"))
                                      .toUtf8();
     const QByteArray subtitleText =
         (feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
          : feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
-                                                : tr_("Connect a data source in Broker Connections"))
+                                              : tr_("Connect a data source in Broker Connections"))
             .toUtf8();
     const char* title = titleText.constData();
     const char* subtitle = subtitleText.constData();
@@ -514,8 +514,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
         gridContext = context;
     }
     const bool compatible = gridSurface && gridSurface->width() == f.W && gridSurface->height() == layerH &&
-                            gridRowHeight == rowHeight && gridWidth == gridSurface->width() &&
-                            gridCentred == centred;
+                            gridRowHeight == rowHeight && gridWidth == gridSurface->width() && gridCentred == centred;
     bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20);
     bool dirtyMode = false;
     rowsPaintedLastFrame = 0;
@@ -557,12 +556,12 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
             if (!gridLayer.isNull())
                 gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), gridLayer.bits(),
-                                                       size_t(gridLayer.bytesPerLine()));
+                                                     size_t(gridLayer.bytesPerLine()));
             if (gridSurface)
                 // A read-only view of the layer's own pixels: the blit reads what the rows
                 // painted without copying the layer each frame.
                 gridImage = SkImage::adopt(QImage(gridLayer.constBits(), f.W, layerH, gridLayer.bytesPerLine(),
-                                                    QImage::Format_ARGB32_Premultiplied));
+                                                  QImage::Format_ARGB32_Premultiplied));
         }
         gridScrollTicks = scrollTicks;
         gridRowHeight = rowHeight;
@@ -575,12 +574,10 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();
             for (int j = 0; j < layerRows; ++j)
-                gridRows[size_t(j)].price =
-                    centerPrice + step * double(gridScrollTicks + rowCount / 2 + 20 - j);
+                gridRows[size_t(j)].price = centerPrice + step * double(gridScrollTicks + rowCount / 2 + 20 - j);
             const auto rowOf = [&](qint64 k, int& j) {
-                const long long v = std::llround((rowCount / 2 + gridScrollTicks) -
-                                                 (double(k) / 1000000.0 - centerPrice) / step) +
-                                    20;
+                const long long v =
+                    std::llround((rowCount / 2 + gridScrollTicks) - (double(k) / 1000000.0 - centerPrice) / step) + 20;
                 if (v < 0 || v >= layerRows)
                     return false;
                 j = int(v);
@@ -685,7 +682,6 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
     rowsPaintedLastFrame = painted;
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Session lines: the session VWAP and point of control, labelled with how much of the session
 // the statistics cover.
@@ -720,7 +716,7 @@ float DomV2Window::State::priceLineY(double price) const {
 }
 
 void DomV2Window::State::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
-                                const char* suffix, float labelOffset) {
+                                       const char* suffix, float labelOffset) {
     if (!(price > 0))
         return;
     const float yLine = priceLineY(price);
@@ -809,8 +805,8 @@ void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
         c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
     }
     const std::vector<DomFlowMark>& marks = flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 &&
-        flowMarksMs > 0 && f.now - flowMarksMs <= 5000) {
+    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 && flowMarksMs > 0 &&
+        f.now - flowMarksMs <= 5000) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
             if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
@@ -848,8 +844,7 @@ void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
     if (hasBook && lastBookChangeMs > 0 && f.now - lastBookChangeMs > 5000) {
         const double age = double(f.now - lastBookChangeMs);
         const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH),
-                    SkPaint(withAlpha(0xFF0A0A0C, alpha)));
+        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
     }
 }
 
@@ -881,8 +876,7 @@ void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
 
     // The flash of a just-sent order.
     int row = 0;
-    if (orderFlashMs >= 1 && f.now - orderFlashMs <= 1499 && orderFlashPrice > 0 &&
-        roundedRow(orderFlashPrice, row)) {
+    if (orderFlashMs >= 1 && f.now - orderFlashMs <= 1499 && orderFlashPrice > 0 && roundedRow(orderFlashPrice, row)) {
         const QByteArray flashText = (orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(orderFlashQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
@@ -1166,9 +1160,8 @@ void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
                 dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
             }
         }
-        const double points = paperPosition.markPrice > 0
-                                  ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q)
-                                  : 0.0;
+        const double points =
+            paperPosition.markPrice > 0 ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q) : 0.0;
         char letter[12];
         if (pin)
             std::snprintf(letter, sizeof letter, "%s%c%d", q > 0 ? "L" : "S", pin, distance);
@@ -1189,7 +1182,7 @@ void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
 }
 
 std::vector<double> DomLadderRules::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
-                                                 int& lastAskRow) {
+                                                    int& lastAskRow) {
     return LadderCumDepthColumn::cumulativeDepth(rows, firstBidRow, lastAskRow);
 }
 

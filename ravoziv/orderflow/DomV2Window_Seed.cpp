@@ -95,12 +95,13 @@ void DomV2Window::State::beginSessionSeed() {
     if (!seedFetcher) {
         seedFetcher = new HistoricalTickFetcher(owner);
         QObject::connect(seedFetcher, &HistoricalTickFetcher::windowReady, owner,
-                [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks, bool truncated,
-                       bool clamped) { owner->onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
+                         [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks,
+                                bool truncated,
+                                bool clamped) { owner->onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
         QObject::connect(seedFetcher, &HistoricalTickFetcher::windowFailed, owner,
-                [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
-                    owner->onSeedWindowFailed(symbol, status, error);
-                });
+                         [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
+                             owner->onSeedWindowFailed(symbol, status, error);
+                         });
     }
     requestSeedChunk();
 }

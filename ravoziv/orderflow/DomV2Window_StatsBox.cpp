@@ -274,8 +274,7 @@ void DomV2Window::State::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const SkFont valueFont = domStatsFont(10, true);
     const SkFont titleFont = domStatsFont(9, true);
     const SkFont noteFont = domStatsFont(9, false);
-    const QByteArray title =
-        symbol.isEmpty() ? domStatsTr("SESSION") : symbol.toUtf8() + "  " + domStatsTr("SESSION");
+    const QByteArray title = symbol.isEmpty() ? domStatsTr("SESSION") : symbol.toUtf8() + "  " + domStatsTr("SESSION");
     float noteMax = 0, inlineW = 0;
     float edgeNoteW[2] = {0, 0};
     for (int i = 0; i < edgeNoteCount; ++i) {

@@ -28,7 +28,7 @@ void DomV2Window::State::paintArmingBanner(SkCanvas* c, Frame& f) {
     if (!(armNudgeMs > 0) || f.now - armNudgeMs >= 1800)
         return;
     const QByteArray message = (riskLockedOut ? tr_("DAILY LOSS LIMIT HIT \u2014 TRADING LOCKED UNTIL NEXT SESSION")
-                                                : tr_("LADDER IS SAFE \u2014 CLICK [ SAFE ] TO ARM ONE-CLICK TRADING"))
+                                              : tr_("LADDER IS SAFE \u2014 CLICK [ SAFE ] TO ARM ONE-CLICK TRADING"))
                                    .toUtf8();
     const char* text = message.constData();
     const SkFont font = makeMonoFontCrisp(10, true);
@@ -92,8 +92,8 @@ void DomV2Window::State::paintIndexStrip(SkCanvas* c, Frame& f) {
     else
         ref = centerPrice;
     const bool usable = ref > 0 && step > 0 && centerPrice > 0;
-    const double r = usable ? rowCount / 2 + scrollTicks - (step * std::round(ref / step) - centerPrice) / step
-                            : -1000000000.0;
+    const double r =
+        usable ? rowCount / 2 + scrollTicks - (step * std::round(ref / step) - centerPrice) / step : -1000000000.0;
     const float yRef = rowsTop + rowHeight * float(r + 0.5) + rowHeight * float(scrollFrac);
     const bool visible = usable && yRef >= rowsTop - 6 && yRef <= rowsTop + ladderH + 6;
 

@@ -38,7 +38,8 @@ void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, cons
     const float y = cell.y, rh = f.rowHeight, mid = y + rh / 2;
     const float w = std::max(std::min(col.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), col.w), 2.0f);
     const uint32_t colour = d > 0 ? pal(50) : pal(52);
-    c->drawRect(SkRect::MakeLTRB(col.right() - w, y + 0.4f * rh, col.right(), y + rh), SkPaint(withAlpha(colour, 0x55)));
+    c->drawRect(SkRect::MakeLTRB(col.right() - w, y + 0.4f * rh, col.right(), y + rh),
+                SkPaint(withAlpha(colour, 0x55)));
     if (rh >= 8) {
         char buf[32];
         domCompactVolume(buf, 24, "", d, false);

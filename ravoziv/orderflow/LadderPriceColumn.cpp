@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/Theme.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
 

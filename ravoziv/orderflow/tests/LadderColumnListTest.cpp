@@ -40,8 +40,9 @@ std::vector<std::string> idsOf(const LadderColumnList& list) {
 }
 
 TEST(LadderColumnListTest, StandardColumnsStandInTheLaddersOrder) {
-    const std::vector<std::string> expected = {"cumDelta", "ind",   "deltaHist", "bid", "bidFlow", "price",    "askFlow",
-                                               "ask",      "cumDepth", "ps",     "b2",  "recon",   "tapeDelta"};
+    const std::vector<std::string> expected = {"cumDelta", "ind",     "deltaHist", "bid",      "bidFlow",
+                                               "price",    "askFlow", "ask",       "cumDepth", "ps",
+                                               "b2",       "recon",   "tapeDelta"};
     EXPECT_EQ(idsOf(LadderColumnList::standard()), expected);
 }
 
@@ -87,13 +88,7 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
           {"tapeDelta", {1069.48f, 1119.48f}}}},
         // Without the depth profile the traded volume takes the whole remainder; minimal mode
         // hides the optional columns and caps it at 88.
-        {"no depth profile",
-         false,
-         false,
-         false,
-         false,
-         false,
-         {{"tapeDelta", {895, 994}}}},
+        {"no depth profile", false, false, false, false, false, {{"tapeDelta", {895, 994}}}},
         {"minimal",
          false,
          true,
