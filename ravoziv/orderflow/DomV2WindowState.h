@@ -375,6 +375,7 @@ struct DomV2Window::State {
     uint64_t gridRebuilds = 0;
     uint32_t gridPeakMax = 0;
     LadderColumnList columns = LadderColumnList::standard();
+    LadderColumnList strips = LadderColumnList::gutterStrips();
     int rowsPaintedLastFrame = 0;
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;

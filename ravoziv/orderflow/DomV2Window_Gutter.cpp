@@ -347,83 +347,10 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
         c->translate(0, frac);
     }
     const double step = rowStep();
-    if (f.volBuckets.w > 0) {
-        const SkFont cellFont(monoTypeface(), std::min(rowHeight - 1.5f, 10.0f));
-        std::vector<const VolumeBucket*> kept;
-        for (const VolumeBucket& b : liveVolumeBuckets)
-            kept.push_back(&b);
-        if (liveOpenBucket.volume >= 1)
-            kept.push_back(&liveOpenBucket);
-        if (kept.size() > 4)
-            kept.erase(kept.begin(), kept.end() - 4);
-        const int m = int(kept.size());
-        char buf[16];
-        QHash<int, int64_t> rowSums;
-        for (int j = 0; j < m; ++j) {
-            const float colX = f.volBuckets.x + 44.0f * float(j + 4 - m);
-            c->drawRect(SkRect::MakeLTRB(colX - 0.5f, rowsTop, colX + 0.5f, rowsTop + availH), SkPaint(pal(32)));
-            rowSums.clear();
-            for (auto it = kept[size_t(j)]->levels.cbegin(); it != kept[size_t(j)]->levels.cend(); ++it) {
-                const double price = double(it.key()) / 1e6;
-                if (it.value() == 0 || !(price > 0) || !(centerPrice > 0) || !(step > 0))
-                    continue;
-                const double v = rowCount / 2 + scrollTicks - (price - centerPrice) / step;
-                if (v < -1e8)
-                    continue;
-                const long long row = std::llround(v);
-                if (row < 0 || row >= rowCount)
-                    continue;
-                rowSums[int(row)] += it.value();
-            }
-            int64_t maxAbs = 1;
-            for (int64_t v : rowSums)
-                maxAbs = std::max<int64_t>(maxAbs, std::llabs(v));
-            for (auto it = rowSums.cbegin(); it != rowSums.cend(); ++it) {
-                if (it.value() == 0)
-                    continue;
-                const double ratio = std::min(double(std::llabs(it.value())) / double(maxAbs), 1.0);
-                const uint32_t colour = ratio < 0.33   ? withAlpha(pal(33), 0x96)
-                                        : ratio < 0.66 ? withAlpha(pal(34), 0xC3)
-                                                       : withAlpha(pal(35), 0xE6);
-                const float top = rowsTop + float(it.key()) * rowHeight;
-                c->drawRect(SkRect::MakeLTRB(colX + 1, top + 0.5f, colX + 43, top + 0.5f + rowHeight - 1),
-                            SkPaint(colour));
-                if (rowHeight >= 9) {
-                    std::snprintf(buf, sizeof buf, "%d", int(it.value()));
-                    SkPaint tp(0xFFFFD9FB);
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf, std::round(colX + 4), std::round(top + 0.7f * rowHeight), cellFont, tp);
-                }
-            }
-        }
-        SkPaint tp(pal(14));
-        tp.setAntiAlias(true);
-        const QByteArray t = tr_("Δ Vol Buckets").toUtf8();
-        c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.volBuckets.x + 2),
-                          std::round(rowsTop - 2), SkFont(monoTypeface(), 8.5f), tp);
-    }
-    if (f.tapeStrip.w > 0) {
-        const float x = f.tapeStrip.x;
-        c->drawRect(SkRect::MakeXYWH(x, rowsTop, 14, availH), SkPaint(pal(12)));
-        c->drawRect(SkRect::MakeLTRB(x - 0.5f, rowsTop, x + 0.5f, rowsTop + availH), SkPaint(pal(32)));
-        c->drawRect(SkRect::MakeLTRB(x + 13.5f, rowsTop, x + 14.5f, rowsTop + availH), SkPaint(pal(32)));
-        const double centre = rows.empty() ? bookMid : rows[size_t(rowCount / 2)].price;
-        const size_t n = tapeTrades.size();
-        for (size_t i = 0; i < n && step > 0; ++i) {
-            const TapeTrade& t = tapeTrades[i];
-            const double rel = std::trunc((centre - t.price) / step);
-            if (!(std::fabs(rel) < 1e8))
-                continue;
-            const int row = rowCount / 2 + int(rel);
-            if (row < 0 || row >= rowCount)
-                continue;
-            const int alpha = int((double(n - i) / double(n) * 0.65 + 0.35) * 255);
-            const uint32_t colour = toSk(t.signedSize > 0 ? kLong : kShort, alpha);
-            const float len = std::min(2.0f + 3.0f * float(std::log10(std::abs(double(t.signedSize)) + 1)), 10.0f);
-            const float top = rowsTop + float(row) * rowHeight + 0.25f * rowHeight;
-            c->drawRect(SkRect::MakeXYWH(x + 2, top, len, std::max(0.5f * rowHeight, 2.0f)), SkPaint(colour));
-        }
-    }
+    // The strips beside the side column, in their order.
+    for (const auto& strip : strips.columns())
+        if (strip->place().w > 0)
+            strip->paintOverlay(c, f);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -344,6 +344,13 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.printSeq = printSeq;
     f.avgPrintSize = avgPrintSize;
     f.layerRows = &gridRows;
+    f.rows = &this->rows;
+    f.centerPrice = centerPrice;
+    f.bookMid = bookMid;
+    f.scrollTicks = scrollTicks;
+    f.volumeBuckets = &liveVolumeBuckets;
+    f.openVolumeBucket = &liveOpenBucket;
+    f.tapeTrades = &tapeTrades;
     const float end = columns.layout(f, f.coreX0);
     const auto placeOf = [&](const char* id) {
         const LadderColumn* column = columns.find(id);
@@ -378,6 +385,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
         f.side.w -= 176;
         f.volBuckets = {f.side.right(), 176};
     }
+    for (const auto& strip : strips.columns())
+        strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);
 
     const float ladderH = rowHeight * float(rowCount);
     hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -59,6 +60,15 @@ struct LadderFrameView {
     int64_t tapeFadePrints = 200;
     int64_t printSeq = 0;
     double avgPrintSize = 0;
+    // The visible rows and where they stand: the centre price, the scroll and the book's mid.
+    const std::vector<DomLadderTypes::LadderRow>* rows = nullptr;
+    double centerPrice = 0, bookMid = 0;
+    int scrollTicks = 0;
+    // What the strips beside the side column draw: the closed and the forming volume buckets
+    // and the last prints.
+    const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
+    const DomLadderTypes::VolumeBucket* openVolumeBucket = nullptr;
+    const std::deque<DomLadderTypes::TapeTrade>* tapeTrades = nullptr;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;

@@ -15,6 +15,8 @@
 #include "orderflow/LadderSizeColumn.h"
 #include "orderflow/LadderSpacerColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -33,6 +35,13 @@ LadderColumnList LadderColumnList::standard() {
     list.append(std::make_unique<LadderRecentColumn>());
     list.append(std::make_unique<LadderReconTapeColumn>());
     list.append(std::make_unique<LadderTapeDeltaColumn>());
+    return list;
+}
+
+LadderColumnList LadderColumnList::gutterStrips() {
+    LadderColumnList list;
+    list.append(std::make_unique<LadderVolumeBucketsStrip>());
+    list.append(std::make_unique<LadderTapeStrip>());
     return list;
 }
 

@@ -16,6 +16,8 @@ class LadderColumnList {
 public:
     // The ladder's own columns in their standing order.
     static LadderColumnList standard();
+    // The strips right of the side column, in their painting order.
+    static LadderColumnList gutterStrips();
 
     void append(std::unique_ptr<LadderColumn> column);
     // Before the column with `id`, or at the end when there is none.
