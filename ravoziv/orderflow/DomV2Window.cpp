@@ -3,6 +3,7 @@
 // scene live in the DomV2Window_*.cpp files beside this one.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderColumnList.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -571,6 +572,13 @@ QPushButton* DomV2Window::orderButton(int index) const {
 // ---------------------------------------------------------------------------------------
 // Frame pacing.
 
+int64_t DomV2Window::State::columnsAnimateUntilMs() const {
+    int64_t until = 0;
+    for (const auto& column : columns.columns())
+        until = std::max(until, column->animateUntilMs());
+    return until;
+}
+
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
@@ -594,7 +602,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
         neither = true;
         if (needsRepaint) {
             interval = (gpu || atRest) ? 16 : 33;
-        } else if (animateUntilMs >= 1 && t < animateUntilMs) {
+        } else if (const int64_t until = columnsAnimateUntilMs(); until >= 1 && t < until) {
             interval = 33;
         } else if (printsSinceLatch && t / 1000 != latchSecond) {
             interval = 100;

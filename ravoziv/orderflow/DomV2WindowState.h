@@ -61,6 +61,7 @@ struct DomV2Window::State {
 
     // Settings, session seeding, column preferences and the row grid over this record.
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
+    int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     void readSettings();
     void applySymbolConstants();
     void beginSessionSeed();
@@ -109,7 +110,6 @@ struct DomV2Window::State {
     void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                double step);
     void paintArmingBanner(SkCanvas* canvas, Frame& f);
-    void paintIndexStrip(SkCanvas* canvas, Frame& f);
     void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
     void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
@@ -318,9 +318,6 @@ struct DomV2Window::State {
     double mag7BasketTick = 1.0;
     uint64_t mag7Version = 0;
     SceneColumns lastSceneColumns;
-    std::vector<float> mag7LegDisplay; // eased leg values of the basket strip
-    int64_t mag7LastAnimMs = 0;
-    double tradeFlowScale = 1.0;
     std::array<QHash<qint64, double>, 4> mtfWindowVolume; // 2, 5, 15 and 30 minutes by row key
     int64_t mtfBuiltMs = 0;
     double mtfBuiltStep = 0.0;
@@ -353,7 +350,6 @@ struct DomV2Window::State {
     int64_t lastScaleRebuildMs = 0;
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;
-    int64_t animateUntilMs = 0;
     double lastRenderCostMs = 0.0;
     uint64_t frameCount = 0;
     std::array<QPushButton*, 8> buttons{};

@@ -2,6 +2,7 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderPressureColumn.h"
 
 namespace quorvane {
 
@@ -107,7 +108,11 @@ auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMin
 auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
 auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }
 auto DomV2Window::mag7Version() const -> uint64_t { return m_d->mag7Version; }
-auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& { return m_d->mag7LegDisplay; }
+auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& {
+    static const std::vector<float> none;
+    const auto* pressure = dynamic_cast<const LadderPressureColumn*>(m_d->columns.find("ps"));
+    return pressure ? pressure->legDisplay() : none;
+}
 auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& { return m_d->mag7Candles; }
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
 auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }

@@ -96,7 +96,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->paintSessionLines(canvas, f);
         m_d->paintGridOverlay(canvas, f);
         m_d->paintOrders(canvas, f);
-        m_d->paintIndexStrip(canvas, f);
+        for (const auto& column : m_d->columns.columns()) // every frame, shown or not
+            column->paintOverlay(canvas, f);
         m_d->paintArmingBanner(canvas, f); // over the strip, so the message is never cut
     }
     {
@@ -351,6 +352,14 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.volumeBuckets = &liveVolumeBuckets;
     f.openVolumeBucket = &liveOpenBucket;
     f.tapeTrades = &tapeTrades;
+    f.scrollFrac = scrollFrac;
+    f.bookFlowNear = bookFlowNear;
+    f.bookFlowMid = bookFlowMid;
+    f.bookFlowWide = bookFlowWide;
+    f.bookFlowScale = bookFlowScale;
+    f.recentPrints = &recentPrints;
+    f.mag7Legs = &mag7Legs;
+    f.mag7LegNorm = mag7LegNorm;
     const float end = columns.layout(f, f.coreX0);
     const auto placeOf = [&](const char* id) {
         const LadderColumn* column = columns.find(id);

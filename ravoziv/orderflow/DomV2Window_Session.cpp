@@ -11,6 +11,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderPressureColumn.h"
 
 namespace quorvane {
 
@@ -119,7 +120,8 @@ void DomV2Window::resetSessionState() {
     restartRenko();
     m_d->mtfWindowVolume = {};
     m_d->mtfBuiltMs = 0;
-    m_d->tradeFlowScale = 1.0;
+    if (auto* pressure = dynamic_cast<LadderPressureColumn*>(m_d->columns.find("ps")))
+        pressure->resetTradeFlow();
 
     m_d->scrollTicks = 0;
     m_d->scrollFrac = 0.0;

@@ -22,6 +22,8 @@ class SkCanvas;
 
 namespace quorvane {
 
+struct Mag7Leg;
+
 // One frame of the ladder as its columns see it: the row geometry, the visible price range,
 // the per-frame scales and reference rows, the display switches and the book and flow
 // snapshots, all owned by the host and valid for the frame.
@@ -64,6 +66,12 @@ struct LadderFrameView {
     const std::vector<DomLadderTypes::LadderRow>* rows = nullptr;
     double centerPrice = 0, bookMid = 0;
     int scrollTicks = 0;
+    double scrollFrac = 0;
+    // Book flow and the recent prints, the basket's legs.
+    double bookFlowNear = 0, bookFlowMid = 0, bookFlowWide = 0, bookFlowScale = 1;
+    const std::deque<DomLadderTypes::TradeTick>* recentPrints = nullptr;
+    const QList<Mag7Leg>* mag7Legs = nullptr;
+    double mag7LegNorm = 1;
     // What the strips beside the side column draw: the closed and the forming volume buckets
     // and the last prints.
     const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
@@ -112,6 +120,8 @@ public:
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer.
     virtual void paintOverlay(SkCanvas*, const LadderFrameView&) {}
+    // A column that animates asks the host for frames until this time (0: none).
+    virtual int64_t animateUntilMs() const { return 0; }
 
     // Clicks: the column's band of the rows by default.
     virtual bool hitTest(const QPointF& pos, const LadderFrameView& view) const;
