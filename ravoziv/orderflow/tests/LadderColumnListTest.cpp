@@ -44,6 +44,8 @@ TEST(LadderColumnListTest, StandardColumnsStandInTheLaddersOrder) {
                                                "price",    "askFlow", "ask",       "cumDepth", "ps",
                                                "b2",       "recon",   "tapeDelta"};
     EXPECT_EQ(idsOf(LadderColumnList::standard()), expected);
+    // Beside the side column the volume buckets paint before the tape strip.
+    EXPECT_EQ(idsOf(LadderColumnList::gutterStrips()), (std::vector<std::string>{"volBuckets", "tapeStrip"}));
 }
 
 // Widths across a core of 628 pixels from x 366 (a 1000 pixel ladder with the footprint panel).
