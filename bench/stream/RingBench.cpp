@@ -290,7 +290,9 @@ static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
 
-// The floor of the runs: the same events through a plain array, see above.
+// The floor of the runs: the same events through a plain array, see above. Boost's run pop
+// copies through the C library's block copy, which picks the processor's widest moves at run
+// time, where this copy and the rings' are held to the build's; boost can come in under it.
 static void BM_PushPopRuns64_PlainSlotsFloor(benchmark::State& state) {
     PlainSlots q(65536);
     pushPopRunsLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent* o) { return q.popRun(o, 64); });
