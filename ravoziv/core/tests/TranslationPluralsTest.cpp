@@ -5,6 +5,8 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -98,6 +100,63 @@ TEST(TranslationPlurals, AMissingFormFallsBackToThePluralRow) {
     EXPECT_EQ(trCount("one lot", "%1 lots", 4).arg(4), QStringLiteral("4 عقود"));
     EXPECT_EQ(trCount("one lot", "%1 lots", 2).arg(2), QStringLiteral("2 عقد")) << "no dual row";
     EXPECT_EQ(trCount("one lot", "%1 lots", 12).arg(12), QStringLiteral("12 عقد")) << "no many row";
+}
+
+// Counts said in words: the Arabic singular and dual (and the German "one") leave the number
+// out, and filling the count then neither warns nor spills the number onto the text. French
+// keeps the singular's own row for 1, since its "one" serves 0 as well.
+QStringList* g_warnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (g_warnings && type == QtWarningMsg)
+        *g_warnings << message;
+}
+
+TEST(TranslationPlurals, ACountSaidInWordsTakesNoNumber) {
+    const QHash<QString, QString> ar{
+        {QStringLiteral("%1 lot"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots|plural:zero"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("عقد واحد")},
+        {QStringLiteral("%1 lots|plural:two"), QStringLiteral("عقدان")},
+        {QStringLiteral("%1 lots|plural:few"), QStringLiteral("%1 عقود")},
+        {QStringLiteral("%1 lots|plural:many"), QStringLiteral("%1 عقدًا")},
+    };
+    const QHash<QString, QString> fr{
+        {QStringLiteral("this lot"), QStringLiteral("ce lot")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 lots")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("%1 lot")},
+    };
+    const QHash<QString, QString> de{
+        {QStringLiteral("%1 lot"), QStringLiteral("%1 Kontrakt")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 Kontrakte")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("ein Kontrakt")},
+    };
+    testsupport::TranslationScope scope({{QStringLiteral("ar"), ar}, {QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}});
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    struct Case {
+        const char* code;
+        const char* one;
+        qint64 count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ar", "%1 lot", 0, "0 عقد"},    {"ar", "%1 lot", 1, "عقد واحد"},  {"ar", "%1 lot", 2, "عقدان"},
+        {"ar", "%1 lot", 3, "3 عقود"},   {"ar", "%1 lot", 11, "11 عقدًا"}, {"ar", "%1 lot", 100, "100 عقد"},
+        {"fr", "this lot", 1, "ce lot"}, {"fr", "this lot", 0, "0 lot"},   {"fr", "this lot", 2, "2 lots"},
+        {"de", "%1 lot", 1, "ein Kontrakt"}, {"de", "%1 lot", 2, "2 Kontrakte"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountArg(c.one, "%1 lots", c.count), QString::fromUtf8(c.shown)) << c.code << " " << c.count;
+    }
+    // The count as the caller writes it.
+    setCurrentLocale(QStringLiteral("ar"));
+    EXPECT_EQ(trCountArg("%1 lot", "%1 lots", 1200, QStringLiteral("1,200")), QStringLiteral("1,200 عقد"));
+    qInstallMessageHandler(previous);
+    g_warnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
