@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -160,7 +161,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect area(QPoint(36, H + 32), QPoint(width - 11, height - 19));
     const auto footer = [&] {
         dense::legendFooter(
-            p, rect, tr_("geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone").arg(pathCount),
+            p, rect,
+            trCountArg("geometric Brownian motion fan — %1 path · empirical ±σ percentile cone",
+                       "geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone", pathCount),
             {{tr_("P90 up"), kLong}, {tr_("median"), kAccentMag}, {tr_("P10 / barrier"), kShort}}, true);
     };
     if (width < 106 || area.height() < 60) {

@@ -282,7 +282,7 @@ QString WindTunnelWindow::statusText() const {
     }
     case Done: {
         const qlonglong firings = m_outcome ? qlonglong(m_outcome->report.firings.size()) : 0;
-        return trCount("%1 FIRING", "%1 FIRINGS", firings).arg(QLocale(QLocale::English).toString(firings));
+        return trCountArg("%1 FIRING", "%1 FIRINGS", firings, QLocale(QLocale::English).toString(firings));
     }
     case NoAnswer:
         break;

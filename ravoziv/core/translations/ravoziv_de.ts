@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 Stunden</translation>
+        <translation>%1 Stunde</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28837,6 +28837,214 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 FIRING</source>
         <translation>%1 AUSLÖSUNG</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 Sekunde</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 Strike außerhalb der Ansicht</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 Besuch</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>nur %1 separater Besuch</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 Fill eingelesen</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 Round Trip</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 Bar</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 Rede</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TREND · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>AKZEPTIERT · LETZTE %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>OUTPUT YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U-QUOTE · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>UMSATZERWARTUNG · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>EINZELHANDEL YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>ERSTANTRÄGE · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · LETZTES %1 QUARTAL</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2-WACHSTUM YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>AKTIVITÄT · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Ø %1 Sektor</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 Arzneimittelentscheidung</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 Rückruf</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 Strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 Verfall ungelesen</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 Tochtergesellschaft</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 Idee gerankt</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS VERALTET · %1 Idee gerankt</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 weiteres Symbol</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SYMBOL</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Stimme: Ship-Stimme — %1 Clip geladen</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANEL OFFEN</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 Eintrag — Pfeile blättern, Tippen filtert.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 Bar</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>%1 Zeichnung löschen</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 weiterer Slice</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Storniert — %1 Slice verbleibend</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 Zeile · tailing</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Empfange — %1 Bar</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Fertig — %1 Bar</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>KONSENS — %1 Analyst</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>von %1 Peer</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 weitere Bedingung in diesem Setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>max. %1 Kontrakt</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>min. %1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 Schiff nahe 7 Meerengen · Fracht</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 Trade</translation>
     </message>
 </context>
 <context>

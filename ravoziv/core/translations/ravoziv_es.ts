@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28677,6 +28677,214 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 FIRING</source>
         <translation>%1 DISPARO</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fuera de la vista</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>solo %1 visita separada</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 ejecución analizada</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 operación completa</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TENDENCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACEPTADO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>PRODUCCIÓN YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RATIO V/U · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>MINORISTAS YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ACTIVIDAD · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Prom. %1 sector</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 decisión sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 retiro</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 vencimiento sin leer</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 subsidiaria</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 idea clasificada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS DESACTUALIZADOS · %1 idea clasificada</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 símbolo más</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voz: voz de la nave — %1 clip cargado</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANEL ABIERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 entrada — las flechas la recorren, escribir filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 OPERACIÓN COMPLETA</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Eliminar %1 dibujo</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 tramo más</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancelado — queda %1 tramo</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 línea · siguiendo</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Recibiendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Completo — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>MUROS GAMMA · %1 strike fuera de vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 condición más en este setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>mín. %1 día</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 barco cerca de 7 estrechos · fletes</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
     </message>
 </context>
 <context>

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 ore</translation>
+        <translation>%1 ora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28829,6 +28829,214 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 FIRING</source>
         <translation>%1 ATTIVAZIONE</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 secondo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fuori vista</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>solo %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 fill analizzato</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discorso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TREND · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACCETTATO · ULTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>OUTPUT YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RAPPORTO V/U · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>DETTAGLIO YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ULTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRESCITA M2 YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ATTIVITÀ · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Media %1 settore</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 provvedimento sui farmaci</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 richiamo</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 scadenza non letta</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 controllata</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 idea in classifica</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEED OBSOLETI · %1 idea in classifica</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 altro simbolo</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SIMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voce: voce della nave — %1 clip caricata</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANNELLO APERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 voce — le frecce la scorrono, digitare filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Elimina %1 disegno</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… altra %1 slice</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancellato — %1 slice rimanente</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 riga · in coda</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Ricezione — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Completato — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>di %1 peer</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>MURI GAMMA · %1 strike fuori vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 altra condizione su questo setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>max %1 contratto</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>min %1 giorno</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 nave vicino a 7 stretti · noli</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
     </message>
 </context>
 <context>

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1시간봉</translation>
+        <translation>%1시간</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28677,6 +28677,214 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 FIRING</source>
         <translation>%1회 발동</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1초</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>화면 밖 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1회 도달</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>개별 접촉 %1회뿐</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>체결 %1건 분석됨</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ 왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 봉</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>연설 %1건</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>추세 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>수용 · 최근 %1회 운영</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>생산 전년비 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U 비율 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>매출 기대 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>소매 전년비 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>신규 실업수당 청구 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>나우캐스트 · 최근 %1개 분기</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>총수요 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>활동 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>평균 %1개 섹터</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>의약품 조치 %1건</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>리콜 %1건</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>행사가 %1개</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>읽지 못한 만기 %1개</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>자회사 %1개</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>아이디어 %1개 순위화</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1개 종목 더</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>종목 %1개</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>패널 %1개 열림</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · 봉 %1개</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>드로잉 %1개 삭제</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1개 분할 더</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>취소됨 — 남은 분할 %1개</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1줄 · 추적 중</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>수신 중 — 봉 %1개</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>완료 — 봉 %1개</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>컨센서스 — 애널리스트 %1명</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>동종사 %1개 중</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>이 셋업의 조건 +%1개 더</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>최대 %1계약</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>최소 %1일</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>매매 %1건</translation>
     </message>
 </context>
 <context>

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28933,6 +28933,438 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 trades|plural:one</source>
         <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:one</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fora da visão</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:one</source>
+        <translation>%1 strike fora da visão</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:one</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>apenas %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:one</source>
+        <translation>apenas %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 execução lida</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:one</source>
+        <translation>%1 execução lida</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:one</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:one</source>
+        <translation>%1 hora</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:one</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
+        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:one</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:one</source>
+        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACEITO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
+        <translation>ACEITO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
+        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
+        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
+        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
+        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
+        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
+        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Média de %1 setor</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:one</source>
+        <translation>Média de %1 setor</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 ação sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:one</source>
+        <translation>%1 ação sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 recall</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:one</source>
+        <translation>%1 recall</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:one</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 vencimento não lido</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:one</source>
+        <translation>%1 vencimento não lido</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 subsidiária</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:one</source>
+        <translation>%1 subsidiária</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:one</source>
+        <translation>%1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
+        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 símbolo a mais</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:one</source>
+        <translation>+%1 símbolo a mais</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:one</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voz: voz da nave — %1 clipe carregado</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
+        <translation>Voz: voz da nave — %1 clipe carregado</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PAINEL ABERTO</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:one</source>
+        <translation>%1 PAINEL ABERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
+        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:one</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:one</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Excluir %1 desenho</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:one</source>
+        <translation>Excluir %1 desenho</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… mais %1 fatia</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:one</source>
+        <translation>… mais %1 fatia</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancelado — %1 fatia restante</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:one</source>
+        <translation>Cancelado — %1 fatia restante</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 linha · acompanhando</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:one</source>
+        <translation>%1 linha · acompanhando</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
+        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Recebendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:one</source>
+        <translation>Recebendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Concluído — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:one</source>
+        <translation>Concluído — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:one</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:one</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
+        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 condição a mais neste setup</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:one</source>
+        <translation>+%1 condição a mais neste setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
+        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:one</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>mín. %1 dia</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:one</source>
+        <translation>mín. %1 dia</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 navio perto de 7 estreitos · frete</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:one</source>
+        <translation>%1 navio perto de 7 estreitos · frete</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:one</source>
+        <translation>Excluir “%1” e sua %2 conexão?</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
+        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
+        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>%1 tick</translation>
     </message>
 </context>
 <context>

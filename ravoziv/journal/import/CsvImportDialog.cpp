@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/ImportKeyLookup.h"
 #include "journal/TradeStore.h"
@@ -612,7 +613,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                      .arg(n)
                      .arg(side, words);
     }
-    parts << tr_("%1 fills parsed").arg(n);
+    parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
     if (parsed.filtered > 0)
         parts << tr_("%1 non-fill row(s) filtered").arg(parsed.filtered);
     if (dropped > 0)
@@ -620,7 +621,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     if (n - dropped > 0 && sim.roundTrips == 0)
         parts << tr_("→ 0 round trips ⚠ (nothing will show)");
     else
-        parts << tr_("→ %1 round trips").arg(sim.roundTrips);
+        parts << trCountArg("→ %1 round trip", "→ %1 round trips", sim.roundTrips);
     if (sim.neverFlat > 0)
         parts << tr_("%1 position(s) never flatten — kept open in the journal until a later export closes "
                                 "them")
