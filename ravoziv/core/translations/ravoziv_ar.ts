@@ -30654,6 +30654,454 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 calls|plural:zero</source>
         <translation>%1 إشارة</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:zero</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوج واحد مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:two</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوجان مخفيان: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:few</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 أزواج مخفية: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:many</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوجًا مخفيًا: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:zero</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>عادت لوحة عائمة واحدة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:two</source>
+        <translation>عادت لوحتان عائمتان على شاشة لم تعد متصلة - تم إرساؤهما هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:few</source>
+        <translation>عادت %1 لوحات عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:many</source>
+        <translation>عادت %1 لوحةً عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:zero</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>أُلغي أمر واحد قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:two</source>
+        <translation>أُلغي أمران قائمان لدى الوسيط كانا سيضيفان مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:few</source>
+        <translation>أُلغيت %1 أوامر قائمة لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:many</source>
+        <translation>أُلغي %1 أمرًا قائمًا لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:zero</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>نُقلت لوحة واحدة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:two</source>
+        <translation>نُقلت لوحتان إلى النافذة الرئيسية لأن شاشتهما غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:few</source>
+        <translation>نُقلت %1 لوحات إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:many</source>
+        <translation>نُقلت %1 لوحةً إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:zero</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>تعذّرت استعادة لوحة واحدة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:two</source>
+        <translation>تعذّرت استعادة لوحتين — أعد فتحهما ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:few</source>
+        <translation>تعذّرت استعادة %1 لوحات — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:many</source>
+        <translation>تعذّرت استعادة %1 لوحةً — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:zero</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>تم استبدال موضع واحد.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:two</source>
+        <translation>تم استبدال موضعين.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:few</source>
+        <translation>تم استبدال %1 مواضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:many</source>
+        <translation>تم استبدال %1 موضعًا.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:zero</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>تمت تصفية صف واحد ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:two</source>
+        <translation>تمت تصفية صفين ليسا عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:few</source>
+        <translation>تمت تصفية %1 صفوف ليست عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:many</source>
+        <translation>تمت تصفية %1 صفًا ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:zero</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>تم تخطي صف واحد</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:two</source>
+        <translation>تم تخطي صفين</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:few</source>
+        <translation>تم تخطي %1 صفوف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:many</source>
+        <translation>تم تخطي %1 صفًا</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:zero</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>جارٍ تسجيل عملية تنفيذ واحدة…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:two</source>
+        <translation>جارٍ تسجيل عمليتي تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:few</source>
+        <translation>جارٍ تسجيل %1 عمليات تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:many</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:zero</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>صفقة واحدة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:two</source>
+        <translation>صفقتان سُجلتا تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:few</source>
+        <translation>%1 صفقات سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:many</source>
+        <translation>%1 صفقةً سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:zero</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>جارٍ تصدير صفقة واحدة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:two</source>
+        <translation>جارٍ تصدير صفقتين…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:few</source>
+        <translation>جارٍ تصدير %1 صفقات…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:many</source>
+        <translation>جارٍ تصدير %1 صفقةً…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:zero</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:two</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:few</source>
+        <translation>صُدّرت %1 صفقات ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:many</source>
+        <translation>صُدّرت %1 صفقةً ← %2</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:zero</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>استُبعد يوم واحد بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:two</source>
+        <translation>استُبعد يومان بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:few</source>
+        <translation>استُبعدت %1 أيام بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:many</source>
+        <translation>استُبعد %1 يومًا بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:zero</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>استُبعد وقت شمعة واحد بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:two</source>
+        <translation>استُبعد وقتا شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:few</source>
+        <translation>استُبعدت %1 أوقات شموع بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:many</source>
+        <translation>استُبعد %1 وقتًا للشموع بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:zero</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>أُلغيت الأوامر المعلقة على رمز واحد — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:two</source>
+        <translation>أُلغيت الأوامر المعلقة على رمزين — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:few</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رموز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:many</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمزًا — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:zero</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>جارٍ تسوية صوت واحد…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:two</source>
+        <translation>جارٍ تسوية صوتين…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:few</source>
+        <translation>جارٍ تسوية %1 أصوات…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:many</source>
+        <translation>جارٍ تسوية %1 صوتًا…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

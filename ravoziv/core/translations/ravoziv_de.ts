@@ -29046,6 +29046,134 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>%1 trade</source>
         <translation>%1 Trade</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 Vorkommen ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 Vorkommen ersetzt.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 Nicht-Fill-Zeile gefiltert</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 Nicht-Fill-Zeilen gefiltert</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 Zeile übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 Zeilen übersprungen</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>%1 Fill wird gebucht…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>%1 Fills werden gebucht…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 Trade heute automatisch erfasst</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 Trades heute automatisch erfasst</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportiere %1 Trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportiere %1 Trades…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 Trade exportiert → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 Trades exportiert → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 Tag mit Schluss &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 Tage mit Schluss &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>offene Orders auf %1 Symbol storniert — keine offenen Positionen</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalisiere %1 Cue…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalisiere %1 Cues…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

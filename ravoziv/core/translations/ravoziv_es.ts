@@ -28886,6 +28886,134 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 panel movido a la ventana principal porque su monitor no está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 ocurrencia reemplazada.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 ocurrencias reemplazadas.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 fila sin ejecución filtrada</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 filas sin ejecución filtradas</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 fila omitida</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 filas omitidas</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrando %1 ejecución…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrando %1 ejecuciones…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrado automáticamente hoy</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades registrados automáticamente hoy</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportando %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportados → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 día con cierre &lt;= 0 excluido</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 días con cierre &lt;= 0 excluidos</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 hora de barra con cierre &lt;= 0 excluida</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horas de barra con cierre &lt;= 0 excluidas</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizando %1 sonido…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizando %1 sonidos…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29366,6 +29366,198 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>%1 ticks|plural:one</source>
         <translation>%1 tick</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 occurrence remplacée.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 occurrences remplacées.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>%1 occurrence remplacée.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 ligne hors exécution filtrée</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 lignes hors exécution filtrées</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>%1 ligne hors exécution filtrée</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 ligne ignorée</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 lignes ignorées</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>%1 ligne ignorée</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>comptabilisation de %1 exécution…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>comptabilisation de %1 exécutions…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>comptabilisation de %1 exécution…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades journalisés automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Export de %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Export de %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>Export de %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exporté → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportés → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>%1 trade exporté → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 jours avec une clôture &lt;= 0 écartés</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horodatages de barre avec clôture &lt;= 0 exclus</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordres en cours annulés sur %1 symboles — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalisation de %1 son…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalisation de %1 sons…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>Normalisation de %1 son…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

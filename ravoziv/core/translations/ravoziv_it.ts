@@ -29038,6 +29038,134 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>Sostituita %1 occorrenza.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>Sostituite %1 occorrenze.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 riga non-fill filtrata</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 righe non-fill filtrate</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 riga saltata</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 righe saltate</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrazione di %1 fill…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrazione di %1 fill…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrato automaticamente oggi</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trade registrati automaticamente oggi</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Esportazione di %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Esportazione di %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>Esportato %1 trade → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>Esportati %1 trade → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 giorno con chiusura &lt;= 0 escluso</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 giorni con chiusura &lt;= 0 esclusi</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 orario di barra con chiusura &lt;= 0 escluso</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 orari di barra con chiusura &lt;= 0 esclusi</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizzazione di %1 suono…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizzazione di %1 suoni…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29038,6 +29038,134 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 trade</source>
         <translation>%1 トレード</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 箇所を置換しました。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 箇所を置換しました。</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>約定以外の %1 行を除外</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>約定以外の %1 行を除外</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 行をスキップ</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 行をスキップ</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>%1 件の約定を記帳中…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>%1 件の約定を記帳中…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>本日 %1 件のトレードを自動記録</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>本日 %1 件のトレードを自動記録</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>%1 件のトレードをエクスポート中…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>%1 件のトレードをエクスポート中…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 件のトレードをエクスポート → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 件のトレードをエクスポート → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 の %1 日を除外</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 の %1 日を除外</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>%1 件のキューを正規化中…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>%1 件のキューを正規化中…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

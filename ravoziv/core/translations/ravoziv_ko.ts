@@ -28886,6 +28886,134 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 trade</source>
         <translation>매매 %1건</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1곳을 바꿨습니다.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1곳을 바꿨습니다.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>체결이 아닌 행 %1개 제외됨</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>체결이 아닌 행 %1개 제외됨</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1개 행 건너뜀</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1개 행 건너뜀</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>체결 %1건 기록 중…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>체결 %1건 기록 중…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>오늘 매매 %1건 자동 기록</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>오늘 매매 %1건 자동 기록</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>매매 %1건 내보내는 중…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>매매 %1건 내보내는 중…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>매매 %1건 내보냄 → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>매매 %1건 내보냄 → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 %1일 제외</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 %1일 제외</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>큐 %1개 정규화 중…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>큐 %1개 정규화 중…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29366,6 +29366,198 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>%1 ticks|plural:one</source>
         <translation>%1 tick</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 ocorrência substituída.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 ocorrências substituídas.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>%1 ocorrência substituída.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 linha sem execução filtrada</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 linhas sem execução filtradas</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>%1 linha sem execução filtrada</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 linha ignorada</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 linhas ignoradas</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>%1 linha ignorada</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrando %1 execução…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrando %1 execuções…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>registrando %1 execução…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrado automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades registrados automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>%1 trade registrado automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportando %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportados → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 dias com fechamento &lt;= 0 deixados de fora</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horários de barra com fechamento &lt;= 0 excluídos</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizando %1 som…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizando %1 sons…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>Normalizando %1 som…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

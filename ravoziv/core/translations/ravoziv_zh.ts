@@ -28886,6 +28886,134 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 trade</source>
         <translation>%1 笔交易</translation>
     </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>已替换 %1 处。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>已替换 %1 处。</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>已过滤 %1 行非成交记录</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>已过滤 %1 行非成交记录</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>已跳过 %1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>已跳过 %1 行</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>正在记账 %1 笔成交…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>正在记账 %1 笔成交…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>今日自动记录 %1 笔交易</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>今日自动记录 %1 笔交易</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>正在导出 %1 笔交易…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>正在导出 %1 笔交易…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>已导出 %1 笔交易 → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>已导出 %1 笔交易 → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>正在标准化 %1 个提示音…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>正在标准化 %1 个提示音…</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

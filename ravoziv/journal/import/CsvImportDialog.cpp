@@ -615,7 +615,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     }
     parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
     if (parsed.filtered > 0)
-        parts << tr_("%1 non-fill row(s) filtered").arg(parsed.filtered);
+        parts << trCountArg("%1 non-fill row filtered", "%1 non-fill rows filtered", parsed.filtered);
     if (dropped > 0)
         parts << tr_("%1 already imported — skipped").arg(dropped);
     if (n - dropped > 0 && sim.roundTrips == 0)
@@ -627,7 +627,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                                 "them")
                      .arg(sim.neverFlat);
     if (parsed.bad > 0) {
-        QString bad = tr_("%1 row(s) skipped").arg(parsed.bad);
+        QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
         if (!parsed.fractionalRows.isEmpty()) {
             QStringList numbers;
             for (const int r : parsed.fractionalRows)
@@ -666,7 +666,7 @@ void CsvImportDialog::onImport() {
     }
     // The fills are read and booked on a worker; the window keeps turning and shows how far it is.
     import_->setEnabled(false);
-    setStatus(tr_("booking %1 fill(s)…").arg(lastCounts_.accepted), kTextMuted);
+    setStatus(trCountArg("booking %1 fill…", "booking %1 fills…", lastCounts_.accepted), kTextMuted);
     auto fills = std::make_shared<ExportFills>(path_, reading());
     fills->setExpected(lastCounts_.accepted);
     booking_->start(std::move(fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());

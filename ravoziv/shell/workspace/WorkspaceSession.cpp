@@ -30,6 +30,7 @@
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/opening.h"
 #include "core/workspace.h"
 #include "core/prompt.h"
@@ -324,8 +325,9 @@ FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& re
                      m.folded, m.unresolved);
     if (m.folded >= 1)
         wsStatus(window,
-                 tr_("%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.")
-                     .arg(m.folded),
+                 trCountArg("%1 floating panel came back on a monitor that is no longer connected - docked it here.",
+                            "%1 floating panels came back on a monitor that is no longer connected - docked them here.",
+                            m.folded),
                  8000);
     return m;
 }
