@@ -406,7 +406,8 @@ void WindTunnelWindow::mergeAndCompute() {
         return;
     }
     m_cacheKey.clear();
-    fail(tr_("Only %1 recorded bars came back for %2 %3. That is too few to test on.")
+    fail(trCount("Only %1 recorded bar came back for %2 %3. That is too few to test on.",
+                 "Only %1 recorded bars came back for %2 %3. That is too few to test on.", qint64(kept->size()))
              .arg(qlonglong(kept->size()))
              .arg(m_symbol, m_timeframe));
 }

@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</translation>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4650,7 +4650,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 صفوف)</translation>
+        <translation>%1  (%2 صف)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -5782,7 +5782,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</translation>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -5826,7 +5826,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعدادات)</translation>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -7126,11 +7126,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 سفن · %2 قرب نقاط الاختناق</translation>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
     </message>
     <message>
         <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 ولايات قضائية · %2 شاملة</translation>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -27912,7 +27912,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 more alerts fired, the last: %2</source>
-        <translation>انطلقت %1 تنبيهات أخرى، آخرها: %2</translation>
+        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
     </message>
     <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
@@ -31101,6 +31101,318 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>Normalizing %1 cues…|plural:many</source>
         <translation>جارٍ تسوية %1 صوتًا…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>انطلق %1 تنبيه آخر: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:zero</source>
+        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>انطلق %1 تنبيه آخر: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:two</source>
+        <translation>انطلق %1 تنبيهان آخران، آخرهما: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:few</source>
+        <translation>انطلقت %1 تنبيهات أخرى، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:many</source>
+        <translation>انطلق %1 تنبيهًا آخر، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:zero</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:two</source>
+        <translation>عادت %1 شمعتان مسجلتان فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:few</source>
+        <translation>عادت %1 شموع مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:many</source>
+        <translation>عادت %1 شمعةً مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:zero</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:two</source>
+        <translation>%1 سفينتان · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:few</source>
+        <translation>%1 سفن · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:many</source>
+        <translation>%1 سفينةً · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:zero</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:two</source>
+        <translation>%1 ولايتان قضائيتان · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:few</source>
+        <translation>%1 ولايات قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:many</source>
+        <translation>%1 ولايةً قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:zero</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:two</source>
+        <translation>MONTE-CARLO · %1 مساران · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:few</source>
+        <translation>MONTE-CARLO · %1 مسارات · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:many</source>
+        <translation>MONTE-CARLO · %1 مسارًا · %2 يوم</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:zero</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:two</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادان)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:few</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:many</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادًا)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:zero</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:two</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادان)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:few</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادات)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:many</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادًا)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:zero</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:two</source>
+        <translation>%1 · %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:few</source>
+        <translation>%1 · %2 شموع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:many</source>
+        <translation>%1 · %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:zero</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:two</source>
+        <translation>%1 · %2 مساران</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:few</source>
+        <translation>%1 · %2 مسارات</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:many</source>
+        <translation>%1 · %2 مسارًا</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:zero</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:two</source>
+        <translation>%1 · %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:few</source>
+        <translation>%1 · %2 شموع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:many</source>
+        <translation>%1 · %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:zero</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:two</source>
+        <translation>Vol %1  -  %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:few</source>
+        <translation>Vol %1  -  %2 شموع</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:many</source>
+        <translation>Vol %1  -  %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:zero</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:two</source>
+        <translation>%1  (%2 صفان)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:few</source>
+        <translation>%1  (%2 صفوف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:many</source>
+        <translation>%1  (%2 صفًا)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:zero</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:two</source>
+        <translation>الحد الأقصى %1 عقدان: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:few</source>
+        <translation>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:many</source>
+        <translation>الحد الأقصى %1 عقدًا: قد يوصلك هذا الأمر إلى %2</translation>
     </message>
 </context>
 <context>

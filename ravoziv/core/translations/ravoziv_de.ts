@@ -29174,6 +29174,58 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Normalizing %1 cues…</source>
         <translation>Normalisiere %1 Cues…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 weiterer Alarm ausgelöst: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 Schiff · %2 nahe Nadelöhren</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 Rechtsraum · %2 umfassend</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 Pfad · %2T</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellung)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 Bar</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 PFAD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BAR</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 Bar</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 Zeile)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

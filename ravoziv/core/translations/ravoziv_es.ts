@@ -29014,6 +29014,58 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>Normalizing %1 cues…</source>
         <translation>Normalizando %1 sonidos…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 alerta más disparada: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 buque · %2 cerca de pasos estratégicos</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 jurisdicción · %2 integrales</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 trayectoria · %2d</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Espacio de trabajo exportado a %1 (%2 ajuste)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Espacio de trabajo importado desde %1 (%2 ajuste)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAYECTORIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 fila)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Máx. %1 contrato: esta orden podría llevarlo a %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

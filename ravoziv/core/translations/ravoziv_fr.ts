@@ -29558,6 +29558,110 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>Normalizing %1 cues…|plural:one</source>
         <translation>Normalisation de %1 son…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 alerte de plus déclenchée : %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>%1 alerte de plus déclenchée : %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 navire · %2 près des détroits</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 navire · %2 près des détroits</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 juridiction · %2 globales</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 juridiction · %2 globales</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 barre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAJECTOIRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 TRAJECTOIRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 BARRE</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barre</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 barre</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 ligne)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 ligne)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29166,6 +29166,58 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>Normalizing %1 cues…</source>
         <translation>Normalizzazione di %1 suoni…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 altro avviso scattato: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 nave · %2 vicino ai chokepoint</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 giurisdizione · %2 complete</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 percorso · %2g</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Workspace esportato in %1 (%2 impostazione)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Workspace importato da %1 (%2 impostazione)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 PERCORSO</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 riga)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max %1 contratto: questo ordine potrebbe portarti a %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

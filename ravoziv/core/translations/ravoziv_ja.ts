@@ -29166,6 +29166,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Normalizing %1 cues…</source>
         <translation>%1 件のキューを正規化中…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 法域 · %2 件 包括的</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>モンテカルロ · %1 パス · %2日</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 本</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 パス</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 本</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>ボラ %1  -  %2 本</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 行)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29014,6 +29014,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Normalizing %1 cues…</source>
         <translation>큐 %1개 정규화 중…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · 봉 %2개</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · 경로 %2개</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2봉</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>변동성 %1  -  봉 %2개</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2행)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29558,6 +29558,110 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>Normalizing %1 cues…|plural:one</source>
         <translation>Normalizando %1 som…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>mais %1 alerta disparado: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>mais %1 alerta disparado: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 navio · %2 perto de chokepoints</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 navio · %2 perto de chokepoints</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 jurisdição · %2 abrangentes</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 jurisdição · %2 abrangentes</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Workspace exportado para %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>Workspace exportado para %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Workspace importado de %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>Workspace importado de %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAJETÓRIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 TRAJETÓRIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 linha)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 linha)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

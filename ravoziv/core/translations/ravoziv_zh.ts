@@ -29014,6 +29014,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Normalizing %1 cues…</source>
         <translation>正在标准化 %1 个提示音…</translation>
     </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>另有 %1 个警报触发，最后一个：%2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>工作区已导出到 %1 (%2 项设置)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 根K线</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 条路径</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 根K线</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>波动 %1  -  %2 根K线</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 行)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

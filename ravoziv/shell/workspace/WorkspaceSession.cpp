@@ -846,7 +846,11 @@ void onExportWorkspaceJson(MainShellWindow& window) {
         prompt::alert(&window, tr_("Export Workspace"), error);
         return;
     }
-    wsStatus(window, tr_("Workspace exported to %1 (%2 settings)").arg(path).arg(count), 5000);
+    wsStatus(window,
+             trCount("Workspace exported to %1 (%2 setting)", "Workspace exported to %1 (%2 settings)", count)
+                 .arg(path)
+                 .arg(count),
+             5000);
 }
 
 void onImportWorkspaceJson(MainShellWindow& window) {
@@ -871,7 +875,11 @@ void onImportWorkspaceJson(MainShellWindow& window) {
     if (!prompt::confirm(&window, tr_("Import Workspace"), text, tr_("IMPORT")))
         return;
     const int n = importWorkspaceKeys(window, check);
-    wsStatus(window, tr_("Workspace imported from %1 (%2 settings)").arg(path).arg(n), 5000);
+    wsStatus(window,
+             trCount("Workspace imported from %1 (%2 setting)", "Workspace imported from %1 (%2 settings)", n)
+                 .arg(path)
+                 .arg(n),
+             5000);
 }
 
 void onResetWorkspace(MainShellWindow& window) {
