@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "data/MarketFeed.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/FuturesSymbols.h"
@@ -152,7 +153,7 @@ CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const 
     }
     for (const QString& sym : {tripSymbol.toUpper(), in.chartSymbol.toUpper()}) {
         BookImbalanceSnap snap;
-        if (!sym.isEmpty() && window_.bookSnap(sym, &snap))
+        if (!sym.isEmpty() && window_.core()->feed()->bookSnap(sym, &snap))
             in.books.insert(sym, snap);
     }
     // A contract's gamma and levels are its root's: "ESM6" is traded, "ES" carries the walls.
