@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "panels/world_map/CellRegions.h"
 #include "panels/world_map/GlobeDisc.h"
 #include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/MapProjection.h"
@@ -416,7 +417,10 @@ private:
         bool usable = false;
     };
     std::vector<DayNightCorner> m_dayNightCorners;
-    std::vector<std::pair<uint32_t, SkPath>> m_dayNightShades;
+    // The cells drawn this frame (their shade, 0 for none), joined by shade into outlines.
+    std::vector<uint32_t> m_dayNightDrawn;
+    worldmap::CellRegions m_dayNightRegions;
+    SkPath m_dayNightPath;
     // Each cell's shade (0 where the sun is up) for the minute and theme they were worked out
     // for: the terminator moves a quarter degree a minute, a twelfth of a cell.
     std::vector<uint32_t> m_dayNightCellShade;
