@@ -187,6 +187,9 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const uint32_t background = light ? 0xFFFFFFFF : 0xFF020202;
     canvas->clear(background);
     if (!m_view.globeMode) {
+        // The flat map holds a larger base than the globe; the globe's backdrop is not kept
+        // beside it (the first globe frame paints it again).
+        m_globeBackdrop = GlobeBackdrop{};
         canvas->save();
         canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
         const float s = float(m_view.flatScale());
