@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPointF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -136,8 +137,9 @@ TEST(CellRegions, OutlinesCoverWhatTheCellsCover) {
         const Grid g = gridOf(c.picture);
         regions.trace(g.cols, g.rows, g.keys.data());
         EXPECT_EQ(regions.regions().size(), c.regions);
-        if (c.loops != 0)
+        if (c.loops != 0) {
             EXPECT_EQ(regions.loops().size(), c.loops);
+        }
         const QImage reference = cellByCell(g);
         EXPECT_EQ(differing(byRegion(g, regions, Qt::OddEvenFill), reference), 0);
         EXPECT_EQ(differing(byRegion(g, regions, Qt::WindingFill), reference), 0);
