@@ -430,6 +430,8 @@ private:
     worldmap::GlobeGeography m_globeLand;
     worldmap::GlobeGeography m_globeLandCoarse;
     worldmap::GlobeDisc m_globeDisc;
+    // The globe's graticule as placed this frame, its room kept for the next.
+    SkPath m_globeGraticule;
     // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
     // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
     // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.

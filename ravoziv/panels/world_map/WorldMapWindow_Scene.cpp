@@ -98,7 +98,8 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
     if (!land.builtFrom(list))
         land.build(list);
 
-    SkPath graticule;
+    SkPath& graticule = m_globeGraticule;
+    graticule.reset();
     land.graticule(GlobeFrame(m_view), graticule);
     canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
 

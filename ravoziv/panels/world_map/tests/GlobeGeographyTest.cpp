@@ -239,7 +239,12 @@ TEST(GlobeGeography, OutlinesCutOffTheViewPaintWhatEveryVertexPaints) {
             }
         EXPECT_LT(edge, a.width() * a.height() / 80) << "pixels whose smoothing moved";
         EXPECT_LT(off, a.width() * a.height() / 2000) << "pixels of another colour";
-        EXPECT_LE(drawnPoints, nearPoints);
+        // Zoomed in, most of the outlines lie off the view and are left out.
+        if (sized.at.zoom > 2) {
+            EXPECT_LT(drawnPoints, nearPoints * 9 / 10);
+        } else {
+            EXPECT_LE(drawnPoints, nearPoints);
+        }
     }
 }
 
