@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -354,6 +356,7 @@ private:
     worldmap::WorldMapData m_data;
     std::vector<Country> m_countries;
     std::vector<Country> m_countriesCoarse;
+    std::vector<std::optional<QPointF>> m_labelPoints; // one per row of m_countries
     std::vector<GLayer> m_layers;
     std::vector<PanelDataFetcher*> m_feedFetchers;
     // A feed whose latest request failed; it is asked again at the next round until it answers.

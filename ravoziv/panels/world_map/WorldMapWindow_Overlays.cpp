@@ -278,10 +278,12 @@ void WorldMapWindow::drawMapLabels(SkCanvas* canvas) {
         return;
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
     std::vector<SkRect> placed;
-    for (const Country& c : m_countries) {
+    for (size_t i = 0; i < m_countries.size() && i < m_labelPoints.size(); ++i) {
+        const Country& c = m_countries[i];
+        const std::optional<QPointF>& at = m_labelPoints[i];
         float x = 0, y = 0;
-        if (c.name.isEmpty() || !project((c.minLon + c.maxLon) / 2, (c.minLat + c.maxLat) / 2, x, y) || x < 4 ||
-            x > w - 4 || y < 32 || y > h - 4)
+        if (c.name.isEmpty() || !at || !project(at->x(), at->y(), x, y) || x < 4 || x > w - 4 || y < 32 ||
+            y > h - 4)
             continue;
         const float tw = textWidth(c.name, 10);
         const float l = x - tw / 2;
