@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
@@ -255,7 +256,32 @@ QString VoiceAssistant::actSystemPrompt() {
            voicetools::actToolPromptBlock() + QLatin1String(kActRules);
 }
 
-QString VoiceAssistant::answerSystemPrompt() { return personaSystemPrefix() + QLatin1String(kAnswerRules); }
+QString VoiceAssistant::answerLanguageRule(const QString& code) {
+    // The model is told the language by its English name and its own, so a small model that
+    // knows one of the two still answers in the desk's language rather than in the prompt's.
+    static const struct {
+        const char* code;
+        const char* english;
+        const char* native;
+    } kLanguages[] = {
+        {"es", "Spanish", "español"},  {"zh", "Simplified Chinese", "简体中文"}, {"ko", "Korean", "한국어"},
+        {"de", "German", "Deutsch"},   {"fr", "French", "français"},             {"ja", "Japanese", "日本語"},
+        {"pt", "Portuguese", "português"}, {"it", "Italian", "italiano"},         {"ar", "Arabic", "العربية"},
+    };
+    for (const auto& l : kLanguages)
+        if (code == QLatin1String(l.code))
+            // Digits with a point, as the CONTEXT writes them: the numbers rule reads them back
+            // against the facts, and the voice says them in the desk's own words.
+            return QStringLiteral(" The trader's desk language is %1 (%2): write the whole answer in %1, in the words a "
+                                  "trader on a %1-speaking desk uses; keep tickers and names as they are, and write every "
+                                  "number in digits with a point for decimals, exactly as the CONTEXT writes it.")
+                .arg(QLatin1String(l.english), QString::fromUtf8(l.native));
+    return QString();
+}
+
+QString VoiceAssistant::answerSystemPrompt() {
+    return personaSystemPrefix() + QLatin1String(kAnswerRules) + answerLanguageRule(currentLocale());
+}
 
 QString VoiceAssistant::composeActUser(const QList<Turn>& turns, const QString& request) {
     if (turns.isEmpty())

@@ -62,7 +62,10 @@ public:
     // The prompts and their pieces.
     static QString composeActUser(const QList<Turn>& turns, const QString& request);
     static QString actSystemPrompt();
+    // The answer pass is phrased in the desk language: the rule that asks for it, empty for "en"
+    // or a code that is no desk language.
     static QString answerSystemPrompt();
+    static QString answerLanguageRule(const QString& code);
     static QString personaSystemPrefix();
     static QString composePersonaLine(const QString& name, const QString& temperament);
     static void recordTurn(QList<Turn>& turns, const Turn& turn);

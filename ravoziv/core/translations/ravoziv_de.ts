@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 Minuten</translation>
+        <translation>%1 Minute</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 Stunden</translation>
+        <translation>%1 Stunde</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 und einer Minute</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 und %2 Minuten</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>ungefähr bei null</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>plus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>plus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>minus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>minus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>long %1 %2 zu %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>short %1 %2 zu %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Sie sind %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1 und %2 weitere im Positionen-Panel</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Heute realisiert über %1 Trade: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Heute realisiert über %1 Trades: %2.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Offene GuV: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Offene GuV der Position: %1.</translation>
     </message>
 </context>
 <context>
@@ -28905,6 +28965,21 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Stornieren</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1 Uhr</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1 Uhr %2</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>bei null</translation>
     </message>
 </context>
 <context>

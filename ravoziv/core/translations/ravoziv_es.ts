@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutos</translation>
+        <translation>%1 minuto</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 y un minuto</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 y %2 minutos</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>casi en cero</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>ganando %1 dólar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>ganando %1 dólares</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>perdiendo %1 dólar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>perdiendo %1 dólares</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>comprado %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>vendido %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Está %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Resultado abierto: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Resultado abierto de la posición: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, y %2 más en el panel de Posiciones</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Realizado hoy en %1 operación: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Realizado hoy en %1 operaciones: %2.</translation>
     </message>
 </context>
 <context>
@@ -28745,6 +28805,21 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1 y %2</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>en cero</translation>
     </message>
 </context>
 <context>

@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutes</translation>
+        <translation>%1 minute</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 heures</translation>
+        <translation>%1 heure</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 et une minute</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 et %2 minutes</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>quasiment à zéro</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>plus %1 dollar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>plus %1 dollars</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>moins %1 dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>moins %1 dollars</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>long %1 %2 à %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>short %1 %2 à %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Vous êtes %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Résultat latent : %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Résultat latent de la position : %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, et %2 de plus dans le panneau Positions</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Réalisé aujourd&apos;hui sur %1 trades : %2.</translation>
     </message>
 </context>
 <context>
@@ -29001,6 +29061,21 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1 h %2</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>à zéro</translation>
     </message>
 </context>
 <context>

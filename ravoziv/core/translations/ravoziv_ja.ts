@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1分足</translation>
+        <translation>%1 分</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1時間足</translation>
+        <translation>%1 時間</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 時間</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 1分</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1%2分</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>ほぼトントン</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>%1ドルのプラス</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>%1ドルのプラス</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>%1ドルのマイナス</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>%1ドルのマイナス</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2を%1枚買い建て（平均%3）</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2を%1枚売り建て（平均%3）</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>現在、%1です。</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>評価損益：%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>そのポジションの評価損益：%1。</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1、ほか%2件はポジションパネルに</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>本日の確定損益（%1トレード）：%2。</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>本日の確定損益（%1トレード）：%2。</translation>
     </message>
 </context>
 <context>
@@ -28897,6 +28957,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1時</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1時%2分</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>トントン</translation>
     </message>
 </context>
 <context>

@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1분봉</translation>
+        <translation>%1분</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1시간봉</translation>
+        <translation>%1시간</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1시간</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 1분</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 %2분</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>거의 본전</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>%1달러 이익</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>%1달러 이익</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>%1달러 손실</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>%1달러 손실</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2 매수 %1계약(평균가 %3)</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2 매도 %1계약(평균가 %3)</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>현재 %1 보유 중입니다.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>평가손익: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>해당 포지션 평가손익: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, 그리고 포지션 패널에 %2개 더</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>오늘 실현 손익(%1건): %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>오늘 실현 손익(%1건): %2.</translation>
     </message>
 </context>
 <context>
@@ -28745,6 +28805,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>취소</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1시</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1시 %2분</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>본전</translation>
     </message>
 </context>
 <context>

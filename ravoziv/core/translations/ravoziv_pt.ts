@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutos</translation>
+        <translation>%1 minuto</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 e um minuto</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 e %2 minutos</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>quase zerado</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>ganho de %1 dólar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>ganho de %1 dólares</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>perda de %1 dólar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>perda de %1 dólares</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>comprado em %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>vendido em %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Você está %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Resultado aberto: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Resultado aberto da posição: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, e mais %2 no painel de Posições</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Realizado hoje em %1 operação: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Realizado hoje em %1 operações: %2.</translation>
     </message>
 </context>
 <context>
@@ -29001,6 +29061,21 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>zerado</translation>
     </message>
 </context>
 <context>

@@ -1369,11 +1369,11 @@
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1分钟</translation>
+        <translation>%1 分钟</translation>
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1小时</translation>
+        <translation>%1 小时</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -1530,6 +1530,66 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 小时</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1零1分钟</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1%2分钟</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>基本持平</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>盈利%1美元</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>盈利%1美元</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>亏损%1美元</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>亏损%1美元</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2多头%1手（均价%3）</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2空头%1手（均价%3）</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>你目前持有%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>浮动盈亏：%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>该持仓浮动盈亏：%1。</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1，另有%2个在持仓面板上</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>今日已实现（%1笔交易）：%2。</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>今日已实现（%1笔交易）：%2。</translation>
     </message>
 </context>
 <context>
@@ -28745,6 +28805,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>撤单</translation>
+    </message>
+    <message>
+        <source>%1:00</source>
+        <comment>Clock time, a whole hour</comment>
+        <translation>%1点</translation>
+    </message>
+    <message>
+        <source>%1:%2</source>
+        <comment>Clock time, hour and minutes</comment>
+        <translation>%1点%2分</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>持平</translation>
     </message>
 </context>
 <context>
