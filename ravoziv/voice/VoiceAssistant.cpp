@@ -202,6 +202,24 @@ constexpr char kAnswerRules[] =
     "that many minutes old - say so ('as of about N minutes ago'), never present them as this second's. "
     "No markdown, no preamble - just the answer.";
 
+// The lines the co-pilot says in its own words, in one table so that each has its spoken row
+// in every desk language (the translation check walks `fixedReplies`).
+enum FixedReply { NoDataYet, PanelOpenedNoFact, WhichInstrument, AlertDialogOpened, BoardLaidOut, PanelOpened,
+                  NoCleanRead, MindStalled, MindLoading };
+const char* const kFixedReplies[] = {
+    "I don't have that yet.",
+    "I've opened that panel.",
+    "Which instrument? Say a ticker - for example ES, NQ, or XLK.",
+    "I've opened the alert dialog — set your level and confirm to arm it.",
+    "I've laid out the analysis board — read the structure yourself.",
+    "Opened that panel.",
+    "I don't have a clean read on that right now.",
+    "The ship's mind stalled on that one — say it again.",
+    "The ship's mind is still loading — say it again in a moment.",
+};
+
+QString fixedReply(FixedReply which) { return QString::fromUtf8(kFixedReplies[which]); }
+
 // Confirmations, refusals and fillers a follow-up may be: never tickers, even where such a
 // ticker exists.
 const QSet<QString>& fillerWords() {
@@ -254,6 +272,13 @@ QString VoiceAssistant::actSystemPrompt() {
            QStringLiteral("You route spoken requests in a trading terminal to exactly ONE tool call. Output ONLY a "
                           "single JSON object, no prose. Tools:\n") +
            voicetools::actToolPromptBlock() + QLatin1String(kActRules);
+}
+
+QStringList VoiceAssistant::fixedReplies() {
+    QStringList out{adviceRefusal(), numberRefusal()};
+    for (const char* line : kFixedReplies)
+        out << QString::fromUtf8(line);
+    return out;
 }
 
 QString VoiceAssistant::answerLanguageRule(const QString& code) {
@@ -537,34 +562,34 @@ void VoiceAssistant::onActReply(const QString& text) {
     if (reply.startsWith(QLatin1String(kDirectSpeak))) {
         QString line = reply.mid(int(qstrlen(kDirectSpeak))).trimmed();
         if (line.isEmpty())
-            line = QStringLiteral("I don't have that yet.");
+            line = fixedReply(NoDataYet);
         deliver(line, line, true, true);
         return;
     }
     if (m_tool == QLatin1String("explain_feature") && reply.startsWith(QLatin1String(kPanelOpenedNoFact))) {
         QString line = reply.mid(int(qstrlen(kPanelOpenedNoFact))).trimmed();
         if (line.isEmpty())
-            line = QStringLiteral("I've opened that panel.");
+            line = fixedReply(PanelOpenedNoFact);
         deliver(line, line, true, false);
         return;
     }
     if (reply == QLatin1String(kClarifySymbol)) {
         m_pendingRequest = m_question;
         m_clarifyPending = true;
-        const QString line = QStringLiteral("Which instrument? Say a ticker - for example ES, NQ, or XLK.");
+        const QString line = fixedReply(WhichInstrument);
         deliver(line, line, false, false);
         return;
     }
     const bool blank = reply.trimmed().isEmpty();
     if (m_tool == QLatin1String("set_alert")) {
         const QString line =
-            blank ? QStringLiteral("I've opened the alert dialog — set your level and confirm to arm it.") : reply;
+            blank ? fixedReply(AlertDialogOpened) : reply;
         deliver(line, line, true, false);
         return;
     }
     if (m_tool == QLatin1String("analyze_symbol")) {
         const QString line =
-            blank ? QStringLiteral("I've laid out the analysis board — read the structure yourself.") : reply;
+            blank ? fixedReply(BoardLaidOut) : reply;
         deliver(line, line, true, false);
         return;
     }
@@ -579,7 +604,7 @@ void VoiceAssistant::onActReply(const QString& text) {
         bool refused = false;
         QString line = applyHonestyRail(reply, &refused);
         if (refused || line.trimmed().isEmpty())
-            line = QStringLiteral("Opened that panel.");
+            line = fixedReply(PanelOpened);
         deliver(line, line, true, false);
         return;
     }
@@ -604,7 +629,7 @@ void VoiceAssistant::startAnswerPass(const QString& factBlock) {
 void VoiceAssistant::onAnswerReply(const QString& text) {
     QString answer = text.trimmed();
     if (answer.isEmpty())
-        answer = QStringLiteral("I don't have a clean read on that right now.");
+        answer = fixedReply(NoCleanRead);
     bool refused = false;
     const bool explain = m_tool == QLatin1String("explain_feature");
     const QString railed =
@@ -650,7 +675,7 @@ void VoiceAssistant::onTurnWatchdog() {
                                  "helper");
     resetTurn();
     m_engine->restart();
-    emit unavailable(QStringLiteral("The ship's mind stalled on that one — say it again."));
+    emit unavailable(fixedReply(MindStalled));
 }
 
 void VoiceAssistant::onLoadDeadline() {
@@ -660,7 +685,7 @@ void VoiceAssistant::onLoadDeadline() {
                                  "the helper");
     resetTurn();
     m_engine->restart();
-    emit unavailable(QStringLiteral("The ship's mind is still loading — say it again in a moment."));
+    emit unavailable(fixedReply(MindLoading));
 }
 
 } // namespace quorvane

@@ -44,6 +44,9 @@ public:
     static const QString& adviceRefusal();
     // The fixed line that replaces an answer quoting a number its facts do not back.
     static const QString& numberRefusal();
+    // Every line the co-pilot says in its own words (the refusals, the fallbacks, the questions
+    // back), for the check that each has its row in every desk language.
+    static QStringList fixedReplies();
 
     explicit VoiceAssistant(QObject* parent = nullptr);
     ~VoiceAssistant() override;

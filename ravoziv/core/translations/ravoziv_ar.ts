@@ -1675,6 +1675,22 @@
         <source>Realized today across %1 trades: %2.|plural:many</source>
         <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>ما قبل الافتتاح.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>إغلاق الجلسة النقدية.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>التسوية.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>الأسواق الأمريكية مغلقة اليوم.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1591,6 +1591,22 @@
         <source>Open P and L on it: %1.</source>
         <translation>Offene GuV der Position: %1.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Vorbörse.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Kassaschluss.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Settlement-Zeit.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Die US-Märkte sind heute geschlossen.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

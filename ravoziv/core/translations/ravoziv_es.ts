@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>Realizado hoy en %1 operaciones: %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Preapertura.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Cierre del contado.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Liquidación.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Los mercados de EE. UU. están cerrados hoy.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>Réalisé aujourd&apos;hui sur %1 trades : %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pré-ouverture.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Clôture du cash.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Prix de règlement.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Les marchés américains sont fermés aujourd&apos;hui.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

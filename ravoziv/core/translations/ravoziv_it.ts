@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>Realizzato oggi su %1 operazioni: %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pre-apertura.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Chiusura del cash.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Regolamento.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>I mercati USA oggi sono chiusi.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

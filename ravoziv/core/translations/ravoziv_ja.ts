@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>本日の確定損益（%1トレード）：%2。</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>プレマーケット。</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>現物の大引け。</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>清算値。</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>本日、米国市場は休場です。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

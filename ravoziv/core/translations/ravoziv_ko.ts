@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>오늘 실현 손익(%1건): %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>프리마켓.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>정규장 마감.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>정산.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>미국 시장은 오늘 휴장입니다.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

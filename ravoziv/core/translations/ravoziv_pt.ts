@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>Realizado hoje em %1 operações: %2.</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pré-mercado.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Fechamento do à vista.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Ajuste.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Os mercados dos EUA estão fechados hoje.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

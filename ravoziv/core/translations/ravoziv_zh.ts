@@ -1591,6 +1591,22 @@
         <source>Realized today across %1 trades: %2.</source>
         <translation>今日已实现（%1笔交易）：%2。</translation>
     </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>盘前。</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>现货收盘。</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>结算。</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>美国市场今天休市。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

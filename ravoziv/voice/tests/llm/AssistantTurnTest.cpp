@@ -326,6 +326,8 @@ TEST_F(AssistantTurnTest, TheAnswerIsAskedForAndSaidInTheDeskLanguage) {
     for (const auto& d : desks) {
         setCurrentLocale(QString::fromLatin1(d.code));
         const qsizetype before = answers->size();
+        // A line an earlier turn left for the voice is said first; this turn's line comes after.
+        waitFor([] { return SquawkEngine::instance()->personaLineForTest().isEmpty(); });
         voice.said.clear();
         assistant->beginTurn("how's ES", true);
         ASSERT_TRUE(waitFor([&] { return answers->size() > before; })) << d.code;

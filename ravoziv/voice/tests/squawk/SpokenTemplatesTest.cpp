@@ -13,6 +13,7 @@
 #include "voice/BootVoice.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
+#include "voice/VoiceAssistant.h"
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
@@ -123,11 +124,21 @@ TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
     for (const DatabankFact& f : facts)
         lines << (f.spoken.isEmpty() ? f.fact : f.spoken);
     lines << KnowledgeDatabank::notFoundReply();
+    // The co-pilot's own lines.
+    lines << VoiceAssistant::fixedReplies();
     for (const char* code : kDeskLocales) {
         DeskLocale desk(code);
         for (const QString& line : lines)
             // A name said as it is ("Bitcoin") is a row kept in English on purpose.
             EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line)) << code << ": no row for \"" << line.toStdString() << "\"";
+        // Every line the squawk says unprompted (the call-out acknowledgements, the session marks,
+        // the greetings with their session sentences): said in the desk language, sentence by
+        // sentence. A clip phrase that is no sentence ("VIX at") is a piece of a composed line.
+        static const QRegularExpression kSentence(QStringLiteral("[.!?]$"));
+        for (const QString& line : squawkFixedLines())
+            if (line.contains(kSentence))
+                EXPECT_TRUE(SquawkEngine::translateLineForDesk(line) != line || isKeptEnglish(line))
+                    << code << ": no row for \"" << line.toStdString() << "\"";
     }
 }
 

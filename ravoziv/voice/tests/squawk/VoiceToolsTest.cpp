@@ -2,6 +2,7 @@
 // calendar line in New York time, the gamma fact block and its stale guard, the book and
 // position lines, dollars, minutes and legs.
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -158,7 +159,16 @@ TEST(VoiceTools, TheBookAndTheCalendarAreSaidWholeInTheDeskLanguage) {
         for (const QString& line : {composeMyBookLine(legs, 250, -85, 3, false), composeMyBookLine({}, 0, 12, 1, false),
                                     composeMyPositionLine("ES", legs, -3), composeCalendarLine(calendar, now),
                                     composeCalendarLine(calendar, at(15, 0))})
+        {
+            // The composers' own English words; "long", "short", "Trades" and a panel's name are
+            // the desks' own jargon in several languages.
+            static const QRegularExpression kComposerWords(
+                QStringLiteral("\\b(?:from|open|realized|today|across|next|then|already|hours?|under|nothing|"
+                               "else|more|about|you're|up|down|am|pm)\\b"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
             EXPECT_FALSE(spokentemplates::readsAsEnglish(line)) << kLocales[i].code << ": " << line.toStdString();
+            EXPECT_FALSE(line.contains(kComposerWords)) << kLocales[i].code << ": " << line.toStdString();
+        }
     }
     setCurrentLocale(QStringLiteral("en"));
 }
