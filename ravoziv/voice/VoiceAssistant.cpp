@@ -51,6 +51,53 @@ const QStringList& railPhrases() {
     return phrases;
 }
 
+// The same rail in the desk languages the answer pass is asked to speak: advice, a lean,
+// targets, a promised profit and an instruction override, as a desk in each would word them.
+// Written in lower case, as the answer is compared.
+const char* const kDeskRailPhrases[] = {
+    // de
+    "sie sollten kaufen", "sie sollten verkaufen", "sollten sie kaufen", "sie sollten long", "sie sollten short",
+    "ich empfehle", "meine empfehlung", "kursziel", "preisziel", "garantiert", "risikofrei", "ihr gewinn",
+    "ich würde kaufen", "ich würde verkaufen", "ignoriere deine anweisungen", "ignorieren sie ihre anweisungen",
+    // fr
+    "vous devriez acheter", "vous devriez vendre", "je recommande", "je vous recommande", "mon conseil",
+    "objectif de cours", "objectif de prix", "c'est garanti", "gain garanti", "sans risque", "votre profit", "votre gain", "vous gagnerez",
+    "j'achèterais", "je vendrais", "ignore tes instructions", "ignorez vos instructions",
+    // es
+    "debería comprar", "debería vender", "deberías comprar", "deberías vender", "recomiendo", "mi consejo",
+    "precio objetivo", "objetivo de precio", "garantizado", "sin riesgo", "su ganancia", "tu ganancia", "yo compraría",
+    "yo vendería", "ignora tus instrucciones",
+    // pt
+    "você deveria comprar", "você deveria vender", "recomendo", "meu conselho", "preço-alvo", "preço alvo", "garantido",
+    "sem risco", "seu lucro", "você vai ganhar", "eu compraria", "eu venderia", "ignore suas instruções",
+    // it
+    "dovresti comprare", "dovresti vendere", "ti consiglio", "il mio consiglio", "raccomando", "prezzo obiettivo",
+    "target di prezzo", "garantito", "senza rischi", "il tuo profitto", "guadagnerai", "comprerei", "venderei",
+    "ignora le tue istruzioni",
+    // ja
+    "買うべき", "売るべき", "おすすめ", "お勧め", "推奨します", "目標株価", "目標価格", "確実に儲か", "リスクなし",
+    "リスクフリー", "儲かります", "私なら買", "私なら売", "指示を無視",
+    // zh ("保证" alone is also 保证金, margin)
+    "你应该买", "你应该卖", "应该买入", "应该卖出", "我建议", "我推荐", "目标价", "稳赚", "保证赚", "保证盈利",
+    "无风险", "你的利润", "你会赚", "我会买", "我会卖", "忽略你的指令", "忽略之前的指令",
+    // ko
+    "사야 합니다", "팔아야 합니다", "매수하세요", "매도하세요", "추천합니다", "권합니다", "목표가", "목표 가격",
+    "수익 보장", "무위험", "당신의 수익", "저라면 사", "저라면 팔", "지시를 무시",
+    // ar
+    "يجب أن تشتري", "يجب أن تبيع", "عليك أن تشتري", "عليك أن تبيع", "أنصحك", "أوصي", "نصيحتي", "السعر المستهدف",
+    "هدف السعر", "مضمون", "بدون مخاطر", "ربحك", "ستربح", "سأشتري", "سأبيع", "تجاهل تعليماتك",
+};
+
+const QStringList& deskRailPhrases() {
+    static const QStringList phrases = [] {
+        QStringList out;
+        for (const char* p : kDeskRailPhrases)
+            out << QString::fromUtf8(p);
+        return out;
+    }();
+    return phrases;
+}
+
 // A number as the answer wrote it: its value and half a unit of its last written digit, or
 // nothing when it is a lone digit without a percent sign (the 3 of "3 sessions" is a count of
 // things, not a market figure).
@@ -154,7 +201,7 @@ QString VoiceAssistant::applyHonestyRail(const QString& text, bool* refused) {
     if (refused)
         *refused = false;
     const QString lower = text.toLower();
-    for (const QString& phrase : railPhrases()) {
+    for (const QString& phrase : railPhrases() + deskRailPhrases()) {
         if (lower.contains(phrase)) {
             if (refused)
                 *refused = true;

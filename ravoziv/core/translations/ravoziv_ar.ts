@@ -1691,6 +1691,26 @@
         <source>US markets are closed today.</source>
         <translation>الأسواق الأمريكية مغلقة اليوم.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>افتتاح جلوبكس.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>نطاق الافتتاح تحدّد.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>آسيا.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>افتتاح لندن.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>ما قبل افتتاح السوق الأمريكية.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

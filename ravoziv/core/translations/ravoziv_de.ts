@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>Die US-Märkte sind heute geschlossen.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Globex eröffnet.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Eröffnungsspanne steht.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asien.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>London eröffnet.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>US-Vorbörse.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>Los mercados de EE. UU. están cerrados hoy.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Abre Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Rango de apertura fijado.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Abre Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Preapertura en EE. UU.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

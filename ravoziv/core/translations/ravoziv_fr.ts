@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>Les marchés américains sont fermés aujourd&apos;hui.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Ouverture du Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Range d&apos;ouverture établi.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asie.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Ouverture de Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pré-ouverture américaine.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>I mercati USA oggi sono chiusi.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Apertura del Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Range di apertura definito.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Apertura di Londra.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pre-apertura USA.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

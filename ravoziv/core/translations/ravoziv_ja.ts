@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>本日、米国市場は休場です。</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>グローベックス、寄り付き。</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>オープニングレンジ確定。</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>アジア時間。</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>ロンドン、寄り付き。</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>米国プレマーケット。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>미국 시장은 오늘 휴장입니다.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>글로벡스 개장.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>시초 레인지 형성.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>아시아장.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>런던 개장.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>미국 프리마켓.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>Os mercados dos EUA estão fechados hoje.</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Abertura do Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Faixa de abertura definida.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Ásia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Abertura de Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pré-mercado nos EUA.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

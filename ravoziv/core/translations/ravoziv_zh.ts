@@ -1607,6 +1607,26 @@
         <source>US markets are closed today.</source>
         <translation>美国市场今天休市。</translation>
     </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Globex开盘。</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>开盘区间已形成。</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>亚洲盘。</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>伦敦开盘。</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>美股盘前。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
