@@ -1711,6 +1711,14 @@
         <source>US pre-market.</source>
         <translation>ما قبل افتتاح السوق الأمريكية.</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>قمة الأمس</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>قاع الأمس</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

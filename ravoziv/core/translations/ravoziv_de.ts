@@ -1627,6 +1627,14 @@
         <source>US pre-market.</source>
         <translation>US-Vorbörse.</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>das gestrige Hoch</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>das gestrige Tief</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -657,11 +657,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 cruzó por encima de %2.</translation>
+        <translation>%1 superó %2.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 cruzó por debajo de %2.</translation>
+        <translation>%1 perforó %2.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1626,6 +1626,14 @@
     <message>
         <source>US pre-market.</source>
         <translation>Preapertura en EE. UU.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>el máximo de ayer</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>el mínimo de ayer</translation>
     </message>
 </context>
 <context>

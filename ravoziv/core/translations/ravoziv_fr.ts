@@ -653,11 +653,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 est passé au-dessus de %2.</translation>
+        <translation>%1 a franchi %2 à la hausse.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 est passé sous %2.</translation>
+        <translation>%1 a enfoncé %2.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1626,6 +1626,14 @@
     <message>
         <source>US pre-market.</source>
         <translation>Pré-ouverture américaine.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>le plus haut d&apos;hier</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>le plus bas d&apos;hier</translation>
     </message>
 </context>
 <context>

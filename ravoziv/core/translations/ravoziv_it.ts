@@ -1627,6 +1627,14 @@
         <source>US pre-market.</source>
         <translation>Pre-apertura USA.</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>il massimo di ieri</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>il minimo di ieri</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

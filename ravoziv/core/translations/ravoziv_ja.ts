@@ -1627,6 +1627,14 @@
         <source>US pre-market.</source>
         <translation>米国プレマーケット。</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>前日高値</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>前日安値</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1627,6 +1627,14 @@
         <source>US pre-market.</source>
         <translation>미국 프리마켓.</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>전일 고점</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>전일 저점</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

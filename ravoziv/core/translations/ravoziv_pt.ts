@@ -653,11 +653,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 cruzou acima de %2.</translation>
+        <translation>%1 rompeu %2 para cima.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 cruzou abaixo de %2.</translation>
+        <translation>%1 rompeu %2 para baixo.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1626,6 +1626,14 @@
     <message>
         <source>US pre-market.</source>
         <translation>Pré-mercado nos EUA.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>a máxima de ontem</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>a mínima de ontem</translation>
     </message>
 </context>
 <context>

@@ -1627,6 +1627,14 @@
         <source>US pre-market.</source>
         <translation>美股盘前。</translation>
     </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>昨日高点</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>昨日低点</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -17,6 +17,7 @@
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
+#include "voice/narration/TrackedLevel.h"
 #include "voice/spokentemplates.h"
 #include "voice/tape/TapeLane.h"
 
@@ -223,10 +224,14 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
         for (const auto& e : events)
             said << say(rig, e);
         ShipWatch watch;
+        // A crossing of yesterday's range, as the narrator hears of it from the chart's bars.
+        watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{5000, QStringLiteral("yesterday's high")}});
+        watch.feedLevelCrossPure(QStringLiteral("ES"), 4990, 0);
         const QStringList narrated = {
             watch.feedImbalancePure(QStringLiteral("NQ"), narrationcheck::fixtureBook(10, 60, false), 1000),
             watch.feedMovePure(QStringLiteral("ES"), QStringLiteral("the S and P"), -1.8),
             watch.feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), 290),
+            watch.feedLevelCrossPure(QStringLiteral("ES"), 5010, 100000),
         };
         for (const QString& line : narrated) {
             ASSERT_FALSE(line.isEmpty()) << code;
