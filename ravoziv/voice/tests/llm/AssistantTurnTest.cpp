@@ -5,6 +5,7 @@
 // a model that would not load refused until a restart, and background prompts beside the turns.
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
