@@ -129,6 +129,9 @@ protected:
                 QApplication::processEvents();
                 for (const QString& c : cutCaptions(dock))
                     cut << QStringLiteral("%1: %2").arg(key, c);
+                // A person looks at the panels the way the check saw them.
+                if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+                    dock->grab().save(dir + QStringLiteral("/panel-%1-%2.png").arg(QLatin1String(code), key));
                 // One panel at a time: the next one lays out without this one beside it.
                 dock->toggleView(false);
                 QApplication::processEvents();
