@@ -109,10 +109,8 @@ QString vtClock(qint64 newYorkMs) {
         return at.toString(QStringLiteral("h:mm ap"));
     const int minute = at.time().minute();
     if (minute == 0)
-        return trSense(QStringLiteral("%1:00"), QStringLiteral("Clock time, a whole hour")).arg(at.time().hour());
-    return trSense(QStringLiteral("%1:%2"), QStringLiteral("Clock time, hour and minutes"))
-        .arg(at.time().hour())
-        .arg(minute, 2, 10, QLatin1Char('0'));
+        return tr_("%1 o'clock").arg(at.time().hour());
+    return tr_("%1:%2 o'clock").arg(at.time().hour()).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 QString vtTrimmedPrice(double price) {
@@ -165,9 +163,10 @@ QString spokenMinutes(qint64 m) {
     if (m == 1)
         return tr_("a minute");
     if (m < 60)
-        return trCount("%1 minute", "%1 minutes", m).arg(m);
+        // Never a count of one here ("a minute" above): the plural's row and its forms.
+        return trCount("%1 minutes", "%1 minutes", m).arg(m);
     const qint64 h = m / 60;
-    const QString hours = m < 120 ? tr_("an hour") : trCount("%1 hour", "%1 hours", h).arg(h);
+    const QString hours = m < 120 ? tr_("an hour") : trCount("%1 hours", "%1 hours", h).arg(h);
     if (m % 60 == 0)
         return hours;
     // English says "minutes" here whatever the count ("an hour 1 minutes"); another desk

@@ -1368,14 +1368,6 @@
         <translation>فُتح الرسم البياني لـ %1 على إطار %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 ساعة</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>ساعة</translation>
     </message>
@@ -1592,18 +1584,6 @@
         <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
     <message>
-        <source>%1 minutes|plural:two</source>
-        <translation>%1 دقيقتين</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:few</source>
-        <translation>%1 دقائق</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:many</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
         <source>%1 hours|plural:two</source>
         <translation>%1 ساعتين</translation>
     </message>
@@ -1718,6 +1698,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>قاع الأمس</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 و%2 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 ساعات</translation>
     </message>
 </context>
 <context>
@@ -29409,16 +29405,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>إلغاء</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 و%2 دقيقة</translation>
     </message>
     <message>
         <source>flat</source>

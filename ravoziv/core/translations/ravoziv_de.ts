@@ -1368,14 +1368,6 @@
         <translation>%1-Chart geöffnet, Zeiteinheit %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 Minute</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 Stunde</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>eine Stunde</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>das gestrige Tief</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 Uhr</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 Uhr %2</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 Stunden</translation>
     </message>
 </context>
 <context>
@@ -29009,16 +29017,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Stornieren</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1 Uhr</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 Uhr %2</translation>
     </message>
     <message>
         <source>flat</source>

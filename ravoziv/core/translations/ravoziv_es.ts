@@ -1368,14 +1368,6 @@
         <translation>Gráfico de %1 abierto, temporalidad %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 minuto</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>una hora</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>el mínimo de ayer</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 y %2</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 horas</translation>
     </message>
 </context>
 <context>
@@ -28849,16 +28857,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 y %2</translation>
     </message>
     <message>
         <source>flat</source>

@@ -1368,14 +1368,6 @@
         <translation>Graphique %1 ouvert, unité de temps %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 minute</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 heure</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>une heure</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>le plus bas d&apos;hier</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 h %2</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 heures</translation>
     </message>
 </context>
 <context>
@@ -29105,16 +29113,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1 h</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 h %2</translation>
     </message>
     <message>
         <source>flat</source>

@@ -1368,14 +1368,6 @@
         <translation>Grafico di %1 aperto, timeframe %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 minuto</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 ora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>un&apos;ora</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>il minimo di ieri</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minuti</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 ore</translation>
     </message>
 </context>
 <context>
@@ -29001,16 +29009,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Annulla</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 e %2</translation>
     </message>
     <message>
         <source>flat</source>

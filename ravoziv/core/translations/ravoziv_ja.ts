@@ -1368,14 +1368,6 @@
         <translation>%1のチャートを%2で開きました。</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 時間</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>1時間足</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>前日安値</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1時</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1時%2分</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1分足</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1時間足</translation>
     </message>
 </context>
 <context>
@@ -29001,16 +29009,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>取消</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1時</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1時%2分</translation>
     </message>
     <message>
         <source>flat</source>

@@ -1368,14 +1368,6 @@
         <translation>%1 차트를 %2로 열었습니다.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1분</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1시간</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>1시간봉</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>전일 저점</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1시</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1시 %2분</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1분봉</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1시간봉</translation>
     </message>
 </context>
 <context>
@@ -28849,16 +28857,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>취소</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1시</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1시 %2분</translation>
     </message>
     <message>
         <source>flat</source>

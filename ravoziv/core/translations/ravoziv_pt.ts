@@ -1368,14 +1368,6 @@
         <translation>Gráfico de %1 aberto, tempo gráfico %2.</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 minuto</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>uma hora</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>a mínima de ontem</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 horas</translation>
     </message>
 </context>
 <context>
@@ -29105,16 +29113,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1 e %2</translation>
     </message>
     <message>
         <source>flat</source>

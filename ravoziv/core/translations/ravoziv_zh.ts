@@ -1368,14 +1368,6 @@
         <translation>已打开%1图表，周期%2。</translation>
     </message>
     <message>
-        <source>%1 minute</source>
-        <translation>%1 分钟</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 小时</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation>1小时</translation>
     </message>
@@ -1634,6 +1626,22 @@
     <message>
         <source>yesterday&apos;s low</source>
         <translation>昨日低点</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1点</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1点%2分</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1小时</translation>
     </message>
 </context>
 <context>
@@ -28849,16 +28857,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>撤单</translation>
-    </message>
-    <message>
-        <source>%1:00</source>
-        <comment>Clock time, a whole hour</comment>
-        <translation>%1点</translation>
-    </message>
-    <message>
-        <source>%1:%2</source>
-        <comment>Clock time, hour and minutes</comment>
-        <translation>%1点%2分</translation>
     </message>
     <message>
         <source>flat</source>
