@@ -123,7 +123,14 @@ void MainShellWindow::buildStatusBar() {
     m_deskLabel->hide();
     bar->addPermanentWidget(m_deskLabel);
 
-    m_sessionLabel = makeLabel(tr_("CLOSED"), bar, 8, 6);
+    // The phase word changes through the day (RTH, POST, GESCHLOSSEN): a crowded bar cuts it to
+    // its first letters, its colour and tool tip still telling the phase, rather than the bell
+    // widening the window.
+    auto* session = new ReadoutLabel(tr_("CLOSED"), bar);
+    session->setContentsMargins(8, 0, 6, 0);
+    session->setCompact(ReadoutLabel::Compact::FirstLetters, 3);
+    session->setObjectName(QStringLiteral("sessionPhase"));
+    m_sessionLabel = session;
     bar->addPermanentWidget(m_sessionLabel);
     m_clockLabel = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
     bar->addPermanentWidget(m_clockLabel);
@@ -146,8 +153,10 @@ void MainShellWindow::buildStatusBar() {
     steps.callRange(StatusBarStep::BriefChannel, StatusBarStep::SoundChips, *this, bar);
 
     // After the engine version, the channel keys and the chips' captions, the alert readout's
-    // words give way too; its count stays.
-    m_alertsLabel = new ReadoutLabel(tr_("ALERTS  0 ARMED"), bar);
+    // words give way too, down to its count (the whole text is its tool tip).
+    auto* alerts = new ReadoutLabel(tr_("ALERTS  0 ARMED"), bar);
+    alerts->setCompact(ReadoutLabel::Compact::FirstNumberOnly);
+    m_alertsLabel = alerts;
     bar->addPermanentWidget(m_alertsLabel);
 
     steps.callRange(StatusBarStep::SoundChips, StatusBarStep::VeylorTile, *this, bar);

@@ -11,18 +11,35 @@
 
 namespace quorvane {
 
-ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+namespace {
 
-QString ReadoutLabel::compactText() const {
-    const QString whole = text();
-    qsizetype end = 0;
+QString compactOf(const QString& whole, ReadoutLabel::Compact rule, int letters) {
+    if (rule == ReadoutLabel::Compact::FirstLetters)
+        return whole.size() <= letters + 1 ? whole : whole.left(letters) + QChar(0x2026);
+    qsizetype start = 0, end = 0;
     while (end < whole.size() && !whole.at(end).isDigit())
         ++end;
+    if (rule == ReadoutLabel::Compact::FirstNumberOnly && end < whole.size())
+        start = end;
     while (end < whole.size() && whole.at(end).isDigit())
         ++end;
-    if (end >= whole.size() - 1)
+    if (start == 0 && end >= whole.size() - 1)
         return whole;
-    return whole.left(end) + QChar(0x2026);
+    return whole.mid(start, end - start) + QChar(0x2026);
+}
+
+} // namespace
+
+ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void ReadoutLabel::setCompact(Compact rule, int letters) {
+    m_compact = rule;
+    m_letters = std::max(1, letters);
+    updateGeometry();
+}
+
+QString ReadoutLabel::compactText() const {
+    return compactOf(text(), m_compact, m_letters);
 }
 
 QSize ReadoutLabel::minimumSizeHint() const {
@@ -36,6 +53,11 @@ QString ReadoutLabel::shownText() const {
     const int room = contentsRect().width();
     if (metrics.horizontalAdvance(text()) <= room)
         return text();
+    // Too narrow for the words before the count: the count alone, never a word without it.
+    if (m_compact == Compact::FirstNumberOnly) {
+        if (metrics.horizontalAdvance(compactOf(text(), Compact::ThroughFirstNumber, m_letters)) > room)
+            return compactText();
+    }
     // Qt measures the ellipsis of a right-to-left text apart from its letters and may cut one
     // more than the compact form keeps; the compact form is the floor.
     const QString elided = metrics.elidedText(text(), Qt::ElideRight, std::max(room, metrics.horizontalAdvance(compactText())));

@@ -13,13 +13,21 @@ public:
     explicit ReadoutLabel(const QString& text, QWidget* parent = nullptr);
     // The text as painted at the current width.
     QString shownText() const;
-    // The shortest form it paints: the text up to its first number, then an ellipsis.
+    // How far a crowded bar may cut it: through its first number (the count stays, "ALERTS 0…"),
+    // to the number alone ("0…"), or to its first few letters (a word readout, "GES…").
+    enum class Compact { ThroughFirstNumber, FirstNumberOnly, FirstLetters };
+    void setCompact(Compact rule, int letters = 3);
+    // The shortest form it paints, by its rule, with an ellipsis where it cuts.
     QString compactText() const;
     QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Compact m_compact = Compact::ThroughFirstNumber;
+    int m_letters = 3;
 };
 
 } // namespace quorvane

@@ -11,6 +11,8 @@
 #include "TerminalWorld.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
@@ -115,6 +117,18 @@ Shown showIn(AppCore& core, const char* code) {
     Shown shown;
     shown.size = window.size();
     shown.statusBarNeeds = window.statusBar()->minimumSizeHint().width();
+    // The phase word changes with the clock (RTH, POST, the maintenance break's CLOSED): the bar
+    // fits at every phase, whatever the hour the test runs at.
+    if (auto* phase = window.statusBar()->findChild<ReadoutLabel*>(QStringLiteral("sessionPhase"))) {
+        const QString now = phase->text();
+        for (const char* word : {"CLOSED", "PRE", "RTH", "POST", "GLOBEX"}) {
+            phase->setText(tr_(word));
+            shown.statusBarNeeds = std::max(shown.statusBarNeeds, window.statusBar()->minimumSizeHint().width());
+        }
+        phase->setText(now);
+    } else {
+        ADD_FAILURE() << "the session phase readout is missing from the status bar";
+    }
     shown.cut = cutControls(window);
     shown.unreadable = unreadableChips(window);
     if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
