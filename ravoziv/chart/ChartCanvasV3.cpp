@@ -8,8 +8,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
-#include "chart/StudyLegendLayer.h"
-#include "chart/StudyPaneLayer.h"
+#include "chart/ChartTimeAxis.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -50,9 +49,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    m_layers = std::make_unique<ChartLayerList>();
-    m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
-    m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
+    buildLayers();
 
     m_themeSignature = m_theme.signature();
     m_tfDurationMs = computeTfDurationMs();

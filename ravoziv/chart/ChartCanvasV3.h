@@ -58,6 +58,8 @@ namespace quorvane {
 
 class ChartLayerList;
 class ChartMotionLayer;
+class ChartTimeAxis;
+class EconFlagsLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
 struct ChartLayerView;
@@ -408,12 +410,6 @@ public:
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    // --- economic event flags (ChartCanvasV3_EconFlags.cpp)
-    static QByteArray econChipTag(const QString& title);
-    int64_t nextRedTierEconMs() const;
-    // The countdown chip's text in the last half hour before the next high-impact event, else empty.
-    QByteArray econCountdownText() const;
-    void drawEconFlags(SkCanvas* canvas) const;
     bool isGpuActive() const { return m_gpuActive; }
     // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
     QWidget* gpuHost() const { return m_gpuHost; }
@@ -591,8 +587,9 @@ public:
     uint64_t gexLayerGeneration() const { return m_gexLayerGeneration; }
     const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
     uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
-    const QList<ChartEconEvent>& econEvents() const { return m_econEvents; }
-    uint64_t econGeneration() const { return m_econGeneration; }
+    // The economic events the flags layer holds (EconFlagsLayer).
+    const QList<ChartEconEvent>& econEvents() const;
+    uint64_t econGeneration() const;
     void setLevels(const QList<quorvane::LevelObject>& levels);
     const QList<LevelObject>& levels() const { return m_levels; }
     void setAlertLines(const QList<AlertLine>& lines);
@@ -743,6 +740,8 @@ public:
     bool hasSubpaneImage() const;
     // The frame's layers in pass order; a layer added here paints at its pass from the next frame.
     ChartLayerList& layers() { return *m_layers; }
+    // Where times land on the bars, as the layers are handed it.
+    const ChartTimeAxis* timeAxis() const;
     // The frame as the layers see it, on a canvas at the given device scale.
     ChartLayerView layerView(float deviceScale);
     void paintLayers(ChartPass pass, SkCanvas* canvas);
@@ -1117,7 +1116,6 @@ private:
     QList<QPointF> m_gexTopStrikes;
     GexSummary m_gexSummary;
     QList<ChartPeriodLevel> m_periodLevels;
-    QList<ChartEconEvent> m_econEvents;
     QList<LevelObject> m_levels;
     QList<AlertLine> m_alertLines;
     QHash<qint64, LevelTouchSummary> m_levelTouchSummaries;
@@ -1172,7 +1170,6 @@ private:
     // The heat layer will be painted as an image and that image is not made yet.
     bool heatRasterDue(const SkCanvas* canvas, bool gpu) const;
     uint64_t m_periodLevelsGeneration = 0;
-    uint64_t m_econGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
@@ -1436,9 +1433,15 @@ private:
     bool dividerDoubleClick(const QPoint& at);
     void dividerHoverAt(const QPoint& at);
     void endDividerDrag();
+    // The layer list and the chart's own layers in it (ChartCanvasV3_Layers.cpp).
+    class CanvasTimeAxis;
+    std::unique_ptr<ChartTimeAxis> m_timeAxis;
     std::unique_ptr<ChartLayerList> m_layers;
     StudyPaneLayer* m_studyPaneLayer = nullptr;     // owned by m_layers
     StudyLegendLayer* m_studyLegendLayer = nullptr; // owned by m_layers
+    EconFlagsLayer* m_econFlagsLayer = nullptr;     // owned by m_layers
+    void buildLayers();
+    void placeEconCountdown();
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);

@@ -265,7 +265,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
         }
     }
     k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
-    k.add(m_econGeneration).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.

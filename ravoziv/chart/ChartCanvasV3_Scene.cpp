@@ -680,7 +680,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     paintLayers(ChartPass::PriceLimits, canvas);
     drawCompareOverlay(canvas);
     paintLayers(ChartPass::CompareOverlay, canvas);
-    drawEconFlags(canvas);
+    placeEconCountdown();
     paintLayers(ChartPass::EconFlags, canvas);
 
     // Tape-ahead notice: prints have moved past the last loaded bar.

@@ -4,6 +4,8 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartLayerList.h"
+#include "chart/EconFlagsLayer.h"
 #include "quorvane_engine.h"
 #include "selftest/FixedClock.h"
 
@@ -253,7 +255,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
                             {"Extraordinarily long", "EXTRAORDIN"},
                             {"Initial Unemployment Insurance Claims", "CLAIMS"}};
     for (const TagCase& k : tags)
-        EXPECT_EQ(ChartCanvasV3::econChipTag(k.title), QByteArray(k.tag)) << k.title;
+        EXPECT_EQ(EconFlagsLayer::chipTag(k.title), QByteArray(k.tag)) << k.title;
 
     auto c = loadedChart(120, QSize(900, 600));
     const int64_t event = kStudyNowMs + 3600000;
@@ -266,6 +268,8 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     ppi = cpi;
     ppi.title = "Producer Price Index";
     c->setEconEvents({low, cpi, ppi});
+    const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
+    ASSERT_NE(flags, nullptr);
     struct ChipCase {
         int64_t now;
         QByteArray text;
@@ -276,7 +280,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
                               {event - 1, "CPI T-0:01"}};
     for (const ChipCase& k : chips) {
         fixedNowMsRef() = k.now;
-        EXPECT_EQ(c->econCountdownText(), k.text) << k.now;
+        EXPECT_EQ(flags->countdownText(), k.text) << k.now;
     }
     fixedNowMsRef() = 0;
 }
