@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/ChartMarks.h"
 #include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
@@ -60,6 +61,10 @@ class ChartLayerList;
 class ChartMotionLayer;
 class ChartTimeAxis;
 class EconFlagsLayer;
+class FilingEventsLayer;
+class GhostEventsLayer;
+class GhostFillsLayer;
+class TradeMarkLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
 struct ChartLayerView;
@@ -336,33 +341,18 @@ public:
     bool isOrderDragActive() const { return m_orderDragActive; }
     double orderDragPrice() const { return m_orderDragPrice; }
 
-    // --- trade overlay (ChartCanvasV3_TradeMark.cpp): one reviewed journal round trip
-    struct TradeMarkFill {
-        int64_t timeMs = 0;
-        double price = 0;
-        int quantity = 0;
-        bool buy = true;
-        bool entry = true;
-    };
-    struct TradeMark {
-        qint64 tradeId = 0;
-        int64_t openMs = 0, closeMs = 0;
-        double favourablePrice = 0, adversePrice = 0; // 0: not available
-        int64_t favourableMs = 0, adverseMs = 0;
-        double netPnl = 0;
-        bool active = false;
-        QList<TradeMarkFill> fills;
-    };
-    // Journal excursions are money; the chart needs prices. False (outputs untouched) without an
-    // entry, a size or any excursion.
+    // --- marks pushed at times (ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer,
+    // GhostFillsLayer, GhostEventsLayer and FilingEventsLayer): one reviewed journal round trip
+    using TradeMarkFill = ChartTradeMarkFill;
+    using TradeMark = ChartTradeMark;
+    // Journal excursions are money; the chart needs prices (TradeMarkLayer::excursionToPrices).
     static bool excursionToPrices(double entryPrice, double favourable, double adverse, double quantity,
                                   double multiplier, int direction, double* favourablePrice, double* adversePrice);
     void setTradeMark(const TradeMark& mark);
     void clearTradeMark();
-    const TradeMark& tradeMark() const { return m_tradeMark; }
+    const TradeMark& tradeMark() const;
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
-    void drawTradeOverlay(SkCanvas* canvas) const;
 
     // --- compare series, overlay and spread pane (ChartCanvasV3_Compare.cpp)
     // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
@@ -377,36 +367,21 @@ public:
     void drawCompareOverlay(SkCanvas* canvas) const;
     void drawCompareSpreadPane(SkCanvas* canvas) const;
 
-    // --- ghost fills and events of a replayed session, filing marks (ChartCanvasV3_Marks.cpp)
-    struct GhostFillMark {
-        int64_t timeMs = 0;
-        double price = 0;
-        int quantity = 0;
-        bool buy = true;
-    };
-    struct GhostEventMark {
-        int64_t timeMs = 0;
-        int kind = 0; // 1 submit or fill, 2 cancel or flatten, 3 a switch or quantity change, 0 other
-    };
-    struct FilingEventMark {
-        int64_t startMs = 0;
-        int64_t endMs = 0; // a span when later than the start, else an instant at the start
-        int kind = 0;      // 0 insider buy, 1 insider sale, 2 buyback, 3 and 4 holdings up and down
-    };
+    // Ghost fills and events of a replayed session, filing marks.
+    using GhostFillMark = ChartGhostFill;
+    using GhostEventMark = ChartGhostEvent;
+    using FilingEventMark = ChartFilingEvent;
     void setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events);
     // Moves the replay clock of the ghosts; the overlay repaints only when a mark appears or
     // disappears, so a clock that moves on every print costs one count.
     void setGhostReplayClock(int64_t ms);
     int64_t ghostReplayClock() const { return m_ghostClockMs; }
-    int ghostFillCount() const { return int(m_ghostFills.size()); }
-    int ghostEventCount() const { return int(m_ghostEvents.size()); }
+    int ghostFillCount() const;
+    int ghostEventCount() const;
     // Marks of both lists at or before the replay clock.
     int ghostMarksShown() const { return m_ghostMarksShown; }
-    void drawGhostFills(SkCanvas* canvas) const;
-    void drawGhostEvents(SkCanvas* canvas) const;
     void setFilingEvents(const QString& key, const QList<FilingEventMark>& marks);
-    const QList<FilingEventMark>& filingEvents() const { return m_filingFlat; }
-    void drawFilingEvents(SkCanvas* canvas) const;
+    const QList<FilingEventMark>& filingEvents() const;
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
@@ -1378,13 +1353,8 @@ private:
     mutable uint64_t m_priceLimitKey = 0;
     mutable QList<QByteArray> m_priceLimitTexts;
     QList<PaperOrder> m_paperOrders;
-    TradeMark m_tradeMark;
-    QList<GhostFillMark> m_ghostFills;
-    QList<GhostEventMark> m_ghostEvents;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;
-    QMap<QString, QList<FilingEventMark>> m_filingBySource;
-    QList<FilingEventMark> m_filingFlat;
     PaperPosition m_paperPosition;
     QList<std::pair<QRectF, quint64>> m_orderRowHits;
     QList<std::pair<float, float>> m_paperTagSpans;
@@ -1440,6 +1410,10 @@ private:
     StudyPaneLayer* m_studyPaneLayer = nullptr;     // owned by m_layers
     StudyLegendLayer* m_studyLegendLayer = nullptr; // owned by m_layers
     EconFlagsLayer* m_econFlagsLayer = nullptr;     // owned by m_layers
+    TradeMarkLayer* m_tradeMarkLayer = nullptr;
+    GhostFillsLayer* m_ghostFillsLayer = nullptr;
+    GhostEventsLayer* m_ghostEventsLayer = nullptr;
+    FilingEventsLayer* m_filingEventsLayer = nullptr;
     void buildLayers();
     void placeEconCountdown();
     void noteStudiesChanged();

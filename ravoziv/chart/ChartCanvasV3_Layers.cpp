@@ -5,13 +5,18 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/EconFlagsLayer.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/GhostMarksLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyPaneLayer.h"
+#include "chart/TradeMarkLayer.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/skia_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -47,6 +52,10 @@ void ChartCanvasV3::buildLayers() {
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
     m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));
+    m_tradeMarkLayer = &static_cast<TradeMarkLayer&>(m_layers->add(std::make_unique<TradeMarkLayer>()));
+    m_ghostFillsLayer = &static_cast<GhostFillsLayer&>(m_layers->add(std::make_unique<GhostFillsLayer>()));
+    m_ghostEventsLayer = &static_cast<GhostEventsLayer&>(m_layers->add(std::make_unique<GhostEventsLayer>()));
+    m_filingEventsLayer = &static_cast<FilingEventsLayer&>(m_layers->add(std::make_unique<FilingEventsLayer>()));
 }
 
 const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
@@ -78,6 +87,109 @@ void ChartCanvasV3::placeEconCountdown() {
             anchor, R - 11 - measureAscii(SkFont(monoTypeface(), 9), status.constData(), size_t(status.size())) - 6);
     }
     m_econFlagsLayer->setCountdownRight(anchor);
+}
+
+// ---------------------------------------------------------------- bars at times
+
+int64_t ChartCanvasV3::barIndexAt(int64_t timeMs) const {
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    if (!r || n == 0)
+        return -1;
+    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
+    uint64_t lo = 0, hi = n;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (ms(mid) > timeMs)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return int64_t(lo) - 1;
+}
+
+float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    const int64_t found = barIndexAt(timeMs);
+    if (!r || found < 0)
+        return none;
+    const uint64_t bar = uint64_t(found);
+    if (bar < m_visibleFirst || bar >= m_visibleFirst + m_visibleCount)
+        return none;
+    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
+    const int64_t start = ms(bar);
+    const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
+    const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
+    const float spacing =
+        m_viewport.barWidth > 0 ? m_viewport.barWidth : m_plotWidth / float(std::max<uint64_t>(m_visibleCount, 1));
+    const float body = m_timeAxis->bodyWidth();
+    return float(m_plotLeft + (double(bar) - m_viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
+}
+
+// ---------------------------------------------------------------- the reviewed round trip
+
+bool ChartCanvasV3::excursionToPrices(double entry, double favourable, double adverse, double quantity,
+                                      double multiplier, int direction, double* favourablePrice, double* adversePrice) {
+    return TradeMarkLayer::excursionToPrices(entry, favourable, adverse, quantity, multiplier, direction,
+                                             favourablePrice, adversePrice);
+}
+
+void ChartCanvasV3::setTradeMark(const TradeMark& mark) {
+    m_tradeMarkLayer->setMark(mark);
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::clearTradeMark() {
+    if (!m_tradeMarkLayer->clear())
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+const ChartCanvasV3::TradeMark& ChartCanvasV3::tradeMark() const { return m_tradeMarkLayer->mark(); }
+
+// ---------------------------------------------------------------- ghosts and filings
+
+void ChartCanvasV3::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
+    m_ghostFillsLayer->setFills(fills);
+    m_ghostEventsLayer->setEvents(events);
+    m_ghostMarksShown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+// The overlay repaints only when a mark appears or disappears, so a clock that moves on every
+// print costs one count.
+void ChartCanvasV3::setGhostReplayClock(int64_t ms) {
+    if (ms == m_ghostClockMs)
+        return;
+    m_ghostClockMs = ms;
+    m_ghostFillsLayer->setClock(ms);
+    m_ghostEventsLayer->setClock(ms);
+    const int shown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
+    if (shown == m_ghostMarksShown)
+        return;
+    m_ghostMarksShown = shown;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+int ChartCanvasV3::ghostFillCount() const { return int(m_ghostFillsLayer->fills().size()); }
+
+int ChartCanvasV3::ghostEventCount() const { return int(m_ghostEventsLayer->events().size()); }
+
+void ChartCanvasV3::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
+    if (!m_filingEventsLayer->setSource(key, marks))
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+const QList<ChartCanvasV3::FilingEventMark>& ChartCanvasV3::filingEvents() const {
+    return m_filingEventsLayer->events();
 }
 
 } // namespace quorvane

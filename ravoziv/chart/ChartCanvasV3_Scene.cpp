@@ -455,13 +455,9 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     }
     drawPaperTrading(canvas);
     paintLayers(ChartPass::PaperTrading, canvas);
-    drawGhostFills(canvas);
     paintLayers(ChartPass::GhostFills, canvas);
-    drawGhostEvents(canvas);
     paintLayers(ChartPass::GhostEvents, canvas);
-    drawFilingEvents(canvas);
     paintLayers(ChartPass::FilingEvents, canvas);
-    drawTradeOverlay(canvas);
     paintLayers(ChartPass::TradeOverlay, canvas);
     if (m_levels.isEmpty()) {
         m_drawingsLayer.reset();
