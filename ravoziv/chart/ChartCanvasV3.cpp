@@ -9,6 +9,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/PriceLimitsLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -278,7 +279,7 @@ void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
     if (on == m_priceLimitsEnabled)
         return;
     m_priceLimitsEnabled = on;
-    m_priceLimitKey = 0;
+    m_priceLimitsLayer->dropCache();
     markDirty();
     update();
 }

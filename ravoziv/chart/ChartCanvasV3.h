@@ -64,6 +64,8 @@ class EconFlagsLayer;
 class FilingEventsLayer;
 class GhostEventsLayer;
 class GhostFillsLayer;
+class PriceLimitsLayer;
+class SessionStatsLayer;
 class TradeMarkLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
@@ -105,8 +107,6 @@ QString chainSymbolFor(const QString& chartSymbol);
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
-// Whether a symbol is an equity-index future under the daily limit rule the chart can name.
-bool priceLimitRuleForSymbol(const QString& symbol);
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -308,26 +308,11 @@ public:
     const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
     void drawClusterBubbles(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     static QByteArray clusterBubbleLabel(double volume);
-    // The session statistics box of the last frame: left, top, right, bottom (all 0 when none).
-    const float* sessionStatsBox() const { return m_sessionStatsBox; }
-
-    // --- session statistics box and price-limit notice (ChartCanvasV3_SessionBox.cpp)
-    struct SessionFigures {
-        double relativeVolume = -1; // percent; -1 not available
-        double averageRangeTicks = -1;
-        double volatilityPct = -1;
-    };
-    // The session day of a bar start (seconds): days that begin at 18:00 New York time.
-    static int64_t sessionDayOf(int64_t startSec);
-    static SessionFigures computeSessionFigures(const QuorvaneChartV2HaBar* rows, uint64_t count, double tickSize);
-    // The four rows' values as shown ("—" where a figure is not available); vix <= 0 is none.
-    static QStringList sessionStatsValues(const SessionFigures& figures, double vix);
-    void drawSessionStats(SkCanvas* canvas) const;
-    // The notice's four versions, longest first, for a symbol at an instant.
-    static QList<QByteArray> priceLimitTexts(const QString& symbol, int64_t utcSec);
-    void refreshPriceLimitMemo() const;
-    void drawPriceLimits(SkCanvas* canvas) const;
-    const QList<QByteArray>& priceLimitMemo() const { return m_priceLimitTexts; }
+    // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
+    // (all 0 when none).
+    const float* sessionStatsBox() const;
+    // The price-limit notice's versions as last made (PriceLimitsLayer).
+    const QList<QByteArray>& priceLimitMemo() const;
 
     // --- paper-trading overlay (ChartCanvasV3_Paper.cpp): the working paper orders and the
     // position of the chart's symbol, pushed by the paper book's owner
@@ -630,7 +615,7 @@ public:
     bool isBoxFolded(FoldingBox box) const;
     void setBoxFolded(FoldingBox box, bool folded);
     // The title row of the box as last drawn (empty where the box is not drawn).
-    QRectF boxTitleRect(FoldingBox box) const { return m_boxTitle[int(box)]; }
+    QRectF boxTitleRect(FoldingBox box) const;
     // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
     // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
@@ -1344,14 +1329,6 @@ private:
     mutable double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
     mutable std::vector<NakedPocRay> m_nakedPocRays;
     mutable std::vector<GexPlateHit> m_gexPlates;
-    mutable float m_sessionStatsBox[4] = {0, 0, 0, 0};
-    mutable uint64_t m_sessionStatsKey = 0;
-    mutable SessionFigures m_sessionFigures;
-    // The box as painted, at the canvas's device scale, with its device origin and key.
-    mutable sk_sp<SkImage> m_sessionBoxImage;
-    mutable uint64_t m_sessionBoxImageKey = 0;
-    mutable uint64_t m_priceLimitKey = 0;
-    mutable QList<QByteArray> m_priceLimitTexts;
     QList<PaperOrder> m_paperOrders;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;
@@ -1414,6 +1391,10 @@ private:
     GhostFillsLayer* m_ghostFillsLayer = nullptr;
     GhostEventsLayer* m_ghostEventsLayer = nullptr;
     FilingEventsLayer* m_filingEventsLayer = nullptr;
+    SessionStatsLayer* m_sessionStatsLayer = nullptr;
+    PriceLimitsLayer* m_priceLimitsLayer = nullptr;
+    // What the tail's corner boxes are handed for the frame about to be painted.
+    void feedCornerNotices();
     void buildLayers();
     void placeEconCountdown();
     void noteStudiesChanged();

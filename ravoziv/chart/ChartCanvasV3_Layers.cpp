@@ -7,12 +7,17 @@
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/GhostMarksLayer.h"
+#include "chart/PriceLimitsLayer.h"
+#include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyPaneLayer.h"
 #include "chart/TradeMarkLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "engine_bridge/EngineHandle.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/skia_text.h"
+
+#include "quorvane_engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +61,8 @@ void ChartCanvasV3::buildLayers() {
     m_ghostFillsLayer = &static_cast<GhostFillsLayer&>(m_layers->add(std::make_unique<GhostFillsLayer>()));
     m_ghostEventsLayer = &static_cast<GhostEventsLayer&>(m_layers->add(std::make_unique<GhostEventsLayer>()));
     m_filingEventsLayer = &static_cast<FilingEventsLayer&>(m_layers->add(std::make_unique<FilingEventsLayer>()));
+    m_sessionStatsLayer = &static_cast<SessionStatsLayer&>(m_layers->add(std::make_unique<SessionStatsLayer>()));
+    m_priceLimitsLayer = &static_cast<PriceLimitsLayer&>(m_layers->add(std::make_unique<PriceLimitsLayer>()));
 }
 
 const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
@@ -87,6 +94,71 @@ void ChartCanvasV3::placeEconCountdown() {
             anchor, R - 11 - measureAscii(SkFont(monoTypeface(), 9), status.constData(), size_t(status.size())) - 6);
     }
     m_econFlagsLayer->setCountdownRight(anchor);
+}
+
+// ---------------------------------------------------------------- the corner notices
+
+namespace {
+
+uint64_t vixKey() {
+    uint64_t h = 1469598103934665603ull;
+    for (const char ch : QByteArrayLiteral("VIX"))
+        h = (h ^ uint8_t(ch)) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+// The session box keeps left of the gamma ladder's lane when the lane holds the right edge; the
+// price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
+void ChartCanvasV3::feedCornerNotices() {
+    SessionStatsLayer::Inputs stats;
+    stats.shown = m_sessionStatsEnabled && m_workspace && m_plotWidth > 0;
+    PriceLimitsLayer::Inputs limits;
+    limits.shown = m_priceLimitsEnabled && m_plotWidth > 1 && m_plotHeight > 0;
+    EdgeLanes lanes;
+    if (stats.shown || limits.shown)
+        lanes = arbitrateEdgeLanes();
+    if (stats.shown) {
+        stats.rows = rows();
+        stats.rowCount = rowCount();
+        stats.tickSize = m_tickSize;
+        stats.dataGeneration = m_dataGeneration;
+        stats.nowMs = nowMs();
+        // An engine fault must not escape painting; the row then shows the dash.
+        if (m_engine) {
+            try {
+                const std::vector<QuorvaneBar> bars = m_engine->getDecimatedBars(2, vixKey());
+                if (!bars.empty() && bars.back().close > 0)
+                    stats.vix = bars.back().close;
+            } catch (...) {
+                stats.vix = 0;
+            }
+        }
+        stats.folded = isBoxFolded(FoldingBox::SessionStats);
+        stats.right = m_plotLeft + m_plotWidth;
+        if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
+            stats.right = lanes.ladderRect[0];
+    }
+    m_sessionStatsLayer->setInputs(stats);
+    if (limits.shown) {
+        limits.symbol = m_symbol;
+        limits.nowMs = nowMs();
+        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_plotLeft + m_plotWidth - 4;
+        limits.left = lanes.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 &&
+                              lanes.ladderRect[0] < lanes.ladderRect[2]
+                          ? lanes.ladderRect[2] + 2
+                          : m_plotLeft;
+    }
+    m_priceLimitsLayer->setInputs(limits);
+}
+
+const float* ChartCanvasV3::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
+
+const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
+
+QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
+    return box == FoldingBox::SessionStats ? m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
 }
 
 // ---------------------------------------------------------------- bars at times

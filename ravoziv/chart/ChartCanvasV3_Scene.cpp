@@ -667,12 +667,8 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     if (m_gexEnabled)
         drawGexLevels(canvas);
     paintLayers(ChartPass::GexLevels, canvas);
-    if (m_sessionStatsEnabled)
-        drawSessionStats(canvas);
-    else
-        std::fill(std::begin(m_sessionStatsBox), std::end(m_sessionStatsBox), 0.0f);
+    feedCornerNotices();
     paintLayers(ChartPass::SessionStats, canvas);
-    drawPriceLimits(canvas);
     paintLayers(ChartPass::PriceLimits, canvas);
     drawCompareOverlay(canvas);
     paintLayers(ChartPass::CompareOverlay, canvas);
