@@ -69,6 +69,7 @@ class SessionStatsLayer;
 class TradeMarkLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
+struct ChartLayerMenuEntry;
 struct ChartLayerView;
 enum class ChartPass : uint8_t;
 class ChartV2Workspace;
@@ -702,6 +703,8 @@ public:
     ChartLayerList& layers() { return *m_layers; }
     // Where times land on the bars, as the layers are handed it.
     const ChartTimeAxis* timeAxis() const;
+    // The menu entries of the layers under a point of the last frame, the topmost layer's first.
+    std::vector<ChartLayerMenuEntry> layerMenuEntries(const QPoint& at);
     // The frame as the layers see it, on a canvas at the given device scale.
     ChartLayerView layerView(float deviceScale);
     void paintLayers(ChartPass pass, SkCanvas* canvas);

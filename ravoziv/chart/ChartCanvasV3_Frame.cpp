@@ -1294,6 +1294,13 @@ void ChartCanvasV3::onGpuUnavailable() {
     update();
 }
 
+std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    ChartLayerView view = layerView(m_rasterScale);
+    view.mapper = &m;
+    return m_layers->menuEntries(view, float(at.x()), float(at.y()));
+}
+
 // The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.
 void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
     if (!m_layers->has(pass))

@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -130,6 +131,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (c)
                 emit c->chartOrderRequested(symbol, false, price, below);
         });
+        menu->addSeparator();
+    }
+
+    // What the layers under the pointer offer (the topmost layer's entries first): an overlay
+    // adds its entries without this menu knowing it.
+    if (std::vector<ChartLayerMenuEntry> entries = chart.layerMenuEntries(click.pos); !entries.empty()) {
+        for (ChartLayerMenuEntry& e : entries)
+            QObject::connect(menu->addAction(e.text), &QAction::triggered, &chart,
+                             [c, action = std::move(e.action)] {
+                                 if (c && action)
+                                     action();
+                             });
         menu->addSeparator();
     }
 
