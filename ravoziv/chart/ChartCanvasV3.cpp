@@ -177,11 +177,12 @@ void ChartCanvasV3::setFilmMode(bool on) {
     refreshLiveFoldGate();
 }
 
-void ChartCanvasV3::resetView() {
+void ChartCanvasV3::resetView(bool stopMotion) {
     m_panActive = false;
     m_verticalPanActive = false;
     m_gestureMoved = false;
-    stopKinetic();
+    if (stopMotion)
+        stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;

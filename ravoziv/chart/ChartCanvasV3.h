@@ -164,7 +164,17 @@ public:
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
-    // --- identity and data (read-only views for owners and tests)
+    // --- identity and data (read-only views for owners, the menus, the readouts and tests)
+    const QuorvaneChartV2HaBar* rows() const;
+    uint64_t rowCount() const;
+    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
+    const std::shared_ptr<ChartV2Workspace>& workspace() const { return m_workspace; }
+    // The chart's clock: the test clock when set, else the wall clock.
+    int64_t nowMs() const;
+    // Asks for a frame at the next tick.
+    void markDirty() { m_frameDirty = true; }
+    // Whether an outside receiver takes the signal (the menus offer such entries only then).
+    bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QString symbol() const { return m_symbol; }
     QString timeframe() const { return m_timeframe; }
     double tickSize() const { return m_tickSize; }
@@ -401,7 +411,8 @@ public:
     void setChartType(ChartType type);
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
-    void resetView();
+    // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
+    void resetView(bool stopMotion = true);
     void setScaleLocked(bool on);
     void invalidateData();
     void invalidateLayer();
@@ -484,7 +495,9 @@ public:
     bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
     bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
     bool isJumpPending() const { return m_jumpFromMs > 0; }
-    bool isTrendPanelHidden() const { return m_trendPanelHidden; }
+    // The trader's choice, read once from the settings and kept there.
+    bool isTrendPanelHidden() const;
+    void setTrendPanelHidden(bool hidden);
     DrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(DrawTool tool);
@@ -751,8 +764,8 @@ public:
     bool isMeasuring() const { return m_measuring; }
     double measureStartPrice() const { return m_measureStartPrice; }
     double measureEndPrice() const { return m_measureEndPrice; }
-    bool magnetOn() const { return m_magnetOn; }
-    bool magnetLoaded() const { return m_magnetLoaded; }
+    // The OHLC magnet as the trader left it (read once from the settings).
+    bool magnetOn() const;
     void setMagnetOn(bool on);
     bool magnetSnapShown() const { return m_magnetSnapShown; }
     QPointF magnetSnapPoint() const { return m_magnetSnapPoint; }
@@ -950,17 +963,9 @@ private:
     friend class ChartDrawingAccess;
     friend class ChartStudiesAccess;
     friend class ChartOverlayAccess;
-    friend class ChartContextMenu;
-    friend class DrawingContextMenu;
-    friend class CandleAutopsy;
-    friend class PriceDossier;
     friend class ChartMenusAccess;
 
-    const QuorvaneChartV2HaBar* rows() const;
-    uint64_t rowCount() const;
-    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
     bool realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
-    int64_t nowMs() const;
     int64_t newestBarStartMs() const;
     int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
@@ -971,7 +976,6 @@ private:
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
-    void markDirty() { m_frameDirty = true; }
     void applyDeferredResize();
     void rebuildChartLayer();
     const sk_sp<SkPicture>& chartLayerPicture();
@@ -1245,8 +1249,8 @@ private:
     bool m_zoomAnchorLastBar = false;
     int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
     int m_jumpAttemptsLeft = 0;
-    bool m_trendPanelHidden = false;
-    bool m_trendPanelHiddenLoaded = false;
+    mutable bool m_trendPanelHidden = false;
+    mutable bool m_trendPanelHiddenLoaded = false;
     mutable bool m_boxFolded[2] = {false, false};
     mutable bool m_boxFoldedLoaded[2] = {false, false};
     mutable QRectF m_boxTitle[2];
