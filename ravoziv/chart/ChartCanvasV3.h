@@ -473,6 +473,9 @@ public:
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+    // The chart's private state as its tests set it where a frame or gesture would; only the
+    // tests define it (tests/ChartCanvasV3TestAccess.h).
+    struct TestAccess;
 
     // --- navigation (pointer, wheel, keys, jump to a date)
     bool stepPanKinetic(double dt);
@@ -959,11 +962,6 @@ private slots:
     void onLivePoll();
 
 private:
-    friend class ChartCanvasV3Access;
-    friend class ChartDrawingAccess;
-    friend class ChartStudiesAccess;
-    friend class ChartOverlayAccess;
-    friend class ChartMenusAccess;
 
     bool realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
     int64_t newestBarStartMs() const;
