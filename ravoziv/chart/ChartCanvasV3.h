@@ -66,6 +66,7 @@ class GhostEventsLayer;
 class GhostFillsLayer;
 class PriceLimitsLayer;
 class SessionStatsLayer;
+class TapeAheadLayer;
 class TradeMarkLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
@@ -1400,6 +1401,8 @@ private:
     PriceLimitsLayer* m_priceLimitsLayer = nullptr;
     // What the tail's corner boxes are handed for the frame about to be painted.
     void feedCornerNotices();
+    TapeAheadLayer* m_tapeAheadLayer = nullptr;
+    void feedTapeAhead();
     void buildLayers();
     void placeEconCountdown();
     void noteStudiesChanged();

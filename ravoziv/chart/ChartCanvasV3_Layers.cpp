@@ -11,6 +11,7 @@
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyPaneLayer.h"
+#include "chart/TapeAheadLayer.h"
 #include "chart/TradeMarkLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
@@ -63,6 +64,7 @@ void ChartCanvasV3::buildLayers() {
     m_filingEventsLayer = &static_cast<FilingEventsLayer&>(m_layers->add(std::make_unique<FilingEventsLayer>()));
     m_sessionStatsLayer = &static_cast<SessionStatsLayer&>(m_layers->add(std::make_unique<SessionStatsLayer>()));
     m_priceLimitsLayer = &static_cast<PriceLimitsLayer&>(m_layers->add(std::make_unique<PriceLimitsLayer>()));
+    m_tapeAheadLayer = &static_cast<TapeAheadLayer&>(m_layers->add(std::make_unique<TapeAheadLayer>()));
 }
 
 const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
@@ -159,6 +161,24 @@ const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceL
 
 QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
     return box == FoldingBox::SessionStats ? m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
+}
+
+// Prints have moved past the last loaded bar: the notice stands at the last price while that
+// price is in view, placed by the shown range as the price axis places it.
+void ChartCanvasV3::feedTapeAhead() {
+    TapeAheadLayer::Inputs in;
+    const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
+    in.shown = !m_liveFoldGate && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    if (in.shown) {
+        float f = float((hi - p) / std::max(hi - lo, 1e-9));
+        if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+            f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
+                      std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
+        in.y = m_plotTop + f * m_plotHeight;
+        if (m_priceScaleInverted)
+            in.y = 2 * m_plotTop + m_plotHeight - in.y;
+    }
+    m_tapeAheadLayer->setInputs(in);
 }
 
 // ---------------------------------------------------------------- bars at times
