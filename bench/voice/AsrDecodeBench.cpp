@@ -1,7 +1,9 @@
 // The recogniser's cost per utterance: a 2-second command (espeak-ng says "open N Q dom",
-// padded with quiet to 2 s) decoded by pocketsphinx through the command grammar the helper builds
-// from the terminal's phrase table, against the same audio through the general language model
-// that free speech takes. Both on the bundled US English acoustic model, one decoder, one thread.
+// padded with quiet to 2 s, dithered as the helper does) decoded by pocketsphinx through the
+// command grammar the helper builds from the terminal's phrase table; the wake grammar's second
+// reading that every utterance then gets (loading it with the command heard, and decoding); and,
+// as the peer, the same audio through the general language model that free speech takes. All on
+// the bundled US English acoustic model, one decoder, one thread.
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
 #include "voice/helper/AsrGrammar.h"
+#include "voice/helper/Dither.h"
 
 using namespace quorvane;
 
@@ -35,6 +38,8 @@ struct Decoder {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
     std::vector<short> command; // 2 s at 16 kHz
+    asrgrammar::Grammar grammar;
+    std::string heardCommand; // what the command grammar hears in it
     bool ok = false;
 
     Decoder() {
@@ -58,7 +63,8 @@ struct Decoder {
             std::free(p);
             return phones;
         };
-        const asrgrammar::Grammar g = asrgrammar::build(lines, lookup);
+        grammar = asrgrammar::build(lines, lookup);
+        const asrgrammar::Grammar& g = grammar;
         for (const asrgrammar::Coined& c : g.coined) {
             std::string name = c.word;
             for (int alt = 2; !lookup(name).empty(); ++alt)
@@ -85,6 +91,10 @@ struct Decoder {
         const size_t lead = (32000 - std::min<size_t>(command.size(), 32000)) / 2;
         command.insert(command.begin(), lead, 0);
         command.resize(32000, 0);
+        asrgrammar::Dither dither;
+        for (short& s : command)
+            s = dither(s);
+        heardCommand = decode("commands");
         ok = true;
     }
     ~Decoder() {
@@ -102,6 +112,15 @@ struct Decoder {
         const char* hyp = ps_get_hyp(ps, &score);
         return hyp ? hyp : "";
     }
+
+    // The wake grammar with the command heard as one of its branches, loaded as the helper does for
+    // each utterance, then read.
+    std::string decodeWake() {
+        const std::string jsgf = asrgrammar::wakeGrammar(grammar, heardCommand);
+        if (ps_set_jsgf_string(ps, "wake", jsgf.c_str()) < 0)
+            return "(no wake grammar)";
+        return decode("wake");
+    }
 };
 
 Decoder& decoder() {
@@ -117,7 +136,7 @@ void run(benchmark::State& state, const char* search) {
     }
     std::string heard;
     for (auto _ : state) {
-        heard = d.decode(search);
+        heard = search ? d.decode(search) : d.decodeWake();
         benchmark::DoNotOptimize(heard.data());
     }
     state.SetLabel(heard);
@@ -126,6 +145,9 @@ void run(benchmark::State& state, const char* search) {
 
 void BM_AsrCommandGrammar2sCommand(benchmark::State& state) { run(state, "commands"); }
 BENCHMARK(BM_AsrCommandGrammar2sCommand)->Unit(benchmark::kMillisecond);
+
+void BM_AsrWakeStage2sCommand(benchmark::State& state) { run(state, nullptr); }
+BENCHMARK(BM_AsrWakeStage2sCommand)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_AsrGeneralModel2sCommand(benchmark::State& state) { run(state, "_default"); }
 BENCHMARK(BM_Peer_AsrGeneralModel2sCommand)->Unit(benchmark::kMillisecond);

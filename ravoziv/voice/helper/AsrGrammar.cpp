@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace quorvane::asrgrammar {
 
@@ -72,6 +73,74 @@ std::string fromParts(const std::string& word, const Lookup& lookup) {
     return best[n] < (1 << 20) ? phones[n] : std::string();
 }
 
+// Words a speaker says that sound like the wake phrase's name, or like the phrase run together,
+// for the wake grammar's other branch. Left out: "quarter", since British speech says the name
+// "K W AO V EY N", which the model hears as "quarter" as readily as the name; and words that join
+// into the name ("quorum" and "raven"), or the name would lose to itself.
+const std::vector<std::string>& soundAlikes() {
+    static const std::vector<std::string> words{
+        "go",     "away",   "over",   "vane",    "covariance", "corvette", "cover",    "covers",
+        "cove",   "core",   "vein",   "vain",    "van",        "corbin",   "corvin",   "quaver",
+        "quiver", "carver", "carvin", "convene", "caravan",    "covenant", "governor", "gavin",
+        "kevin",  "mervin", "marvin", "corvus",  "convey",     "caravel",  "quarry",   "quarrel"};
+    return words;
+}
+
+bool isVowel(const std::string& p) {
+    static const std::set<std::string> vowels{"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
+                                              "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
+    return vowels.count(p) > 0;
+}
+
+// The same pronunciation as British speech says it, without the "R" after a vowel that no vowel
+// follows ("chart" as "CH AA T", "order" as "AO D AH"); empty when nothing changes.
+std::string nonRhotic(const std::string& phones) {
+    std::vector<std::string> ps;
+    for (size_t at = 0; at < phones.size();) {
+        const size_t end = std::min(phones.find(' ', at), phones.size());
+        if (end > at)
+            ps.push_back(phones.substr(at, end - at));
+        at = end + 1;
+    }
+    bool changed = false;
+    std::string out;
+    for (size_t i = 0; i < ps.size(); ++i) {
+        const bool vowelFollows = i + 1 < ps.size() && isVowel(ps[i + 1]);
+        std::string p = ps[i];
+        if (p == "R" && i > 0 && isVowel(ps[i - 1]) && !vowelFollows)
+            p.clear();
+        else if (p == "ER" && !vowelFollows)
+            p = "AH";
+        changed = changed || p != ps[i];
+        if (!p.empty())
+            out += (out.empty() ? "" : " ") + p;
+    }
+    return changed ? out : std::string();
+}
+
+// The wake phrases as one alternative, and a lead word (theirs, or "a") followed by one or more
+// words that sound like them as the other.
+void wakeBranches(const std::vector<std::vector<std::string>>& wakePhrases, const Lookup& lookup, Grammar& g) {
+    std::set<std::string> leads{"a"};
+    for (const auto& ws : wakePhrases) {
+        std::string phrase;
+        for (const std::string& w : ws)
+            phrase += (phrase.empty() ? "" : " ") + w;
+        g.wakePhrases += (g.wakePhrases.empty() ? "" : " | ") + phrase;
+        if (ws.size() > 1 && ws.front() != kWakeName)
+            leads.insert(ws.front());
+    }
+    std::string alikes, lead;
+    for (const std::string& w : soundAlikes())
+        if (!lookup(w).empty())
+            alikes += (alikes.empty() ? "" : " | ") + w;
+    for (const std::string& w : leads)
+        if (!lookup(w).empty())
+            lead += (lead.empty() ? "" : " | ") + w;
+    if (!alikes.empty())
+        g.soundAlike = (lead.empty() ? "" : "[" + lead + "] ") + "(" + alikes + ")+";
+}
+
 struct Node {
     std::map<std::string, std::unique_ptr<Node>> next;
     bool ends = false;
@@ -106,6 +175,25 @@ std::string expression(const Node& node) {
 
 } // namespace
 
+std::string wakeGrammar(const Grammar& g, const std::string& heardCommand) {
+    if (g.wakePhrases.empty())
+        return std::string();
+    std::string heard;
+    for (const std::string& w : words(heardCommand))
+        heard += (heard.empty() ? "" : " ") + w;
+    std::string body = "(" + g.wakePhrases + ")";
+    if (!g.soundAlike.empty())
+        body += " | " + g.soundAlike;
+    if (!heard.empty() && !callsTheTerminal(heard))
+        body += " | " + heard;
+    return "#JSGF V1.0;\ngrammar wake;\npublic <heard> = " + body + ";\n";
+}
+
+bool callsTheTerminal(const std::string& hyp) {
+    const std::vector<std::string> ws = words(hyp);
+    return std::find(ws.begin(), ws.end(), kWakeName) != ws.end();
+}
+
 std::vector<std::string> words(const std::string& phrase) {
     std::vector<std::string> out;
     std::string word;
@@ -139,6 +227,7 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
     std::set<std::string> known, unpronounceable, tickers;
     std::map<std::string, Coined> coined;
     Node root;
+    std::vector<std::vector<std::string>> wakePhrases;
     for (const std::string& phrase : phrases) {
         // A word written in capitals is a ticker: said letter by letter, whatever else it spells.
         std::string word;
@@ -182,6 +271,8 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
         }
         insert(root, ws);
         ++g.phrases;
+        if (std::find(ws.begin(), ws.end(), kWakeName) != ws.end())
+            wakePhrases.push_back(ws);
     }
     for (const auto& [w, c] : coined) {
         g.coined.push_back(c);
@@ -190,6 +281,19 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
             for (size_t i = 1; i < it->second.size(); ++i)
                 g.coined.push_back(Coined{w, it->second[i], false});
     }
+    // Each word as British speech says it too, where that differs; a name's own ways of being
+    // said already cover it.
+    std::set<std::pair<std::string, std::string>> said;
+    for (const Coined& c : g.coined)
+        said.emplace(c.word, c.phones);
+    const auto british = [&g, &said](const std::string& w, const std::string& phones, bool fromParts) {
+        if (const std::string b = nonRhotic(phones); !b.empty() && said.emplace(w, b).second)
+            g.coined.push_back(Coined{w, b, fromParts});
+    };
+    for (const std::string& w : known)
+        british(w, lookup(w), false);
+    for (const auto& [w, c] : coined)
+        british(w, c.phones, c.fromDictionaryParts);
     for (const std::string& t : tickers)
         if (const std::string s = spelled(t); !s.empty() && (known.count(t) || !coined.count(t) ||
                                                                coined.at(t).phones != s))
@@ -197,6 +301,8 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
 
     if (root.next.empty())
         return g;
+    if (!wakePhrases.empty())
+        wakeBranches(wakePhrases, lookup, g);
     g.jsgf = "#JSGF V1.0;\ngrammar terminal;\npublic <said> = " + expression(root) + ";\n";
     return g;
 }

@@ -1,9 +1,10 @@
 // What the recogniser listens for when the terminal is told something: the hot-word phrases (the
 // phrase table's commands, the symbols, the wake phrase) as one JSGF grammar, with pronunciations
 // coined for the words the pronouncing dictionary lacks (tickers spelled out letter by letter,
-// run-together panel words, the terminal's own name). Beside it the rule that says whether the
-// grammar's answer accounts for what was said, or the utterance was free speech for the general
-// model. Pure functions over a dictionary lookup; the helper and the bench use them.
+// run-together panel words, the terminal's own name). Beside it a small grammar that hears the
+// wake phrase against the words that sound like it, and the rule that says whether the grammar's
+// answer accounts for what was said, or the utterance was free speech for the general model. Pure
+// functions over a dictionary lookup; the helper and the bench use them.
 #pragma once
 
 #include <functional>
@@ -21,12 +22,30 @@ struct Coined {
     bool fromDictionaryParts = false; // assembled from dictionary words or spelled letters
 };
 
+// The name the wake phrase calls the terminal by.
+inline constexpr const char* kWakeName = "quorvane";
+
 struct Grammar {
-    std::string jsgf;                  // empty when no phrase could be pronounced
-    std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
-    std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
+    std::string jsgf; // empty when no phrase could be pronounced
+    // The wake phrases, and the words that sound like them after a lead word, as JSGF expressions
+    // for wakeGrammar(); empty when no phrase calls the terminal by its name.
+    std::string wakePhrases;
+    std::string soundAlike;
+    std::vector<Coined> coined;       // pronunciations to add (a word may come more than once)
+    std::vector<std::string> dropped; // phrases left out: a word nothing could pronounce
     int phrases = 0;
 };
+
+// The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
+// words that share its sounds ("hey corvette", "a quarter vane", "okay go away") and against the
+// command the command grammar heard in the same audio. A near miss is better explained by those
+// than by the name, which the grammar of every command cannot tell: there the nearest phrase is
+// the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when no phrase
+// calls the terminal by its name.
+std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
+
+// Whether a decoded answer calls the terminal by its name.
+bool callsTheTerminal(const std::string& hyp);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.
 std::vector<std::string> words(const std::string& phrase);

@@ -7,11 +7,14 @@
 // acoustic model, language model and dictionary ("pocketsphinx-en-us").
 //
 // What the terminal can be told comes in the hot-word file (one phrase a line): the helper listens
-// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. An
-// utterance the grammar cannot account for (a question for the co-pilot, a journal note, free
-// speech) is decoded again with the general language model, from the same audio, so dictation
-// keeps every word. The hot-word score sets how much unplaced speech the grammar's answer may
-// leave.
+// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. Every
+// utterance is read again by the wake grammar, where the name competes with words that sound like
+// it and with the command just heard: the grammar of every command hears a near miss ("hey
+// corvette") as the wake phrase, and in some voices the wake phrase as a command. A near miss is
+// free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal
+// note, free speech) is decoded again with the general language model, from the same audio, so
+// dictation keeps every word. The hot-word score sets how much unplaced speech the grammar's answer
+// may leave.
 #include <pocketsphinx.h>
 #include <unistd.h>
 
@@ -30,6 +33,7 @@
 
 #include "voice/HelperFrames.h"
 #include "voice/helper/AsrGrammar.h"
+#include "voice/helper/Dither.h"
 
 namespace {
 
@@ -73,13 +77,19 @@ QString layoutFault(const QString& dir) {
 }
 
 constexpr const char* kCommands = "commands";
+constexpr const char* kWake = "wake";
 constexpr const char* kGeneral = "_default"; // the language model given at start
 
-// The hot-word phrases as the command grammar; false leaves the general model alone in use.
-bool loadCommands(ps_decoder_t* ps, const QString& path) {
+struct Searches {
+    bool commands = false; // false leaves the general model alone in use
+    asrgrammar::Grammar grammar;
+};
+
+// The hot-word phrases as the command grammar, and the wake phrases among them as the wake grammar.
+Searches loadCommands(ps_decoder_t* ps, const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     std::vector<std::string> phrases;
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
@@ -109,9 +119,12 @@ bool loadCommands(ps_decoder_t* ps, const QString& path) {
                  g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str());
     if (g.jsgf.empty() || ps_set_jsgf_string(ps, kCommands, g.jsgf.c_str()) < 0) {
         std::fprintf(stderr, "hot words: no command grammar — every utterance goes to the general model\n");
-        return false;
+        return {};
     }
-    return ps_set_search(ps, kCommands) == 0;
+    Searches s;
+    s.commands = ps_set_search(ps, kCommands) == 0;
+    s.grammar = g;
+    return s;
 }
 
 std::vector<asrgrammar::Segment> segments(ps_decoder_t* ps) {
@@ -129,6 +142,17 @@ QByteArray hypothesis(ps_decoder_t* ps) {
     int32 score = 0;
     const char* hyp = ps_get_hyp(ps, &score);
     return hyp ? QByteArray(hyp) : QByteArray();
+}
+
+// The utterance's audio read again by another search; the command grammar is in use after.
+QByteArray readAgain(ps_decoder_t* ps, const char* search, const std::vector<short>& pcm) {
+    ps_set_search(ps, search);
+    ps_start_utt(ps);
+    ps_process_raw(ps, pcm.data(), pcm.size(), FALSE, TRUE);
+    ps_end_utt(ps);
+    const QByteArray text = hypothesis(ps);
+    ps_set_search(ps, kCommands);
+    return text;
 }
 
 } // namespace
@@ -159,12 +183,13 @@ int main(int argc, char** argv) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
-    const bool commands = loadCommands(ps, hotwords);
+    const Searches searches = loadCommands(ps, hotwords);
     send(10, 0);
 
     QByteArray buffer;
     std::vector<int16> pcm;
     std::vector<short> heard; // the utterance so far, for a second reading by the general model
+    asrgrammar::Dither dither;
     quint32 current = 0;
     bool open = false;
     std::string lastPartial;
@@ -190,13 +215,14 @@ int main(int argc, char** argv) {
                     current = f.id;
                     lastPartial.clear();
                     heard.clear();
+                    dither = asrgrammar::Dither();
                 }
                 const auto* samples = reinterpret_cast<const float*>(f.payload.constData());
                 const qsizetype count = f.payload.size() / 4;
                 pcm.resize(size_t(count));
                 for (qsizetype i = 0; i < count; ++i) {
                     const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
-                    pcm[size_t(i)] = int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f));
+                    pcm[size_t(i)] = dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f)));
                 }
                 ps_process_raw(ps, pcm.data(), size_t(count), FALSE, FALSE);
                 heard.insert(heard.end(), pcm.begin(), pcm.end());
@@ -213,19 +239,31 @@ int main(int argc, char** argv) {
                     text = hypothesis(ps);
                     open = false;
                     int unplaced = 0, voiced = 0;
-                    if (commands &&
-                        !asrgrammar::accountsForSpeech(segments(ps), heard, hotwordScore, &unplaced, &voiced) &&
-                        voiced > 0) {
+                    const bool placed = searches.commands && asrgrammar::accountsForSpeech(
+                                                                 segments(ps), heard, hotwordScore, &unplaced, &voiced);
+                    bool woke = false, nearMiss = false;
+                    const std::string wakeGrammar = asrgrammar::wakeGrammar(searches.grammar, text.toStdString());
+                    if (searches.commands && !wakeGrammar.empty() && !heard.empty() &&
+                        ps_set_jsgf_string(ps, kWake, wakeGrammar.c_str()) == 0) {
+                        const QByteArray wake = readAgain(ps, kWake, heard);
+                        woke = asrgrammar::callsTheTerminal(wake.toStdString());
+                        nearMiss = !woke && asrgrammar::callsTheTerminal(text.toStdString());
+                        if (woke)
+                            text = wake;
+                        else if (nearMiss)
+                            std::fprintf(stderr,
+                                         "utterance %u: \"%s\" is not the wake phrase (its grammar hears "
+                                         "\"%s\")\n",
+                                         unsigned(current), text.constData(), wake.constData());
+                    }
+                    if (searches.commands && !woke && (nearMiss || !placed) && voiced > 0) {
                         // Free speech: the general model reads the same audio again.
-                        ps_set_search(ps, kGeneral);
-                        ps_start_utt(ps);
-                        ps_process_raw(ps, heard.data(), heard.size(), FALSE, TRUE);
-                        ps_end_utt(ps);
-                        std::fprintf(stderr, "utterance %u: not a command (\"%s\" leaves %d of %d voiced frames), "
-                                             "heard as free speech\n",
-                                     unsigned(current), text.constData(), unplaced, voiced);
-                        text = hypothesis(ps);
-                        ps_set_search(ps, kCommands);
+                        if (!nearMiss)
+                            std::fprintf(stderr,
+                                         "utterance %u: not a command (\"%s\" leaves %d of %d voiced "
+                                         "frames), heard as free speech\n",
+                                         unsigned(current), text.constData(), unplaced, voiced);
+                        text = readAgain(ps, kGeneral, heard);
                     }
                     heard.clear();
                 }

@@ -1,8 +1,9 @@
 // Commands said aloud: espeak-ng speaks phrase-table commands and the wake phrase at test time, the
 // audio goes in as the microphone's blocks through the capture's own chunking and gain, the
 // project's pocketsphinx helper hears it with the grammar built from the phrase table, and the
-// transcript router must place each on its command; "Hey Quorvane" must wake the listener. A question and a recording of free speech still come back word for word
-// from the general model.
+// transcript router must place each on its command; "Hey Quorvane" must wake the listener in every
+// voice and the phrases that only sound like it must not. A question and a recording of free speech
+// still come back word for word from the general model.
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -116,8 +117,8 @@ protected:
     AsrEngine asr;
 };
 
-// espeak-ng's American voices, a man's and a woman's, at their normal speed.
-const char* const kVoices[] = {"en-us", "en-us+f3"};
+// espeak-ng's American voices, a man's and a woman's, and its British voice, at their normal speed.
+const char* const kVoices[] = {"en-us", "en-us+f3", "en"};
 
 } // namespace
 
@@ -143,6 +144,8 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
         {"workspace save", "workspace.save", "exec", "", "", false},
         {"net liquidity", "view.panel.netLiquidity", "open", "", "", false},
         {"show hotkey cheat sheet", "help.hotkeyCheatSheet", "exec", "", "", false},
+        {"open pound chart", "view.panel.chartCanvas", "open", "6B", "", false},
+        {"open bonds chart", "view.panel.chartCanvas", "open", "ZB", "", false},
     };
     for (const char* voice : kVoices)
         for (const Case& c : cases) {
@@ -186,7 +189,7 @@ TEST_F(AsrSpeaking, FreeSpeechStillComesBackFromTheGeneralModel) {
 #endif
 }
 
-TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListener) {
+TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
     qint64 clock = 1'800'000'000'000;
     QString heard;
     const auto listen = [&](const char* text, const char* voice) {
@@ -200,19 +203,34 @@ TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListener) {
         QSignalSpy woke(&wake, &WakeWord::wakeDetected);
         EXPECT_TRUE(wake.arm());
         clock += 60'000; // each listener starts with its probe budget whole
+        heard.clear();
         feed(*wake.captureForTest(), std::vector<float>(8000, 0.0f));
         feed(*wake.captureForTest(), speak(text, voice));
         feed(*wake.captureForTest(), std::vector<float>(8000, 0.0f));
         EXPECT_EQ(wake.stats().probesSent, 1) << text << " in " << voice << " is one short burst";
-        waitFor([&] { return wake.stats().probesReturned == 1; }, 60000);
+        // A refused near miss must still have been heard, not lost on the way.
+        EXPECT_TRUE(waitFor([&] { return wake.stats().probesReturned == 1; }, 60000)) << text << " in " << voice;
         QCoreApplication::processEvents(); // the wake is posted after the transcript's handling
         return !woke.isEmpty();
     };
-    // The woman's voice; the man's comes back as another phrase of the grammar for now.
-    // The woman's voice; the man's is heard as another phrase of the grammar ("nq order entry")
-    // through the capture's gain, which this does not yet tell apart.
-    for (const char* voice : {"en-us+f3"})
-        EXPECT_TRUE(listen("Hey Quorvane", voice)) << voice << " heard \"" << heard.toStdString() << "\"";
+    struct Case {
+        const char* said;
+        std::vector<const char*> voices;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"Hey Quorvane", {"en-us", "en-us+f3", "en", "en-us+m3", "en+f2"}, true},
+        // Phrases a trader may say to someone else that share the name's sounds.
+        {"hey corvette", {"en-us", "en-us+f3", "en"}, false},
+        {"hey over", {"en-us", "en-us+f3", "en"}, false},
+        {"a quarter vane", {"en-us", "en-us+f3", "en"}, false},
+        {"hey covariance", {"en-us", "en-us+f3", "en"}, false},
+        {"okay go away", {"en-us", "en-us+f3", "en"}, false},
+    };
+    for (const Case& c : cases)
+        for (const char* voice : c.voices)
+            EXPECT_EQ(listen(c.said, voice), c.wakes)
+                << "\"" << c.said << "\" in " << voice << " heard as \"" << heard.toStdString() << "\"";
 }
 
 #endif
