@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace quorvane::desknumbers {
 
 namespace {
@@ -446,6 +448,72 @@ QString koNativeBeforeCounter(const QString& words, qint64 n, const QString& res
     return QString::fromUtf8(kTens[tens]) + QString::fromUtf8(kOnes[ones]);
 }
 
+// "One" before a noun agrees with it: "ein Dollar" and "eine Minute", not "eins Dollar"; "un
+// dólar", "una hora", "veintiún contratos"; "un dollaro", "una posizione"; "une minute"; "uma
+// hora". A German noun is known by its capital; elsewhere only the desk's own nouns are taken,
+// so "uno de cinco" stays as it is said.
+QString oneBeforeNoun(const QString& words, const QString& locale, const QString& rest) {
+    qsizetype end = 0;
+    while (end < rest.size() && (rest.at(end).isLetter() || rest.at(end) == u'\''))
+        ++end;
+    const QString noun = rest.left(end);
+    if (noun.isEmpty())
+        return words;
+    const auto among = [&noun](std::initializer_list<const char*> list) {
+        for (const char* w : list)
+            if (noun.compare(QString::fromUtf8(w), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (locale == QLatin1String("de")) {
+        if (!words.endsWith(QLatin1String("eins")) || !noun.at(0).isUpper())
+            return words;
+        const bool feminine = among({"Minute", "Stunde", "Sekunde", "Aktie", "Order", "Position", "Woche", "Kerze",
+                                     "Million", "Milliarde", "Einheit", "Prozentstelle"});
+        return words.chopped(1) + (feminine ? QStringLiteral("e") : QString());
+    }
+    if (locale == QLatin1String("es")) {
+        if (!words.endsWith(QLatin1String("uno")))
+            return words;
+        if (among({"acción", "acciones", "hora", "horas", "orden", "órdenes", "posición", "posiciones", "semana",
+                   "semanas", "operación", "operaciones", "vela", "velas", "barra", "barras"}))
+            return words.chopped(1) + QLatin1Char('a');
+        if (!among({"dólar", "dólares", "contrato", "contratos", "tick", "ticks", "punto", "puntos", "lote", "lotes",
+                    "minuto", "minutos", "segundo", "segundos", "día", "días", "mes", "meses", "año", "años",
+                    "nivel", "niveles", "euro", "euros"}))
+            return words;
+        return words == QLatin1String("veintiuno") ? QString::fromUtf8("veintiún") : words.chopped(1);
+    }
+    if (locale == QLatin1String("it")) {
+        if (words != QLatin1String("uno"))
+            return words;
+        if (among({"azione", "ora", "posizione", "settimana", "operazione", "candela", "barra"}))
+            return QStringLiteral("una");
+        return among({"dollaro", "contratto", "tick", "punto", "lotto", "minuto", "secondo", "giorno", "mese", "anno",
+                      "livello", "euro"})
+                   ? QStringLiteral("un")
+                   : words;
+    }
+    if (locale == QLatin1String("fr")) {
+        if (!words.endsWith(QLatin1String("un")))
+            return words;
+        return among({"minute", "minutes", "heure", "heures", "action", "actions", "position", "positions", "semaine",
+                      "semaines", "opération", "opérations", "seconde", "secondes", "bougie", "bougies", "barre",
+                      "barres"})
+                   ? words + QLatin1Char('e')
+                   : words;
+    }
+    if (locale == QLatin1String("pt")) {
+        if (!words.endsWith(QLatin1String("um")))
+            return words;
+        return among({"ação", "ações", "hora", "horas", "ordem", "ordens", "posição", "posições", "semana", "semanas",
+                      "operação", "operações", "barra", "barras", "vela", "velas"})
+                   ? words.chopped(1) + QStringLiteral("ma")
+                   : words;
+    }
+    return words;
+}
+
 // English number words, by value: 0 to 19, then the tens.
 const char* const kEnOnes[] = {"zero",    "one",     "two",     "three",     "four",     "five",    "six",
                                "seven",   "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
@@ -559,6 +627,13 @@ QString spellNumbers(const QString& line, const QString& locale) {
             while (k < line.size() && line.at(k).isSpace())
                 ++k;
             words = koNativeBeforeCounter(words, value, line.mid(k, 2));
+        }
+        if (m.captured(3).isEmpty()) {
+            qsizetype k = m.capturedEnd(0);
+            while (k < line.size() && line.at(k) == u' ')
+                ++k;
+            if (k > m.capturedEnd(0))
+                words = oneBeforeNoun(words, locale, line.mid(k, 24));
         }
         if (locale == QLatin1String("zh") && m.captured(3).isEmpty()) {
             const qsizetype after = m.capturedEnd(0);
