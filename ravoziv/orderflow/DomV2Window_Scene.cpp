@@ -254,9 +254,6 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     paint.setAntiAlias(true);
     const float y = std::round(rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
-    const auto right = [&](const char* text, const DomCol& col) {
-        at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
-    };
     if (f.footprint.w > 8) {
         QString fp;
         if (footprintBrick > 0) {
@@ -271,23 +268,19 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
     }
-    // The column names; the short codes (flow, PS, B2, MAG7) stay as traders write them.
-    const auto domColumnTr = [](const char* english) { return tr_(english).toUtf8(); };
-    right(domColumnTr("CUM \u0394").constData(), f.cumDelta);
-    at(domColumnTr("IND").constData(), f.ind.x + 1);
-    at(domColumnTr("\u0394HIST").constData(), f.deltaHist.x + 2);
-    right(domColumnTr("BID").constData(), f.bid);
-    at("\u0192b", f.bidFlow.x + 1);
-    right(domColumnTr("PRICE").constData(), f.price);
-    at("\u0192a", f.askFlow.x + 1);
-    at(domColumnTr("ASK").constData(), f.ask.x + 3);
-    at(mag7Enabled ? (isEurexSymbol(symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
-    at("B2", f.b2.x + 2);
-    if (f.recon.w > 0)
-        at(domColumnTr("TAPE").constData(), f.recon.x + 2);
-    static thread_local QByteArray sellBuy;
-    sellBuy = tr_("SELL  BUY").toUtf8();
-    at(sellBuy.constData(), f.tapeDelta.x + 3);
+    // Each column names itself over its band.
+    for (const auto& column : columns.columns()) {
+        const LadderColumnHeader header = column->header(f);
+        if (header.text.isEmpty())
+            continue;
+        const DomCol& col = column->place();
+        if (header.alignRight)
+            at(header.text.constData(), col.right() - measureAscii(font, header.text.constData(),
+                                                                   std::strlen(header.text.constData())) -
+                                            header.inset);
+        else
+            at(header.text.constData(), col.x + header.inset);
+    }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
 
@@ -330,6 +323,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.minimalMode = minimalMode;
     f.cumDepthEnabled = cumDepthEnabled;
     f.mag7Enabled = mag7Enabled;
+    f.eurexBasket = isEurexSymbol(symbol);
     f.reconTapeEnabled = reconTapeEnabled;
     f.depthProfileEnabled = depthProfileEnabled;
     f.bestBid = bestBid;
@@ -798,22 +792,11 @@ void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
         c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
     }
     const SkPaint divider(withAlpha(pal(6), 0x88));
-    const float dividers[] = {f.coreX0,
-                              f.ind.x,
-                              f.deltaHist.x,
-                              f.bid.x,
-                              f.bidFlow.x,
-                              f.price.x,
-                              f.askFlow.x,
-                              f.ask.x,
-                              f.ps.x,
-                              f.b2.x,
-                              f.recon.w > 0 ? f.recon.x : -1.0f,
-                              f.tapeDelta.x,
-                              f.coreEnd};
-    for (float x : dividers)
-        if (x >= 0)
-            c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
+    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
+    for (const auto& column : columns.columns())
+        if (column->hasDivider(f))
+            dividerAt(column->place().x);
+    dividerAt(f.coreEnd);
     // The inside market, unless the display is crossed.
     if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
         const SkPaint inside(withAlpha(pal(13), 0x80));

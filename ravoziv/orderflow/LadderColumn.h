@@ -4,6 +4,7 @@
 // class and one row of the ladder's column list.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -47,6 +48,7 @@ struct LadderFrameView {
            recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
     int priceDecimals = 2;
     int priceStyle = 0; // 1: thirty-seconds
+    bool eurexBasket = false; // the basket shown for the symbol is the German one
     // Reference rows and prices.
     double anchorPrice = 0;
     int64_t anchorKey = -1, lastKey = -1;
@@ -94,6 +96,14 @@ struct LadderRowCell {
     int textAlpha = 255, barAlpha = 255; // faded with the distance from the anchor row
 };
 
+// The name a column carries over its band, already translated (empty: none), and where it
+// stands in the band.
+struct LadderColumnHeader {
+    QByteArray text;
+    float inset = 2; // from the band's left edge, or its right edge when right-aligned
+    bool alignRight = false;
+};
+
 struct LadderColumnMenuEntry {
     QString text; // already translated by the column
     std::function<void()> action;
@@ -120,6 +130,9 @@ public:
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer.
     virtual void paintOverlay(SkCanvas*, const LadderFrameView&) {}
+    // The column's name over the rows, and whether a divider runs down its left edge.
+    virtual LadderColumnHeader header(const LadderFrameView&) const { return {}; }
+    virtual bool hasDivider(const LadderFrameView&) const { return true; }
     // A column that animates asks the host for frames until this time (0: none).
     virtual int64_t animateUntilMs() const { return 0; }
 

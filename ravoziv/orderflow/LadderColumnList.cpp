@@ -23,8 +23,9 @@ namespace quorvane {
 LadderColumnList LadderColumnList::standard() {
     LadderColumnList list;
     list.append(std::make_unique<LadderCumDeltaColumn>());
-    list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f));
-    list.append(std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f));
+    list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f, QT_TR_NOOP("IND"), 1.0f));
+    list.append(
+        std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f, QT_TR_NOOP("\u0394HIST"), 2.0f));
     list.append(std::make_unique<LadderSizeColumn>(true));
     list.append(std::make_unique<LadderFlowColumn>(true));
     list.append(std::make_unique<LadderPriceColumn>());

@@ -119,7 +119,8 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
     }
 }
 
-// A column from outside the ladder: a fixed band that fills its cells and offers one entry.
+// A column from outside the ladder: a fixed band that fills its cells, names itself over them,
+// stands behind a divider and offers one entry.
 class MarkerColumn final : public LadderColumn {
 public:
     static constexpr uint32_t kColour = 0xFF00FF00;
@@ -129,9 +130,14 @@ public:
         ++cells;
         c->drawRect(SkRect::MakeLTRB(place().x, cell.y, place().right(), cell.y + view.rowHeight), SkPaint(kColour));
     }
+    LadderColumnHeader header(const LadderFrameView&) const override {
+        return named ? LadderColumnHeader{QByteArray("MK"), 2, false} : LadderColumnHeader{};
+    }
+    bool hasDivider(const LadderFrameView&) const override { return divided; }
     QList<LadderColumnMenuEntry> menuEntries() const override {
         return {{QStringLiteral("Marker settings"), [this] { ++menuRuns; }}};
     }
+    bool named = true, divided = true;
     int cells = 0;
     mutable int menuRuns = 0;
 };
@@ -199,6 +205,30 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
     EXPECT_EQ(dom->rasterImage().pixel(int(at.x + 10), int(y)), QRgb(MarkerColumn::kColour));
     EXPECT_NE(dom->rasterImage().pixel(int(at.x - 2), int(y)), QRgb(MarkerColumn::kColour));
     EXPECT_NE(dom->rasterImage().pixel(int(at.right() + 2), int(y)), QRgb(MarkerColumn::kColour));
+
+    // Its name stands over its own band and its divider down its left edge: without them the
+    // picture changes there and nowhere else.
+    const QImage shown = dom->rasterImage().copy();
+    marker->named = false;
+    marker->divided = false;
+    dom->refreshPalette();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QImage bare = dom->rasterImage();
+    const int top = int(dom->rowsTop());
+    int labelPixels = 0;
+    for (int py = top - 12; py < top - 1; ++py)
+        for (int px = 0; px < shown.width(); ++px) {
+            if (shown.pixel(px, py) == bare.pixel(px, py))
+                continue;
+            ++labelPixels;
+            EXPECT_TRUE(px >= int(at.x) && px < int(at.right())) << "label pixel at " << px << "," << py;
+        }
+    EXPECT_GT(labelPixels, 0) << "the name is painted";
+    for (const double price : {5000.00, 5001.00, 4999.00}) {
+        const int py = int(rowMid(price));
+        EXPECT_NE(shown.pixel(int(at.x) - 1, py), bare.pixel(int(at.x) - 1, py)) << "divider at " << price;
+        EXPECT_EQ(shown.pixel(int(at.x) - 2, py), bare.pixel(int(at.x) - 2, py)) << "one pixel wide";
+    }
 
     // Clicks and the menu find the column by its band across the rows.
     EXPECT_EQ(dom->columnAt(QPointF(at.x + 10, y)), marker);
