@@ -26,6 +26,7 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderBandList.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkRefCnt.h"
@@ -111,7 +112,6 @@ struct DomV2Window::State {
                                double step);
     void paintArmingBanner(SkCanvas* canvas, Frame& f);
     void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
-    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
     // Identity and view geometry.
@@ -372,6 +372,7 @@ struct DomV2Window::State {
     uint32_t gridPeakMax = 0;
     LadderColumnList columns = LadderColumnList::standard();
     LadderColumnList strips = LadderColumnList::gutterStrips();
+    LadderBandList bands = LadderBandList::standard(); // the strip along the bottom
     int rowsPaintedLastFrame = 0;
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;

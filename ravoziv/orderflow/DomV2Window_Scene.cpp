@@ -113,7 +113,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     {
         ProfScope meter(prof, 6);
-        m_d->paintTapeDeltaStrip(canvas, f);
+        m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBoxShownPlacement = 0;
         m_d->paintStatsBox(canvas, f.W, f.H);
     }
@@ -346,6 +346,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.volumeBuckets = &liveVolumeBuckets;
     f.openVolumeBucket = &liveOpenBucket;
     f.tapeTrades = &tapeTrades;
+    f.tsTrades = &tsTrades;
     f.scrollFrac = scrollFrac;
     f.bookFlowNear = bookFlowNear;
     f.bookFlowMid = bookFlowMid;

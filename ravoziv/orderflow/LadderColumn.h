@@ -79,6 +79,10 @@ struct LadderFrameView {
     const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
     const DomLadderTypes::VolumeBucket* openVolumeBucket = nullptr;
     const std::deque<DomLadderTypes::TapeTrade>* tapeTrades = nullptr;
+    // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
+    // resting peaks of the visible rows.
+    const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
+    uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;
