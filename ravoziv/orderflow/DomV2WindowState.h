@@ -28,6 +28,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderBandList.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderPriceLines.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -96,17 +97,13 @@ struct DomV2Window::State {
     void paintOrders(SkCanvas* canvas, Frame& f);
     void paintGridOverlay(SkCanvas* canvas, Frame& f);
     void paintSessionLines(SkCanvas* canvas, Frame& f);
-    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
-                       const char* suffix, float labelOffset);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
-    float priceLineY(double price) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
     void drawSideColumnCached(SkCanvas* canvas, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
                               const double* extraKey, const std::function<void(SkCanvas*)>& paint);
     void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
     void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintGexLevels(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                double step);
@@ -245,7 +242,7 @@ struct DomV2Window::State {
     int64_t flowMarksMs = 0;
     SessSeed latchedSeedState = SessSeed::Idle;
     int64_t latchedSeedSpanMs = 0;
-    std::vector<float> frameLabelBaselines; // price-line labels placed in this frame
+    LadderPriceLines priceLines; // the frame's labelled price lines
 
     // Order entry.
     bool armed = false;
@@ -372,7 +369,7 @@ struct DomV2Window::State {
     uint32_t gridPeakMax = 0;
     LadderColumnList columns = LadderColumnList::standard();
     LadderColumnList strips = LadderColumnList::gutterStrips();
-    LadderBandList bands = LadderBandList::standard(); // the strip along the bottom
+    LadderBandList bands = LadderBandList::standard(); // the gamma levels, the strip along the bottom
     int rowsPaintedLastFrame = 0;
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;

@@ -1,5 +1,5 @@
 // The ladder's right-hand passes: the side column (whole-book profile or the basket
-// footprint), the volume-bucket columns and the tape strip, and the gamma levels over the rows.
+// footprint), the volume-bucket columns and the tape strip.
 #include <QList>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
-#include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPath.h"
@@ -35,25 +34,6 @@ constexpr uint32_t kDomGutterBidRamp[2][4] = {{0xFF1A3A6E, 0xFF20509A, 0xFF2666C
                                               {0xFF7C9ACA, 0xFF5D81BC, 0xFF3D67AD, 0xFF1E4E9E}};
 constexpr uint32_t kDomGutterAskRamp[2][4] = {{0xFF4E100C, 0xFF701612, 0xFF921C18, 0xFFB4221E},
                                               {0xFFD07D77, 0xFFC35D55, 0xFFB53D34, 0xFFA81C12}};
-
-struct DomGexStyle {
-    const char* name;
-    uint32_t light;
-    uint32_t dark;
-};
-// Names and colours of the gamma levels by kind; anything else is a plain "GEX" level.
-constexpr DomGexStyle kDomGexStyles[] = {
-    {QT_TR_NOOP("Call Wall"), 0xFFB91C1C, 0xFFFF4040},   {QT_TR_NOOP("Put Wall"), 0xFF15803D, 0xFF40FF80},
-    {QT_TR_NOOP("Gamma Flip"), 0xFFB45309, 0xFFFFA040},  {QT_TR_NOOP("Max Pain"), 0xFFA21CAF, 0xFFD060D0},
-    {QT_TR_NOOP("Vol Trigger"), 0xFF854D0E, 0xFFFFD040}, {QT_TR_NOOP("Exp Move +"), 0xFF0F766E, 0xFF6FBFB8},
-    {QT_TR_NOOP("Exp Move -"), 0xFF0F766E, 0xFF6FBFB8},  {QT_TR_NOOP("Vanna"), 0xFF6D28D9, 0xFFB08AE0},
-    {QT_TR_NOOP("Charm"), 0xFF92400E, 0xFFD9B36B},
-};
-constexpr DomGexStyle kDomGexOther = {QT_TR_NOOP("GEX"), 0xFF5C6270, 0xFF9AA0AA};
-
-const DomGexStyle& domGexStyle(int32_t kind) {
-    return kind >= 0 && kind < int32_t(std::size(kDomGexStyles)) ? kDomGexStyles[kind] : kDomGexOther;
-}
 
 void domGutterStroke(SkCanvas* c, const SkRect& r, uint32_t colour) {
     SkPaint p(colour);
@@ -349,51 +329,6 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
     for (const auto& strip : strips.columns())
         if (strip->place().w > 0)
             strip->paintOverlay(c, f);
-}
-
-// ---------------------------------------------------------------------------------------
-// Gamma levels: lines inside the ladder, stacked markers at the edge beyond it.
-
-void DomV2Window::State::paintGexLevels(SkCanvas* c, Frame& f) {
-    if (!gexEnabled)
-        return;
-    const SkFont font(monoTypeface(), 9);
-    const bool light = currentThemeRef() == Theme::Light;
-    if (gexLevels.isEmpty()) {
-        if (gexStatus.isEmpty())
-            return;
-        const QByteArray t = gexStatus.toUtf8();
-        const float w = font.measureText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8);
-        c->drawRoundRect(SkRect::MakeLTRB(f.coreX0, rowsTop + 2, f.coreX0 + w + 8, rowsTop + 17), 3, 3,
-                         SkPaint(withAlpha(pal(24), 0xCC)));
-        SkPaint tp(pal(25));
-        tp.setAntiAlias(true);
-        c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.coreX0 + 4),
-                          std::round(rowsTop + 12), font, tp);
-        return;
-    }
-    // The lower edge is the ladder's last row: the area below it belongs to the tape-delta
-    // strip, which would paint over markers placed further down.
-    const float bottom = rowsTop + std::min(float(f.H - 86), rowHeight * float(rowCount));
-    int above = 0, below = 0;
-    for (const RavozivGexLevel& level : gexLevels) {
-        if (!(level.price > 0))
-            continue;
-        const DomGexStyle& style = domGexStyle(level.kind);
-        const uint32_t colour = light ? style.light : style.dark;
-        const float yLine = priceLineY(level.price);
-        if (yLine < rowsTop || yLine > bottom) {
-            const bool up = yLine < rowsTop;
-            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
-                              f.coreEnd, rowsTop, bottom, f.priceDecimals);
-        } else {
-            // The name is the trader's language; a '%' in it would be read as a conversion.
-            const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");
-            char format[96];
-            std::snprintf(format, sizeof format, "%s  %%.%df", name.constData(), f.priceDecimals);
-            drawPriceLine(c, f, level.price, colour, format, nullptr, -1);
-        }
-    }
 }
 
 } // namespace quorvane

@@ -21,6 +21,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
 #include "orderflow/PanelHeader.h"
@@ -108,7 +109,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->paintMtfValueAreas(canvas, f);
         ProfScope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
-        m_d->paintGexLevels(canvas, f);
+        m_d->bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
@@ -347,6 +348,10 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.openVolumeBucket = &liveOpenBucket;
     f.tapeTrades = &tapeTrades;
     f.tsTrades = &tsTrades;
+    f.gexEnabled = gexEnabled;
+    f.gexLevels = &gexLevels;
+    f.gexStatus = &gexStatus;
+    f.priceLines = &priceLines;
     f.scrollFrac = scrollFrac;
     f.bookFlowNear = bookFlowNear;
     f.bookFlowMid = bookFlowMid;
@@ -715,57 +720,12 @@ QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
     }
 }
 
-// The pixel-centred y of a price's row line, the price snapped to the row step first.
-float DomV2Window::State::priceLineY(double price) const {
-    const double step = rowStep();
-    const double snapped = step > 0 ? step * std::round(price / step) : price;
-    double y = rowsTop;
-    if (!rows.empty() && step > 0) {
-        const int m = rowCount / 2;
-        const double midPrice = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
-        y = rowsTop + ((midPrice - snapped) / step + m) * rowHeight;
-    }
-    return float(std::floor(y)) + 0.5f;
-}
-
-void DomV2Window::State::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
-                                       const char* suffix, float labelOffset) {
-    if (!(price > 0))
-        return;
-    const float yLine = priceLineY(price);
-    const float availH = float(f.H - 86);
-    if (yLine < rowsTop || yLine > rowsTop + availH)
-        return;
-    c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
-    char text[80];
-    std::snprintf(text, sizeof text, format, price);
-    const size_t len = std::strlen(text);
-    if (suffix && *suffix && len >= 1 && len <= 78)
-        std::snprintf(text + len, sizeof text - len, "  %s", suffix);
-    const float s = labelOffset < 0 ? -10.0f : 10.0f;
-    float baseline = yLine + labelOffset;
-    for (int i = 0; i <= 16; ++i) {
-        const float candidate = yLine + labelOffset + float(i) * s;
-        bool clear = true;
-        for (float b : frameLabelBaselines)
-            clear = clear && std::fabs(b - candidate) >= 10;
-        baseline = candidate;
-        if (clear || i == 16)
-            break;
-    }
-    frameLabelBaselines.push_back(baseline);
-    const SkFont font(monoTypeface(), 9);
-    SkPaint tp(colour);
-    tp.setAntiAlias(true);
-    drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
-}
-
 void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
-    frameLabelBaselines.clear();
+    priceLines.begin();
     const QByteArray suffix =
         trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
-    drawPriceLine(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    drawPriceLine(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+    priceLines.draw(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    priceLines.draw(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,14 +1,17 @@
-// The ladder's band list: the five-second tape-delta strip along the bottom.
+// The ladder's band list: the gamma levels over the rows and the five-second tape-delta
+// strip along the bottom.
 #include "orderflow/LadderBandList.h"
 
 #include <cstring>
 
+#include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderTsDeltaBand.h"
 
 namespace quorvane {
 
 LadderBandList LadderBandList::standard() {
     LadderBandList list;
+    list.append(std::make_unique<LadderGexBand>());
     list.append(std::make_unique<LadderTsDeltaBand>());
     return list;
 }

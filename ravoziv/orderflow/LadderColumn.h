@@ -23,7 +23,9 @@ class SkCanvas;
 
 namespace quorvane {
 
+class LadderPriceLines;
 struct Mag7Leg;
+struct RavozivGexLevel;
 
 // One frame of the ladder as its columns see it: the row geometry, the visible price range,
 // the per-frame scales and reference rows, the display switches and the book and flow
@@ -38,6 +40,7 @@ struct LadderFrameView {
     double tickSize = 0; // the symbol's tick as the book gives it
     double baseTick = 0;
     float C = 0; // the core width the columns share
+    float coreX0 = 0, coreEnd = 0; // the core's left and right edges
     bool light = false;
     // Display switches.
     bool minimalMode = false, cumDepthEnabled = false, mag7Enabled = false, reconTapeEnabled = false,
@@ -83,6 +86,12 @@ struct LadderFrameView {
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
+    // The gamma levels drawn over the rows (or the status while there are none), and the
+    // frame's labelled price lines they share with the session lines.
+    bool gexEnabled = false;
+    const QList<RavozivGexLevel>* gexLevels = nullptr;
+    const QString* gexStatus = nullptr;
+    LadderPriceLines* priceLines = nullptr;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;
