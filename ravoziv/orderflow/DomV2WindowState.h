@@ -85,6 +85,8 @@ struct DomV2Window::State {
     int clampQty(int qty) const;
     double effectiveTick() const;
     double rowStep() const;
+    // The rows as a press or the menu sees them, outside a frame.
+    LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
     void paintHeader(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);

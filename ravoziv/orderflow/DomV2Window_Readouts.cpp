@@ -124,12 +124,18 @@ auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnab
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }
 auto DomV2Window::streamMasked() const -> bool { return m_d->streamMasked; }
 
-LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+LadderFrameView DomV2Window::State::pointerView() const {
     LadderFrameView view;
-    view.rowsTop = m_d->rowsTop;
-    view.rowHeight = m_d->rowHeight;
-    view.rowCount = m_d->rowCount;
-    return m_d->hasBook ? m_d->columns.columnAt(pos, view) : nullptr;
+    view.rowsTop = rowsTop;
+    view.rowHeight = rowHeight;
+    view.rowCount = rowCount;
+    view.rowStep = rowStep();
+    view.rows = &rows;
+    return view;
+}
+
+LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+    return m_d->hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
 }
 
 } // namespace quorvane

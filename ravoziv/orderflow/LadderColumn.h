@@ -152,6 +152,9 @@ public:
     // Clicks: the column's band of the rows by default.
     virtual bool hitTest(const QPointF& pos, const LadderFrameView& view) const;
     virtual QList<LadderColumnMenuEntry> menuEntries() const { return {}; }
+    // A left press inside the column's band, before the ladder's own scroll drag; true takes
+    // it. The order paths over the bid and ask columns come first and never reach here.
+    virtual bool press(const QPointF&, const LadderFrameView&) { return false; }
 
     // Where the host placed the column for the current frame.
     const DomCol& place() const { return m_place; }

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <cstring>
 #include <memory>
@@ -137,7 +138,15 @@ public:
     QList<LadderColumnMenuEntry> menuEntries() const override {
         return {{QStringLiteral("Marker settings"), [this] { ++menuRuns; }}};
     }
-    bool named = true, divided = true;
+    bool press(const QPointF& pos, const LadderFrameView& view) override {
+        ++presses;
+        pressedRows = view.rows ? int(view.rows->size()) : 0;
+        pressedAt = pos;
+        return takesPresses;
+    }
+    bool named = true, divided = true, takesPresses = true;
+    int presses = 0, pressedRows = 0;
+    QPointF pressedAt;
     int cells = 0;
     mutable int menuRuns = 0;
 };
@@ -245,6 +254,52 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
     std::unique_ptr<QMenu> elsewhere(dom->buildSettingsMenu(QPointF(at.x - 2, y), nullptr));
     for (QAction* a : elsewhere->actions())
         EXPECT_NE(a->text(), QStringLiteral("Marker settings")) << "only over the marker";
+}
+
+// A column's own press: one it takes never starts the ladder's scroll drag; one it leaves
+// scrolls the rows as a press anywhere else on them does.
+TEST_F(LadderColumnsSceneTest, AnAddedColumnTakesItsOwnPresses) {
+    struct Case {
+        const char* name;
+        bool takes;
+        bool inBand; // pressed inside the marker's band
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"taken by the column", true, true, false},
+        {"left to the ladder", false, true, true},
+        {"beside the column", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1200, 700);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", columnsBook(5000.00));
+        auto owned = std::make_unique<MarkerColumn>();
+        MarkerColumn* marker = owned.get();
+        marker->takesPresses = c.takes;
+        dom->columns().insertBefore("tapeDelta", std::move(owned));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const DomCol at = marker->place();
+        const QPointF from(c.inBand ? at.x + 10 : at.x - 10, rowMid(5000.00));
+        const QPointF to = from + QPointF(0, 4 * dom->rowHeight());
+        const int scrollBefore = dom->scrollTicks();
+        const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+            QMouseEvent e(type, pos, dom->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(dom.get(), &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        EXPECT_EQ(marker->presses, c.inBand ? 1 : 0);
+        if (c.inBand) {
+            EXPECT_EQ(marker->pressedAt, from);
+            EXPECT_EQ(marker->pressedRows, dom->rowCount()) << "the column sees the rows";
+        }
+        EXPECT_EQ(dom->scrollTicks() != scrollBefore, c.scrolls) << dom->scrollTicks();
+    }
 }
 
 // The columns say which cached rows their cells left behind (the last five seconds running
