@@ -48,16 +48,6 @@ class SkiaGlCanvas;
 struct HistoricalTick;
 struct DomFpDrawCandle;
 
-// A side-column view on a CPU canvas: painted into its own layer only when its data
-// version, its place or `extraKey` changes, then blitted.
-struct DomSideColumnCache {
-    QImage pixels;
-    sk_sp<SkSurface> surface;
-    sk_sp<SkImage> image;
-    bool valid = false;
-    uint64_t key = 0;
-};
-
 struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
@@ -101,11 +91,6 @@ struct DomV2Window::State {
     void paintSessionLines(SkCanvas* canvas, Frame& f);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
     void paintGutter(SkCanvas* canvas, Frame& f);
-    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
-    void drawSideColumnCached(SkCanvas* canvas, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
-                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
-    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                double step);
@@ -328,8 +313,6 @@ struct DomV2Window::State {
     QString renkoStatus;
     PanelDataFetcher* renkoFetcher = nullptr;
     QTimer* renkoTimer = nullptr;
-    double depthProfileLo = 0.0; // the range of the whole-book profile as last painted
-    double depthProfileHi = 0.0;
 
     // Rendering.
     QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
@@ -354,9 +337,6 @@ struct DomV2Window::State {
     std::array<QPushButton*, 8> buttons{};
 
     // Grid layer.
-    DomSideColumnCache mag7Cache;
-    DomSideColumnCache depthProfileCache;
-    uint64_t sideColumnCacheRepaints = 0;
     QImage gridLayer;
     sk_sp<SkSurface> gridSurface;
     sk_sp<SkImage> gridImage;
@@ -370,6 +350,7 @@ struct DomV2Window::State {
     uint64_t gridRebuilds = 0;
     uint32_t gridPeakMax = 0;
     LadderColumnList columns = LadderColumnList::standard();
+    LadderColumnList sideColumns = LadderColumnList::sideColumns(); // right of the core
     LadderColumnList strips = LadderColumnList::gutterStrips();
     LadderBandList bands = LadderBandList::standard(); // the gamma levels, the strip along the bottom
     int rowsPaintedLastFrame = 0;

@@ -352,6 +352,17 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.gexLevels = &gexLevels;
     f.gexStatus = &gexStatus;
     f.priceLines = &priceLines;
+    f.depthProfileBids = &depthProfileBids;
+    f.depthProfileAsks = &depthProfileAsks;
+    f.depthProfileVersion = depthProfileVersion;
+    f.mag7Candles = &mag7Candles;
+    f.mag7Version = mag7Version;
+    f.tickGroup = tickGroup;
+    f.flowMarks = &flowDetector.marks;
+    f.flowFadeMs = flowDetector.config.fadeMs;
+    f.lastBookChangeMs = lastBookChangeMs;
+    f.flowMarksMs = flowMarksMs;
+    f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = scrollFrac;
     f.bookFlowNear = bookFlowNear;
     f.bookFlowMid = bookFlowMid;
@@ -396,6 +407,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
     }
     for (const auto& strip : strips.columns())
         strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);
+    for (const auto& column : sideColumns.columns())
+        column->setPlace(f.side);
 
     const float ladderH = rowHeight * float(rowCount);
     hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/feeds/BasketTypes.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomLadderTypes.h"
 #include "render/canvas/SkFont.h"
@@ -24,7 +25,7 @@ class SkCanvas;
 namespace quorvane {
 
 class LadderPriceLines;
-struct Mag7Leg;
+struct DomFlowMark;
 struct RavozivGexLevel;
 
 // One frame of the ladder as its columns see it: the row geometry, the visible price range,
@@ -92,6 +93,18 @@ struct LadderFrameView {
     const QList<RavozivGexLevel>* gexLevels = nullptr;
     const QString* gexStatus = nullptr;
     LadderPriceLines* priceLines = nullptr;
+    // What the side column draws: the whole book's resting sizes and the basket's candles, each
+    // with its data version, the row grouping, the depth-flow marks of the last book change,
+    // and whether the frame is painted on the GPU (where the side column keeps no layers).
+    const QHash<qint64, uint32_t>* depthProfileBids = nullptr;
+    const QHash<qint64, uint32_t>* depthProfileAsks = nullptr;
+    uint64_t depthProfileVersion = 0;
+    const QList<Mag7Candle>* mag7Candles = nullptr;
+    uint64_t mag7Version = 0;
+    int tickGroup = 1;
+    const std::vector<DomFlowMark>* flowMarks = nullptr;
+    int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;
+    bool gpu = false;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;

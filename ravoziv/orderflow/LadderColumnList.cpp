@@ -12,6 +12,7 @@
 #include "orderflow/LadderPriceColumn.h"
 #include "orderflow/LadderRecentColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderSideColumn.h"
 #include "orderflow/LadderSizeColumn.h"
 #include "orderflow/LadderSpacerColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -36,6 +37,12 @@ LadderColumnList LadderColumnList::standard() {
     list.append(std::make_unique<LadderRecentColumn>());
     list.append(std::make_unique<LadderReconTapeColumn>());
     list.append(std::make_unique<LadderTapeDeltaColumn>());
+    return list;
+}
+
+LadderColumnList LadderColumnList::sideColumns() {
+    LadderColumnList list;
+    list.append(std::make_unique<LadderSideColumn>());
     return list;
 }
 
