@@ -31,8 +31,6 @@ namespace quorvane {
 struct DomV2Window::Frame : LadderFrameView {
     DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
         tapeDelta, side, volBuckets, tapeStrip;
-    float coreX0 = 0, coreEnd = 0;
-    uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
     int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderSideColumn.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -415,8 +416,9 @@ void DomV2Window::setSizePercentile(int pct) {
 
 void DomV2Window::refreshPalette() {
     // Both side-column layers were painted in the old palette; their keys do not know it.
-    m_d->mag7Cache.valid = false;
-    m_d->depthProfileCache.valid = false;
+    for (const auto& column : m_d->sideColumns.columns())
+        if (auto* side = dynamic_cast<LadderSideColumn*>(column.get()))
+            side->invalidateLayers();
     m_d->layoutValid = false;
     m_d->needsRepaint = true;
     update();

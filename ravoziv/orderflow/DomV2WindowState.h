@@ -26,7 +26,9 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderBandList.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderPriceLines.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -45,16 +47,6 @@ class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
 struct DomFpDrawCandle;
-
-// A side-column view on a CPU canvas: painted into its own layer only when its data
-// version, its place or `extraKey` changes, then blitted.
-struct DomSideColumnCache {
-    QImage pixels;
-    sk_sp<SkSurface> surface;
-    sk_sp<SkImage> image;
-    bool valid = false;
-    uint64_t key = 0;
-};
 
 struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
@@ -83,6 +75,8 @@ struct DomV2Window::State {
     int clampQty(int qty) const;
     double effectiveTick() const;
     double rowStep() const;
+    // The rows as a press or the menu sees them, outside a frame.
+    LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
     void paintHeader(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
@@ -95,23 +89,13 @@ struct DomV2Window::State {
     void paintOrders(SkCanvas* canvas, Frame& f);
     void paintGridOverlay(SkCanvas* canvas, Frame& f);
     void paintSessionLines(SkCanvas* canvas, Frame& f);
-    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
-                       const char* suffix, float labelOffset);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
-    float priceLineY(double price) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
-    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
-    void drawSideColumnCached(SkCanvas* canvas, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
-                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
-    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintGexLevels(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                double step);
     void paintArmingBanner(SkCanvas* canvas, Frame& f);
     void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
-    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
     // Identity and view geometry.
@@ -245,7 +229,7 @@ struct DomV2Window::State {
     int64_t flowMarksMs = 0;
     SessSeed latchedSeedState = SessSeed::Idle;
     int64_t latchedSeedSpanMs = 0;
-    std::vector<float> frameLabelBaselines; // price-line labels placed in this frame
+    LadderPriceLines priceLines; // the frame's labelled price lines
 
     // Order entry.
     bool armed = false;
@@ -329,8 +313,6 @@ struct DomV2Window::State {
     QString renkoStatus;
     PanelDataFetcher* renkoFetcher = nullptr;
     QTimer* renkoTimer = nullptr;
-    double depthProfileLo = 0.0; // the range of the whole-book profile as last painted
-    double depthProfileHi = 0.0;
 
     // Rendering.
     QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
@@ -355,9 +337,6 @@ struct DomV2Window::State {
     std::array<QPushButton*, 8> buttons{};
 
     // Grid layer.
-    DomSideColumnCache mag7Cache;
-    DomSideColumnCache depthProfileCache;
-    uint64_t sideColumnCacheRepaints = 0;
     QImage gridLayer;
     sk_sp<SkSurface> gridSurface;
     sk_sp<SkImage> gridImage;
@@ -371,7 +350,9 @@ struct DomV2Window::State {
     uint64_t gridRebuilds = 0;
     uint32_t gridPeakMax = 0;
     LadderColumnList columns = LadderColumnList::standard();
+    LadderColumnList sideColumns = LadderColumnList::sideColumns(); // right of the core
     LadderColumnList strips = LadderColumnList::gutterStrips();
+    LadderBandList bands = LadderBandList::standard(); // the gamma levels, the strip along the bottom
     int rowsPaintedLastFrame = 0;
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;

@@ -448,6 +448,8 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
                 m_d->dragPressScroll = m_d->scrollTicks;
                 m_d->dragPressFrac = m_d->scrollFrac;
             }
+        } else if (LadderColumn* column = columnAt(pt); column && column->press(pt, m_d->pointerView())) {
+            update(); // the column's own press, which may change what it paints
         } else if (m_d->hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
                    pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
             m_d->dragScrollActive = true;

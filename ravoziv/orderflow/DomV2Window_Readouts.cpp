@@ -2,6 +2,7 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderSideColumn.h"
 #include "orderflow/LadderPressureColumn.h"
 
 namespace quorvane {
@@ -64,7 +65,13 @@ auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage
 auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
 auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->gridRebuilds; }
 auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }
-auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t { return m_d->sideColumnCacheRepaints; }
+auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
+    uint64_t repaints = 0;
+    for (const auto& column : m_d->sideColumns.columns())
+        if (const auto* side = dynamic_cast<const LadderSideColumn*>(column.get()))
+            repaints += side->layerRepaints();
+    return repaints;
+}
 auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->layoutInvalidations; }
 auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
@@ -124,12 +131,18 @@ auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnab
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }
 auto DomV2Window::streamMasked() const -> bool { return m_d->streamMasked; }
 
-LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+LadderFrameView DomV2Window::State::pointerView() const {
     LadderFrameView view;
-    view.rowsTop = m_d->rowsTop;
-    view.rowHeight = m_d->rowHeight;
-    view.rowCount = m_d->rowCount;
-    return m_d->hasBook ? m_d->columns.columnAt(pos, view) : nullptr;
+    view.rowsTop = rowsTop;
+    view.rowHeight = rowHeight;
+    view.rowCount = rowCount;
+    view.rowStep = rowStep();
+    view.rows = &rows;
+    return view;
+}
+
+LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+    return m_d->hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
 }
 
 } // namespace quorvane

@@ -21,6 +21,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
 #include "orderflow/PanelHeader.h"
@@ -108,12 +109,12 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->paintMtfValueAreas(canvas, f);
         ProfScope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
-        m_d->paintGexLevels(canvas, f);
+        m_d->bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
         ProfScope meter(prof, 6);
-        m_d->paintTapeDeltaStrip(canvas, f);
+        m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBoxShownPlacement = 0;
         m_d->paintStatsBox(canvas, f.W, f.H);
     }
@@ -254,9 +255,6 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     paint.setAntiAlias(true);
     const float y = std::round(rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
-    const auto right = [&](const char* text, const DomCol& col) {
-        at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
-    };
     if (f.footprint.w > 8) {
         QString fp;
         if (footprintBrick > 0) {
@@ -271,23 +269,19 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
     }
-    // The column names; the short codes (flow, PS, B2, MAG7) stay as traders write them.
-    const auto domColumnTr = [](const char* english) { return tr_(english).toUtf8(); };
-    right(domColumnTr("CUM \u0394").constData(), f.cumDelta);
-    at(domColumnTr("IND").constData(), f.ind.x + 1);
-    at(domColumnTr("\u0394HIST").constData(), f.deltaHist.x + 2);
-    right(domColumnTr("BID").constData(), f.bid);
-    at("\u0192b", f.bidFlow.x + 1);
-    right(domColumnTr("PRICE").constData(), f.price);
-    at("\u0192a", f.askFlow.x + 1);
-    at(domColumnTr("ASK").constData(), f.ask.x + 3);
-    at(mag7Enabled ? (isEurexSymbol(symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
-    at("B2", f.b2.x + 2);
-    if (f.recon.w > 0)
-        at(domColumnTr("TAPE").constData(), f.recon.x + 2);
-    static thread_local QByteArray sellBuy;
-    sellBuy = tr_("SELL  BUY").toUtf8();
-    at(sellBuy.constData(), f.tapeDelta.x + 3);
+    // Each column names itself over its band.
+    for (const auto& column : columns.columns()) {
+        const LadderColumnHeader header = column->header(f);
+        if (header.text.isEmpty())
+            continue;
+        const DomCol& col = column->place();
+        if (header.alignRight)
+            at(header.text.constData(), col.right() - measureAscii(font, header.text.constData(),
+                                                                   std::strlen(header.text.constData())) -
+                                            header.inset);
+        else
+            at(header.text.constData(), col.x + header.inset);
+    }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
 
@@ -330,6 +324,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.minimalMode = minimalMode;
     f.cumDepthEnabled = cumDepthEnabled;
     f.mag7Enabled = mag7Enabled;
+    f.eurexBasket = isEurexSymbol(symbol);
     f.reconTapeEnabled = reconTapeEnabled;
     f.depthProfileEnabled = depthProfileEnabled;
     f.bestBid = bestBid;
@@ -352,6 +347,22 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.volumeBuckets = &liveVolumeBuckets;
     f.openVolumeBucket = &liveOpenBucket;
     f.tapeTrades = &tapeTrades;
+    f.tsTrades = &tsTrades;
+    f.gexEnabled = gexEnabled;
+    f.gexLevels = &gexLevels;
+    f.gexStatus = &gexStatus;
+    f.priceLines = &priceLines;
+    f.depthProfileBids = &depthProfileBids;
+    f.depthProfileAsks = &depthProfileAsks;
+    f.depthProfileVersion = depthProfileVersion;
+    f.mag7Candles = &mag7Candles;
+    f.mag7Version = mag7Version;
+    f.tickGroup = tickGroup;
+    f.flowMarks = &flowDetector.marks;
+    f.flowFadeMs = flowDetector.config.fadeMs;
+    f.lastBookChangeMs = lastBookChangeMs;
+    f.flowMarksMs = flowMarksMs;
+    f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = scrollFrac;
     f.bookFlowNear = bookFlowNear;
     f.bookFlowMid = bookFlowMid;
@@ -396,6 +407,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
     }
     for (const auto& strip : strips.columns())
         strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);
+    for (const auto& column : sideColumns.columns())
+        column->setPlace(f.side);
 
     const float ladderH = rowHeight * float(rowCount);
     hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);
@@ -720,57 +733,12 @@ QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
     }
 }
 
-// The pixel-centred y of a price's row line, the price snapped to the row step first.
-float DomV2Window::State::priceLineY(double price) const {
-    const double step = rowStep();
-    const double snapped = step > 0 ? step * std::round(price / step) : price;
-    double y = rowsTop;
-    if (!rows.empty() && step > 0) {
-        const int m = rowCount / 2;
-        const double midPrice = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
-        y = rowsTop + ((midPrice - snapped) / step + m) * rowHeight;
-    }
-    return float(std::floor(y)) + 0.5f;
-}
-
-void DomV2Window::State::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
-                                       const char* suffix, float labelOffset) {
-    if (!(price > 0))
-        return;
-    const float yLine = priceLineY(price);
-    const float availH = float(f.H - 86);
-    if (yLine < rowsTop || yLine > rowsTop + availH)
-        return;
-    c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
-    char text[80];
-    std::snprintf(text, sizeof text, format, price);
-    const size_t len = std::strlen(text);
-    if (suffix && *suffix && len >= 1 && len <= 78)
-        std::snprintf(text + len, sizeof text - len, "  %s", suffix);
-    const float s = labelOffset < 0 ? -10.0f : 10.0f;
-    float baseline = yLine + labelOffset;
-    for (int i = 0; i <= 16; ++i) {
-        const float candidate = yLine + labelOffset + float(i) * s;
-        bool clear = true;
-        for (float b : frameLabelBaselines)
-            clear = clear && std::fabs(b - candidate) >= 10;
-        baseline = candidate;
-        if (clear || i == 16)
-            break;
-    }
-    frameLabelBaselines.push_back(baseline);
-    const SkFont font(monoTypeface(), 9);
-    SkPaint tp(colour);
-    tp.setAntiAlias(true);
-    drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
-}
-
 void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
-    frameLabelBaselines.clear();
+    priceLines.begin();
     const QByteArray suffix =
         trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
-    drawPriceLine(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    drawPriceLine(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+    priceLines.draw(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    priceLines.draw(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -798,22 +766,11 @@ void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
         c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
     }
     const SkPaint divider(withAlpha(pal(6), 0x88));
-    const float dividers[] = {f.coreX0,
-                              f.ind.x,
-                              f.deltaHist.x,
-                              f.bid.x,
-                              f.bidFlow.x,
-                              f.price.x,
-                              f.askFlow.x,
-                              f.ask.x,
-                              f.ps.x,
-                              f.b2.x,
-                              f.recon.w > 0 ? f.recon.x : -1.0f,
-                              f.tapeDelta.x,
-                              f.coreEnd};
-    for (float x : dividers)
-        if (x >= 0)
-            c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
+    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
+    for (const auto& column : columns.columns())
+        if (column->hasDivider(f))
+            dividerAt(column->place().x);
+    dividerAt(f.coreEnd);
     // The inside market, unless the display is crossed.
     if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
         const SkPaint inside(withAlpha(pal(13), 0x80));

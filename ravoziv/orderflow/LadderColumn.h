@@ -4,6 +4,7 @@
 // class and one row of the ladder's column list.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/feeds/BasketTypes.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomLadderTypes.h"
 #include "render/canvas/SkFont.h"
@@ -22,7 +24,9 @@ class SkCanvas;
 
 namespace quorvane {
 
-struct Mag7Leg;
+class LadderPriceLines;
+struct DomFlowMark;
+struct RavozivGexLevel;
 
 // One frame of the ladder as its columns see it: the row geometry, the visible price range,
 // the per-frame scales and reference rows, the display switches and the book and flow
@@ -37,6 +41,7 @@ struct LadderFrameView {
     double tickSize = 0; // the symbol's tick as the book gives it
     double baseTick = 0;
     float C = 0; // the core width the columns share
+    float coreX0 = 0, coreEnd = 0; // the core's left and right edges
     bool light = false;
     // Display switches.
     bool minimalMode = false, cumDepthEnabled = false, mag7Enabled = false, reconTapeEnabled = false,
@@ -47,6 +52,7 @@ struct LadderFrameView {
            recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
     int priceDecimals = 2;
     int priceStyle = 0; // 1: thirty-seconds
+    bool eurexBasket = false; // the basket shown for the symbol is the German one
     // Reference rows and prices.
     double anchorPrice = 0;
     int64_t anchorKey = -1, lastKey = -1;
@@ -77,6 +83,28 @@ struct LadderFrameView {
     const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
     const DomLadderTypes::VolumeBucket* openVolumeBucket = nullptr;
     const std::deque<DomLadderTypes::TapeTrade>* tapeTrades = nullptr;
+    // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
+    // resting peaks of the visible rows.
+    const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
+    uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
+    // The gamma levels drawn over the rows (or the status while there are none), and the
+    // frame's labelled price lines they share with the session lines.
+    bool gexEnabled = false;
+    const QList<RavozivGexLevel>* gexLevels = nullptr;
+    const QString* gexStatus = nullptr;
+    LadderPriceLines* priceLines = nullptr;
+    // What the side column draws: the whole book's resting sizes and the basket's candles, each
+    // with its data version, the row grouping, the depth-flow marks of the last book change,
+    // and whether the frame is painted on the GPU (where the side column keeps no layers).
+    const QHash<qint64, uint32_t>* depthProfileBids = nullptr;
+    const QHash<qint64, uint32_t>* depthProfileAsks = nullptr;
+    uint64_t depthProfileVersion = 0;
+    const QList<Mag7Candle>* mag7Candles = nullptr;
+    uint64_t mag7Version = 0;
+    int tickGroup = 1;
+    const std::vector<DomFlowMark>* flowMarks = nullptr;
+    int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;
+    bool gpu = false;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;
@@ -92,6 +120,14 @@ struct LadderRowCell {
     float baseline = 0; // text baseline of the row
     bool anchor = false;
     int textAlpha = 255, barAlpha = 255; // faded with the distance from the anchor row
+};
+
+// The name a column carries over its band, already translated (empty: none), and where it
+// stands in the band.
+struct LadderColumnHeader {
+    QByteArray text;
+    float inset = 2; // from the band's left edge, or its right edge when right-aligned
+    bool alignRight = false;
 };
 
 struct LadderColumnMenuEntry {
@@ -120,12 +156,18 @@ public:
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer.
     virtual void paintOverlay(SkCanvas*, const LadderFrameView&) {}
+    // The column's name over the rows, and whether a divider runs down its left edge.
+    virtual LadderColumnHeader header(const LadderFrameView&) const { return {}; }
+    virtual bool hasDivider(const LadderFrameView&) const { return true; }
     // A column that animates asks the host for frames until this time (0: none).
     virtual int64_t animateUntilMs() const { return 0; }
 
     // Clicks: the column's band of the rows by default.
     virtual bool hitTest(const QPointF& pos, const LadderFrameView& view) const;
     virtual QList<LadderColumnMenuEntry> menuEntries() const { return {}; }
+    // A left press inside the column's band, before the ladder's own scroll drag; true takes
+    // it. The order paths over the bid and ask columns come first and never reach here.
+    virtual bool press(const QPointF&, const LadderFrameView&) { return false; }
 
     // Where the host placed the column for the current frame.
     const DomCol& place() const { return m_place; }

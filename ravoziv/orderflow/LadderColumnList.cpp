@@ -12,6 +12,7 @@
 #include "orderflow/LadderPriceColumn.h"
 #include "orderflow/LadderRecentColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderSideColumn.h"
 #include "orderflow/LadderSizeColumn.h"
 #include "orderflow/LadderSpacerColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -23,8 +24,9 @@ namespace quorvane {
 LadderColumnList LadderColumnList::standard() {
     LadderColumnList list;
     list.append(std::make_unique<LadderCumDeltaColumn>());
-    list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f));
-    list.append(std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f));
+    list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f, QT_TR_NOOP("IND"), 1.0f));
+    list.append(
+        std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f, QT_TR_NOOP("\u0394HIST"), 2.0f));
     list.append(std::make_unique<LadderSizeColumn>(true));
     list.append(std::make_unique<LadderFlowColumn>(true));
     list.append(std::make_unique<LadderPriceColumn>());
@@ -35,6 +37,12 @@ LadderColumnList LadderColumnList::standard() {
     list.append(std::make_unique<LadderRecentColumn>());
     list.append(std::make_unique<LadderReconTapeColumn>());
     list.append(std::make_unique<LadderTapeDeltaColumn>());
+    return list;
+}
+
+LadderColumnList LadderColumnList::sideColumns() {
+    LadderColumnList list;
+    list.append(std::make_unique<LadderSideColumn>());
     return list;
 }
 

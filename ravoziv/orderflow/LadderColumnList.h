@@ -16,6 +16,8 @@ class LadderColumnList {
 public:
     // The ladder's own columns in their standing order.
     static LadderColumnList standard();
+    // The columns right of the core that take what it leaves (the side column).
+    static LadderColumnList sideColumns();
     // The strips right of the side column, in their painting order.
     static LadderColumnList gutterStrips();
 

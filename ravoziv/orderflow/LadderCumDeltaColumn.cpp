@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -48,6 +49,10 @@ void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, cons
         drawCachedText(c, buf, std::round(col.right() - measureAscii(f.font95, buf, std::strlen(buf)) - 3),
                        std::round(mid + 3.5f), f.font95, tp);
     }
+}
+
+LadderColumnHeader LadderCumDeltaColumn::header(const LadderFrameView&) const {
+    return {tr_("CUM \u0394").toUtf8(), 3, true};
 }
 
 } // namespace quorvane

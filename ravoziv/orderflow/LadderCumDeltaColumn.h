@@ -10,6 +10,7 @@ class LadderCumDeltaColumn final : public LadderColumn {
 public:
     const char* id() const override { return "cumDelta"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;

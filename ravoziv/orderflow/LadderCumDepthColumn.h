@@ -10,6 +10,8 @@ class LadderCumDepthColumn final : public LadderColumn {
 public:
     const char* id() const override { return "cumDepth"; }
     float width(const LadderFrameView& view, float used) const override;
+    // Its bars continue the ask sizes' profile, so no divider stands between them.
+    bool hasDivider(const LadderFrameView&) const override { return false; }
     // A size deeper in the book changes every total outwards from it, not only its own row.
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;

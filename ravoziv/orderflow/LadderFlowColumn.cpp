@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -53,6 +54,11 @@ void LadderFlowColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const La
         const float tw = measureAscii(font, buf, std::strlen(buf));
         drawCachedText(c, buf, std::round(col.x + (col.w - tw) / 2), cell.baseline, font, tp);
     }
+}
+
+LadderColumnHeader LadderFlowColumn::header(const LadderFrameView&) const {
+    // Traders write the flow columns by these codes in every language.
+    return {m_sells ? QByteArray("\u0192b") : QByteArray("\u0192a"), 1, false};
 }
 
 } // namespace quorvane

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Translation.h"
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
@@ -159,6 +160,13 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     border.setStroke(true);
     border.setStrokeWidth(1);
     c->drawRect(area, border);
+}
+
+LadderColumnHeader LadderPressureColumn::header(const LadderFrameView& view) const {
+    // The short codes stay as traders write them.
+    if (!view.mag7Enabled)
+        return {QByteArray("PS"), 2, false};
+    return {QByteArray(view.eurexBasket ? "EU" : "MAG7"), 2, false};
 }
 
 } // namespace quorvane

@@ -14,6 +14,7 @@ class LadderPressureColumn final : public LadderColumn {
 public:
     const char* id() const override { return "ps"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
     // Keeps the pressure values current on every frame, shown or not.
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
     int64_t animateUntilMs() const override { return m_animateUntilMs; }

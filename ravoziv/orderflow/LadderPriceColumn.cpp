@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
@@ -85,6 +86,10 @@ void LadderPriceColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const L
         tp.setAntiAlias(true);
         c->drawPath(tri, tp);
     }
+}
+
+LadderColumnHeader LadderPriceColumn::header(const LadderFrameView&) const {
+    return {tr_("PRICE").toUtf8(), 3, true};
 }
 
 } // namespace quorvane

@@ -12,6 +12,7 @@ class LadderPriceColumn final : public LadderColumn {
 public:
     const char* id() const override { return "price"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;

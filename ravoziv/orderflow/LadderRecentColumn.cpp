@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -68,6 +69,10 @@ void LadderRecentColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const 
         drawCachedText(c, buf, std::round(col.right() - measureAscii(f.font85, buf, std::strlen(buf)) - 2),
                        cell.baseline, f.font85, tp);
     }
+}
+
+LadderColumnHeader LadderRecentColumn::header(const LadderFrameView&) const {
+    return {QByteArray("B2"), 2, false};
 }
 
 } // namespace quorvane

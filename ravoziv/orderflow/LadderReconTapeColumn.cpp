@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 
@@ -121,6 +122,12 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
         const float x2 = style == 1 ? col.right() - w2 - 3 : x1 + w1 + 5;
         drawCachedText(c, second, x2, baseline, regular, dp);
     }
+}
+
+LadderColumnHeader LadderReconTapeColumn::header(const LadderFrameView&) const {
+    if (place().w <= 0)
+        return {};
+    return {tr_("TAPE").toUtf8(), 2, false};
 }
 
 } // namespace quorvane

@@ -11,6 +11,9 @@ class LadderReconTapeColumn final : public LadderColumn {
 public:
     const char* id() const override { return "recon"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
+    // The divider and the name come and go with the column.
+    bool hasDivider(const LadderFrameView&) const override { return place().w > 0; }
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 };
 

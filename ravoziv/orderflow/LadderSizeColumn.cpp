@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -55,6 +56,10 @@ void LadderSizeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const La
     } else {
         drawCachedText(c, st.text, std::round(col.x + 3), cell.baseline, f.font95b, tp);
     }
+}
+
+LadderColumnHeader LadderSizeColumn::header(const LadderFrameView&) const {
+    return m_bids ? LadderColumnHeader{tr_("BID").toUtf8(), 3, true} : LadderColumnHeader{tr_("ASK").toUtf8(), 3, false};
 }
 
 } // namespace quorvane

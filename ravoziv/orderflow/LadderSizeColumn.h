@@ -12,6 +12,7 @@ public:
     explicit LadderSizeColumn(bool bids) : m_bids(bids) {}
     const char* id() const override { return m_bids ? "bid" : "ask"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return scaleOf(view) == m_paintedScale; }
     void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedScale = scaleOf(view); }
     void beginPaint(const LadderFrameView& view, size_t rows) override;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
 
@@ -16,11 +17,16 @@ namespace quorvane {
 using dom_cells::pal;
 using namespace dom_draw;
 
-LadderSpacerColumn::LadderSpacerColumn(const char* id, float share, float lo, float hi)
-    : m_id(id), m_share(share), m_lo(lo), m_hi(hi) {}
+LadderSpacerColumn::LadderSpacerColumn(const char* id, float share, float lo, float hi, const char* label,
+                                       float inset)
+    : m_id(id), m_share(share), m_lo(lo), m_hi(hi), m_label(label), m_inset(inset) {}
 
 float LadderSpacerColumn::width(const LadderFrameView& view, float) const {
     return clampf(view.C * m_share, m_lo, m_hi);
+}
+
+LadderColumnHeader LadderSpacerColumn::header(const LadderFrameView&) const {
+    return {tr_(m_label).toUtf8(), m_inset, false};
 }
 
 } // namespace quorvane

@@ -8,14 +8,18 @@ namespace quorvane {
 
 class LadderSpacerColumn final : public LadderColumn {
 public:
-    // Width: the core width times `share`, clamped to lo..hi.
-    LadderSpacerColumn(const char* id, float share, float lo, float hi);
+    // Width: the core width times `share`, clamped to lo..hi. `label` is the untranslated name
+    // over the band, `inset` its distance from the band's left edge.
+    LadderSpacerColumn(const char* id, float share, float lo, float hi, const char* label, float inset);
     const char* id() const override { return m_id; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderColumnHeader header(const LadderFrameView& view) const override;
 
 private:
     const char* m_id;
     float m_share, m_lo, m_hi;
+    const char* m_label;
+    float m_inset;
 };
 
 } // namespace quorvane

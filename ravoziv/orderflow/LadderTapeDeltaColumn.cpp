@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -52,6 +53,10 @@ void LadderTapeDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
         centred(pv.sell, x0 + T / 4);
         centred(pv.buy, x0 + 3 * T / 4);
     }
+}
+
+LadderColumnHeader LadderTapeDeltaColumn::header(const LadderFrameView&) const {
+    return {tr_("SELL  BUY").toUtf8(), 3, false};
 }
 
 } // namespace quorvane

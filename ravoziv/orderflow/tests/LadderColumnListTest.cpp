@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <cstring>
 #include <memory>
@@ -119,7 +120,8 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
     }
 }
 
-// A column from outside the ladder: a fixed band that fills its cells and offers one entry.
+// A column from outside the ladder: a fixed band that fills its cells, names itself over them,
+// stands behind a divider and offers one entry.
 class MarkerColumn final : public LadderColumn {
 public:
     static constexpr uint32_t kColour = 0xFF00FF00;
@@ -129,9 +131,22 @@ public:
         ++cells;
         c->drawRect(SkRect::MakeLTRB(place().x, cell.y, place().right(), cell.y + view.rowHeight), SkPaint(kColour));
     }
+    LadderColumnHeader header(const LadderFrameView&) const override {
+        return named ? LadderColumnHeader{QByteArray("MK"), 2, false} : LadderColumnHeader{};
+    }
+    bool hasDivider(const LadderFrameView&) const override { return divided; }
     QList<LadderColumnMenuEntry> menuEntries() const override {
         return {{QStringLiteral("Marker settings"), [this] { ++menuRuns; }}};
     }
+    bool press(const QPointF& pos, const LadderFrameView& view) override {
+        ++presses;
+        pressedRows = view.rows ? int(view.rows->size()) : 0;
+        pressedAt = pos;
+        return takesPresses;
+    }
+    bool named = true, divided = true, takesPresses = true;
+    int presses = 0, pressedRows = 0;
+    QPointF pressedAt;
     int cells = 0;
     mutable int menuRuns = 0;
 };
@@ -200,6 +215,30 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
     EXPECT_NE(dom->rasterImage().pixel(int(at.x - 2), int(y)), QRgb(MarkerColumn::kColour));
     EXPECT_NE(dom->rasterImage().pixel(int(at.right() + 2), int(y)), QRgb(MarkerColumn::kColour));
 
+    // Its name stands over its own band and its divider down its left edge: without them the
+    // picture changes there and nowhere else.
+    const QImage shown = dom->rasterImage().copy();
+    marker->named = false;
+    marker->divided = false;
+    dom->refreshPalette();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QImage bare = dom->rasterImage();
+    const int top = int(dom->rowsTop());
+    int labelPixels = 0;
+    for (int py = top - 12; py < top - 1; ++py)
+        for (int px = 0; px < shown.width(); ++px) {
+            if (shown.pixel(px, py) == bare.pixel(px, py))
+                continue;
+            ++labelPixels;
+            EXPECT_TRUE(px >= int(at.x) && px < int(at.right())) << "label pixel at " << px << "," << py;
+        }
+    EXPECT_GT(labelPixels, 0) << "the name is painted";
+    for (const double price : {5000.00, 5001.00, 4999.00}) {
+        const int py = int(rowMid(price));
+        EXPECT_NE(shown.pixel(int(at.x) - 1, py), bare.pixel(int(at.x) - 1, py)) << "divider at " << price;
+        EXPECT_EQ(shown.pixel(int(at.x) - 2, py), bare.pixel(int(at.x) - 2, py)) << "one pixel wide";
+    }
+
     // Clicks and the menu find the column by its band across the rows.
     EXPECT_EQ(dom->columnAt(QPointF(at.x + 10, y)), marker);
     EXPECT_EQ(dom->columnAt(QPointF(at.x + 10, dom->rowsTop() - 5)), nullptr) << "above the rows";
@@ -215,6 +254,52 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
     std::unique_ptr<QMenu> elsewhere(dom->buildSettingsMenu(QPointF(at.x - 2, y), nullptr));
     for (QAction* a : elsewhere->actions())
         EXPECT_NE(a->text(), QStringLiteral("Marker settings")) << "only over the marker";
+}
+
+// A column's own press: one it takes never starts the ladder's scroll drag; one it leaves
+// scrolls the rows as a press anywhere else on them does.
+TEST_F(LadderColumnsSceneTest, AnAddedColumnTakesItsOwnPresses) {
+    struct Case {
+        const char* name;
+        bool takes;
+        bool inBand; // pressed inside the marker's band
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"taken by the column", true, true, false},
+        {"left to the ladder", false, true, true},
+        {"beside the column", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1200, 700);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", columnsBook(5000.00));
+        auto owned = std::make_unique<MarkerColumn>();
+        MarkerColumn* marker = owned.get();
+        marker->takesPresses = c.takes;
+        dom->columns().insertBefore("tapeDelta", std::move(owned));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const DomCol at = marker->place();
+        const QPointF from(c.inBand ? at.x + 10 : at.x - 10, rowMid(5000.00));
+        const QPointF to = from + QPointF(0, 4 * dom->rowHeight());
+        const int scrollBefore = dom->scrollTicks();
+        const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+            QMouseEvent e(type, pos, dom->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(dom.get(), &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        EXPECT_EQ(marker->presses, c.inBand ? 1 : 0);
+        if (c.inBand) {
+            EXPECT_EQ(marker->pressedAt, from);
+            EXPECT_EQ(marker->pressedRows, dom->rowCount()) << "the column sees the rows";
+        }
+        EXPECT_EQ(dom->scrollTicks() != scrollBefore, c.scrolls) << dom->scrollTicks();
+    }
 }
 
 // The columns say which cached rows their cells left behind (the last five seconds running

@@ -1,0 +1,27 @@
+// What a band of the ladder is: a picture that is not one of the columns across the rows (the
+// strip along the bottom, the levels drawn over the rows) as an object with its own state,
+// painting from the frame's view. The host paints each band at its stage of the frame.
+#pragma once
+
+#include "orderflow/LadderColumn.h"
+
+class SkCanvas;
+
+namespace quorvane {
+
+enum class LadderBandStage {
+    Rows,   // over the rows, inside the layer that follows the smooth scroll
+    Footer, // across the bottom of the ladder, after the rows
+};
+
+class LadderBand {
+public:
+    virtual ~LadderBand() = default;
+
+    // Stable name of the band.
+    virtual const char* id() const = 0;
+    virtual LadderBandStage stage() const = 0;
+    virtual void paint(SkCanvas* canvas, const LadderFrameView& view) = 0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+// The ladder's band list: the gamma levels over the rows and the five-second tape-delta
+// strip along the bottom.
+#include "orderflow/LadderBandList.h"
+
+#include <cstring>
+
+#include "orderflow/LadderGexBand.h"
+#include "orderflow/LadderTsDeltaBand.h"
+
+namespace quorvane {
+
+LadderBandList LadderBandList::standard() {
+    LadderBandList list;
+    list.append(std::make_unique<LadderGexBand>());
+    list.append(std::make_unique<LadderTsDeltaBand>());
+    return list;
+}
+
+void LadderBandList::append(std::unique_ptr<LadderBand> band) { m_bands.push_back(std::move(band)); }
+
+LadderBand* LadderBandList::find(const char* id) const {
+    for (const auto& b : m_bands)
+        if (std::strcmp(b->id(), id) == 0)
+            return b.get();
+    return nullptr;
+}
+
+std::vector<const char*> LadderBandList::ids() const {
+    std::vector<const char*> out;
+    out.reserve(m_bands.size());
+    for (const auto& b : m_bands)
+        out.push_back(b->id());
+    return out;
+}
+
+void LadderBandList::paint(LadderBandStage stage, SkCanvas* canvas, const LadderFrameView& view) const {
+    for (const auto& b : m_bands)
+        if (b->stage() == stage)
+            b->paint(canvas, view);
+}
+
+} // namespace quorvane

@@ -1,0 +1,63 @@
+// The labelled price lines of one ladder frame, their labels stacked clear of each other.
+#include "orderflow/LadderPriceLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "orderflow/DomDrawKit.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+
+using namespace dom_draw;
+
+float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
+    const double step = view.rowStep;
+    const double snapped = step > 0 ? step * std::round(price / step) : price;
+    double y = view.rowsTop;
+    if (view.rows && !view.rows->empty() && step > 0) {
+        const int m = view.rowCount / 2;
+        const double midPrice = (*view.rows)[size_t(std::min(m, int(view.rows->size()) - 1))].price;
+        y = view.rowsTop + ((midPrice - snapped) / step + m) * view.rowHeight;
+    }
+    return float(std::floor(y)) + 0.5f;
+}
+
+void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour,
+                            const char* format, const char* suffix, float labelOffset) {
+    if (!(price > 0))
+        return;
+    const float yLine = lineY(view, price);
+    const float availH = float(view.H - 86);
+    if (yLine < view.rowsTop || yLine > view.rowsTop + availH)
+        return;
+    c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
+    char text[80];
+    std::snprintf(text, sizeof text, format, price);
+    const size_t len = std::strlen(text);
+    if (suffix && *suffix && len >= 1 && len <= 78)
+        std::snprintf(text + len, sizeof text - len, "  %s", suffix);
+    const float s = labelOffset < 0 ? -10.0f : 10.0f;
+    float baseline = yLine + labelOffset;
+    for (int i = 0; i <= 16; ++i) {
+        const float candidate = yLine + labelOffset + float(i) * s;
+        bool clear = true;
+        for (float b : m_baselines)
+            clear = clear && std::fabs(b - candidate) >= 10;
+        baseline = candidate;
+        if (clear || i == 16)
+            break;
+    }
+    m_baselines.push_back(baseline);
+    const SkFont font(monoTypeface(), 9);
+    SkPaint tp(colour);
+    tp.setAntiAlias(true);
+    drawCachedText(c, text, std::round(view.coreX0 + 2), std::round(baseline), font, tp);
+}
+
+} // namespace quorvane

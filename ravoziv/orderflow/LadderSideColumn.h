@@ -1,0 +1,54 @@
+// The side column right of the ladder core: the whole book as a profile of resting sizes over
+// the price range the book spans, or the basket's footprint while the basket is shown. On a
+// CPU canvas each view is painted into a layer of its own only when its data version, its
+// place or its tick changes, then blitted.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+#include "orderflow/LadderColumn.h"
+#include "render/canvas/SkRefCnt.h"
+
+class SkImage;
+class SkSurface;
+struct SkRect;
+
+namespace quorvane {
+
+// Placed by the host in what the core leaves; painted on every frame over the rows.
+class LadderSideColumn final : public LadderColumn {
+public:
+    LadderSideColumn();
+    ~LadderSideColumn() override;
+    const char* id() const override { return "side"; }
+    float width(const LadderFrameView&, float) const override { return 0; }
+    void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
+
+    // Both layers were painted in the old palette; their keys do not know it.
+    void invalidateLayers();
+    uint64_t layerRepaints() const { return m_cacheRepaints; }
+
+private:
+    struct Layer {
+        QImage pixels;
+        sk_sp<SkSurface> surface;
+        sk_sp<SkImage> image;
+        bool valid = false;
+        uint64_t key = 0;
+    };
+    static double profileTick(const LadderFrameView& view);
+    void drawCached(SkCanvas* c, Layer& cache, uint64_t version, const SkRect& r, const double* extraKey,
+                    const std::function<void(SkCanvas*)>& paint);
+    void paintBasket(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
+    void paintBook(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
+    void paintBookOverlays(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
+
+    Layer m_basketLayer, m_bookLayer;
+    uint64_t m_cacheRepaints = 0;
+    double m_profileLo = 0, m_profileHi = 0; // the range of the whole-book profile as last painted
+};
+
+} // namespace quorvane

@@ -1,0 +1,206 @@
+// The strip along the bottom of the ladder: buy and sell volume of the prints per five seconds
+// with their delta and its running sum, over the footer's resting peaks of the visible rows,
+// bid side against ask side.
+#include "orderflow/LadderTsDeltaBand.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <utility>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "orderflow/DomDrawKit.h"
+#include "orderflow/DomPalette.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+using TsTrade = DomLadderTypes::TsTrade;
+
+void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
+    const std::deque<TsTrade> none;
+    const std::deque<TsTrade>& tsTrades = f.tsTrades ? *f.tsTrades : none;
+    const float W = float(f.W);
+    const float y0 = float(f.H - 14 - 46), y1 = float(f.H - 14), ym = y0 + 23;
+    c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
+    c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
+    c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
+
+    if (!tsTrades.empty()) {
+        const float R = W - 58;
+        const int n = std::max(4, int((R - 4) / 26));
+        int64_t latest = tsTrades.front().atMs, earliest = latest;
+        for (const TsTrade& t : tsTrades) {
+            latest = std::max(latest, t.atMs);
+            earliest = std::min(earliest, t.atMs);
+        }
+        const int64_t newest = latest / 5000;
+        const int64_t oldest = earliest / 5000;
+        const int64_t start = tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
+        std::vector<double>& buys = m_buys;
+        std::vector<double>& sells = m_sells;
+        buys.assign(size_t(n), 0.0);
+        sells.assign(size_t(n), 0.0);
+        for (const TsTrade& t : tsTrades) {
+            const int64_t i = newest - t.atMs / 5000;
+            if (i >= 0 && i < n)
+                (t.buy ? buys : sells)[size_t(i)] += t.size;
+        }
+        int count = 0;
+        double sum = 0;
+        std::vector<double>& values = m_values;
+        values.clear();
+        for (int i = 0; i < n; ++i)
+            if (newest - i >= start && (buys[size_t(i)] > 0 || sells[size_t(i)] > 0)) {
+                ++count;
+                sum += buys[size_t(i)] + sells[size_t(i)];
+                if (buys[size_t(i)] > 0)
+                    values.push_back(buys[size_t(i)]);
+                if (sells[size_t(i)] > 0)
+                    values.push_back(sells[size_t(i)]);
+            }
+        if (count > 0) {
+            const size_t idx = std::min(values.size() - 1, size_t(std::ceil(0.9 * double(values.size()))));
+            std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(idx), values.end());
+            const double scale = std::max(values[idx], 1.0);
+            const double spikeLevel = 3 * sum / count;
+            const SkFont regular = makeMonoFontCrisp(9, false), bold = makeMonoFontCrisp(9, true);
+            char buf[16];
+            for (int i = 0; i < n; ++i) {
+                const float gx = R - 26.0f * float(i + 1);
+                const int64_t bucket = newest - i;
+                c->drawRect(SkRect::MakeLTRB(gx, y0 + 1, gx + 1, y1 - 1),
+                            SkPaint((bucket * 5000) % 60000 == 0 ? pal(15) : pal(6)));
+                const double buy = buys[size_t(i)], sell = sells[size_t(i)];
+                if (bucket < start || buy + sell <= 0)
+                    continue;
+                const double total = buy + sell;
+                const bool spike = total > spikeLevel && count >= 6;
+                const double imbalance = std::fabs(buy - sell) / total;
+                float hb = 0, hs = 0;
+                if (buy > 0) {
+                    const double t = std::min(buy / scale, 1.0);
+                    uint32_t colour = domLerp(pal(41), pal(42), t);
+                    if (imbalance >= 0.3 && buy >= sell)
+                        colour = domLerp(colour, pal(50), 0.28);
+                    hb = std::max(20.0f * float(t), 2.0f);
+                    c->drawRect(SkRect::MakeLTRB(gx + 1, ym - hb, gx + 26, ym), SkPaint(colour));
+                    c->drawRect(SkRect::MakeLTRB(gx + 1, ym - hb, gx + 26, ym - hb + 1), SkPaint(pal(43)));
+                }
+                if (sell > 0) {
+                    const double t = std::min(sell / scale, 1.0);
+                    uint32_t colour = domLerp(pal(44), pal(45), t);
+                    if (imbalance >= 0.3 && buy < sell)
+                        colour = domLerp(colour, pal(52), 0.28);
+                    hs = std::max(20.0f * float(t), 2.0f);
+                    c->drawRect(SkRect::MakeLTRB(gx + 1, ym, gx + 26, ym + hs), SkPaint(colour));
+                    c->drawRect(SkRect::MakeLTRB(gx + 1, ym + hs - 1, gx + 26, ym + hs), SkPaint(pal(46)));
+                }
+                const long long d = std::llround(buy - sell);
+                const float h = buy >= sell ? hb : hs;
+                if (h >= 11 && d != 0) {
+                    std::snprintf(buf, sizeof buf, "%+lld", d);
+                    const SkFont& font = spike ? bold : regular;
+                    const float w = measureAscii(font, buf, std::strlen(buf));
+                    if (w <= 23) {
+                        SkPaint tp(spike ? pal(60) : pal(53));
+                        tp.setAntiAlias(true);
+                        drawCachedText(c, buf, std::round(gx + (26 - w) / 2),
+                                       std::round(buy >= sell ? ym - h / 2 + 3.5f : ym + h / 2 + 3.5f), font, tp);
+                    }
+                }
+            }
+            // Cumulative delta from the oldest slot to the newest.
+            long long cum = 0, lo = 0, hi = 0;
+            std::vector<std::pair<float, long long>> points;
+            for (int i = n - 1; i >= 0; --i) {
+                if (newest - i < start)
+                    continue;
+                cum += std::llround(buys[size_t(i)] - sells[size_t(i)]);
+                points.emplace_back(R - 26.0f * (float(i) + 0.5f), cum);
+                lo = std::min(lo, cum);
+                hi = std::max(hi, cum);
+            }
+            if (points.size() >= 2) {
+                const double range = double(std::max(hi - lo, 1LL));
+                const auto py = [&](long long v) {
+                    return (y1 - 4) - float(double(v - lo) / range) * ((y1 - 4) - (y0 + 4));
+                };
+                SkPath path;
+                path.moveTo(points.front().first, py(points.front().second));
+                for (size_t k = 1; k < points.size(); ++k)
+                    path.lineTo(points[k].first, py(points[k].second));
+                SkPaint stroke(0x96FFFFFF);
+                stroke.setStroke(true);
+                stroke.setStrokeWidth(1.25f);
+                stroke.setAntiAlias(true);
+                c->drawPath(path, stroke);
+                SkPaint dot(0xD2FFFFFF);
+                dot.setAntiAlias(true);
+                c->drawCircle(points.back().first, py(points.back().second), 2, dot);
+            }
+            char total[24];
+            std::snprintf(total, sizeof total, "\xCE\x94 %+lld", cum);
+            const SkFont tf = makeMonoFontCrisp(10, true);
+            const float tw = tf.measureText(total, std::strlen(total), SkTextEncoding::kUTF8);
+            SkPaint tp(toSk(cum < 0 ? kShort : kLong, 255));
+            tp.setAntiAlias(true);
+            c->drawSimpleText(total, std::strlen(total), SkTextEncoding::kUTF8, std::round(W - 4 - tw),
+                              std::round(ym + 3.5f), tf, tp);
+        }
+    }
+    {
+        SkPaint tp(pal(14));
+        tp.setAntiAlias(true);
+        const QByteArray titleText = tr_("T&S \u0394 \u00b7 5s").toUtf8();
+        const char* title = titleText.constData();
+        c->drawSimpleText(title, std::strlen(title), SkTextEncoding::kUTF8, 6, std::round(y0 + 11),
+                          SkFont(monoTypeface(), 8.5f), tp);
+    }
+    // Resting peaks of the visible rows, bid side against ask side.
+    const SkFont font(monoTypeface(), 9);
+    const float yb = std::round(float(f.H) - 4);
+    const uint64_t bid = f.visiblePeakBidTotal, ask = f.visiblePeakAskTotal;
+    const double bidPct = bid + ask != 0 ? double(bid) * 100.0 / double(bid + ask) : 50.0;
+    const double askPct = 100.0 - bidPct;
+    const QByteArray bidBytes =
+        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(QString::number(bidPct, 'f', 0)).toUtf8();
+    const QByteArray askBytes =
+        tr_("%1% \u00b7 ASK %2").arg(QString::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
+    const char* bidText = bidBytes.constData();
+    const char* askText = askBytes.constData();
+    const float wb = font.measureText(bidText, std::strlen(bidText), SkTextEncoding::kUTF8);
+    const float wa = font.measureText(askText, std::strlen(askText), SkTextEncoding::kUTF8);
+    SkPaint bp(toSk(kLong, 255)), sp(toSk(kShort, 255)), bar(0xFF4A4A52);
+    bp.setAntiAlias(true);
+    sp.setAntiAlias(true);
+    bar.setAntiAlias(true);
+    c->drawSimpleText(bidText, std::strlen(bidText), SkTextEncoding::kUTF8, 8, yb, font, bp);
+    c->drawSimpleText("|", 1, SkTextEncoding::kUTF8, std::round(wb + 14), yb, font, bar);
+    c->drawSimpleText(askText, std::strlen(askText), SkTextEncoding::kUTF8, std::round(wb + 24), yb, font, sp);
+    if (bid + ask != 0) {
+        const float x0 = wb + 24 + wa + 14, x1 = W - 10;
+        if (x1 - x0 > 60) {
+            const float xs = x0 + (x1 - x0) * float(bidPct / 100.0);
+            const float base = float(f.H - 4);
+            c->drawRect(SkRect::MakeLTRB(x0, base - 6.5f, xs, base - 2.5f), SkPaint(withAlpha(pal(50), 0xC8)));
+            c->drawRect(SkRect::MakeLTRB(xs, base - 6.5f, x1, base - 2.5f), SkPaint(withAlpha(pal(52), 0xC8)));
+            c->drawRect(SkRect::MakeLTRB(xs - 0.5f, base - 7.5f, xs + 0.5f, base - 1.5f), SkPaint(0xD2FFFFFF));
+        }
+    }
+}
+
+} // namespace quorvane
