@@ -221,14 +221,16 @@ static void BM_TradeFrames_HandOffOnly(benchmark::State& state) {
         const double price = 5000 + (i & 63) * 0.25;
         const double size = double(i % 7 + 1);
         const bool buy = (i & 1) == 0;
-        TickEvent ev;
-        ev.kind = TickEvent::kTrade;
-        ev.side = buy ? 0 : 1;
-        ev.timeNs = int64_t(i) * 1000000;
-        ev.price = price;
-        ev.size = static_cast<uint64_t>(size);
-        ev.setText("ESZ6");
-        coalescer.pushOrDrop(ev);
+        // Written into its slot as the client writes it.
+        coalescer.emplaceOrDrop([&](TickEvent& ev) noexcept {
+            ev.kind = TickEvent::kTrade;
+            ev.side = buy ? 0 : 1;
+            ev.timeNs = int64_t(i) * 1000000;
+            ev.reserved = 0;
+            ev.price = price;
+            ev.size = static_cast<uint64_t>(size);
+            ev.setText("ESZ6");
+        });
         bus.pushTrade(tag, price, size, buy, int64_t(i));
         drainEvery4096(state, ++i, coalescer, bus);
     }

@@ -48,12 +48,21 @@ public:
     // is the one the new element needs, so the new element is the one given up. Returns how
     // many elements were lost, 0 or 1.
     uint64_t pushDropOldest(const T& value) noexcept {
+        return emplaceDropOldest([&value](T& slot) noexcept { slot = value; });
+    }
+
+    // The same, with `fill(T&)` writing the element straight into its slot, every member of it
+    // (the slot holds an old element). An element built elsewhere in parts and copied in whole
+    // is read back before its parts have reached memory, a stall on every push; written in
+    // place it is never read back. `fill` is not called when the new element is the one lost.
+    template <typename Fill>
+    uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         Producer& p = m_producer;
         const uint64_t head = p.head.load(std::memory_order_relaxed);
         uint64_t lost = 0;
         if (head - p.freeBound >= m_capacity && !makeRoom(head, lost))
             return 1;
-        m_items[head & m_mask].value = value;
+        fill(m_items[head & m_mask].value);
         p.head.store(head + 1, std::memory_order_release);
         return lost;
     }

@@ -35,6 +35,9 @@ public:
 
     // Any thread. Never blocks, never fails: a full ring loses its oldest event.
     void pushOrDrop(const TickEvent& event) noexcept;
+    // The same, with `fill(TickEvent&)` writing every member of the event where it is queued.
+    template <typename Fill>
+    void emplaceOrDrop(Fill&& fill) noexcept;
     // The lane the calling thread pushed into last, for the coalescer it pushed into last.
     struct LaneCache {
         uint64_t coalescer = 0;
@@ -85,6 +88,21 @@ inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
     const LaneCache& cache = t_tickLane;
     const uint64_t lost = cache.coalescer == m_id && cache.lane ? cache.lane->pushDropOldest(event)
                                                                 : pushFirstTime(event);
+    if (lost)
+        m_dropped.fetch_add(lost, std::memory_order_relaxed);
+}
+
+template <typename Fill>
+inline void TickCoalescer::emplaceOrDrop(Fill&& fill) noexcept {
+    const LaneCache& cache = t_tickLane;
+    uint64_t lost;
+    if (cache.coalescer == m_id && cache.lane) {
+        lost = cache.lane->emplaceDropOldest(fill);
+    } else {
+        TickEvent event;
+        fill(event);
+        lost = pushFirstTime(event);
+    }
     if (lost)
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
 }

@@ -637,14 +637,18 @@ void WsStreamClient::handleTrade(const GatewayFrame& frame) {
     }
 
     if (m_coalescer) {
-        TickEvent ev;
-        ev.kind = TickEvent::kTrade;
-        ev.side = buy ? 0 : 1;
-        ev.timeNs = m_lastRecvMs * 1000000;
-        ev.price = price;
-        ev.size = static_cast<uint64_t>(size);
-        ev.setText(frame.symbol);
-        m_coalescer->pushOrDrop(ev);
+        // Written where it is queued: built here and copied in, the event would be read back
+        // whole right after being written in parts.
+        const int64_t timeNs = m_lastRecvMs * 1000000;
+        m_coalescer->emplaceOrDrop([&](TickEvent& ev) noexcept {
+            ev.kind = TickEvent::kTrade;
+            ev.side = buy ? 0 : 1;
+            ev.timeNs = timeNs;
+            ev.reserved = 0;
+            ev.price = price;
+            ev.size = static_cast<uint64_t>(size);
+            ev.setText(frame.symbol);
+        });
     }
     // The reference reader hands on the symbol exactly as Qt's JSON read it.
     const InternedSymbol* interned = frame.haveData ? nullptr : &internSymbol(frame.symbol);

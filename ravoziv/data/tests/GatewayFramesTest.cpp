@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -378,6 +380,53 @@ TEST(GatewayFrames, TickCarriesArrivalTimeAndTradeCarriesItsOwnTimestamp) {
     EXPECT_FALSE(h.trades[0].buy);
     EXPECT_EQ(h.trades[1].timeUs, 0) << "an unreadable timestamp still delivers the trade";
     EXPECT_EQ(h.ticks[1].side, 0);
+}
+
+// A print's tick is written straight into its ring slot, over whatever event the slot held:
+// nothing of that event may show through, not the tail of a longer text, not its reserved word.
+// The ring is small so the prints land on slots a full lap of other events used first.
+TEST(GatewayFrames, TicksWrittenInPlaceKeepNothingOfTheEventBefore) {
+    TickCoalescer coalescer{4, 60};
+    WsStreamClient client{&coalescer};
+    client.setClock([] { return int64_t(1800000000123); });
+    std::vector<TickEvent> ticks;
+    QObject ctx;
+    QObject::connect(&coalescer, &TickCoalescer::tick, &ctx, [&](const TickEvent& e) { ticks.push_back(e); });
+    for (int lap = 0; lap < 3; ++lap) {
+        for (int i = 0; i < 4; ++i) {
+            TickEvent old;
+            old.kind = TickEvent::kNotice;
+            old.side = 1;
+            old.timeNs = 7;
+            old.reserved = ~uint64_t(0);
+            old.price = 99.5;
+            old.size = 123456789;
+            old.setText("A-TWENTY-THREE-BYTE-TXT");
+            coalescer.pushOrDrop(old);
+        }
+        ASSERT_EQ(coalescer.onDrainTimer(), 4);
+        ticks.clear();
+        for (int i = 0; i < 4; ++i)
+            client.onTextMessage(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,)"
+                                                R"("side":"buy"}})")
+                                     .arg(5000 + i)
+                                     .arg(i + 1));
+        ASSERT_EQ(coalescer.onDrainTimer(), 4) << "lap " << lap;
+        ASSERT_EQ(ticks.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            const TickEvent& t = ticks[size_t(i)];
+            EXPECT_EQ(t.kind, TickEvent::kTrade) << "lap " << lap << " print " << i;
+            EXPECT_EQ(t.side, 0);
+            EXPECT_EQ(t.timeNs, int64_t(1800000000123) * 1000000);
+            EXPECT_EQ(t.reserved, 0u);
+            EXPECT_EQ(t.price, 5000.0 + i);
+            EXPECT_EQ(t.size, uint64_t(i + 1));
+            const char expected[24] = {'E', 'S'};
+            EXPECT_EQ(std::memcmp(t.text, expected, sizeof expected), 0)
+                << "lap " << lap << " print " << i << ": " << std::string(t.text, sizeof t.text);
+        }
+    }
+    EXPECT_EQ(coalescer.dropped(), 0u);
 }
 
 TEST(GatewayFrames, WithoutTradeBusTradesLeaveBySignal) {
