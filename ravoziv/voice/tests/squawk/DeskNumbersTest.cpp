@@ -50,7 +50,7 @@ TEST(DeskNumbers, LinesSayTheirNumbersAndKeepTheirNames) {
         {"ko", "%1 2 계약, 0.5", "%1 이 계약, 영 점 오"},
         {"en", "two at 6048.75", "two at 6048.75"},
         // "One" agrees with the noun it counts, and stays a number where it counts nothing.
-        {"de", "plus 1 Dollar, 1 Minute, 101 Kontrakte, Level 1 bei 1", "plus ein Dollar, eine Minute, hundertein Kontrakte, Level eins bei eins"},
+        {"de", "plus 1 Dollar, 1 Minute, 101 Kontrakte, Level 1 bei 1", "plus ein Dollar, eine Minute, einhundertein Kontrakte, Level eins bei eins"},
         {"es", "1 dólar, 1 hora, 21 contratos, 1 de 5", "un dólar, una hora, veintiún contratos, uno de cinco"},
         {"it", "1 dollaro, 1 posizione, 1 di 5", "un dollaro, una posizione, uno di cinque"},
         {"fr", "1 minute, 21 contrats", "une minute, vingt et un contrats"},
