@@ -1715,6 +1715,26 @@
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 و%2 دقيقة</translation>
     </message>
+    <message>
+        <source>%1 and %2 minutes|plural:zero</source>
+        <translation>%1 و%2 دقيقة</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:zero</source>
+        <translation>ربح %1 دولار</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:zero</source>
+        <translation>خسارة %1 دولار</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:zero</source>
+        <translation>%1، و%2 مركز آخر في لوحة المراكز</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:zero</source>
+        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1643,6 +1643,26 @@
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 h %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 minutes|plural:one</source>
+        <translation>%1 et %2 minute</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:one</source>
+        <translation>plus %1 dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:one</source>
+        <translation>moins %1 dollar</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:one</source>
+        <translation>%1, et %2 de plus dans le panneau Positions</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:one</source>
+        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

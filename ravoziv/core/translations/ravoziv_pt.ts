@@ -1643,6 +1643,26 @@
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 e %2</translation>
     </message>
+    <message>
+        <source>%1 and %2 minutes|plural:one</source>
+        <translation>%1 e %2 minuto</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:one</source>
+        <translation>ganho de %1 dólar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:one</source>
+        <translation>perda de %1 dólar</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:one</source>
+        <translation>%1, e mais %2 no painel de Posições</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:one</source>
+        <translation>Realizado hoje em %1 operação: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
