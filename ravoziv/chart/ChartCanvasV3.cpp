@@ -8,8 +8,8 @@
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
-#include "chart/StudyLegendLayer.h"
-#include "chart/StudyPaneLayer.h"
+#include "chart/ChartTimeAxis.h"
+#include "chart/PriceLimitsLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -50,9 +50,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    m_layers = std::make_unique<ChartLayerList>();
-    m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
-    m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
+    buildLayers();
 
     m_themeSignature = m_theme.signature();
     m_tfDurationMs = computeTfDurationMs();
@@ -179,11 +177,12 @@ void ChartCanvasV3::setFilmMode(bool on) {
     refreshLiveFoldGate();
 }
 
-void ChartCanvasV3::resetView() {
+void ChartCanvasV3::resetView(bool stopMotion) {
     m_panActive = false;
     m_verticalPanActive = false;
     m_gestureMoved = false;
-    stopKinetic();
+    if (stopMotion)
+        stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;
@@ -281,7 +280,7 @@ void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
     if (on == m_priceLimitsEnabled)
         return;
     m_priceLimitsEnabled = on;
-    m_priceLimitKey = 0;
+    m_priceLimitsLayer->dropCache();
     markDirty();
     update();
 }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/ChartMarks.h"
 #include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
@@ -58,8 +59,18 @@ namespace quorvane {
 
 class ChartLayerList;
 class ChartMotionLayer;
+class ChartTimeAxis;
+class EconFlagsLayer;
+class FilingEventsLayer;
+class GhostEventsLayer;
+class GhostFillsLayer;
+class PriceLimitsLayer;
+class SessionStatsLayer;
+class TapeAheadLayer;
+class TradeMarkLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
+struct ChartLayerMenuEntry;
 struct ChartLayerView;
 enum class ChartPass : uint8_t;
 class ChartV2Workspace;
@@ -98,8 +109,6 @@ QString chainSymbolFor(const QString& chartSymbol);
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
-// Whether a symbol is an equity-index future under the daily limit rule the chart can name.
-bool priceLimitRuleForSymbol(const QString& symbol);
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -156,7 +165,17 @@ public:
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
-    // --- identity and data (read-only views for owners and tests)
+    // --- identity and data (read-only views for owners, the menus, the readouts and tests)
+    const QuorvaneChartV2HaBar* rows() const;
+    uint64_t rowCount() const;
+    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
+    const std::shared_ptr<ChartV2Workspace>& workspace() const { return m_workspace; }
+    // The chart's clock: the test clock when set, else the wall clock.
+    int64_t nowMs() const;
+    // Asks for a frame at the next tick.
+    void markDirty() { m_frameDirty = true; }
+    // Whether an outside receiver takes the signal (the menus offer such entries only then).
+    bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QString symbol() const { return m_symbol; }
     QString timeframe() const { return m_timeframe; }
     double tickSize() const { return m_tickSize; }
@@ -301,26 +320,11 @@ public:
     const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
     void drawClusterBubbles(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     static QByteArray clusterBubbleLabel(double volume);
-    // The session statistics box of the last frame: left, top, right, bottom (all 0 when none).
-    const float* sessionStatsBox() const { return m_sessionStatsBox; }
-
-    // --- session statistics box and price-limit notice (ChartCanvasV3_SessionBox.cpp)
-    struct SessionFigures {
-        double relativeVolume = -1; // percent; -1 not available
-        double averageRangeTicks = -1;
-        double volatilityPct = -1;
-    };
-    // The session day of a bar start (seconds): days that begin at 18:00 New York time.
-    static int64_t sessionDayOf(int64_t startSec);
-    static SessionFigures computeSessionFigures(const QuorvaneChartV2HaBar* rows, uint64_t count, double tickSize);
-    // The four rows' values as shown ("—" where a figure is not available); vix <= 0 is none.
-    static QStringList sessionStatsValues(const SessionFigures& figures, double vix);
-    void drawSessionStats(SkCanvas* canvas) const;
-    // The notice's four versions, longest first, for a symbol at an instant.
-    static QList<QByteArray> priceLimitTexts(const QString& symbol, int64_t utcSec);
-    void refreshPriceLimitMemo() const;
-    void drawPriceLimits(SkCanvas* canvas) const;
-    const QList<QByteArray>& priceLimitMemo() const { return m_priceLimitTexts; }
+    // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
+    // (all 0 when none).
+    const float* sessionStatsBox() const;
+    // The price-limit notice's versions as last made (PriceLimitsLayer).
+    const QList<QByteArray>& priceLimitMemo() const;
 
     // --- paper-trading overlay (ChartCanvasV3_Paper.cpp): the working paper orders and the
     // position of the chart's symbol, pushed by the paper book's owner
@@ -334,33 +338,18 @@ public:
     bool isOrderDragActive() const { return m_orderDragActive; }
     double orderDragPrice() const { return m_orderDragPrice; }
 
-    // --- trade overlay (ChartCanvasV3_TradeMark.cpp): one reviewed journal round trip
-    struct TradeMarkFill {
-        int64_t timeMs = 0;
-        double price = 0;
-        int quantity = 0;
-        bool buy = true;
-        bool entry = true;
-    };
-    struct TradeMark {
-        qint64 tradeId = 0;
-        int64_t openMs = 0, closeMs = 0;
-        double favourablePrice = 0, adversePrice = 0; // 0: not available
-        int64_t favourableMs = 0, adverseMs = 0;
-        double netPnl = 0;
-        bool active = false;
-        QList<TradeMarkFill> fills;
-    };
-    // Journal excursions are money; the chart needs prices. False (outputs untouched) without an
-    // entry, a size or any excursion.
+    // --- marks pushed at times (ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer,
+    // GhostFillsLayer, GhostEventsLayer and FilingEventsLayer): one reviewed journal round trip
+    using TradeMarkFill = ChartTradeMarkFill;
+    using TradeMark = ChartTradeMark;
+    // Journal excursions are money; the chart needs prices (TradeMarkLayer::excursionToPrices).
     static bool excursionToPrices(double entryPrice, double favourable, double adverse, double quantity,
                                   double multiplier, int direction, double* favourablePrice, double* adversePrice);
     void setTradeMark(const TradeMark& mark);
     void clearTradeMark();
-    const TradeMark& tradeMark() const { return m_tradeMark; }
+    const TradeMark& tradeMark() const;
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
-    void drawTradeOverlay(SkCanvas* canvas) const;
 
     // --- compare series, overlay and spread pane (ChartCanvasV3_Compare.cpp)
     // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
@@ -375,45 +364,24 @@ public:
     void drawCompareOverlay(SkCanvas* canvas) const;
     void drawCompareSpreadPane(SkCanvas* canvas) const;
 
-    // --- ghost fills and events of a replayed session, filing marks (ChartCanvasV3_Marks.cpp)
-    struct GhostFillMark {
-        int64_t timeMs = 0;
-        double price = 0;
-        int quantity = 0;
-        bool buy = true;
-    };
-    struct GhostEventMark {
-        int64_t timeMs = 0;
-        int kind = 0; // 1 submit or fill, 2 cancel or flatten, 3 a switch or quantity change, 0 other
-    };
-    struct FilingEventMark {
-        int64_t startMs = 0;
-        int64_t endMs = 0; // a span when later than the start, else an instant at the start
-        int kind = 0;      // 0 insider buy, 1 insider sale, 2 buyback, 3 and 4 holdings up and down
-    };
+    // Ghost fills and events of a replayed session, filing marks.
+    using GhostFillMark = ChartGhostFill;
+    using GhostEventMark = ChartGhostEvent;
+    using FilingEventMark = ChartFilingEvent;
     void setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events);
     // Moves the replay clock of the ghosts; the overlay repaints only when a mark appears or
     // disappears, so a clock that moves on every print costs one count.
     void setGhostReplayClock(int64_t ms);
     int64_t ghostReplayClock() const { return m_ghostClockMs; }
-    int ghostFillCount() const { return int(m_ghostFills.size()); }
-    int ghostEventCount() const { return int(m_ghostEvents.size()); }
+    int ghostFillCount() const;
+    int ghostEventCount() const;
     // Marks of both lists at or before the replay clock.
     int ghostMarksShown() const { return m_ghostMarksShown; }
-    void drawGhostFills(SkCanvas* canvas) const;
-    void drawGhostEvents(SkCanvas* canvas) const;
     void setFilingEvents(const QString& key, const QList<FilingEventMark>& marks);
-    const QList<FilingEventMark>& filingEvents() const { return m_filingFlat; }
-    void drawFilingEvents(SkCanvas* canvas) const;
+    const QList<FilingEventMark>& filingEvents() const;
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    // --- economic event flags (ChartCanvasV3_EconFlags.cpp)
-    static QByteArray econChipTag(const QString& title);
-    int64_t nextRedTierEconMs() const;
-    // The countdown chip's text in the last half hour before the next high-impact event, else empty.
-    QByteArray econCountdownText() const;
-    void drawEconFlags(SkCanvas* canvas) const;
     bool isGpuActive() const { return m_gpuActive; }
     // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
     QWidget* gpuHost() const { return m_gpuHost; }
@@ -444,7 +412,8 @@ public:
     void setChartType(ChartType type);
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
-    void resetView();
+    // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
+    void resetView(bool stopMotion = true);
     void setScaleLocked(bool on);
     void invalidateData();
     void invalidateLayer();
@@ -505,6 +474,9 @@ public:
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+    // The chart's private state as its tests set it where a frame or gesture would; only the
+    // tests define it (tests/ChartCanvasV3TestAccess.h).
+    struct TestAccess;
 
     // --- navigation (pointer, wheel, keys, jump to a date)
     bool stepPanKinetic(double dt);
@@ -527,7 +499,9 @@ public:
     bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
     bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
     bool isJumpPending() const { return m_jumpFromMs > 0; }
-    bool isTrendPanelHidden() const { return m_trendPanelHidden; }
+    // The trader's choice, read once from the settings and kept there.
+    bool isTrendPanelHidden() const;
+    void setTrendPanelHidden(bool hidden);
     DrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(DrawTool tool);
@@ -591,8 +565,9 @@ public:
     uint64_t gexLayerGeneration() const { return m_gexLayerGeneration; }
     const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
     uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
-    const QList<ChartEconEvent>& econEvents() const { return m_econEvents; }
-    uint64_t econGeneration() const { return m_econGeneration; }
+    // The economic events the flags layer holds (EconFlagsLayer).
+    const QList<ChartEconEvent>& econEvents() const;
+    uint64_t econGeneration() const;
     void setLevels(const QList<quorvane::LevelObject>& levels);
     const QList<LevelObject>& levels() const { return m_levels; }
     void setAlertLines(const QList<AlertLine>& lines);
@@ -658,7 +633,7 @@ public:
     bool isBoxFolded(FoldingBox box) const;
     void setBoxFolded(FoldingBox box, bool folded);
     // The title row of the box as last drawn (empty where the box is not drawn).
-    QRectF boxTitleRect(FoldingBox box) const { return m_boxTitle[int(box)]; }
+    QRectF boxTitleRect(FoldingBox box) const;
     // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
     // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
@@ -743,6 +718,10 @@ public:
     bool hasSubpaneImage() const;
     // The frame's layers in pass order; a layer added here paints at its pass from the next frame.
     ChartLayerList& layers() { return *m_layers; }
+    // Where times land on the bars, as the layers are handed it.
+    const ChartTimeAxis* timeAxis() const;
+    // The menu entries of the layers under a point of the last frame, the topmost layer's first.
+    std::vector<ChartLayerMenuEntry> layerMenuEntries(const QPoint& at);
     // The frame as the layers see it, on a canvas at the given device scale.
     ChartLayerView layerView(float deviceScale);
     void paintLayers(ChartPass pass, SkCanvas* canvas);
@@ -789,8 +768,8 @@ public:
     bool isMeasuring() const { return m_measuring; }
     double measureStartPrice() const { return m_measureStartPrice; }
     double measureEndPrice() const { return m_measureEndPrice; }
-    bool magnetOn() const { return m_magnetOn; }
-    bool magnetLoaded() const { return m_magnetLoaded; }
+    // The OHLC magnet as the trader left it (read once from the settings).
+    bool magnetOn() const;
     void setMagnetOn(bool on);
     bool magnetSnapShown() const { return m_magnetSnapShown; }
     QPointF magnetSnapPoint() const { return m_magnetSnapPoint; }
@@ -984,21 +963,8 @@ private slots:
     void onLivePoll();
 
 private:
-    friend class ChartCanvasV3Access;
-    friend class ChartDrawingAccess;
-    friend class ChartStudiesAccess;
-    friend class ChartOverlayAccess;
-    friend class ChartContextMenu;
-    friend class DrawingContextMenu;
-    friend class CandleAutopsy;
-    friend class PriceDossier;
-    friend class ChartMenusAccess;
 
-    const QuorvaneChartV2HaBar* rows() const;
-    uint64_t rowCount() const;
-    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
     bool realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
-    int64_t nowMs() const;
     int64_t newestBarStartMs() const;
     int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
@@ -1009,7 +975,6 @@ private:
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
-    void markDirty() { m_frameDirty = true; }
     void applyDeferredResize();
     void rebuildChartLayer();
     const sk_sp<SkPicture>& chartLayerPicture();
@@ -1117,7 +1082,6 @@ private:
     QList<QPointF> m_gexTopStrikes;
     GexSummary m_gexSummary;
     QList<ChartPeriodLevel> m_periodLevels;
-    QList<ChartEconEvent> m_econEvents;
     QList<LevelObject> m_levels;
     QList<AlertLine> m_alertLines;
     QHash<qint64, LevelTouchSummary> m_levelTouchSummaries;
@@ -1172,7 +1136,6 @@ private:
     // The heat layer will be painted as an image and that image is not made yet.
     bool heatRasterDue(const SkCanvas* canvas, bool gpu) const;
     uint64_t m_periodLevelsGeneration = 0;
-    uint64_t m_econGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
@@ -1285,8 +1248,8 @@ private:
     bool m_zoomAnchorLastBar = false;
     int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
     int m_jumpAttemptsLeft = 0;
-    bool m_trendPanelHidden = false;
-    bool m_trendPanelHiddenLoaded = false;
+    mutable bool m_trendPanelHidden = false;
+    mutable bool m_trendPanelHiddenLoaded = false;
     mutable bool m_boxFolded[2] = {false, false};
     mutable bool m_boxFoldedLoaded[2] = {false, false};
     mutable QRectF m_boxTitle[2];
@@ -1372,22 +1335,9 @@ private:
     mutable double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
     mutable std::vector<NakedPocRay> m_nakedPocRays;
     mutable std::vector<GexPlateHit> m_gexPlates;
-    mutable float m_sessionStatsBox[4] = {0, 0, 0, 0};
-    mutable uint64_t m_sessionStatsKey = 0;
-    mutable SessionFigures m_sessionFigures;
-    // The box as painted, at the canvas's device scale, with its device origin and key.
-    mutable sk_sp<SkImage> m_sessionBoxImage;
-    mutable uint64_t m_sessionBoxImageKey = 0;
-    mutable uint64_t m_priceLimitKey = 0;
-    mutable QList<QByteArray> m_priceLimitTexts;
     QList<PaperOrder> m_paperOrders;
-    TradeMark m_tradeMark;
-    QList<GhostFillMark> m_ghostFills;
-    QList<GhostEventMark> m_ghostEvents;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;
-    QMap<QString, QList<FilingEventMark>> m_filingBySource;
-    QList<FilingEventMark> m_filingFlat;
     PaperPosition m_paperPosition;
     QList<std::pair<QRectF, quint64>> m_orderRowHits;
     QList<std::pair<float, float>> m_paperTagSpans;
@@ -1436,9 +1386,25 @@ private:
     bool dividerDoubleClick(const QPoint& at);
     void dividerHoverAt(const QPoint& at);
     void endDividerDrag();
+    // The layer list and the chart's own layers in it (ChartCanvasV3_Layers.cpp).
+    class CanvasTimeAxis;
+    std::unique_ptr<ChartTimeAxis> m_timeAxis;
     std::unique_ptr<ChartLayerList> m_layers;
     StudyPaneLayer* m_studyPaneLayer = nullptr;     // owned by m_layers
     StudyLegendLayer* m_studyLegendLayer = nullptr; // owned by m_layers
+    EconFlagsLayer* m_econFlagsLayer = nullptr;     // owned by m_layers
+    TradeMarkLayer* m_tradeMarkLayer = nullptr;
+    GhostFillsLayer* m_ghostFillsLayer = nullptr;
+    GhostEventsLayer* m_ghostEventsLayer = nullptr;
+    FilingEventsLayer* m_filingEventsLayer = nullptr;
+    SessionStatsLayer* m_sessionStatsLayer = nullptr;
+    PriceLimitsLayer* m_priceLimitsLayer = nullptr;
+    // What the tail's corner boxes are handed for the frame about to be painted.
+    void feedCornerNotices();
+    TapeAheadLayer* m_tapeAheadLayer = nullptr;
+    void feedTapeAhead();
+    void buildLayers();
+    void placeEconCountdown();
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);

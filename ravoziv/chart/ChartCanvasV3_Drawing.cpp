@@ -68,6 +68,14 @@ int ChartCanvasV3::decimalsForTick(double tick) {
     return 2;
 }
 
+bool ChartCanvasV3::magnetOn() const {
+    if (!m_magnetLoaded) {
+        m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
+        m_magnetLoaded = true;
+    }
+    return m_magnetOn;
+}
+
 void ChartCanvasV3::setMagnetOn(bool on) {
     m_magnetOn = on;
     m_magnetLoaded = true;
@@ -150,11 +158,7 @@ bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64
     m_magnetSnapShown = false;
     m_magnetSnapPoint = QPointF(-1, -1);
     // Read once per chart: pointer moves never touch the settings store.
-    if (!m_magnetLoaded) {
-        m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
-        m_magnetLoaded = true;
-    }
-    if (!m_magnetOn || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
+    if (!magnetOn() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
         m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo))
         return false;
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);

@@ -265,7 +265,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
         }
     }
     k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
-    k.add(m_econGeneration).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
@@ -1292,6 +1292,13 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_levelsSnapshot.reset();
     markDirty();
     update();
+}
+
+std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    ChartLayerView view = layerView(m_rasterScale);
+    view.mapper = &m;
+    return m_layers->menuEntries(view, float(at.x()), float(at.y()));
 }
 
 // The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.

@@ -534,7 +534,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
         }
     }
     std::stable_sort(plates.begin(), plates.end(), [](const Plate& a, const Plate& b) { return a.y < b.y; });
-    const float* box = m_sessionStatsBox;
+    const float* box = sessionStatsBox();
     const bool boxValid = box[0] < box[2] && box[1] < box[3];
     const auto width = [&](const QByteArray& t) { return measureAscii(font, t.constData(), size_t(t.size())); };
     float lastY = -1e9f;

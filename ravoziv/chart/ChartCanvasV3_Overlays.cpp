@@ -69,14 +69,6 @@ void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     update();
 }
 
-void ChartCanvasV3::setEconEvents(const QList<ChartEconEvent>& events) {
-    if (events == m_econEvents)
-        return;
-    m_econEvents = events;
-    ++m_econGeneration;
-    markDirty();
-}
-
 // ---------------------------------------------------------------- drawings and alerts
 
 void ChartCanvasV3::setLevels(const QList<LevelObject>& levels) {

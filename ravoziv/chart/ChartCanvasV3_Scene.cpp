@@ -101,14 +101,6 @@ const sk_sp<SkPathEffect>& sceneDash35() {
     return effect;
 }
 
-const sk_sp<SkPathEffect>& sceneDash24() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {2, 4};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
-
 } // namespace
 
 int ChartCanvasV3::decimals() const {
@@ -455,13 +447,9 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     }
     drawPaperTrading(canvas);
     paintLayers(ChartPass::PaperTrading, canvas);
-    drawGhostFills(canvas);
     paintLayers(ChartPass::GhostFills, canvas);
-    drawGhostEvents(canvas);
     paintLayers(ChartPass::GhostEvents, canvas);
-    drawFilingEvents(canvas);
     paintLayers(ChartPass::FilingEvents, canvas);
-    drawTradeOverlay(canvas);
     paintLayers(ChartPass::TradeOverlay, canvas);
     if (m_levels.isEmpty()) {
         m_drawingsLayer.reset();
@@ -671,41 +659,15 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     if (m_gexEnabled)
         drawGexLevels(canvas);
     paintLayers(ChartPass::GexLevels, canvas);
-    if (m_sessionStatsEnabled)
-        drawSessionStats(canvas);
-    else
-        std::fill(std::begin(m_sessionStatsBox), std::end(m_sessionStatsBox), 0.0f);
+    feedCornerNotices();
     paintLayers(ChartPass::SessionStats, canvas);
-    drawPriceLimits(canvas);
     paintLayers(ChartPass::PriceLimits, canvas);
     drawCompareOverlay(canvas);
     paintLayers(ChartPass::CompareOverlay, canvas);
-    drawEconFlags(canvas);
+    placeEconCountdown();
     paintLayers(ChartPass::EconFlags, canvas);
 
-    // Tape-ahead notice: prints have moved past the last loaded bar.
-    const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
-    if (!m_liveFoldGate && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi) {
-        float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
-            f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
-                      std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
-        float y = m_plotTop + f * m_plotHeight;
-        if (m_priceScaleInverted)
-            y = 2 * m_plotTop + m_plotHeight - y;
-        const float R = m_plotLeft + m_plotWidth;
-        SkPaint box(sceneWithAlpha(m_theme.accent, 0xB4));
-        box.setStyle(SkPaint::kStroke_Style);
-        box.setStrokeWidth(1);
-        box.setPathEffect(sceneDash24());
-        canvas->drawRect(SkRect::MakeLTRB(R - 26, y - 7, R - 12, y + 7), box);
-        const SkFont font = sceneMono(8);
-        const QByteArray text = tr_("TAPE AHEAD - SYNCING BARS").toUtf8();
-        SkPaint ink(sceneWithAlpha(m_theme.accent, 0xC8));
-        ink.setAntiAlias(true);
-        drawCachedText(canvas, text.constData(), R - 30 - measureAscii(font, text.constData(), size_t(text.size())),
-                       y - 11, font, ink);
-    }
+    feedTapeAhead();
     paintLayers(ChartPass::TapeAhead, canvas);
     renderSubpaneStudies(canvas);
     drawCompareSpreadPane(canvas);

@@ -348,7 +348,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
                 float share = kChartCornerShare;
-                if (const float* stats = m_sessionStatsBox; stats[2] > stats[0] && m_plotWidth > 0) {
+                if (const float* stats = sessionStatsBox(); stats[2] > stats[0] && m_plotWidth > 0) {
                     const float room = stats[0] - kChartBoxGap - (m_plotLeft + kChartBoxGap);
                     share = std::clamp(room / m_plotWidth, 0.0f, share);
                 }

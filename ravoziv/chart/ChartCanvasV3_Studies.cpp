@@ -625,12 +625,23 @@ void ChartCanvasV3::setBoxFolded(FoldingBox box, bool folded) {
     update();
 }
 
-bool ChartCanvasV3::trendArchitectActive() {
+bool ChartCanvasV3::isTrendPanelHidden() const {
     if (!m_trendPanelHiddenLoaded) {
         m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
         m_trendPanelHiddenLoaded = true;
     }
-    if (m_trendPanelHidden || !m_studyManager)
+    return m_trendPanelHidden;
+}
+
+void ChartCanvasV3::setTrendPanelHidden(bool hidden) {
+    m_trendPanelHidden = hidden;
+    m_trendPanelHiddenLoaded = true;
+    QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), hidden);
+    markDirty();
+}
+
+bool ChartCanvasV3::trendArchitectActive() {
+    if (isTrendPanelHidden() || !m_studyManager)
         return false;
     for (const studies::StudyInstance& inst : m_studyManager->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "trendarchitect") == 0)

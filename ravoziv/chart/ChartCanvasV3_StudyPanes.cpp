@@ -98,6 +98,7 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.slotWidth = m_effectiveBarWidth;
     v.theme = &m_theme;
     v.themeSignature = m_themeSignature;
+    v.times = m_timeAxis.get();
     v.moving = m_panActive || m_kineticActive || m_zoomAnimActive;
     v.studies = m_studyManager.get();
     v.studyPanes = &m_studyPanes;

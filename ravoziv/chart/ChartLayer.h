@@ -16,6 +16,7 @@ class SkCanvas;
 
 namespace quorvane {
 
+class ChartTimeAxis;
 struct ChartTheme;
 struct CoordinateMapper;
 
@@ -36,6 +37,8 @@ struct ChartLayerView {
     const CoordinateMapper* mapper = nullptr; // the shown price range
     const ChartTheme* theme = nullptr;
     uint64_t themeSignature = 0;
+    // Where times land on the bars (marks placed at an instant).
+    const ChartTimeAxis* times = nullptr;
     // A drag, fling or zoom animation moves the view: every frame differs, so caches only cost.
     bool moving = false;
     // The surface under this paint holds what the layers drew under the tail for its base.

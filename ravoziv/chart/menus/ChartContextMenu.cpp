@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -75,18 +76,18 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     click.pos = pos;
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
-    const double last = chart.m_lastTradePrice;
-    if (chart.chartTradingEnabled && !chart.m_chromeLocked && last > 0)
+    const double last = chart.lastTradePrice();
+    if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
         click.orderPrice = chart.levelPriceAtY(y);
 
     const uint64_t n = chart.rowCount();
     const QuorvaneChartV2HaBar* rows = chart.rows();
-    const bool bars = rows && n > 0 && chart.m_visibleCount > 0;
-    if (bars && chart.m_plotHeight > 0 && y >= chart.m_plotTop && y <= chart.m_plotTop + chart.m_plotHeight &&
-        chart.m_shownPriceHi > chart.m_shownPriceLo)
+    const bool bars = rows && n > 0 && chart.visibleCount() > 0;
+    if (bars && chart.plotHeight() > 0 && y >= chart.plotTop() && y <= chart.plotTop() + chart.plotHeight() &&
+        chart.shownPriceHi() > chart.shownPriceLo())
         click.alertPrice = std::max(0.0, chart.levelPriceAtY(y));
-    if (bars && x >= chart.m_plotLeft && x <= chart.m_plotLeft + chart.m_plotWidth) {
-        const CoordinateMapper m = chart.mapperFor(chart.m_viewport, chart.m_shownPriceLo, chart.m_shownPriceHi);
+    if (bars && x >= chart.plotLeft() && x <= chart.plotLeft() + chart.plotWidth()) {
+        const CoordinateMapper m = chart.mapperFor(chart.viewport(), chart.shownPriceLo(), chart.shownPriceHi());
         const double at =
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
@@ -103,15 +104,15 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     auto menu = std::make_unique<QMenu>(&chart);
     menu->setToolTipsVisible(true);
     QPointer<ChartCanvasV3> c(&chart);
-    const QString symbol = chart.m_symbol;
-    const QString tf = chart.m_timeframe;
-    const bool locked = chart.m_chromeLocked;
-    const double last = chart.m_lastTradePrice;
+    const QString symbol = chart.symbol();
+    const QString tf = chart.timeframe();
+    const bool locked = chart.isChromeLocked();
+    const double last = chart.lastTradePrice();
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
     // when chosen, so it is not offered.
-    const bool orderReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::chartOrderRequested));
-    const bool alertReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::alertAtPriceRequested));
+    const bool orderReceiver = chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::chartOrderRequested));
+    const bool alertReceiver = chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::alertAtPriceRequested));
 
     // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
     // price that is sent.
@@ -130,6 +131,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (c)
                 emit c->chartOrderRequested(symbol, false, price, below);
         });
+        menu->addSeparator();
+    }
+
+    // What the layers under the pointer offer (the topmost layer's entries first): an overlay
+    // adds its entries without this menu knowing it.
+    if (std::vector<ChartLayerMenuEntry> entries = chart.layerMenuEntries(click.pos); !entries.empty()) {
+        for (ChartLayerMenuEntry& e : entries)
+            QObject::connect(menu->addAction(e.text), &QAction::triggered, &chart,
+                             [c, action = std::move(e.action)] {
+                                 if (c && action)
+                                     action();
+                             });
         menu->addSeparator();
     }
 
@@ -155,7 +168,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QObject::connect(minutes, &QAction::triggered, &chart, [c] {
             if (!c)
                 return;
-            const int stored = customTimeframeMinutes(c->m_timeframe);
+            const int stored = customTimeframeMinutes(c->timeframe());
             int initial = stored >= 1 ? stored : int(c->computeTfDurationMs() / 60000);
             if (initial == 0)
                 initial = 30;
@@ -178,7 +191,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QObject::connect(range, &QAction::triggered, &chart, [c] {
             if (!c)
                 return;
-            const QString now = c->m_timeframe;
+            const QString now = c->timeframe();
             double initial = 1;
             if (now.size() > 1 && now.startsWith(QLatin1Char('R'))) {
                 bool parsed = false;
@@ -273,7 +286,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             int64_t ms = c->nowMs();
             const uint64_t n = c->rowCount();
             if (const QuorvaneChartV2HaBar* rows = c->rows(); rows && n > 0)
-                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->m_viewport.first, n - 1)].time);
+                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->viewport().first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
@@ -293,27 +306,26 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QMenu* typeMenu = menu->addMenu(QStringLiteral("Chart Type"));
     const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.m_chartType) == i),
+        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.chartType()) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (!c)
                                  return;
-                             c->m_chartType = ChartCanvasV3::ChartType(i);
-                             c->invalidateLayer();
+                             c->setChartType(ChartCanvasV3::ChartType(i));
                          });
     QMenu* styleMenu = menu->addMenu(QStringLiteral("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
                                 QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.m_candleStyle) == i),
+        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.candleStyle()) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (c)
                                  c->setCandleStyle(ChartCanvasV3::CandleStyle(i));
                          });
 
     // 4. Per-chart theme, only while the window answers the choice.
-    if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
+    if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
         QMenu* look = menu->addMenu(QStringLiteral("Appearance"));
-        const QString preset = chart.m_themeOverrideName;
+        const QString preset = chart.themeOverrideName();
         QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
                          &chart, [c] {
                              if (c)
@@ -339,7 +351,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             customize->setChecked(true);
         }
         // Until a theme editor answers, the entry says so instead of doing nothing.
-        if (!chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeCustomizeRequested))) {
+        if (!chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeCustomizeRequested))) {
             customize->setEnabled(false);
             customize->setToolTip(tr_("The theme editor is not part of this build yet."));
         }
@@ -363,7 +375,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  }
                              });
         QMenu* compare = menu->addMenu(QStringLiteral("Compare"));
-        const QString other = chart.m_compareSymbol;
+        const QString other = chart.compareSymbol();
         QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
                                         : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
         QObject::connect(with, &QAction::triggered, &chart, [c] {
@@ -384,11 +396,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                      c->setCompareSymbol(QString());
                              });
         compare->addSeparator();
-        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
+        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.isCompareSpreadEnabled());
         spread->setEnabled(!other.isEmpty());
         QObject::connect(spread, &QAction::triggered, &chart, [c] {
             if (c)
-                c->setCompareSpreadEnabled(!c->m_compareSpreadEnabled);
+                c->setCompareSpreadEnabled(!c->isCompareSpreadEnabled());
         });
     }
 
@@ -399,26 +411,22 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (!c)
                 return;
             LevelObject zig;
-            zig.symbol = c->m_symbol;
+            zig.symbol = c->symbol();
             zig.kind = LevelKind::ZigZag;
             zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
             c->applyActiveDrawStyle(zig);
             emit c->levelCreateRequested(zig);
         });
         draw->addSeparator();
-        if (!chart.m_magnetLoaded) {
-            chart.m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
-            chart.m_magnetLoaded = true;
-        }
-        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.m_magnetOn),
+        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.magnetOn()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->setMagnetOn(!c->m_magnetOn);
+                             c->setMagnetOn(!c->magnetOn());
                              c->markDirty();
                          });
         draw->addSeparator();
-        const int count = int(chart.m_levels.size());
+        const int count = int(chart.levels().size());
         QAction* clear = draw->addAction(count > 0 ? tr_("Clear All Drawings (%1)").arg(count)
                                                    : QStringLiteral("Clear All Drawings"));
         clear->setEnabled(count > 0);
@@ -430,25 +438,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.m_areaFillEnabled),
+    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.isAreaFillEnabled()),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->setAreaFillEnabled(!c->m_areaFillEnabled);
+                         c->setAreaFillEnabled(!c->isAreaFillEnabled());
                      });
     if (chart.hasStudyType(QStringLiteral("trendarchitect"))) {
-        if (!chart.m_trendPanelHiddenLoaded) {
-            chart.m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
-            chart.m_trendPanelHiddenLoaded = true;
-        }
-        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.m_trendPanelHidden),
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.isTrendPanelHidden()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->m_trendPanelHidden = !c->m_trendPanelHidden;
-                             c->m_trendPanelHiddenLoaded = true;
-                             QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), c->m_trendPanelHidden);
-                             c->markDirty();
+                             c->setTrendPanelHidden(!c->isTrendPanelHidden());
                              c->update();
                          });
     }
@@ -456,39 +457,29 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.m_priceScaleMode) == i),
+        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.priceScaleMode()) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (c)
                                  c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.m_priceScaleInverted),
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.isPriceScaleInverted()),
                      &QAction::triggered, &chart, [c] {
                          if (c)
-                             c->setPriceScaleInverted(!c->m_priceScaleInverted);
+                             c->setPriceScaleInverted(!c->isPriceScaleInverted());
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.m_scaleLocked),
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.isScaleLocked()),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->setScaleLocked(!c->m_scaleLocked);
+                         c->setScaleLocked(!c->isScaleLocked());
                          c->update();
                      });
     QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {
         if (!c)
             return;
         // The view reset, but a kinetic pan or zoom animation already running is left to finish.
-        c->m_panActive = false;
-        c->m_verticalPanActive = false;
-        c->m_gestureMoved = false;
-        c->m_viewport = Viewport{};
-        c->m_priceZoom = 1.0f;
-        c->m_pricePan = 0.0f;
-        c->m_scrollShiftPx = 0;
-        c->m_percentBase = 0;
-        c->m_scaleLocked = false;
-        c->m_priceRangeValid = false;
-        c->markDirty();
+        c->resetView(false);
         c->repaint();
     });
     QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, &chart, [c] {
@@ -515,11 +506,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.m_gexLevels.isEmpty() && chart.m_shownPriceHi > chart.m_shownPriceLo) {
+    if (alertReceiver && !chart.gexLevels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
         const ChartCanvasV3::VisibleProfile profile = chart.computeVisibleProfile();
         const QList<ChartCanvasV3::RestingLevel> shelves =
-            ChartCanvasV3::shelvesFrom(chart.restingNow(chart.m_shownPriceLo, chart.m_shownPriceHi, chart.nowMs()));
-        for (const RavozivGexLevel& level : chart.m_gexLevels) {
+            ChartCanvasV3::shelvesFrom(chart.restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
+        for (const RavozivGexLevel& level : chart.gexLevels()) {
             if (!(level.price > 0))
                 continue;
             const int agree = chart.gammaAgreeFor(level, profile, shelves);
@@ -571,12 +562,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const QuorvaneChartV2HaBar* rows = chart.rows();
     if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.rowCount()) {
         const int64_t start = ChartCanvasV3::rowTimeMs(rows[bar].time);
-        if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
+        if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
             QObject::connect(
                 menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
                     if (!c)
                         return;
-                    const int64_t length = c->m_tfDurationMs > 0 ? c->m_tfDurationMs : 60000;
+                    const int64_t length = c->tfDurationMs() > 0 ? c->tfDurationMs() : 60000;
                     const int64_t pad = std::clamp<int64_t>(length, 60000, 900000);
                     const int64_t from = start - pad;
                     const int64_t to = std::min(c->nowMs(), start + length + pad);
@@ -584,19 +575,19 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     const QString when = uiDateTime(displayDateTime(at), QStringLiteral("dd MMM HH:mm")) +
                                          QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
                     const QString line =
-                        tr_("Replay from the %1 %2 bar at %3").arg(c->m_symbol, c->m_timeframe.toUpper(), when);
-                    emit c->filmRoomRequested(c->m_symbol, from, to, line);
+                        tr_("Replay from the %1 %2 bar at %3").arg(c->symbol(), c->timeframe().toUpper(), when);
+                    emit c->filmRoomRequested(c->symbol(), from, to, line);
                 });
-        const int64_t length = chart.m_tfDurationMs;
+        const int64_t length = chart.tfDurationMs();
         if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
-            chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
+            chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
             QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
                 if (!c)
                     return;
-                const int64_t barLast = (start + c->m_tfDurationMs) / 60000 * 60000 - 60000;
+                const int64_t barLast = (start + c->tfDurationMs()) / 60000 * 60000 - 60000;
                 const int64_t minuteNow = c->nowMs() / 60000 * 60000;
-                const QString line = QStringLiteral("%1 %2 bar").arg(c->m_symbol, c->m_timeframe.toUpper());
-                emit c->patternMemoryRequested(c->m_symbol, std::min(barLast, minuteNow), line);
+                const QString line = QStringLiteral("%1 %2 bar").arg(c->symbol(), c->timeframe().toUpper());
+                emit c->patternMemoryRequested(c->symbol(), std::min(barLast, minuteNow), line);
             });
     }
     return menu;

@@ -47,8 +47,8 @@ QJsonObject drawingParams(const QString& json) {
 std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const LevelObject& obj) {
     auto menu = std::make_unique<QMenu>(&chart);
     QPointer<ChartCanvasV3> c(&chart);
-    const bool group = chart.m_selectedIds.size() >= 2 && chart.m_selectedIds.contains(obj.id);
-    const int n = int(chart.m_selectedIds.size());
+    const bool group = chart.selectedIds().size() >= 2 && chart.selectedIds().contains(obj.id);
+    const int n = int(chart.selectedIds().size());
 
     QObject::connect(menu->addAction(obj.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert")),
                      &QAction::triggered, &chart, [c, id = obj.id, muted = obj.muted] {
@@ -96,8 +96,8 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             return;
         }
         QList<LevelObject> before, after;
-        for (const LevelObject& o : std::as_const(c->m_levels)) {
-            if (!c->m_selectedIds.contains(o.id))
+        for (const LevelObject& o : std::as_const(c->levels())) {
+            if (!c->selectedIds().contains(o.id))
                 continue;
             before.append(o);
             LevelObject copy = o;
@@ -163,12 +163,12 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         if (!c)
             return;
         if (!group) {
-            if (c->m_primarySelectedId == id)
+            if (c->primarySelectedId() == id)
                 c->clearSelection();
             emit c->levelDeleteRequested(id);
             return;
         }
-        const QList<qint64> ids(c->m_selectedIds.begin(), c->m_selectedIds.end());
+        const QList<qint64> ids(c->selectedIds().begin(), c->selectedIds().end());
         c->clearSelection();
         c->update();
         emit c->levelDeleteBatchRequested(ids);

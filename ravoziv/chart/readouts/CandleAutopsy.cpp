@@ -56,10 +56,10 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     if (!rows || index >= n)
         return nullptr;
     const QuorvaneChartV2HaBar& row = rows[index];
-    const QString symbol = chart.m_symbol;
+    const QString symbol = chart.symbol();
     const bool newest = index + 1 == n;
-    const ChartCanvasV3::FormingBar& fb = chart.m_formingBar;
-    const bool forming = newest && fb.seeded && chart.m_liveFoldGate && chart.lastBarBucketIsCurrent();
+    const ChartCanvasV3::FormingBar& fb = chart.formingBar();
+    const bool forming = newest && fb.seeded && chart.liveFoldGate() && chart.lastBarBucketIsCurrent();
 
     // 1. The bar's values: the real price where there is one, else the Heikin-Ashi one, each
     // price by itself.
@@ -85,7 +85,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     const int climax = row.climax_tier;
 
     // 2. The bar's time window.
-    const int64_t tfMs = chart.m_tfDurationMs;
+    const int64_t tfMs = chart.tfDurationMs();
     const int64_t start = ChartCanvasV3::rowTimeMs(row.time);
     int64_t end = 0;
     if (!newest)
@@ -99,7 +99,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
         format = QStringLiteral("dd MMM  HH:mm:ss");
 
     auto dialog = std::make_unique<ChartReadoutDialog>(
-        tr_("Candle Autopsy \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), chart.m_timeframe.toUpper()),
+        tr_("Candle Autopsy \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), chart.timeframe().toUpper()),
         QList<QString>{tr_("TIME"), tr_("PRICE"), tr_("SIZE"), tr_("SIDE")},
         &chart);
     ChartReadoutDialog& d = *dialog;
@@ -115,7 +115,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     kv(tr_("HIGH"), price(high), ChartReadoutDialog::Primary);
     kv(tr_("LOW"), price(low), ChartReadoutDialog::Primary);
     kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
-    const double tick = chart.m_tickSize;
+    const double tick = chart.tickSize();
     QString range = QString::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
     if (tick > 0)
         range = tr_("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
@@ -142,8 +142,8 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
             ChartReadoutDialog::Primary);
 
     // 3. The prints held for the window, by their own trade times, oldest first.
-    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.m_tapePrints;
-    const int64_t oldest = chart.m_tapeOldestMs;
+    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.tapePrints();
+    const int64_t oldest = chart.tapeOldestMs();
     std::vector<ChartCanvasV3::TapePrint> gathered;
     double sum = 0;
     if (end == 0 || end <= start) {
@@ -154,7 +154,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                            "nothing than guess the boundary."));
     } else {
         const size_t count = tape.size();
-        const size_t first = chart.m_tapeWrapped ? size_t(chart.m_tapeHead) : 0;
+        const size_t first = chart.tapeWrapped() ? size_t(chart.tapeHead()) : 0;
         for (size_t k = 0; k < count; ++k) {
             const ChartCanvasV3::TapePrint& p = tape[(first + k) % count];
             if (p.time >= start && p.time < end) {

@@ -96,8 +96,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     const uint64_t n = chart.rowCount();
     if (!(p > 0) || !rows || n == 0)
         return nullptr;
-    const QString symbol = chart.m_symbol;
-    const double tick = chart.m_tickSize;
+    const QString symbol = chart.symbol();
+    const double tick = chart.tickSize();
     const double band = tick > 0 ? 2 * tick : p * 0.0001;
     const int d = ChartCanvasV3::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
@@ -121,7 +121,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     if (tick > 0)
         dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
                   ChartReadoutDialog::Primary);
-    const double last = chart.m_lastTradePrice;
+    const double last = chart.lastTradePrice();
     if (last > 0) {
         const double gap = std::abs(p - last);
         QString text = QString::number(gap, 'f', d);
@@ -142,7 +142,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
 
     // 3. Levels the trader drew within the band, with the tape's held-or-broke record.
     bool anyLevel = false;
-    for (const LevelObject& level : std::as_const(chart.m_levels)) {
+    for (const LevelObject& level : std::as_const(chart.levels())) {
         bool match = false;
         if (level.kind == LevelKind::Horizontal)
             match = std::abs(level.price1 - p) <= band;
@@ -158,8 +158,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                                                                  .arg(price(std::max(level.price1, level.price2)),
                                                                       price(std::min(level.price1, level.price2)))
                                                            : tr_("LEVEL %1").arg(price(level.price1));
-        const auto found = chart.m_levelTouchSummaries.constFind(level.id);
-        const bool scored = found != chart.m_levelTouchSummaries.constEnd();
+        const auto found = chart.levelTouchSummaries().constFind(level.id);
+        const bool scored = found != chart.levelTouchSummaries().constEnd();
         const QString when =
             scored && found->lastTouchMs >= 1 ? readoutStamp(found->lastTouchMs, hm) : QStringLiteral("\u2014");
         QString read = tr_("not scored yet");
@@ -198,16 +198,16 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         anyReference = true;
         dlg.addRow({label, price(at), QStringLiteral("\u2014"), read}, ChartReadoutDialog::Accent);
     };
-    for (const ChartPeriodLevel& level : std::as_const(chart.m_periodLevels))
+    for (const ChartPeriodLevel& level : std::as_const(chart.periodLevels()))
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
                       tr_("server profile over the tick tape"));
-    for (const RavozivGexLevel& level : std::as_const(chart.m_gexLevels))
+    for (const RavozivGexLevel& level : std::as_const(chart.gexLevels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));
 
     // 5. Regular-hours sessions in one pass over the bars; trade outside them is counted apart.
-    const SessionTemplate* tpl = chart.m_sessionTemplate ? chart.m_sessionTemplate : sessionTemplateForSymbol(symbol);
+    const SessionTemplate* tpl = chart.sessionTemplate() ? chart.sessionTemplate() : sessionTemplateForSymbol(symbol);
     const SessionClock clock(tpl);
     std::vector<DossierSession> sessions;
     int outsideBars = 0;
@@ -303,9 +303,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                    ChartReadoutDialog::Muted);
 
     // 8. The heaviest order-flow cluster within the band.
-    if (chart.m_workspace) {
+    if (chart.workspace()) {
         const QuorvaneChartV2Cluster* heaviest = nullptr;
-        for (const QuorvaneChartV2Cluster& cluster : chart.m_workspace->clusters()) {
+        for (const QuorvaneChartV2Cluster& cluster : chart.workspace()->clusters()) {
             if (std::abs(cluster.price - p) > band)
                 continue;
             if (!heaviest || std::max(cluster.buy_volume, cluster.sell_volume) >
@@ -325,9 +325,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     }
 
     // 9. The largest print held within the band (the earliest of equals).
-    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.m_tapePrints;
+    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.tapePrints();
     const size_t count = tape.size();
-    const size_t first = chart.m_tapeWrapped ? size_t(chart.m_tapeHead) : 0;
+    const size_t first = chart.tapeWrapped() ? size_t(chart.tapeHead()) : 0;
     const ChartCanvasV3::TapePrint* largest = nullptr;
     for (size_t k = 0; k < count; ++k) {
         const ChartCanvasV3::TapePrint& print = tape[(first + k) % count];

@@ -2,6 +2,7 @@
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
 #include "ChartTestBars.h"
 #include "Sandbox.h"
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
@@ -35,16 +36,7 @@ namespace quorvane {
 
 // Reaches the chart's private state where a test must stand in for a part that is not there
 // (a GPU host) or look at a cache directly.
-class ChartCanvasV3Access {
-public:
-    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
-    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
-    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
-    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
-    static void bumpHeat(ChartCanvasV3& c) { ++c.m_heatGeneration; }
-    static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
-    static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
-};
+using ChartCanvasV3Access = ChartCanvasV3::TestAccess;
 
 } // namespace quorvane
 

@@ -3,6 +3,7 @@
 // every drawing kind with its handles, badges and hover card.
 #include "ChartTestBars.h"
 #include "Sandbox.h"
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
@@ -36,20 +37,7 @@ namespace quorvane {
 
 // Reaches what a test must set that no trader gesture sets directly: a locked price range
 // reaching below zero, and painted hit records of exact geometry.
-class ChartDrawingAccess {
-public:
-    static void lockRange(ChartCanvasV3& c, double lo, double hi) {
-        c.m_scaleLocked = true;
-        c.m_priceRangeValid = true;
-        c.m_priceRangeLo = lo;
-        c.m_priceRangeHi = hi;
-        c.m_shownPriceLo = lo; // no easing towards the new range
-        c.m_shownPriceHi = hi;
-        c.markDirty();
-    }
-    static void setHits(ChartCanvasV3& c, const QList<ChartCanvasV3::LevelHit>& hits) { c.m_levelHits = hits; }
-    static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
-};
+using ChartDrawingAccess = ChartCanvasV3::TestAccess;
 
 } // namespace quorvane
 

@@ -5,10 +5,15 @@
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
+#include "chart/menus/ChartContextMenu.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 
 #include <algorithm>
 #include <string>
@@ -126,4 +131,40 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     ASSERT_NE(chart->layers().take(&marker), nullptr);
     chart->prepareFrame();
     EXPECT_EQ(chart->renderSceneToImage().pixel(x, y), before.pixel(x, y));
+}
+
+// A right click on a layer's drawing offers the layer's entries at the top of the chart's menu
+// and runs the one chosen; away from it the menu is the chart's own.
+TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
+    auto chart = loadedChart(300, QSize(900, 700));
+    chart->setPointerForTest(-1, -1);
+    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
+    chart->prepareFrame();
+    chart->renderSceneToImage();
+    QStringList seen;
+    ChartContextMenu::setExecHookForTest([&](QMenu& m) {
+        seen.clear();
+        QAction* pick = nullptr;
+        for (QAction* a : m.actions()) {
+            seen << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            if (a->text() == QStringLiteral("Marker"))
+                pick = a;
+        }
+        return pick;
+    });
+    const QPoint on(int(chart->plotLeft()) + 52, int(chart->plotTop()) + 52);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, on, chart->mapToGlobal(on));
+    QCoreApplication::sendEvent(chart.get(), &click);
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral("Marker"));
+    EXPECT_EQ(seen[1], QStringLiteral("|"));
+    EXPECT_EQ(marker.chosen, 1);
+    const QPoint away = on + QPoint(60, 0);
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, away, chart->mapToGlobal(away));
+    QCoreApplication::sendEvent(chart.get(), &elsewhere);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_FALSE(seen.contains(QStringLiteral("Marker")));
+    EXPECT_EQ(marker.chosen, 1);
+    ChartContextMenu::setExecHookForTest(nullptr);
+    chart->layers().take(&marker);
 }

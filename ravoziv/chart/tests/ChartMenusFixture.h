@@ -5,6 +5,7 @@
 
 #include "ChartTestBars.h"
 #include "Sandbox.h"
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -32,33 +33,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace quorvane {
 
-class ChartMenusAccess {
-public:
-    static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
-        c.m_timeframe = tf;
-        c.m_tfDurationMs = durationMs;
-    }
-    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
-    static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
-    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
-    static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
-    static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
-        c.m_selectedIds = ids;
-        c.m_primarySelectedId = primary;
-    }
-    static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
-    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) { c.m_levels = levels; }
-    static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartCanvasV3::TapePrint>& prints) {
-        c.m_tapePrints = prints;
-        c.m_tapeHead = 0;
-        c.m_tapeWrapped = false;
-        c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
-    }
-    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
-    static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
-    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
-    static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
-};
+using ChartMenusAccess = ChartCanvasV3::TestAccess;
 
 namespace charttest {
 

@@ -4,6 +4,10 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartLayerList.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/PriceLimitsLayer.h"
+#include "chart/SessionStatsLayer.h"
 #include "quorvane_engine.h"
 #include "selftest/FixedClock.h"
 
@@ -41,7 +45,7 @@ TEST_F(OverlayTables, SessionFiguresAndTheirTexts) {
     for (int i = 0; i < 14; ++i)
         few.push_back(statBar(kSessionStartSec + 60 * i, 100));
     const QStringList none =
-        ChartCanvasV3::sessionStatsValues(ChartCanvasV3::computeSessionFigures(few.data(), few.size(), 0.25), 0);
+        SessionStatsLayer::values(SessionStatsLayer::computeFigures(few.data(), few.size(), 0.25), 0);
     EXPECT_EQ(none, (QStringList{dash, dash, dash, dash}));
 
     // Two earlier session days of 100 a bar and today at 150 a bar over the same first minutes;
@@ -52,10 +56,10 @@ TEST_F(OverlayTables, SessionFiguresAndTheirTexts) {
             bars.push_back(statBar(kSessionStartSec + day * 86400 + 60 * i, 100, 1.0675));
     for (int i = 0; i < 5; ++i)
         bars.push_back(statBar(kSessionStartSec + 2 * 86400 + 60 * i, 150, 1.0675));
-    const ChartCanvasV3::SessionFigures f = ChartCanvasV3::computeSessionFigures(bars.data(), bars.size(), 0.25);
+    const SessionStatsLayer::Figures f = SessionStatsLayer::computeFigures(bars.data(), bars.size(), 0.25);
     EXPECT_NEAR(f.relativeVolume, 150, 1e-9);
     EXPECT_NEAR(f.averageRangeTicks, 4.27, 1e-9);
-    const QStringList shown = ChartCanvasV3::sessionStatsValues(f, 17.254);
+    const QStringList shown = SessionStatsLayer::values(f, 17.254);
     EXPECT_EQ(shown[0], QStringLiteral("150"));
     EXPECT_EQ(shown[1], QStringLiteral("17.25"));
     EXPECT_EQ(shown[2], QStringLiteral("4.3 ticks"));
@@ -65,11 +69,11 @@ TEST_F(OverlayTables, SessionFiguresAndTheirTexts) {
     std::vector<QuorvaneChartV2HaBar> today(bars.end() - 5, bars.end());
     for (int i = 0; i < 12; ++i)
         today.push_back(statBar(kSessionStartSec + 2 * 86400 + 300 + 60 * i, 150));
-    EXPECT_LT(ChartCanvasV3::computeSessionFigures(today.data(), today.size(), 0.25).relativeVolume, 0);
+    EXPECT_LT(SessionStatsLayer::computeFigures(today.data(), today.size(), 0.25).relativeVolume, 0);
 
     // A session day begins at 18:00 New York time.
-    EXPECT_EQ(ChartCanvasV3::sessionDayOf(kSessionStartSec - 60) + 1, ChartCanvasV3::sessionDayOf(kSessionStartSec));
-    EXPECT_EQ(ChartCanvasV3::sessionDayOf(kSessionStartSec), ChartCanvasV3::sessionDayOf(kSessionStartSec + 86340));
+    EXPECT_EQ(SessionStatsLayer::sessionDayOf(kSessionStartSec - 60) + 1, SessionStatsLayer::sessionDayOf(kSessionStartSec));
+    EXPECT_EQ(SessionStatsLayer::sessionDayOf(kSessionStartSec), SessionStatsLayer::sessionDayOf(kSessionStartSec + 86340));
 }
 
 TEST_F(OverlayTables, PriceLimitRuleAndNotice) {
@@ -98,14 +102,14 @@ TEST_F(OverlayTables, PriceLimitRuleAndNotice) {
     };
     for (const TextCase& k : texts) {
         SCOPED_TRACE(k.what);
-        const QList<QByteArray> t = ChartCanvasV3::priceLimitTexts(k.symbol, k.utcSec);
+        const QList<QByteArray> t = PriceLimitsLayer::textsFor(k.symbol, k.utcSec);
         ASSERT_EQ(t.size(), 4);
         EXPECT_TRUE(t[0].endsWith(k.ending)) << t[0].constData();
         EXPECT_TRUE(t[0].contains("-7 / -13 / -20%"));
         EXPECT_EQ(t[3], QByteArray("NO LIMIT LEVELS"));
         EXPECT_LT(t[2].size(), t[1].size());
     }
-    const QList<QByteArray> cl = ChartCanvasV3::priceLimitTexts("CL", 1749671940);
+    const QList<QByteArray> cl = PriceLimitsLayer::textsFor("CL", 1749671940);
     EXPECT_EQ(cl[0], QByteArray("PRICE LIMITS  no published rule I can name for CL"));
     EXPECT_EQ(cl[3], QByteArray("NO LIMIT RULE"));
 }
@@ -253,7 +257,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
                             {"Extraordinarily long", "EXTRAORDIN"},
                             {"Initial Unemployment Insurance Claims", "CLAIMS"}};
     for (const TagCase& k : tags)
-        EXPECT_EQ(ChartCanvasV3::econChipTag(k.title), QByteArray(k.tag)) << k.title;
+        EXPECT_EQ(EconFlagsLayer::chipTag(k.title), QByteArray(k.tag)) << k.title;
 
     auto c = loadedChart(120, QSize(900, 600));
     const int64_t event = kStudyNowMs + 3600000;
@@ -266,6 +270,8 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     ppi = cpi;
     ppi.title = "Producer Price Index";
     c->setEconEvents({low, cpi, ppi});
+    const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
+    ASSERT_NE(flags, nullptr);
     struct ChipCase {
         int64_t now;
         QByteArray text;
@@ -276,7 +282,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
                               {event - 1, "CPI T-0:01"}};
     for (const ChipCase& k : chips) {
         fixedNowMsRef() = k.now;
-        EXPECT_EQ(c->econCountdownText(), k.text) << k.now;
+        EXPECT_EQ(flags->countdownText(), k.text) << k.now;
     }
     fixedNowMsRef() = 0;
 }

@@ -1,5 +1,6 @@
 // The chart's study list and its computation: which job's result is applied and which is
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/StudyLabelText.h"
@@ -16,10 +17,7 @@
 
 namespace quorvane {
 
-class ChartStudiesAccess {
-public:
-    static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
-};
+using ChartStudiesAccess = ChartCanvasV3::TestAccess;
 
 } // namespace quorvane
 

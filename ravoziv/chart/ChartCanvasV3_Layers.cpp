@@ -1,0 +1,287 @@
+// The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
+// the layers that hold pushed data (economic events, ...) when their owners push.
+#include "chart/ChartCanvasV3.h"
+
+#include "chart/ChartLayerList.h"
+#include "chart/ChartTimeAxis.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/PriceLimitsLayer.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
+#include "chart/StudyPaneLayer.h"
+#include "chart/TapeAheadLayer.h"
+#include "chart/TradeMarkLayer.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "engine_bridge/EngineHandle.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/skia_text.h"
+
+#include "quorvane_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorvane {
+
+// Times on the chart's bars, answered from the chart's rows and view at the moment of asking.
+class ChartCanvasV3::CanvasTimeAxis final : public ChartTimeAxis {
+public:
+    explicit CanvasTimeAxis(const ChartCanvasV3& chart) : m_chart(chart) {}
+    float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
+        return m_chart.levelTimeToXUnclamped(timeMs, mapper, inside);
+    }
+    float xInBar(int64_t timeMs) const override { return m_chart.tradeTimeToX(timeMs); }
+    int64_t barAt(int64_t timeMs) const override { return m_chart.barIndexAt(timeMs); }
+    float barCentreX(int64_t bar) const override {
+        const ChartCanvasV3& c = m_chart;
+        const float spacing = c.m_viewport.barWidth > 0 ? c.m_viewport.barWidth
+                                                         : c.m_plotWidth / float(std::max<uint64_t>(c.m_visibleCount, 1));
+        return float(c.m_plotLeft + (double(bar) - c.m_viewport.position() + 0.5) * spacing);
+    }
+    float bodyWidth() const override {
+        const float w = m_chart.m_effectiveBarWidth;
+        const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
+        return float(std::max(1, int(std::floor(w)) + a));
+    }
+
+private:
+    const ChartCanvasV3& m_chart;
+};
+
+// The rows of the chart's own passes that are layers; the list keeps them in pass order.
+void ChartCanvasV3::buildLayers() {
+    m_timeAxis = std::make_unique<CanvasTimeAxis>(*this);
+    m_layers = std::make_unique<ChartLayerList>();
+    m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
+    m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
+    m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));
+    m_tradeMarkLayer = &static_cast<TradeMarkLayer&>(m_layers->add(std::make_unique<TradeMarkLayer>()));
+    m_ghostFillsLayer = &static_cast<GhostFillsLayer&>(m_layers->add(std::make_unique<GhostFillsLayer>()));
+    m_ghostEventsLayer = &static_cast<GhostEventsLayer&>(m_layers->add(std::make_unique<GhostEventsLayer>()));
+    m_filingEventsLayer = &static_cast<FilingEventsLayer&>(m_layers->add(std::make_unique<FilingEventsLayer>()));
+    m_sessionStatsLayer = &static_cast<SessionStatsLayer&>(m_layers->add(std::make_unique<SessionStatsLayer>()));
+    m_priceLimitsLayer = &static_cast<PriceLimitsLayer&>(m_layers->add(std::make_unique<PriceLimitsLayer>()));
+    m_tapeAheadLayer = &static_cast<TapeAheadLayer&>(m_layers->add(std::make_unique<TapeAheadLayer>()));
+}
+
+const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
+
+// ---------------------------------------------------------------- economic events
+
+void ChartCanvasV3::setEconEvents(const QList<ChartEconEvent>& events) {
+    if (m_econFlagsLayer->setEvents(events))
+        markDirty();
+}
+
+const QList<ChartEconEvent>& ChartCanvasV3::econEvents() const { return m_econFlagsLayer->events(); }
+
+uint64_t ChartCanvasV3::econGeneration() const { return m_econFlagsLayer->generation(); }
+
+// The countdown chip ends left of the gamma ladder's lane when the lane holds the right edge,
+// and left of the gamma status line while that line stands in for the levels.
+void ChartCanvasV3::placeEconCountdown() {
+    if (m_econFlagsLayer->countdownText().isEmpty())
+        return;
+    const float R = m_plotLeft + m_plotWidth;
+    float anchor = R - 6;
+    const EdgeLanes lanes = arbitrateEdgeLanes();
+    if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
+        anchor = lanes.ladderRect[0] - 6;
+    if (m_gexEnabled && m_gexLevels.isEmpty() && !m_gexStatus.isEmpty()) {
+        const QByteArray status = m_gexStatus.toUtf8();
+        anchor = std::min(
+            anchor, R - 11 - measureAscii(SkFont(monoTypeface(), 9), status.constData(), size_t(status.size())) - 6);
+    }
+    m_econFlagsLayer->setCountdownRight(anchor);
+}
+
+// ---------------------------------------------------------------- the corner notices
+
+namespace {
+
+uint64_t vixKey() {
+    uint64_t h = 1469598103934665603ull;
+    for (const char ch : QByteArrayLiteral("VIX"))
+        h = (h ^ uint8_t(ch)) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+// The session box keeps left of the gamma ladder's lane when the lane holds the right edge; the
+// price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
+void ChartCanvasV3::feedCornerNotices() {
+    SessionStatsLayer::Inputs stats;
+    stats.shown = m_sessionStatsEnabled && m_workspace && m_plotWidth > 0;
+    PriceLimitsLayer::Inputs limits;
+    limits.shown = m_priceLimitsEnabled && m_plotWidth > 1 && m_plotHeight > 0;
+    EdgeLanes lanes;
+    if (stats.shown || limits.shown)
+        lanes = arbitrateEdgeLanes();
+    if (stats.shown) {
+        stats.rows = rows();
+        stats.rowCount = rowCount();
+        stats.tickSize = m_tickSize;
+        stats.dataGeneration = m_dataGeneration;
+        stats.nowMs = nowMs();
+        // An engine fault must not escape painting; the row then shows the dash.
+        if (m_engine) {
+            try {
+                const std::vector<QuorvaneBar> bars = m_engine->getDecimatedBars(2, vixKey());
+                if (!bars.empty() && bars.back().close > 0)
+                    stats.vix = bars.back().close;
+            } catch (...) {
+                stats.vix = 0;
+            }
+        }
+        stats.folded = isBoxFolded(FoldingBox::SessionStats);
+        stats.right = m_plotLeft + m_plotWidth;
+        if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
+            stats.right = lanes.ladderRect[0];
+    }
+    m_sessionStatsLayer->setInputs(stats);
+    if (limits.shown) {
+        limits.symbol = m_symbol;
+        limits.nowMs = nowMs();
+        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_plotLeft + m_plotWidth - 4;
+        limits.left = lanes.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 &&
+                              lanes.ladderRect[0] < lanes.ladderRect[2]
+                          ? lanes.ladderRect[2] + 2
+                          : m_plotLeft;
+    }
+    m_priceLimitsLayer->setInputs(limits);
+}
+
+const float* ChartCanvasV3::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
+
+const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
+
+QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
+    return box == FoldingBox::SessionStats ? m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
+}
+
+// Prints have moved past the last loaded bar: the notice stands at the last price while that
+// price is in view, placed by the shown range as the price axis places it.
+void ChartCanvasV3::feedTapeAhead() {
+    TapeAheadLayer::Inputs in;
+    const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
+    in.shown = !m_liveFoldGate && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    if (in.shown) {
+        float f = float((hi - p) / std::max(hi - lo, 1e-9));
+        if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+            f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
+                      std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
+        in.y = m_plotTop + f * m_plotHeight;
+        if (m_priceScaleInverted)
+            in.y = 2 * m_plotTop + m_plotHeight - in.y;
+    }
+    m_tapeAheadLayer->setInputs(in);
+}
+
+// ---------------------------------------------------------------- bars at times
+
+int64_t ChartCanvasV3::barIndexAt(int64_t timeMs) const {
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    if (!r || n == 0)
+        return -1;
+    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
+    uint64_t lo = 0, hi = n;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (ms(mid) > timeMs)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return int64_t(lo) - 1;
+}
+
+float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    const int64_t found = barIndexAt(timeMs);
+    if (!r || found < 0)
+        return none;
+    const uint64_t bar = uint64_t(found);
+    if (bar < m_visibleFirst || bar >= m_visibleFirst + m_visibleCount)
+        return none;
+    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
+    const int64_t start = ms(bar);
+    const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
+    const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
+    const float spacing =
+        m_viewport.barWidth > 0 ? m_viewport.barWidth : m_plotWidth / float(std::max<uint64_t>(m_visibleCount, 1));
+    const float body = m_timeAxis->bodyWidth();
+    return float(m_plotLeft + (double(bar) - m_viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
+}
+
+// ---------------------------------------------------------------- the reviewed round trip
+
+bool ChartCanvasV3::excursionToPrices(double entry, double favourable, double adverse, double quantity,
+                                      double multiplier, int direction, double* favourablePrice, double* adversePrice) {
+    return TradeMarkLayer::excursionToPrices(entry, favourable, adverse, quantity, multiplier, direction,
+                                             favourablePrice, adversePrice);
+}
+
+void ChartCanvasV3::setTradeMark(const TradeMark& mark) {
+    m_tradeMarkLayer->setMark(mark);
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::clearTradeMark() {
+    if (!m_tradeMarkLayer->clear())
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+const ChartCanvasV3::TradeMark& ChartCanvasV3::tradeMark() const { return m_tradeMarkLayer->mark(); }
+
+// ---------------------------------------------------------------- ghosts and filings
+
+void ChartCanvasV3::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
+    m_ghostFillsLayer->setFills(fills);
+    m_ghostEventsLayer->setEvents(events);
+    m_ghostMarksShown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+// The overlay repaints only when a mark appears or disappears, so a clock that moves on every
+// print costs one count.
+void ChartCanvasV3::setGhostReplayClock(int64_t ms) {
+    if (ms == m_ghostClockMs)
+        return;
+    m_ghostClockMs = ms;
+    m_ghostFillsLayer->setClock(ms);
+    m_ghostEventsLayer->setClock(ms);
+    const int shown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
+    if (shown == m_ghostMarksShown)
+        return;
+    m_ghostMarksShown = shown;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+int ChartCanvasV3::ghostFillCount() const { return int(m_ghostFillsLayer->fills().size()); }
+
+int ChartCanvasV3::ghostEventCount() const { return int(m_ghostEventsLayer->events().size()); }
+
+void ChartCanvasV3::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
+    if (!m_filingEventsLayer->setSource(key, marks))
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+const QList<ChartCanvasV3::FilingEventMark>& ChartCanvasV3::filingEvents() const {
+    return m_filingEventsLayer->events();
+}
+
+} // namespace quorvane

@@ -1,0 +1,247 @@
+// The session statistics box: its figures from the bars, its rows and its cached image.
+#include "chart/SessionStatsLayer.h"
+
+#include "chart/ChartCornerBox.h"
+#include "chart/ChartTheme.h"
+#include "core/Translation.h"
+#include "market/SessionClock.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
+
+#include "quorvane_engine.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+// The label stays a proper em dash in every language.
+const QString& sessionBoxDash() {
+    static const QString dash(QChar(0x2014));
+    return dash;
+}
+
+uint64_t sessionBoxMix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+
+uint64_t sessionBoxFnv(const QByteArray& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char ch : bytes)
+        h = sessionBoxMix(h, uint8_t(ch));
+    return h;
+}
+
+} // namespace
+
+SessionStatsLayer::SessionStatsLayer() = default;
+SessionStatsLayer::~SessionStatsLayer() = default;
+
+void SessionStatsLayer::dropCache() {
+    m_image.reset();
+    m_imageKey = 0;
+}
+
+bool SessionStatsLayer::hitTest(const ChartLayerView&, float x, float y) const {
+    return m_box[0] < m_box[2] && x >= m_box[0] && x <= m_box[2] && y >= m_box[1] && y <= m_box[3];
+}
+
+// The day whose 18:00 New York reopen starts the futures session (the day before its trade day).
+int64_t SessionStatsLayer::sessionDayOf(int64_t startSec) {
+    return std::chrono::sys_days{futuresTradeDay(startSec)}.time_since_epoch().count() - 1;
+}
+SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChartV2HaBar* r, uint64_t n,
+                                                          double tick) {
+    Figures f;
+    if (!r || n < 15)
+        return f;
+    const auto hiOf = [&](uint64_t i) { return r[i].high > 0 ? r[i].high : r[i].ha_high; };
+    const auto loOf = [&](uint64_t i) { return r[i].low > 0 ? r[i].low : r[i].ha_low; };
+    const auto sec = [&](uint64_t i) { return r[i].time > 1000000000000LL ? r[i].time / 1000 : r[i].time; };
+
+    // Average range over the 20 bars before the last.
+    const uint64_t from = n < 21 ? 0 : n - 21;
+    double sum = 0;
+    int count = 0;
+    for (uint64_t i = from; i < n - 1; ++i)
+        if (hiOf(i) >= loOf(i)) {
+            sum += hiOf(i) - loOf(i);
+            ++count;
+        }
+    if (count > 0 && tick > 0)
+        f.averageRangeTicks = sum / count / tick;
+
+    // Average true range of the last 14 bars as a share of the last close.
+    const double lastClose = r[n - 1].ha_close;
+    if (lastClose > 0) {
+        double trSum = 0;
+        int trCount = 0;
+        for (uint64_t k = n - 15 == 0 ? 1 : n - 15; k <= n - 2; ++k) {
+            const double prev = r[k - 1].close > 0 ? r[k - 1].close : r[k - 1].ha_close;
+            const double tr = std::max({hiOf(k) - loOf(k), std::abs(hiOf(k) - prev), std::abs(loOf(k) - prev)});
+            if (tr >= 0) {
+                trSum += tr;
+                ++trCount;
+            }
+        }
+        if (trCount > 0)
+            f.volatilityPct = trSum / trCount / lastClose * 100;
+    }
+
+    // Today's volume against the same stretch of the earlier session days.
+    const int64_t today = sessionDayOf(sec(n - 1));
+    double todayVolume = 0;
+    uint64_t todayFirst = n - 1;
+    for (uint64_t i = n; i-- > 0 && sessionDayOf(sec(i)) == today;) {
+        todayVolume += r[i].volume;
+        todayFirst = i;
+    }
+    const int64_t elapsed = sec(n - 1) - sec(todayFirst);
+    double total = 0;
+    int days = 0;
+    uint64_t i = 0;
+    while (i < todayFirst) {
+        const int64_t day = sessionDayOf(sec(i));
+        const int64_t dayStart = sec(i);
+        double acc = 0;
+        while (i < todayFirst && sessionDayOf(sec(i)) == day && sec(i) - dayStart <= elapsed)
+            acc += r[i++].volume;
+        total += acc;
+        ++days;
+        while (i < todayFirst && sessionDayOf(sec(i)) == day) // the day's later bars
+            ++i;
+    }
+    if (days >= 2 && total > 0 && todayVolume > 0)
+        f.relativeVolume = todayVolume / (total / days) * 100;
+    return f;
+}
+
+QStringList SessionStatsLayer::values(const Figures& f, double vix) {
+    const QString& dash = sessionBoxDash();
+    return {f.relativeVolume >= 0 ? QString::number(f.relativeVolume, 'f', 0) : dash,
+            vix > 0 ? QString::number(vix, 'f', 2) : dash,
+            f.averageRangeTicks >= 0 ? tr_("%1 ticks").arg(QString::number(f.averageRangeTicks, 'f', 1)) : dash,
+            f.volatilityPct >= 0 ? QStringLiteral("%1%").arg(QString::number(f.volatilityPct, 'f', 2)) : dash};
+}
+
+void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
+    std::fill(std::begin(m_box), std::end(m_box), 0.0f);
+    m_title = QRectF();
+    if (!m_in.shown || !(view.plotWidth > 0) || !view.theme)
+        return;
+    const ChartTheme& theme = *view.theme;
+    const uint64_t key = sessionBoxMix(sessionBoxMix(0x5e55, m_in.dataGeneration), uint64_t(m_in.nowMs / 60000));
+    if (key != m_figuresKey) {
+        m_figuresKey = key;
+        m_figures = computeFigures(m_in.rows, m_in.rowCount, m_in.tickSize);
+    }
+    const QStringList shown = values(m_figures, m_in.vix);
+    const QStringList labels = {QStringLiteral("RVOL"), QStringLiteral("VIX"), tr_("Avg Range"), tr_("Volatility")};
+    const SkFont font(monoTypeface(), 9);
+    std::array<QByteArray, 4> l8, v8;
+    const QByteArray title8 = tr_("Session Stats").toUtf8();
+    float wl = 0, wv = 0;
+    for (int i = 0; i < 4; ++i) {
+        l8[size_t(i)] = labels[i].toUtf8();
+        v8[size_t(i)] = shown[i].toUtf8();
+        wl = std::max(wl, measureAscii(font, l8[size_t(i)].constData(), size_t(l8[size_t(i)].size())));
+        wv = std::max(wv, measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size())));
+    }
+    // A title row the trader clicks to fold the box to it; folded, only that row is drawn.
+    constexpr float titleH = 17;
+    const bool folded = m_in.folded;
+    const float w = std::max(wl + wv + 21, measureAscii(font, title8.constData(), size_t(title8.size())) + 14);
+    const float h = folded ? titleH : titleH + 4 * 13 + 5;
+    // Its corner of the plot at most; on a chart too small for that the box is left out rather
+    // than laid over the candles.
+    if (!fitsChartCorner(w, h, view.plotWidth, view.plotHeight))
+        return;
+    const float left = m_in.right - kChartBoxGap - w, top = view.plotTop + 24;
+    if (left < view.plotLeft + kChartBoxGap)
+        return;
+    m_box[0] = left;
+    m_box[1] = top;
+    m_box[2] = left + w;
+    m_box[3] = top + h;
+    m_title = QRectF(left, top, w, titleH);
+    const auto paintBox = [&](SkCanvas* canvas) {
+        SkPaint fill(SkColorSetA(theme.bgPanel, 0xe6));
+        canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), fill);
+        SkPaint rim(theme.borderStrong);
+        rim.setStyle(SkPaint::kStroke_Style);
+        rim.setStrokeWidth(1);
+        canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), rim);
+        SkPaint titleInk(theme.fgSecondary);
+        titleInk.setAntiAlias(true);
+        drawCachedText(canvas, title8.constData(), left + 7, top + 12.5f, font, titleInk);
+        if (folded)
+            return;
+        canvas->drawRect(SkRect::MakeLTRB(left + 1, top + titleH - 1, left + w - 1, top + titleH),
+                         SkPaint(theme.borderStrong));
+        SkPaint labelInk(SkColorSetA(theme.fgMuted, 0xe6));
+        labelInk.setAntiAlias(true);
+        SkPaint valueInk(theme.fgSecondary);
+        valueInk.setAntiAlias(true);
+        for (int i = 0; i < 4; ++i) {
+            const float y = top + titleH + 11.5f + 13.0f * float(i);
+            drawCachedText(canvas, l8[size_t(i)].constData(), left + 7, y, font, labelInk);
+            const float vw = measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size()));
+            drawCachedText(canvas, v8[size_t(i)].constData(), left + w - 7 - vw, y, font, valueInk);
+        }
+    };
+    // Painted once into an image of its own at the canvas's device scale and whole-pixel origin
+    // (so its pixels are those painted in place), then only copied on every frame.
+    const SkMatrix matrix = c->getTotalMatrix();
+    const float kx = matrix.getScaleX(), ky = matrix.getScaleY();
+    const bool plainScale = matrix.qtransform().type() <= QTransform::TxScale && kx > 0 && ky > 0 &&
+                            matrix.getTranslateX() == 0 && matrix.getTranslateY() == 0;
+    if (!plainScale) {
+        paintBox(c);
+        return;
+    }
+    const int ox = int(std::floor(left * kx)) - 1, oy = int(std::floor(top * ky)) - 1;
+    const int iw = int(std::ceil((left + w) * kx)) + 2 - ox, ih = int(std::ceil((top + h) * ky)) + 2 - oy;
+    uint64_t imageKey = sessionBoxMix(sessionBoxMix(1469598103934665603ull, view.themeSignature), sessionBoxFnv(title8));
+    for (int i = 0; i < 4; ++i)
+        imageKey = sessionBoxMix(sessionBoxMix(imageKey, sessionBoxFnv(l8[size_t(i)])), sessionBoxFnv(v8[size_t(i)]));
+    for (const float v : {left, top, w, h, kx, ky})
+        imageKey = sessionBoxMix(imageKey, uint64_t(std::bit_cast<uint32_t>(v)));
+    if (!m_image || imageKey != m_imageKey) {
+        m_image.reset();
+        QImage pixels(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (!pixels.isNull()) {
+            pixels.fill(Qt::transparent);
+            if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(iw, ih), pixels.bits(),
+                                                                  size_t(pixels.bytesPerLine()))) {
+                SkCanvas* box = surface->getCanvas();
+                box->translate(-float(ox), -float(oy));
+                box->scale(kx, ky);
+                paintBox(box);
+                surface->endPainting();
+                surface.reset();
+                m_image = SkImage::adopt(std::move(pixels));
+                m_imageKey = imageKey;
+            }
+        }
+    }
+    if (!m_image) {
+        paintBox(c);
+        return;
+    }
+    c->save();
+    c->resetMatrix();
+    c->drawImage(m_image, float(ox), float(oy));
+    c->restore();
+}
+
+} // namespace quorvane

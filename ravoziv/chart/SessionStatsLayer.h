@@ -1,0 +1,71 @@
+// The session statistics box (relative volume, VIX, average range, volatility) in the top right
+// of the price pane as a layer. It computes the figures from the bars it is handed, once a
+// minute or when the bars change, and keeps the box as painted in an image of its own: the box
+// changes with its figures, not with the prints under it.
+#pragma once
+
+#include "chart/ChartLayer.h"
+#include "render/canvas/SkRefCnt.h"
+
+#include <QRectF>
+#include <QStringList>
+
+#include <cstdint>
+
+class SkImage;
+struct QuorvaneChartV2HaBar;
+
+namespace quorvane {
+
+class SessionStatsLayer final : public ChartLayer {
+public:
+    struct Figures {
+        double relativeVolume = -1; // percent; -1 not available
+        double averageRangeTicks = -1;
+        double volatilityPct = -1;
+    };
+    // What the chart hands the box for a frame.
+    struct Inputs {
+        bool shown = false; // the box is switched on and there are bars to read
+        const QuorvaneChartV2HaBar* rows = nullptr;
+        uint64_t rowCount = 0;
+        double tickSize = 0;
+        uint64_t dataGeneration = 0;
+        int64_t nowMs = 0;
+        double vix = 0; // <= 0: none
+        bool folded = false;
+        float right = 0; // the x the box's room ends at (the plot's right edge or the gamma lane)
+    };
+
+    SessionStatsLayer();
+    ~SessionStatsLayer() override;
+
+    ChartPass pass() const override { return ChartPass::SessionStats; }
+    bool cacheValid(const ChartLayerView&) const override { return false; }
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    void dropCache() override;
+    bool hitTest(const ChartLayerView& view, float x, float y) const override;
+
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+    // The box of the last frame: left, top, right, bottom (all 0 when none), and its title row,
+    // which folds the box with a click.
+    const float* box() const { return m_box; }
+    QRectF titleRect() const { return m_title; }
+
+    // The session day of a bar start (seconds): days that begin at 18:00 New York time.
+    static int64_t sessionDayOf(int64_t startSec);
+    static Figures computeFigures(const QuorvaneChartV2HaBar* rows, uint64_t count, double tickSize);
+    // The four rows' values as shown ("—" where a figure is not available); vix <= 0 is none.
+    static QStringList values(const Figures& figures, double vix);
+
+private:
+    Inputs m_in;
+    float m_box[4] = {0, 0, 0, 0};
+    QRectF m_title;
+    uint64_t m_figuresKey = 0;
+    Figures m_figures;
+    sk_sp<SkImage> m_image; // the box at the canvas's device scale and whole-pixel origin
+    uint64_t m_imageKey = 0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+// The reviewed round trip's band, fill triangles and result.
+#include "chart/TradeMarkLayer.h"
+
+#include "chart/ChartTheme.h"
+#include "chart/ChartTimeAxis.h"
+#include "chart/Viewport.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/skia_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace quorvane {
+
+bool TradeMarkLayer::excursionToPrices(double entry, double favourable, double adverse, double quantity,
+                                       double multiplier, int direction, double* favourablePrice,
+                                       double* adversePrice) {
+    if (!(entry > 0))
+        return false;
+    double s = quantity * multiplier;
+    if (!(s > 0) || (favourable == 0 && adverse == 0))
+        return false;
+    if (direction < 0)
+        s = -s;
+    if (favourablePrice)
+        *favourablePrice = entry + favourable / s;
+    if (adversePrice)
+        *adversePrice = entry + adverse / s;
+    return true;
+}
+
+bool TradeMarkLayer::clear() {
+    if (!m_mark.active && m_mark.fills.isEmpty())
+        return false;
+    m_mark = ChartTradeMark{};
+    return true;
+}
+
+void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
+    const ChartTradeMark& t = m_mark;
+    if (!t.active || view.visibleCount == 0 || !(view.plotHeight > 0) || !(view.plotWidth > 1) || view.rowCount == 0 ||
+        !view.mapper || !view.theme || !view.times)
+        return;
+    const ChartTheme& theme = *view.theme;
+    const CoordinateMapper& m = *view.mapper;
+    const ChartTimeAxis& times = *view.times;
+    const float L = view.plotLeft, R = view.plotLeft + view.plotWidth, T = view.plotTop;
+    const float B = view.plotTop + view.plotHeight;
+    const float xOpen = times.xInBar(t.openMs), xClose = times.xInBar(t.closeMs);
+    if (t.favourablePrice > 0 && t.adversePrice > 0 && !(std::isnan(xOpen) && std::isnan(xClose))) {
+        float x0 = std::isnan(xOpen) ? L : xOpen, x1 = std::isnan(xClose) ? R : xClose;
+        if (x0 > x1)
+            std::swap(x0, x1);
+        x0 = std::clamp(x0, L, R);
+        x1 = std::clamp(x1, L, R);
+        const float yf = m.priceToY(t.favourablePrice), ya = m.priceToY(t.adversePrice);
+        SkPaint band(SkColorSetA(theme.accent, 0x1e));
+        c->drawRect(SkRect::MakeLTRB(x0, std::min(yf, ya), x1, std::max(yf, ya)), band);
+        SkPaint line;
+        line.setStyle(SkPaint::kStroke_Style);
+        line.setStrokeWidth(1);
+        line.setColor(SkColorSetA(theme.up, 0x70));
+        c->drawLine(x0, yf, x1, yf, line);
+        line.setColor(SkColorSetA(theme.down, 0x70));
+        c->drawLine(x0, ya, x1, ya, line);
+    }
+    for (const ChartTradeMarkFill& f : t.fills) {
+        const float x = times.xInBar(f.timeMs);
+        if (std::isnan(x))
+            continue;
+        const float y = std::clamp(m.priceToY(f.price), T + 6, B - 6);
+        SkPath tri;
+        if (f.buy)
+            tri.moveTo(x, y + 3).lineTo(x - 5, y + 11).lineTo(x + 5, y + 11).close();
+        else
+            tri.moveTo(x, y - 3).lineTo(x - 5, y - 11).lineTo(x + 5, y - 11).close();
+        SkPaint p(SkColorSetA(f.buy ? theme.up : theme.down, f.entry ? 0xe0 : 0xc0));
+        p.setAntiAlias(true);
+        if (!f.entry) {
+            p.setStyle(SkPaint::kStroke_Style);
+            p.setStrokeWidth(1.4f);
+        }
+        c->drawPath(tri, p);
+    }
+    if (std::isnan(xOpen) || t.fills.isEmpty())
+        return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s$%.0f", t.netPnl >= 0 ? "+" : "-", std::abs(t.netPnl));
+    const SkFont font(monoTypeface(), 9.5f);
+    const float tw = measureAscii(font, text, std::strlen(text));
+    const float x = std::clamp(xOpen - tw / 2, L + 2, std::max(L + 2, R - tw - 2));
+    SkPaint back(SkColorSetA(theme.bgPanel, 0xe6));
+    c->drawRect(SkRect::MakeXYWH(x - 4, T + 2, tw + 8, 14), back);
+    SkPaint ink(t.netPnl >= 0 ? theme.up : theme.down);
+    ink.setAntiAlias(true);
+    drawCachedText(c, text, x, T + 12, font, ink);
+}
+
+} // namespace quorvane

@@ -1,0 +1,83 @@
+// What the chart tests set or read of the chart's private state where a real frame or gesture
+// would (the plot rectangle, raw timeframes and tapes, gesture flags, generations): one nested
+// class the chart declares and only its tests define.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "render/canvas/SkPicture.h"
+
+#include <QList>
+#include <QSet>
+
+#include <vector>
+
+namespace quorvane {
+
+struct ChartCanvasV3::TestAccess {
+    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
+    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
+    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
+    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
+    static void bumpHeat(ChartCanvasV3& c) { ++c.m_heatGeneration; }
+    static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
+    static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
+    static void lockRange(ChartCanvasV3& c, double lo, double hi) {
+        c.m_scaleLocked = true;
+        c.m_priceRangeValid = true;
+        c.m_priceRangeLo = lo;
+        c.m_priceRangeHi = hi;
+        c.m_shownPriceLo = lo; // no easing towards the new range
+        c.m_shownPriceHi = hi;
+        c.markDirty();
+    }
+    static void setHits(ChartCanvasV3& c, const QList<ChartCanvasV3::LevelHit>& hits) { c.m_levelHits = hits; }
+    static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
+    static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
+    static void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
+        c.m_plotLeft = left;
+        c.m_plotTop = top;
+        c.m_plotWidth = width;
+        c.m_plotHeight = height;
+    }
+    static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
+    // The statistics the cone and band passes draw from, as they compute them.
+    static bool sigma(ChartCanvasV3& c, double& sd) { return c.sigmaStats(sd); }
+    static bool volCone(ChartCanvasV3& c, size_t& start, int& count, double& anchor) {
+        double sigma = 0;
+        return c.volConeStats(start, count, sigma, anchor);
+    }
+    static bool algoCone(ChartCanvasV3& c, int model, size_t& start, int& count, double& anchor) {
+        const std::vector<double>* cum = nullptr;
+        return c.algoConeStats(model, start, count, anchor, &cum);
+    }
+    static double lastClose(const ChartCanvasV3& c) {
+        return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
+    }
+    static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
+        c.m_timeframe = tf;
+        c.m_tfDurationMs = durationMs;
+    }
+    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
+    static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
+    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
+    static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
+    static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
+        c.m_selectedIds = ids;
+        c.m_primarySelectedId = primary;
+    }
+    static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
+    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) { c.m_levels = levels; }
+    static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartCanvasV3::TapePrint>& prints) {
+        c.m_tapePrints = prints;
+        c.m_tapeHead = 0;
+        c.m_tapeWrapped = false;
+        c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
+    }
+    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
+    static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
+    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
+    static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+};
+
+} // namespace quorvane

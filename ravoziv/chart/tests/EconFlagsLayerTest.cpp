@@ -1,0 +1,160 @@
+// The economic-calendar flags as a layer of the chart: each event's pennant stands at its time's
+// x in its tier's colour, the pointer on a pennant opens the event's card and hits the layer,
+// and the countdown chip shows only in the last half hour before a high-impact release.
+#include "ChartStudyFixture.h"
+
+#include "chart/ChartLayerList.h"
+#include "chart/EconFlagsLayer.h"
+#include "selftest/FixedClock.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// `ink` at `alpha` laid over `under`, as the pennant's pole is drawn.
+QRgb blendOver(uint32_t ink, int alpha, QRgb under) {
+    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+    return qRgb(mix(int((ink >> 16) & 0xff), qRed(under)), mix(int((ink >> 8) & 0xff), qGreen(under)),
+                mix(int(ink & 0xff), qBlue(under)));
+}
+
+bool closeTo(QRgb a, QRgb b, int tolerance = 3) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+int pixelsChanged(const QImage& a, const QImage& b, QRect area) {
+    int n = 0;
+    area &= a.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+class EconFlags : public ChartStudyTest {
+protected:
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        ChartStudyTest::TearDown();
+    }
+    static constexpr int kBars = 120;
+    // The start of bar `i` of the fixture's one-minute bars, and the centre of its slot.
+    static int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
+    static float barX(const ChartCanvasV3& c, int i) {
+        const float slot = c.viewport().slotWidth(c.plotWidth());
+        return float(c.plotLeft() + (double(i) - c.viewport().position() + 0.5) * slot);
+    }
+};
+
+} // namespace
+
+TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
+    auto c = loadedChart(kBars, QSize(900, 600));
+    c->setPointerForTest(-1, -1);
+    const QImage before = c->renderSceneToImage();
+    const int first = int(c->visibleFirst()), count = int(c->visibleCount());
+    ASSERT_GT(count, 20);
+    struct Case {
+        const char* what;
+        int bar;
+        uint8_t importance;
+        uint32_t ink;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"a high-impact release", first + count / 3, ChartEconEvent::kHighImpact, c->chartTheme().down, 0xe0},
+        {"a minor one", first + 2 * count / 3, 1, c->chartTheme().fgMuted, 0xa0},
+    };
+    QList<ChartEconEvent> events;
+    for (const Case& k : cases) {
+        ChartEconEvent e;
+        e.timeMs = barMs(k.bar);
+        e.title = QString::fromLatin1(k.what);
+        e.importance = k.importance;
+        events.append(e);
+    }
+    const uint64_t generation = c->econGeneration();
+    c->setEconEvents(events);
+    EXPECT_EQ(c->econGeneration(), generation + 1);
+    c->setEconEvents(events);
+    EXPECT_EQ(c->econGeneration(), generation + 1) << "the same events again change nothing";
+    c->prepareFrame();
+    const QImage after = c->renderSceneToImage();
+    if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
+        after.save(QString(qgetenv("QUORVANE_TEST_SHOT_DIR")) + "/econ_flags.png");
+    const int bottom = int(c->plotTop() + c->plotHeight());
+    for (const Case& k : cases) {
+        const int x = int(std::round(barX(*c, k.bar)));
+        // The pole: one pixel wide from 11 above the pane's bottom edge to 1 above it.
+        for (const int y : {bottom - 10, bottom - 4, bottom - 2})
+            EXPECT_TRUE(closeTo(after.pixel(x, y), blendOver(k.ink, k.alpha, before.pixel(x, y))))
+                << k.what << " at y " << y << ": " << QColor(after.pixel(x, y)).name().toStdString();
+        // The pennant flies right of the pole; left of it the chart is as it was.
+        EXPECT_NE(after.pixel(x + 2, bottom - 8), before.pixel(x + 2, bottom - 8)) << k.what;
+        EXPECT_EQ(pixelsChanged(before, after, QRect(x - 12, bottom - 16, 10, 16)), 0) << k.what;
+    }
+    // Nothing else of the price pane moved.
+    EXPECT_EQ(pixelsChanged(before, after, QRect(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()),
+                                             int(c->plotHeight()) - 16)),
+              0);
+}
+
+TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
+    auto c = loadedChart(kBars, QSize(900, 600));
+    const int bar = int(c->visibleFirst() + c->visibleCount() / 2);
+    ChartEconEvent cpi;
+    cpi.timeMs = barMs(bar);
+    cpi.title = QStringLiteral("Consumer Price Index (MoM)");
+    cpi.importance = ChartEconEvent::kHighImpact;
+    cpi.expected = QStringLiteral("0.3%");
+    c->setEconEvents({cpi});
+    const int x = int(std::round(barX(*c, bar))), bottom = int(c->plotTop() + c->plotHeight());
+    c->setPointerForTest(x + 40, bottom - 200);
+    c->prepareFrame();
+    const QImage away = c->renderSceneToImage();
+    c->setPointerForTest(x + 2, bottom - 8);
+    c->prepareFrame();
+    const QImage on = c->renderSceneToImage();
+    // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
+    const QRect card(x - 40, bottom - 74, 80, 50);
+    EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
+    const ChartLayer* flags = c->layers().find(ChartPass::EconFlags);
+    ASSERT_NE(flags, nullptr);
+    ChartLayerView view = c->layerView(1.0f);
+    EXPECT_TRUE(flags->hitTest(view, float(x + 2), float(bottom - 8)));
+    EXPECT_FALSE(flags->hitTest(view, float(x + 30), float(bottom - 8)));
+    EXPECT_FALSE(flags->hitTest(view, float(x + 2), float(bottom - 60)));
+}
+
+TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
+    auto c = loadedChart(kBars, QSize(900, 600));
+    c->setPointerForTest(-1, -1);
+    const int64_t release = kStudyNowMs + 3600000;
+    ChartEconEvent nfp;
+    nfp.timeMs = release;
+    nfp.title = QStringLiteral("Employment Situation");
+    nfp.importance = ChartEconEvent::kHighImpact;
+    c->setEconEvents({nfp});
+    const QRect corner(int(c->plotLeft() + c->plotWidth()) - 160, int(c->plotTop()) + 3, 160, 15);
+    fixedNowMsRef() = release - 1900000;
+    c->prepareFrame();
+    const QImage early = c->renderSceneToImage();
+    fixedNowMsRef() = release - 1700000;
+    c->prepareFrame();
+    const QImage close = c->renderSceneToImage();
+    EXPECT_GT(pixelsChanged(early, close, corner), 50) << "the chip appears half an hour before";
+    int red = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            const QRgb p = close.pixel(x, y);
+            red += qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60 ? 1 : 0;
+        }
+    EXPECT_GT(red, 10) << "its text is in the high-impact colour";
+}
