@@ -28,6 +28,11 @@ void FrameDamage::forget() {
     m_drawn.clear();
 }
 
+void FrameDamage::clearChanged() {
+    m_changed.clear();
+    m_changedAll = false;
+}
+
 void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t serial) {
     const bool fits = snapshot.size() == target.size() && snapshot.format() == target.format() &&
                       snapshot.depth() == 32 && target.isDetached();
@@ -35,6 +40,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         // Not a copy this can make row by row: the caller's own way, everywhere.
         m_known = false;
         m_restoredPixels = -1;
+        m_changedAll = true;
         return;
     }
     uchar* dst = target.bits();
@@ -45,6 +51,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         for (int y = 0; y < target.height(); ++y)
             std::memcpy(dst + y * dstStride, src + y * srcStride, size_t(target.width()) * 4);
         m_restoredPixels = qint64(target.width()) * target.height();
+        m_changedAll = true;
     } else {
         m_restoredPixels = 0;
         for (int ty = 0; ty < m_rows; ++ty) {
@@ -62,6 +69,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                 for (int y = y0; y < y1; ++y)
                     std::memcpy(dst + y * dstStride + x0 * 4, src + y * srcStride + x0 * 4, size_t(x1 - x0) * 4);
                 m_restoredPixels += qint64(x1 - x0) * (y1 - y0);
+                m_changed.push_back(QRect(x0, y0, x1 - x0, y1 - y0));
                 tx = end;
             }
         }
@@ -80,6 +88,7 @@ void FrameDamage::record(SkCanvas* canvas) {
 void FrameDamage::finish(SkCanvas* canvas) {
     if (canvas)
         canvas->setDamageSink(nullptr);
+    m_changed.insert(m_changed.end(), m_drawn.begin(), m_drawn.end());
     if (!m_known) {
         m_drawn.clear();
         return;
