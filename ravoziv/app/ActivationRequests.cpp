@@ -55,8 +55,8 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     if (!window)
         return false;
     const char* slot = panelSlotFor(name);
-    // The catalog, not the window's method table, says which panels this build can open; the
-    // row's key opens the same dock its slot and a restore would.
+    // The catalog says which panels this build can open; the row's key opens the same dock its
+    // opener and a restore would.
     auto* shell = qobject_cast<MainShellWindow*>(window);
     const PanelRow* row = shell ? shell->core()->panels().findByOpener(slot) : nullptr;
     if (!row) {

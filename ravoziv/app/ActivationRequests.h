@@ -21,10 +21,10 @@ struct ActivationRequest {
 // Trims white space at both ends and classifies; comparisons are exact and case-sensitive.
 ActivationRequest parseActivationMessage(const QByteArray& raw);
 
-// The main-window slot that opens a panel of that name: the journal, the depth ladder, else a chart.
+// The opener of the panel of that name: the journal, the depth ladder, else a chart.
 const char* panelSlotFor(const QByteArray& name);
 
-// Opens, queued, the catalog row whose opener is that slot, by its key, when the window is the
+// Opens, queued, the catalog row of that opener, by its key, when the window is the
 // main window and its catalog has the row; otherwise logs that the panel kind is not available.
 // Returns whether the opening was queued.
 bool requestPanel(QWidget* window, const QByteArray& name);

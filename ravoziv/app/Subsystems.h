@@ -10,7 +10,7 @@ class PanelCatalog;
 
 void installSubsystems(AppCore& core);
 
-// The rows behind the window's own panel slots, each group's from its own folder; the entry
+// The rows of the window's own panels, each group's from its own folder; the entry
 // hands it to AppCore::setWindowPanelRows, so every core starts with them.
 void installWindowPanelRows(PanelCatalog& catalog);
 

@@ -213,7 +213,7 @@ void onAddAnotherChartV3(MainShellWindow& window) {
     if (primaryChartDock(window))
         addExtraChartV3(window);
     else
-        window.onAddChartCanvasV3Panel();
+        window.openPanelByOpener("onAddChartCanvasV3Panel");
 }
 
 void registerExtraCharts(AppCore& core) {

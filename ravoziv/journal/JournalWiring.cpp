@@ -90,7 +90,7 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
         {"&Journal Board", "Ctrl+Alt+J", [](MainShellWindow& win) { openJournalWindow(win); }, false},
         {"&Today's Review", nullptr, showTodaysReview, false},
         {"Trade &Gallery", nullptr, nullptr, false},
-        {"&Playbook Tree", nullptr, [](MainShellWindow& win) { win.onAddPlaybookPanel(); }, false},
+        {"&Playbook Tree", nullptr, [](MainShellWindow& win) { win.openPanelByOpener("onAddPlaybookPanel"); }, false},
         {"&Backup && Export…", nullptr, showJournalBackupDialog, false},
         {"Sim &Gym — Trade a Past Session…", nullptr, nullptr, true},
         {"&Eval Gym — Rehearse a Funded Evaluation…", nullptr, nullptr, false},

@@ -475,7 +475,7 @@ void onAddAnotherDomV2(MainShellWindow& window) {
     if (keyed && keyed->dockByStem("DomV2"))
         addExtraDomV2(window, false);
     else
-        window.onAddDomV2Panel();
+        window.openPanelByOpener("onAddDomV2Panel");
 }
 
 void refreshAllDomPalettes() {

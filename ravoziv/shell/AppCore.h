@@ -55,8 +55,8 @@ public:
 
     // Registries.
     PanelCatalog& panels() { return *m_panels; }
-    // The rows behind the window's own onAdd…Panel slots belong in every core, as the slots
-    // belong to every window; their groups sit above the core, so the entry (and the test and
+    // The rows of the window's own panels (those with an onAdd…Panel opener) belong in every
+    // core, as the panels belong to every window; their groups sit above the core, so the entry (and the test and
     // benchmark mains) name once the function that registers them, and each core made after
     // that starts with them. Null leaves new cores without them.
     using WindowPanelRows = void (*)(PanelCatalog& catalog);

@@ -1,13 +1,15 @@
 // The terminal's one main window: window chrome (status bar, index toolbar, tray) and the
 // dock host, over the application core that owns the services, the live feed and the
 // registries. Its construction runs the core's ordered step tables, so a subsystem fills its
-// own steps, receivers and panels from its own folder instead of editing the window. The
-// implementation is split by concern across the MainShellWindow*.cpp files.
+// own steps, receivers and panels from its own folder instead of editing the window; a panel is
+// its catalog row, opened by key or by its opener name. The implementation is split by concern
+// across the MainShellWindow*.cpp files; the status bar (WindowStatusBar.h) and the self-test
+// hooks (hooks/WindowTestHooks.h) have headers of their own, which the window inherits.
 #pragma once
 
 #include <QDate>
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -18,13 +20,9 @@
 #include <functional>
 #include <memory>
 
-#include "data/DepthBook.h"
-#include "data/FeedSummaries.h"
-#include "data/TradeTick.h"
+#include "shell/WindowStatusBar.h"
+#include "shell/hooks/WindowTestHooks.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
 class QSystemTrayIcon;
 class QThread;
 class QTimer;
@@ -44,7 +42,6 @@ class KeyedDocks;
 struct ExtraPanel;
 struct PanelRow;
 class ChartCanvasV3;
-class ConnectionStatusBar;
 class KeyboardBindings;
 class CrosshairBus;
 class EngineHandle;
@@ -55,17 +52,11 @@ class SymbolBus;
 class TickCoalescer;
 class TimeframeBus;
 class TradeBus;
-struct RavozivGexLevel;
-class TurretStrip;
 class WsStreamClient;
 
-class MainShellWindow : public QMainWindow {
+class MainShellWindow : public QMainWindow, public WindowStatusBar, public WindowTestHooks {
     Q_OBJECT
 public:
-    // Per-symbol summary of one trade batch; the panels get one call per symbol and batch.
-    using SymAgg = quorvane::SymAgg;
-    // Resting-size balance of the top of a book, kept per symbol for order context.
-    using BookImbalanceSnap = quorvane::BookImbalanceSnap;
     using PanelDef = quorvane::PanelRow;
     using ExtraPanel = quorvane::ExtraPanel;
 
@@ -82,14 +73,6 @@ public:
     AppCore* core() const { return m_core; }
 
     QString onScreenFocusSymbol() const;
-    static void setLedState(QFrame* lamp, int state);
-    static QString veylorTileStyle(int state, bool minimal);
-
-    // Live-data rules, kept by the market feed.
-    static QHash<QString, SymAgg> aggregateBySymbol(const TradeTickList& trades);
-    static QList<double> tradeStorePrices(const SymAgg& agg);
-    static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
-    static double feedRateEstimate();
 
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
     SymbolBus* symbolBus() const;
@@ -103,23 +86,7 @@ public:
     // For queued invocations and signal-level test hooks only; the client lives on "ws-stream".
     WsStreamClient* streamClient() const;
     ads::CDockManager* dockManager() const { return m_dockManager; }
-    ConnectionStatusBar* connectionBar() const { return m_connectionBar; }
-    TurretStrip* turretStrip() const { return m_turretStrip; }
-    // The status bar's talk button and co-pilot tile; the voice layer drives both.
-    QPushButton* talkButton() const { return m_talkButton; }
-    QPushButton* veylorTile() const { return m_veylorTile; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    QFrame* feedLed() const { return m_feedLed; }
-    QLabel* feedLabel() const { return m_feedLabel; }
-    QFrame* engineLed() const { return m_engineLed; }
-    QLabel* engineLabel() const { return m_engineLabel; }
-    QLabel* deskLabel() const { return m_deskLabel; }
-    // The account readouts of the status bar ("Pos", "OPEN", "DAY", "DD"); the trading side
-    // fills them from its books each second.
-    QLabel* positionReadout() const { return m_posLabel; }
-    QLabel* openPnlReadout() const { return m_openPnlLabel; }
-    QLabel* dayPnlReadout() const { return m_dayPnlLabel; }
-    QLabel* drawdownReadout() const { return m_drawdownLabel; }
     bool isStartupComplete() const { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }
@@ -129,20 +96,21 @@ public:
     int unseenAlertCount() const { return m_unseenAlertCount; }
     // One more alert or scanner hit while the trader was away; the new count.
     int noteUnseenAlert() { return ++m_unseenAlertCount; }
-    // The status bar's alerts readout ("ALERTS  0 ARMED"); null before the status bar exists.
-    QLabel* alertsReadout() const { return m_alertsLabel; }
     double lastTradePrice(const QString& symbol) const;
-    bool bookSnap(const QString& symbol, BookImbalanceSnap* out) const;
-    // How many idle-feed notifications this process has attempted.
-    static int feedNotifyAttempts();
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
-    // Opens the panel of that key (or alias) in the catalog: a window panel exactly as its slot
-    // does, returning its one dock; any other row's dock is made and placed on the first call (a
+    // Opens the panel of that key (or alias) in the catalog: a window panel into the one dock it
+    // keeps, returning that dock; any other row's dock is made and placed on the first call (a
     // singleton) or on every call (any other kind), then surfaced. Null for an unknown key, a
     // panel without a dock of its own, or a factory that failed.
     ads::CDockWidget* openPanel(const QString& key);
+    // Opens the panel of the catalog row that names this opener ("onAddJournalPanel"), the name
+    // the menus, the mnemonic bar, requests from other launches and the panel shots use, through
+    // openPanel with the row's key; a name no row has runs the window's own slot of that name
+    // without arguments ("onAddAnotherChartV3"). False when neither exists.
+    bool openPanelByOpener(QByteArrayView name);
+    bool hasOpener(QByteArrayView name) const;
     // Brings the dock to the front from any state it was left in (the key names it in the log).
     void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");
     // The dock machinery and catalog docks; null before the dock manager exists.
@@ -155,8 +123,6 @@ public:
     QString resolvePanelKey(const QString& text) const;
     ads::CDockWidget* dockForKey(const QString& key);
     void ensureKitchenSinkDockForState(const QByteArray& state);
-    // Test hook: the primary depth-ladder dock exists and is shown.
-    bool isPrimaryDomSurfacedForTest() const;
     static QList<QPair<QString, QString>> pennyScanList();
     KeyedDocks* keyedDocks() const { return m_keyedDocks; }
     // Final docks, unplaced, with the registered builder's panel or a placeholder.
@@ -168,7 +134,7 @@ public:
     // Off-screen panel shots for the self-test harness (shell/docks/PanelShots).
     QStringList shotPanelKeys() const;
     QWidget* shotBuildPanel(const QString& key, EngineHandle* engine) const;
-    QWidget* shotAddPanel(const QString& slotName);
+    QWidget* shotAddPanel(const QString& opener);
     void shotDumpLayout() const;
 
     CommandPalette* commandPalette() const { return m_commandPalette; }
@@ -198,49 +164,6 @@ public:
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const;
 
-    // Self-test hooks (shell/hooks): each answers from the surface that exists, else with
-    // the missing-surface value.
-    QString chartSymbolForTest() const;
-    QString chartTimeframeForTest() const;
-    QString activeSymbolForTest() const;
-    bool hasDockNamedForTest(const QString& name) const;
-    int extraChartCountForTest() const;
-    QString extraChartSymbolForTest(int n) const;
-    int visibleChartDockCountForTest() const;
-    QList<QString> chartV3AreaDockNamesForTest() const;
-    void setExtraChartSymbolForTest(int n, const QString& symbol);
-    void broadcastFakeTradeForTest(const QString& symbol, double price);
-    QList<QString> overviewSymbolsForTest() const;
-    void injectGexForTest(const QString& symbol, const QList<RavozivGexLevel>& levels);
-    int chartGexLevelCountBySymbolForTest(const QString& symbol) const;
-    bool chartGexEnabledBySymbolForTest(const QString& symbol) const;
-    int chartGexLevelCountByObjNameForTest(const QString& objectName) const;
-    int primaryChartGexLevelCountForTest() const;
-    int gexCacheLevelCountForTest(const QString& symbol) const;
-    int footprintGexLevelCountForTest() const;
-    bool footprintGexEnabledForTest() const;
-    QString footprintSymbolForTest() const;
-    void revealFootprintForTest();
-    int tpoGexLevelCountForTest() const;
-    bool tpoGexEnabledForTest() const;
-    QString tpoSymbolForTest() const;
-    double extraChartLastTradeForTest(int n) const;
-    bool submitChatTextForTest(const QString& text);
-    // Damages the primary chart dock: "close", "autohide", "restore" (closed, saved, shown,
-    // then the saved state restored) or, for any other text, removed from the dock manager.
-    void simulateLostChartDockForTest(const QString& mode);
-    struct ChartDockState {
-        bool dockNull = true;
-        bool areaNull = true;
-        bool closed = true;
-        bool floating = false;
-        bool autoHide = false;
-        bool dockVisible = false;
-        bool currentTab = false;
-        bool areaVisible = false;
-    };
-    ChartDockState chartDockStateForTest() const;
-
 public slots:
     void refreshQuickStats();
     // Start-up work that waits for the event loop; its body runs once per process
@@ -265,207 +188,6 @@ public slots:
     void applyDisplayTimezonePreference();
     void restoreWorkspaceSynchronous();
 
-    // One slot per panel of the key table (shell/docks/PanelKeyTable.cpp): the first call
-    // creates and places the panel's dock, every call brings it forward. Requests from other
-    // launches, the mnemonic bar and the panel shots invoke them by name.
-    void onAddSoundLabPanel();
-    void onAddCommanderProfilePanel();
-    void onAddContractSpecsPanel();
-    void onAddCodexPanel();
-    void onAddObjectTreePanel();
-    void onAddOrdersPanel();
-    void onAddTimeSalesPanel();
-    void onAddOptionsChainPanel();
-    void onAddJournalPanel();
-    void onAddAutoDeskPanel();
-    void onAddTradeGalleryPanel();
-    void onAddPlaybookPanel();
-    void onAddTpoV2Panel();
-    void onAddFootprintV2Panel();
-    void onAddAlertsPanel();
-    void onAddSymbolQuotePanel();
-    void onAddEconCalendarPanel();
-    void onAddScannerPanel();
-    void onAddSectorHeatmapPanel();
-    void onAddReplayPanel();
-    void onAddBacktestPanel();
-    void onAddDomV2Panel();
-    void onAddOverviewPanel();
-    void onAddReconTapePanel();
-    void onAddNotesPanel();
-    void onAddPositionCalcPanel();
-    void onAddVolumeProfilePanel();
-    void onAddGexProfilePanel();
-    void onAddOptionsGreeksPanel();
-    void onAddRiskDashboardPanel();
-    void onAddStrategyBuilderPanel();
-    void onAddVolSurfacePanel();
-    void onAddNewsFeedPanel();
-    void onAddCorrelationMatrixPanel();
-    void onAddSpreadChartPanel();
-    void onAddSessionStatsPanel();
-    void onAddMultiChartPanel();
-    void onAddVolConePanel();
-    void onAddBacktestResultsPanel();
-    void onAddCurrencyStrengthPanel();
-    void onAddCryptoFundingPanel();
-    void onAddMacroDashboardPanel();
-    void onAddYieldCurvePanel();
-    void onAddStatArbScannerPanel();
-    void onAddWalkForwardPanel();
-    void onAddEarningsCalendarPanel();
-    void onAddPreMarketScannerPanel();
-    void onAddSectorTreemapPanel();
-    void onAddTodHeatmapPanel();
-    void onAddBetaTrackerPanel();
-    void onAddSlippageAnalyzerPanel();
-    void onAddRiskParityPanel();
-    void onAddAggregateGreeksPanel();
-    void onAddYieldSpreadPanel();
-    void onAddLogViewerPanel();
-    void onAddSymbolProfilePanel();
-    void onAddMarketInternalsPanel();
-    void onAddVolSurface3DPanel();
-    void onAddDailyBriefingPanel();
-    void onAddMorningPacketPanel();
-    void onAddSymbolComparePanel();
-    void onAddTradeIdeaPanel();
-    void onAddPositionSizingPanel();
-    void onAddOptionsPayoffPanel();
-    void onAddPairSpreadPanel();
-    void onAddMonteCarloPanel();
-    void onAddSRDetectorPanel();
-    void onAddRiskOfRuinPanel();
-    void onAddOrderflowGaugePanel();
-    void onAddBracketTemplatePanel();
-    void onAddCointegrationPanel();
-    void onAddRegimeClassifierPanel();
-    void onAddTrailStopPanel();
-    void onAddHurstDfaPanel();
-    void onAddVolForecastPanel();
-    void onAddNewsAlerterPanel();
-    void onAddTwapSlicerPanel();
-    void onAddGrangerPanel();
-    void onAddLatencyMonitorPanel();
-    void onAddPatternRecognitionPanel();
-    void onAddConcentrationRiskPanel();
-    void onAddAnchoredVwapPanel();
-    void onAddKalmanHedgePanel();
-    void onAddFftPeriodogramPanel();
-    void onAddBetaDeltaPanel();
-    void onAddRegressionChannelPanel();
-    void onAddCusumPanel();
-    void onAddTradePlanPanel();
-    void onAddAnomalyDetectorPanel();
-    void onAddGreeksSlidePanel();
-    void onAddHmmRegimePanel();
-    void onAddFibonacciPanel();
-    void onAddCorrNetPanel();
-    void onAddWatchlistFilterPanel();
-    void onAddSqueezePanel();
-    void onAddPivotPointsPanel();
-    void onAddCvdPanel();
-    void onAddDonchianPanel();
-    void onAddIchimokuPanel();
-    void onAddWilliamsRPanel();
-    void onAddObvPanel();
-    void onAddChoppinessPanel();
-    void onAddChartGridPanel();
-    void onAddWorldMapPanel();
-    void onAddBreadthScannerPanel();
-    void onAddFedFundingPanel();
-    void onAddTreasuryFiscalPanel();
-    void onAddChokepointPanel();
-    void onAddFundamentalsPanel();
-    void onAddInstitutionalOwnershipPanel();
-    void onAddInsiderActivityPanel();
-    void onAddFdaCatalystPanel();
-    void onAddAnalystRatingsPanel();
-    void onAddPennyScannerPanel();
-    void onAddHaltsPanel();
-    void onAddCatalystFeedPanel();
-    void onAddShortVolumePanel();
-    void onAddRegShoPanel();
-    void onAddFtdPanel();
-    void onAddVolTermPanel();
-    void onAddCentralBankPanel();
-    void onAddRegulatoryPanel();
-    void onAddBankStressPanel();
-    void onAddSecurityMasterPanel();
-    void onAddHousingPanel();
-    void onAddIntlMacroPanel();
-    void onAddCdsPanel();
-    void onAddWikiBuzzPanel();
-    void onAddEnergyPanel();
-    void onAddRecessionPanel();
-    void onAddOpexPanel();
-    void onAddOecdCliPanel();
-    void onAddCorpActionsFeedPanel();
-    void onAddIpoPipelinePanel();
-    void onAddTipsBreakevenPanel();
-    void onAddCapitalReturnsPanel();
-    void onAddBrazilFocusPanel();
-    void onAddFederalDebtCostPanel();
-    void onAddEuMacroPanel();
-    void onAddMmfMonitorPanel();
-    void onAddFinancialStressPanel();
-    void onAddEconSurprisePanel();
-    void onAddInflationMonitorPanel();
-    void onAddTreasuryAuctionsPanel();
-    void onAddNyFedRrpPanel();
-    void onAddNetLiquidityPanel();
-    void onAddBankCreditPanel();
-    void onAddLoanDelinquencyPanel();
-    void onAddMoneySupplyPanel();
-    void onAddFxSwapLinesPanel();
-    void onAddGdpNowcastPanel();
-    void onAddNationalActivityPanel();
-    void onAddDebtCompositionPanel();
-    void onAddTreasuryBuybacksPanel();
-    void onAddJoblessClaimsPanel();
-    void onAddConsumerPulsePanel();
-    void onAddIndustrialProductionPanel();
-    void onAddProductSuppliedPanel();
-    void onAddActivistStakesPanel();
-    void onAddBusinessPulsePanel();
-    void onAddBankFinancialsPanel();
-    void onAddConfidenceHeatmapPanel();
-    void onAddDeribitOptionsPanel();
-    void onAddCryptoOiPanel();
-    void onAddGridLmpPanel();
-    void onAddPutCallRatioPanel();
-    void onAddCotReportPanel();
-    void onAddFxMatrixPanel();
-    void onAddSectorRotationPanel();
-    void onAddStablecoinPegPanel();
-    void onAddEtfFlowsPanel();
-    void onAddCorrelatedMarketsPanel();
-    void onAddFinancialsSheetPanel();
-    void onAddCorporateBlueprintPanel();
-    void onAddStockScreenerPanel();
-    void onAddStockScorecardPanel();
-    void onAddCreditSpreadsPanel();
-    void onAddPredictionMarketsPanel();
-    void onAddShortInterestPanel();
-    void onAddIntelScreenPanel();
-    void onAddPeerComparisonPanel();
-    void onAddFundBrowserPanel();
-    void onAddDarkPoolPanel();
-    void onAddMarketBoardPanel();
-    void onAddFilingDiffPanel();
-    void onAddMarketMonitorPanel();
-    void onAddVeylorYesterdayPanel();
-    void onAddVoicePanel();
-    void onAddPnlStripPanel();
-    void onAddWatchlistPanel();
-    void onAddMarketClockPanel();
-    void onAddOrderEntryPanel();
-    void onAddPositionsPanel();
-    void onAddAccountPanel();
-    void onAddChartCanvasV3Panel();
-    void onAddKitchenSinkPanel();
-    void onAddMacdPanel();
-    void onAddStochasticPanel();
     // The scanner preset panel of that key ("scanner-<key>"), titled as given.
     void onOpenScannerPanel(const QString& key, const QString& title);
     // Further instances are not made yet: these open or surface the single instance.
@@ -538,25 +260,6 @@ private:
     QString m_lastFocusedDockName;
 
     // Status bar.
-    QLabel* m_versionLabel = nullptr;
-    QFrame* m_feedLed = nullptr;
-    QLabel* m_feedLabel = nullptr;
-    QFrame* m_optLed = nullptr;
-    QFrame* m_routeLed = nullptr;
-    QFrame* m_engineLed = nullptr;
-    QLabel* m_engineLabel = nullptr;
-    QLabel* m_deskLabel = nullptr;
-    QLabel* m_sessionLabel = nullptr;
-    QLabel* m_clockLabel = nullptr;
-    TurretStrip* m_turretStrip = nullptr;
-    QLabel* m_alertsLabel = nullptr;
-    QPushButton* m_talkButton = nullptr;
-    QPushButton* m_veylorTile = nullptr;
-    ConnectionStatusBar* m_connectionBar = nullptr;
-    QLabel* m_posLabel = nullptr;
-    QLabel* m_openPnlLabel = nullptr;
-    QLabel* m_dayPnlLabel = nullptr;
-    QLabel* m_drawdownLabel = nullptr;
     QTimer* m_quickStatsTimer = nullptr;
     QDate m_tradeDay;
     QString m_gexStatusText;

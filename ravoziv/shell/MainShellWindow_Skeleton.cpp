@@ -1,6 +1,5 @@
 // The window skeleton: title and size, the connections of the core's long-lived buses and
-// fetcher, the dock manager and its bookkeeping, the initial panels, and opening catalog
-// panels by key.
+// fetcher, the dock manager and its bookkeeping, and the initial panels.
 #include "shell/MainShellWindow.h"
 
 #include <QGuiApplication>
@@ -17,11 +16,8 @@
 #include "core/WidgetRetranslation.h"
 #include "core/WinShellIntegration.h"
 #include "data/LiveChartFetcher.h"
-#include "engine_bridge/GuardedCall.h"
 #include "shell/AppCore.h"
-#include "shell/LazyDock.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -34,23 +30,6 @@ namespace {
 
 // Changes with every build of this file; a new build retries the GPU paths.
 const char kBuildStamp[] = __DATE__ " " __TIME__;
-
-ads::DockWidgetArea areaOf(PanelPlace place) {
-    switch (place) {
-    case PanelPlace::Centre:
-        return ads::CenterDockWidgetArea;
-    case PanelPlace::Left:
-        return ads::LeftDockWidgetArea;
-    case PanelPlace::Top:
-        return ads::TopDockWidgetArea;
-    case PanelPlace::Bottom:
-        return ads::BottomDockWidgetArea;
-    default:
-        break;
-    }
-    return ads::RightDockWidgetArea;
-}
-
 } // namespace
 
 QString MainShellWindow::onScreenFocusSymbol() const {
@@ -206,59 +185,6 @@ void MainShellWindow::buildDockManager() {
 }
 
 void MainShellWindow::addInitialPanels() { m_core->tables().initialPanels.call(*this); }
-
-ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
-    const PanelRow* row = m_core->panels().find(key, true);
-    if (!row || !m_dockManager) {
-        logFormatted(LogLevel::Warn, "MainShellWindow: no panel \"{}\" in the catalog", key.toStdString());
-        return nullptr;
-    }
-    // The window's own panels open as their slots do, into the one dock each keeps.
-    if (row->opener) {
-        if (!m_keyedDocks)
-            return nullptr;
-        m_keyedDocks->open(*row);
-        return m_keyedDocks->dock(*row);
-    }
-    if (row->isCatalogPanel())
-        return m_panelDocks->openCatalogPanel(row->key);
-    if (row->singleton) {
-        if (ads::CDockWidget* existing = m_dockManager->findDockWidget(row->objectName)) {
-            surfaceSingletonDock(existing, row->key.toUtf8().constData());
-            return existing;
-        }
-    }
-    const QString objectName =
-        row->singleton ? row->objectName
-                       : QStringLiteral("%1#%2").arg(row->objectName).arg(m_panelDocks->extraPanels().takeNumber());
-    const auto factory = row->factory;
-    ads::CDockWidget* dock = nullptr;
-    if (row->lazy) {
-        dock = makeLazyDock(m_dockManager, objectName, row->title, [core = m_core, factory](ads::CDockWidget* d) {
-            QWidget* panel = nullptr;
-            guardedCall("panel factory", 0, [&] { panel = factory(*core, d); });
-            return panel;
-        });
-    } else {
-        QWidget* panel = nullptr;
-        dock = new ads::CDockWidget(row->title);
-        dock->setObjectName(objectName);
-        if (!guardedCall("panel factory", 0, [&] { panel = factory(*m_core, dock); })) {
-            delete dock;
-            return nullptr;
-        }
-        if (panel)
-            dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
-    }
-    m_dockManager->addDockWidget(areaOf(row->place), dock);
-    surfaceSingletonDock(dock, row->key.toUtf8().constData());
-    return dock;
-}
-
-void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock, const char* key) {
-    if (m_panelDocks)
-        m_panelDocks->surfaceSingletonDock(dock, key);
-}
 
 void MainShellWindow::retranslateWidgetTree() { quorvane::retranslateWidgetTree(); }
 

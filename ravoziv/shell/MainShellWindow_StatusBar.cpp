@@ -50,14 +50,14 @@ QLabel* makeReadout(const QString& text, QWidget* parent, int right) {
 
 } // namespace
 
-void MainShellWindow::setLedState(QFrame* lamp, int state) {
+void WindowStatusBar::setLedState(QFrame* lamp, int state) {
     if (!lamp)
         return;
     const char* colour = state == 1 ? "#22c55e" : state == 2 ? "#f59e0b" : state == 3 ? "#ef4444" : "#555a60";
     setAuthoredStyleSheet(lamp, QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(colour)));
 }
 
-QString MainShellWindow::veylorTileStyle(int state, bool minimal) {
+QString WindowStatusBar::veylorTileStyle(int state, bool minimal) {
     const char* colour = "#9a5a30";
     if (!minimal && state == 1)
         colour = "#c75329";

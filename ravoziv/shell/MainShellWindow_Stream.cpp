@@ -22,24 +22,7 @@
 
 namespace quorvane {
 
-double MainShellWindow::feedRateEstimate() { return MarketFeed::rateEstimate(); }
-int MainShellWindow::feedNotifyAttempts() { return MarketFeed::idleNotifyAttempts(); }
-
-QHash<QString, MainShellWindow::SymAgg> MainShellWindow::aggregateBySymbol(const TradeTickList& trades) {
-    return MarketFeed::aggregateBySymbol(trades);
-}
-
-QList<double> MainShellWindow::tradeStorePrices(const SymAgg& agg) { return MarketFeed::tradeStorePrices(agg); }
-
-bool MainShellWindow::snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out) {
-    return MarketFeed::snapFromBook(book, nowMs, out);
-}
-
 double MainShellWindow::lastTradePrice(const QString& symbol) const { return m_core->feed()->lastTradePrice(symbol); }
-
-bool MainShellWindow::bookSnap(const QString& symbol, BookImbalanceSnap* out) const {
-    return m_core->feed()->bookSnap(symbol, out);
-}
 
 SymbolBus* MainShellWindow::symbolBus() const { return m_core->symbolBus(); }
 TimeframeBus* MainShellWindow::timeframeBus() const { return m_core->timeframeBus(); }

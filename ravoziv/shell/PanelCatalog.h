@@ -1,6 +1,6 @@
 // The one table of panels the window can open: one row per panel kind, added by the subsystem
-// that owns the panel from its own folder. The window's onAdd…Panel slots, opening by key (a
-// workspace restore, a layout, a command), the workspace ledger, the dock lookup, activation
+// that owns the panel from its own folder. Opening by opener name ("onAddOrdersPanel") or by key (a
+// menu, a workspace restore, a layout, a command), the workspace ledger, the dock lookup, activation
 // requests from other launches and spoken or typed panel requests all find their panel here.
 #pragma once
 
@@ -42,7 +42,7 @@ enum class PanelPlace : std::uint8_t {
     ChartStudy,     // no dock of its own: opens the main chart (the study needs a chart canvas)
 };
 
-// How a window panel's slot brings its dock forward: surfacing repairs closed, detached and
+// How a window panel's opener brings its dock forward: surfacing repairs closed, detached and
 // hidden docks; plain showing re-opens a dock where it was and leaves a floating one floating.
 enum class PanelShow : std::uint8_t { Surface, Plain };
 
@@ -56,9 +56,11 @@ struct PanelRow {
     bool lazy = false;     // the panel is built when the dock is first looked at
     bool singleton = true; // one dock of this kind; later opens surface it
     PanelPlace place = PanelPlace::Right;
-    // The main window's slot that opens this row ("onAddLatencyMonitorPanel"); null for the
-    // catalog panels, which no slot opens. A row with an opener is one of the window's own
-    // panels, with the fields below.
+    // The name that opens this row through MainShellWindow::openPanelByOpener
+    // ("onAddLatencyMonitorPanel"): the menus, commands, the mnemonic bar and the panel shots
+    // call the panel by it, and the window declares nothing for it. Null for the catalog panels,
+    // which open by key. A row with an opener is one of the window's own panels, with the fields
+    // below.
     const char* opener = nullptr;
     // The text of the panel's item in the "&Add Panel" menu ("&" marks the mnemonic) and the
     // category whose submenu lists it; an empty category means no item, reached by key only.
@@ -83,7 +85,7 @@ struct PanelRow {
 
 // A window panel's row as its group writes it: one line of literals per panel.
 struct SlotPanelRow {
-    const char* opener;     // the window's slot ("onAddSoundLabPanel")
+    const char* opener;     // the name that opens it ("onAddSoundLabPanel")
     const char* key;        // opening by key and the ledger
     const char* logKey;     // when it differs from the key
     const char* title;      // the English dock title (translated by newDock)

@@ -48,10 +48,10 @@ const QString kMbSuggestionSep = QStringLiteral("  —  ");
 
 QStringList mbWords(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
-// The verbs a symbol takes, and the slot each opens.
+// The verbs a symbol takes, and the panel opener each runs.
 struct MbVerb {
     const char* word;
-    const char* slot;
+    const char* opener;
 };
 constexpr MbVerb kMbVerbs[] = {{"CHART", "onAddChartCanvasV3Panel"}, {"DOM", "onAddDomV2Panel"},
                                {"FP", "onAddFootprintV2Panel"},      {"FOOTPRINT", "onAddFootprintV2Panel"},
@@ -221,7 +221,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
         const QString verb = words.at(1).toUpper();
         for (const MbVerb& v : kMbVerbs)
             if (verb == QLatin1String(v.word)) {
-                QMetaObject::invokeMethod(w, v.slot, Qt::DirectConnection);
+                w->openPanelByOpener(v.opener);
                 break;
             }
     }

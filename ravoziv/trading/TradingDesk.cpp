@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "data/MarketFeed.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/FuturesSymbols.h"
@@ -151,7 +152,7 @@ CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const 
     }
     for (const QString& sym : {tripSymbol.toUpper(), in.chartSymbol.toUpper()}) {
         BookImbalanceSnap snap;
-        if (!sym.isEmpty() && window_.bookSnap(sym, &snap))
+        if (!sym.isEmpty() && window_.core()->feed()->bookSnap(sym, &snap))
             in.books.insert(sym, snap);
     }
     // A contract's gamma and levels are its root's: "ESM6" is traded, "ES" carries the walls.

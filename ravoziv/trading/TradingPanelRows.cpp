@@ -1,4 +1,4 @@
-// One row per panel: its slot, key, dock title and identity, where its dock goes first, how it
+// One row per panel: its opener, key, dock title and identity, where its dock goes first, how it
 // is shown and its place in the workspace ledger. The dock's content is what the subsystem
 // registers under the row's key (DockBuilders), else a placeholder.
 #include "trading/TradingPanelRows.h"

@@ -116,7 +116,7 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
                                             : tr_("Ravoziv notifications off — the terminal keeps its own status strip"),
                         4000);
     } else if (chosen == lab) {
-        w.onAddSoundLabPanel();
+        w.openPanelByOpener("onAddSoundLabPanel");
     }
 }
 

@@ -25,6 +25,8 @@
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "data/FeedSummaries.h"
+#include "data/MarketFeed.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
@@ -281,7 +283,7 @@ void VoiceDesk::finalizeVoiceNote() {
         const double last = symbol.isEmpty() ? 0 : m_window.lastTradePrice(symbol);
         e.ctx.last = last > 0 ? last : nan;
         BookImbalanceSnap snap;
-        const bool book = !symbol.isEmpty() && m_window.bookSnap(symbol, &snap);
+        const bool book = !symbol.isEmpty() && m_window.core()->feed()->bookSnap(symbol, &snap);
         e.ctx.bid = book && snap.bestBid > 0 ? snap.bestBid : nan;
         e.ctx.ask = book && snap.bestAsk > 0 ? snap.bestAsk : nan;
         SessionEventLog::instance().record(e);

@@ -302,7 +302,7 @@ int runChartOpenTest(const SelfTestRun& run) {
     if (realWorkspace) {
         r.info(QStringLiteral("chartopentest: REAL founder workspace replayed (launch-surfaced=%1)")
                    .arg(int(surfaced(w.chartDockStateForTest()))));
-        w.onAddChartCanvasV3Panel();
+        w.openPanelByOpener("onAddChartCanvasV3Panel");
         pump(12);
         dumpState(r, w, "after-menu-open (real-ws)");
         r.check(surfaced(w.chartDockStateForTest()),
@@ -321,7 +321,7 @@ int runChartOpenTest(const SelfTestRun& run) {
                            .arg(QLatin1String(mode)));
                 continue;
             }
-            w.onAddChartCanvasV3Panel();
+            w.openPanelByOpener("onAddChartCanvasV3Panel");
             pump(12);
             dumpState(r, w, "after-menu-open");
             r.check(surfaced(w.chartDockStateForTest()),
@@ -351,7 +351,7 @@ int runChartOpenTest(const SelfTestRun& run) {
                 QStringLiteral("multi-chart: exactly 1 chart dock before adds (the singleton)"));
         r.check(w.extraChartCountForTest() == 0, QStringLiteral("multi-chart: 0 chartV3 extras before adds"));
         for (int i = 0; i < 3; ++i) {
-            w.onAddChartCanvasV3Panel();
+            w.openPanelByOpener("onAddChartCanvasV3Panel");
             pump(8);
         }
         r.info(QStringLiteral(
@@ -467,7 +467,7 @@ int runChartOpenTest(const SelfTestRun& run) {
             r.failures += saved ? 0 : 1;
         }
 
-        w.onAddFootprintV2Panel();
+        w.openPanelByOpener("onAddFootprintV2Panel");
         pump(12);
         shell.injectGex(QStringLiteral("ES"), kEsLevels);
         pump(6);
@@ -479,7 +479,7 @@ int runChartOpenTest(const SelfTestRun& run) {
                 QStringLiteral("footprint: panel RECEIVED its 2 ES GEX walls (OLD code had no GEX support at all)"));
         r.check(footprint && footprint->gexEnabled(), QStringLiteral("footprint: GEX overlay enabled by default"));
 
-        w.onAddTpoV2Panel();
+        w.openPanelByOpener("onAddTpoV2Panel");
         pump(12);
         shell.injectGex(QStringLiteral("ES"), kEsLevels);
         pump(6);

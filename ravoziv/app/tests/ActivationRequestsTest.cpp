@@ -111,8 +111,7 @@ TEST(ActivationRequests, WindowWithoutPanelSlotsIsLeftAlone) {
 }
 
 TEST(ActivationRequests, TheCatalogSaysWhichPanelsCanBeOpened) {
-    // A main window keeps its slots whatever its catalog holds; a request goes by the catalog,
-    // so a core made without the window's panel rows has nothing for it to open.
+    // A request goes by the catalog, which alone knows the window's panels, so a core made without the window's panel rows has nothing for it to open.
     AppCore::setWindowPanelRows(nullptr);
     PanelWindow bare;
     AppCore::setWindowPanelRows(&installWindowPanelRows);
@@ -161,9 +160,9 @@ TEST(ActivationRequests, KeySlotAndRequestOpenTheSameDock) {
         EXPECT_FALSE(byKey->isClosed());
 
         byKey->toggleView(false);
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window, c.slot, Qt::DirectConnection));
+        ASSERT_TRUE(window.openPanelByOpener(c.slot));
         EXPECT_EQ(window.dockManager()->findDockWidget(QLatin1String(c.objectName)), byKey);
-        EXPECT_FALSE(byKey->isClosed()) << "the slot brings the same dock back";
+        EXPECT_FALSE(byKey->isClosed()) << "the opener brings the same dock back";
 
         byKey->toggleView(false);
         ASSERT_TRUE(SingleInstance::sendToRunningInstance(

@@ -335,7 +335,7 @@ TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDoc
     EXPECT_TRUE(dock->isCurrentTab());
 
     dock->toggleView(false);
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     EXPECT_EQ(window.keyedDocks()->dockByStem("ChartCanvasV3"), dock);
     EXPECT_FALSE(dock->isClosed());
     EXPECT_EQ(window.findChildren<ChartCanvasV3*>().size(), 1);

@@ -135,7 +135,7 @@ TEST_F(ExtraChartsTest, HiddenPrimaryAreaSendsTheNewChartToTheCentre) {
     MainShellWindow window(&core, nullptr, true);
     window.resize(1400, 900);
     window.show();
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     settleEvents();
     ads::CDockWidget* primary = window.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(primary, nullptr);
@@ -200,7 +200,7 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
     ASSERT_NE(primary, nullptr);
 
@@ -227,7 +227,7 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartsTabNamesItsSymbol) {
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     const struct {
         const char* objName;
         const char* savedSymbol;
@@ -267,7 +267,7 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);
     EXPECT_EQ(own->themeOverrideName(), QStringLiteral("crt"));
@@ -292,7 +292,7 @@ TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrid
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
-    window.onAddChartCanvasV3Panel();
+    window.openPanelByOpener("onAddChartCanvasV3Panel");
     ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
     ASSERT_NE(primary, nullptr);
     const auto [follower, own] = followerAndCrtChart(window);

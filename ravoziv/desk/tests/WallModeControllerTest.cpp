@@ -42,7 +42,7 @@ TEST_F(WallModeWindow, ABoardArmedBeforeTheAlertsPanelHearsItsFires) {
     EXPECT_FALSE(early->alertsWired());
 
     // The trader opens the alerts panel, as its menu entry does, and arms a rule.
-    window.onAddAlertsPanel();
+    window.openPanelByOpener("onAddAlertsPanel");
     AlertsWiring* wiring = AlertsWiring::of(window);
     ASSERT_NE(wiring->model(), nullptr);
     EXPECT_TRUE(early->alertsWired());

@@ -103,7 +103,7 @@ AlertsModel* AlertsWiring::model() const { return m_alertsWindow ? m_alertsWindo
 
 AlertsModel* AlertsWiring::ensureModel() {
     if (!m_alertsWindow)
-        m_window.onAddAlertsPanel();
+        m_window.openPanelByOpener("onAddAlertsPanel");
     return model();
 }
 
@@ -426,7 +426,7 @@ void registerAlertsAndLevels(AppCore& core) {
     });
     core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](MainShellWindow& w, QMenu* menu) {
         QObject::connect(menu->addAction(QStringLiteral("Open Alerts Panel")), &QAction::triggered, &w,
-                         &MainShellWindow::onAddAlertsPanel);
+                         [&w] { w.openPanelByOpener("onAddAlertsPanel"); });
         menu->addSeparator();
     });
     core.tables().startupKicks.fill(StartupKickStep::HeadlessAlerts, [](MainShellWindow& w) {
@@ -437,7 +437,7 @@ void registerAlertsAndLevels(AppCore& core) {
         QTimer::singleShot(0, &w, [win] {
             if (!win)
                 return;
-            win->onAddAlertsPanel();
+            win->openPanelByOpener("onAddAlertsPanel");
             if (ads::CDockWidget* dock = AlertsWiring::of(*win)->dock())
                 dock->toggleView(false);
             logFormatted(LogLevel::Info, "deferStartupKicks: alerts evaluator started headless");

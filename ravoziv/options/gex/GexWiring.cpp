@@ -465,7 +465,7 @@ void addAnotherGexProfile(MainShellWindow& window) {
         return;
     ads::CDockWidget* main = manager->findDockWidget(QLatin1String(kGexPrimaryObjectName));
     if (!main) {
-        window.onAddGexProfilePanel();
+        window.openPanelByOpener("onAddGexProfilePanel");
         return;
     }
     if (main->isClosed()) {

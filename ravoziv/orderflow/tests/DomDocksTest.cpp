@@ -229,7 +229,7 @@ TEST_F(DomDocksTest, TheWindowsLadderSlotBuildsTheLadderAndItsKeysShareOneDock) 
     registerLadderDocks(core);
     MainShellWindow window(&core, nullptr, true);
     EXPECT_FALSE(window.isPrimaryDomSurfacedForTest());
-    window.onAddDomV2Panel();
+    window.openPanelByOpener("onAddDomV2Panel");
     ads::CDockWidget* dock = window.dockForKey(QStringLiteral("domV2"));
     ASSERT_NE(dock, nullptr);
     EXPECT_NE(qobject_cast<DomV2Window*>(dock->widget()), nullptr) << "the registered ladder, not a placeholder";

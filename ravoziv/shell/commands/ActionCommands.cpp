@@ -335,7 +335,7 @@ void acNewAlert(W& w, const Row&) {
     if (!keyed)
         return;
     if (!keyed->dockByStem("Alerts"))
-        w.onAddAlertsPanel();
+        w.openPanelByOpener("onAddAlertsPanel");
     ads::CDockWidget* dock = keyed->dockByStem("Alerts");
     QWidget* body = dock ? dock->widget() : nullptr;
     if (!body)

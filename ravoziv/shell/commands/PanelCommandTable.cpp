@@ -1,4 +1,4 @@
-// The panel commands of the main window, one row each. The factory, opener and slot of a row
+// The panel commands of the main window, one row each. The factory and opener of a row
 // are the window's panel of the row's stem (the catalog row whose opener is onAdd + stem +
 // Panel); two commands that name the same stem share one dock.
 #include "shell/commands/PanelCommandTable.h"

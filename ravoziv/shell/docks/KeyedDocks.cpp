@@ -113,7 +113,7 @@ const QList<QPair<QString, QString>>& KeyedDocks::scannerPresets() {
 
 const PanelCatalog& KeyedDocks::catalog() const { return m_window.core()->panels(); }
 
-// Only the rows with a slot: the catalog panels have their own docks (PanelDocks).
+// Only the rows with an opener: the catalog panels have their own docks (PanelDocks).
 const PanelRow* KeyedDocks::windowPanel(const QString& key, bool aliases) const {
     const PanelRow* row = catalog().find(key, aliases);
     return row && row->opener ? row : nullptr;
@@ -321,11 +321,6 @@ void KeyedDocks::openByStem(const char* stem) {
         open(*row);
 }
 
-void KeyedDocks::openBySlot(const char* slot) {
-    if (const PanelRow* row = catalog().findByOpener(slot))
-        open(*row);
-}
-
 void KeyedDocks::dispatchOpenPanel(const QString& key) {
     if (skippedPanelKeys().contains(key) || isRetiredPanelKey(key))
         return;
@@ -333,7 +328,7 @@ void KeyedDocks::dispatchOpenPanel(const QString& key) {
         if (!m_presetDocks.value(preset->first))
             openScannerPreset(preset->first, preset->second);
     } else if (const PanelRow* row = windowPanel(key, true)) {
-        // Creates what is missing; shows an existing dock only where its slot always does.
+        // Creates what is missing; shows an existing dock only where its opener always does.
         if (!row->hasDock() || !dock(*row) || row->showsExisting)
             open(*row);
     }

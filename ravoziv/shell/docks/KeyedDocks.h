@@ -1,7 +1,7 @@
-// The window's own panels by key: their dock members, the slots' open-or-show rule, opening
+// The window's own panels by key: their dock members, the openers' open-or-show rule, opening
 // by key for restores and layouts, the workspace ledger, the dock lookup for voice and presets,
 // the scanner preset docks, and the dock-state restore preparation. Every one of them reads the
-// core's panel catalog (the rows with an opener slot), so what the ledger lists, opening by key
+// core's panel catalog (the rows with an opener), so what the ledger lists, opening by key
 // recreates and the lookup finds. The dock manager owns the docks; the members here only point
 // at them.
 #pragma once
@@ -32,7 +32,7 @@ public:
     explicit KeyedDocks(MainShellWindow& window);
     ~KeyedDocks() override;
 
-    // The window panel behind the slot onAdd + stem + Panel; null when the catalog has none.
+    // The window panel of the opener onAdd + stem + Panel; null when the catalog has none.
     const PanelRow* rowByStem(const char* stem) const;
 
     // The dock member of a panel: null until the panel is first created, never cleared after.
@@ -45,11 +45,10 @@ public:
     ads::CDockWidget* createDock(const PanelRow& row);
     ads::CDockWidget* createDockByStem(const char* stem);
 
-    // The menu slot of the row: creates, stores and places the dock the first time, then
+    // The row's opener: creates, stores and places the dock the first time, then
     // brings it forward as the row says. Unknown stems do nothing.
     void open(const PanelRow& row);
     void openByStem(const char* stem);
-    void openBySlot(const char* slot);
 
     void dispatchOpenPanel(const QString& key);
     void panelLedger(QList<QString>* all, QList<QString>* visible) const;

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 #include <QSet>
 #include <QSplitter>
 #include <QVariant>
@@ -89,19 +88,19 @@ QWidget* buildPanel(AppCore& core, const QString& key) {
     return row->factory(core, nullptr);
 }
 
-QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
+QWidget* addPanel(MainShellWindow& window, const QString& opener) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return nullptr;
     const auto before = manager->dockWidgetsMap();
-    const QByteArray name = slotName.toUtf8();
+    const QByteArray name = opener.toUtf8();
     ads::CDockWidget* chosen = nullptr;
-    if (window.metaObject()->indexOfMethod(QByteArray(name + "()").constData()) < 0) {
-        // Not a slot: a panel key, opened (or found) through the key table.
-        chosen = window.dockForKey(slotName);
+    if (!window.hasOpener(name)) {
+        // Not an opener: a panel key, opened (or found) through the key table.
+        chosen = window.dockForKey(opener);
         if (!chosen)
             return nullptr;
-    } else if (!QMetaObject::invokeMethod(&window, name.constData(), Qt::DirectConnection)) {
+    } else if (!window.openPanelByOpener(name)) {
         return nullptr;
     }
 
@@ -110,12 +109,12 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
         if (!before.contains(it.key()))
             chosen = it.value();
     if (!chosen) {
-        // The slot surfaced a dock that already existed: find it by its name inside the slot's.
-        const QString reducedSlot = lettersAndDigits(slotName);
+        // The opener surfaced a dock that already existed: find it by its name inside the opener's.
+        const QString reducedOpener = lettersAndDigits(opener);
         qsizetype best = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const QString reduced = lettersAndDigits(it.key());
-            if (reduced.size() >= 3 && reduced.size() > best && reducedSlot.contains(reduced)) {
+            if (reduced.size() >= 3 && reduced.size() > best && reducedOpener.contains(reduced)) {
                 best = reduced.size();
                 chosen = it.value();
             }

@@ -90,41 +90,53 @@ void thSettle() {
 
 } // namespace
 
-QString MainShellWindow::chartSymbolForTest() const { return thChartText(*this, true); }
+// Only the window inherits the hooks.
+const MainShellWindow& WindowTestHooks::shell() const { return static_cast<const MainShellWindow&>(*this); }
+MainShellWindow& WindowTestHooks::shell() { return static_cast<MainShellWindow&>(*this); }
 
-QString MainShellWindow::chartTimeframeForTest() const { return thChartText(*this, false); }
+QString WindowTestHooks::chartSymbolForTest() const { return thChartText(shell(), true); }
 
-QString MainShellWindow::activeSymbolForTest() const { return symbolBus() ? symbolBus()->symbol() : QString(); }
+QString WindowTestHooks::chartTimeframeForTest() const { return thChartText(shell(), false); }
 
-bool MainShellWindow::hasDockNamedForTest(const QString& name) const {
-    return m_dockManager && m_dockManager->findDockWidget(name) != nullptr;
+QString WindowTestHooks::activeSymbolForTest() const {
+    return shell().symbolBus() ? shell().symbolBus()->symbol() : QString();
 }
 
-int MainShellWindow::extraChartCountForTest() const { return static_cast<int>(thExtraCharts(*this).size()); }
+bool WindowTestHooks::hasDockNamedForTest(const QString& name) const {
+    return shell().dockManager() && shell().dockManager()->findDockWidget(name) != nullptr;
+}
 
-QString MainShellWindow::extraChartSymbolForTest(int n) const {
-    const QList<ExtraPanel> charts = thExtraCharts(*this);
+bool WindowTestHooks::isPrimaryDomSurfacedForTest() const {
+    const KeyedDocks* keyed = shell().keyedDocks();
+    const ads::CDockWidget* dock = keyed ? keyed->dockByStem("DomV2") : nullptr;
+    return dock && !dock->isClosed();
+}
+
+int WindowTestHooks::extraChartCountForTest() const { return static_cast<int>(thExtraCharts(shell()).size()); }
+
+QString WindowTestHooks::extraChartSymbolForTest(int n) const {
+    const QList<ExtraPanel> charts = thExtraCharts(shell());
     return n >= 0 && n < charts.size() ? charts[n].symbol : QString();
 }
 
-int MainShellWindow::visibleChartDockCountForTest() const {
-    int shown = thShown(thPrimaryChartDock(*this)) ? 1 : 0;
-    for (const ExtraPanel& record : thExtraCharts(*this))
+int WindowTestHooks::visibleChartDockCountForTest() const {
+    int shown = thShown(thPrimaryChartDock(shell())) ? 1 : 0;
+    for (const ExtraPanel& record : thExtraCharts(shell()))
         shown += thShown(record.dock) ? 1 : 0;
     return shown;
 }
 
-QList<QString> MainShellWindow::chartV3AreaDockNamesForTest() const {
+QList<QString> WindowTestHooks::chartV3AreaDockNamesForTest() const {
     QList<QString> names;
-    const ads::CDockWidget* dock = thPrimaryChartDock(*this);
+    const ads::CDockWidget* dock = thPrimaryChartDock(shell());
     if (const ads::CDockAreaWidget* area = dock ? dock->dockAreaWidget() : nullptr)
         for (const ads::CDockWidget* member : area->dockWidgets())
             names.append(member->objectName());
     return names;
 }
 
-void MainShellWindow::setExtraChartSymbolForTest(int n, const QString& symbol) {
-    const QList<ExtraPanel> charts = thExtraCharts(*this);
+void WindowTestHooks::setExtraChartSymbolForTest(int n, const QString& symbol) {
+    const QList<ExtraPanel> charts = thExtraCharts(shell());
     if (n < 0 || n >= charts.size() || !charts[n].widget)
         return;
     const QString canonical = canonicalUserSymbol(symbol);
@@ -133,112 +145,114 @@ void MainShellWindow::setExtraChartSymbolForTest(int n, const QString& symbol) {
     QMetaObject::invokeMethod(charts[n].widget, "setSymbol", Qt::DirectConnection, Q_ARG(QString, canonical));
 }
 
-void MainShellWindow::broadcastFakeTradeForTest(const QString& symbol, double price) {
-    if (TradeBus* bus = tradeBus()) {
+void WindowTestHooks::broadcastFakeTradeForTest(const QString& symbol, double price) {
+    if (TradeBus* bus = shell().tradeBus()) {
         bus->injectMainThread(symbol, price, 1, true);
         return;
     }
-    if (WsStreamClient* client = streamClient())
+    if (WsStreamClient* client = shell().streamClient())
         emit client->tradeReceived(symbol, price, 1, true);
 }
 
-QList<QString> MainShellWindow::overviewSymbolsForTest() const {
-    const TestHookSources* sources = thSources(*this);
+QList<QString> WindowTestHooks::overviewSymbolsForTest() const {
+    const TestHookSources* sources = thSources(shell());
     if (!sources || !sources->overviewSymbols)
         return {};
-    return sources->overviewSymbols(const_cast<MainShellWindow&>(*this)).value_or(QList<QString>{});
+    return sources->overviewSymbols(const_cast<MainShellWindow&>(shell())).value_or(QList<QString>{});
 }
 
-void MainShellWindow::injectGexForTest(const QString& symbol, const QList<RavozivGexLevel>& levels) {
-    if (const TestHookSources* sources = thSources(*this); sources && sources->injectGex)
-        sources->injectGex(*this, symbol, levels);
+void WindowTestHooks::injectGexForTest(const QString& symbol, const QList<RavozivGexLevel>& levels) {
+    if (const TestHookSources* sources = thSources(shell()); sources && sources->injectGex)
+        sources->injectGex(shell(), symbol, levels);
 }
 
-int MainShellWindow::chartGexLevelCountBySymbolForTest(const QString& symbol) const {
-    return thChartGexCount(*this, thExtraChartWhere(*this, symbol, false));
+int WindowTestHooks::chartGexLevelCountBySymbolForTest(const QString& symbol) const {
+    return thChartGexCount(shell(), thExtraChartWhere(shell(), symbol, false));
 }
 
-bool MainShellWindow::chartGexEnabledBySymbolForTest(const QString& symbol) const {
-    QWidget* chart = thExtraChartWhere(*this, symbol, false);
-    const TestHookSources* sources = thSources(*this);
+bool WindowTestHooks::chartGexEnabledBySymbolForTest(const QString& symbol) const {
+    QWidget* chart = thExtraChartWhere(shell(), symbol, false);
+    const TestHookSources* sources = thSources(shell());
     return chart && sources && sources->chartGexEnabled && sources->chartGexEnabled(chart);
 }
 
-int MainShellWindow::chartGexLevelCountByObjNameForTest(const QString& objectName) const {
-    return thChartGexCount(*this, thExtraChartWhere(*this, objectName, true));
+int WindowTestHooks::chartGexLevelCountByObjNameForTest(const QString& objectName) const {
+    return thChartGexCount(shell(), thExtraChartWhere(shell(), objectName, true));
 }
 
-int MainShellWindow::primaryChartGexLevelCountForTest() const {
-    return thChartGexCount(*this, mainChartOf(const_cast<MainShellWindow&>(*this)));
+int WindowTestHooks::primaryChartGexLevelCountForTest() const {
+    return thChartGexCount(shell(), mainChartOf(const_cast<MainShellWindow&>(shell())));
 }
 
-int MainShellWindow::gexCacheLevelCountForTest(const QString& symbol) const {
-    const TestHookSources* sources = thSources(*this);
+int WindowTestHooks::gexCacheLevelCountForTest(const QString& symbol) const {
+    const TestHookSources* sources = thSources(shell());
     if (!sources || !sources->gexCacheLevelCount)
         return -1;
-    return sources->gexCacheLevelCount(const_cast<MainShellWindow&>(*this), symbol).value_or(-1);
+    return sources->gexCacheLevelCount(const_cast<MainShellWindow&>(shell()), symbol).value_or(-1);
 }
 
-int MainShellWindow::footprintGexLevelCountForTest() const {
-    const auto flow = thFlow(*this, false);
+int WindowTestHooks::footprintGexLevelCountForTest() const {
+    const auto flow = thFlow(shell(), false);
     return flow ? flow->gexLevels : -1;
 }
 
-bool MainShellWindow::footprintGexEnabledForTest() const {
-    const auto flow = thFlow(*this, false);
+bool WindowTestHooks::footprintGexEnabledForTest() const {
+    const auto flow = thFlow(shell(), false);
     return flow && flow->gexEnabled;
 }
 
-QString MainShellWindow::footprintSymbolForTest() const {
-    const auto flow = thFlow(*this, false);
+QString WindowTestHooks::footprintSymbolForTest() const {
+    const auto flow = thFlow(shell(), false);
     return flow ? flow->symbol : QString();
 }
 
-void MainShellWindow::revealFootprintForTest() {
-    if (const TestHookSources* sources = thSources(*this); sources && sources->revealFootprint)
-        sources->revealFootprint(*this);
+void WindowTestHooks::revealFootprintForTest() {
+    if (const TestHookSources* sources = thSources(shell()); sources && sources->revealFootprint)
+        sources->revealFootprint(shell());
 }
 
-int MainShellWindow::tpoGexLevelCountForTest() const {
-    const auto flow = thFlow(*this, true);
+int WindowTestHooks::tpoGexLevelCountForTest() const {
+    const auto flow = thFlow(shell(), true);
     return flow ? flow->gexLevels : -1;
 }
 
-bool MainShellWindow::tpoGexEnabledForTest() const {
-    const auto flow = thFlow(*this, true);
+bool WindowTestHooks::tpoGexEnabledForTest() const {
+    const auto flow = thFlow(shell(), true);
     return flow && flow->gexEnabled;
 }
 
-QString MainShellWindow::tpoSymbolForTest() const {
-    const auto flow = thFlow(*this, true);
+QString WindowTestHooks::tpoSymbolForTest() const {
+    const auto flow = thFlow(shell(), true);
     return flow ? flow->symbol : QString();
 }
 
-double MainShellWindow::extraChartLastTradeForTest(int n) const {
-    const QList<ExtraPanel> charts = thExtraCharts(*this);
-    const TestHookSources* sources = thSources(*this);
+double WindowTestHooks::extraChartLastTradeForTest(int n) const {
+    const QList<ExtraPanel> charts = thExtraCharts(shell());
+    const TestHookSources* sources = thSources(shell());
     if (n < 0 || n >= charts.size() || !charts[n].widget || !sources || !sources->chartLastTrade)
         return 0;
     return sources->chartLastTrade(charts[n].widget);
 }
 
-bool MainShellWindow::submitChatTextForTest(const QString& text) {
-    const TestHookSources* sources = thSources(*this);
-    return sources && sources->submitChatText && sources->submitChatText(*this, text);
+bool WindowTestHooks::submitChatTextForTest(const QString& text) {
+    const TestHookSources* sources = thSources(shell());
+    return sources && sources->submitChatText && sources->submitChatText(shell(), text);
 }
 
-void MainShellWindow::simulateLostChartDockForTest(const QString& mode) {
-    if (!m_dockManager || !m_keyedDocks)
+void WindowTestHooks::simulateLostChartDockForTest(const QString& mode) {
+    ads::CDockManager* manager = shell().dockManager();
+    KeyedDocks* keyed = shell().keyedDocks();
+    if (!manager || !keyed)
         return;
-    ads::CDockWidget* dock = thPrimaryChartDock(*this);
+    ads::CDockWidget* dock = thPrimaryChartDock(shell());
     if (!dock) {
-        m_keyedDocks->openByStem("ChartCanvasV3");
-        dock = thPrimaryChartDock(*this);
+        keyed->openByStem("ChartCanvasV3");
+        dock = thPrimaryChartDock(shell());
         if (!dock)
             return;
     }
     if (!dock->dockAreaWidget())
-        m_dockManager->addDockWidget(ads::CenterDockWidgetArea, dock);
+        manager->addDockWidget(ads::CenterDockWidgetArea, dock);
     if (mode == QLatin1String("close")) {
         dock->closeDockWidget();
     } else if (mode == QLatin1String("autohide")) {
@@ -246,19 +260,19 @@ void MainShellWindow::simulateLostChartDockForTest(const QString& mode) {
         logFormatted(LogLevel::Info, "Test hooks: auto-hide is not available; the chart dock stays docked");
     } else if (mode == QLatin1String("restore")) {
         dock->closeDockWidget();
-        const QByteArray state = m_dockManager->saveState();
+        const QByteArray state = manager->saveState();
         dock->toggleView(true);
         thSettle();
-        m_dockManager->restoreState(state);
+        manager->restoreState(state);
         thSettle();
     } else {
-        m_dockManager->removeDockWidget(dock);
+        manager->removeDockWidget(dock);
     }
 }
 
-MainShellWindow::ChartDockState MainShellWindow::chartDockStateForTest() const {
+WindowTestHooks::ChartDockState WindowTestHooks::chartDockStateForTest() const {
     ChartDockState state;
-    const ads::CDockWidget* dock = thPrimaryChartDock(*this);
+    const ads::CDockWidget* dock = thPrimaryChartDock(shell());
     if (!dock)
         return state;
     const ads::CDockAreaWidget* area = dock->dockAreaWidget();

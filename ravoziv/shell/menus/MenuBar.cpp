@@ -1,5 +1,6 @@
-// Builds the menu bar from the tables of this folder. Entries call the window's slots by name,
-// so a table row is all a new entry needs; an entry whose slot or operation does not exist yet
+// Builds the menu bar from the tables of this folder. Entries call the window's openers by name
+// (a panel row of the catalog, else a slot of the window), so a table row is all a new entry
+// needs; an entry whose opener or operation does not exist yet
 // stands disabled and says so, rather than doing nothing when chosen.
 #include "shell/menus/MenuBar.h"
 
@@ -74,11 +75,6 @@ bool mbGateOpen(Gate gate) {
     return false;
 }
 
-bool mbHasSlot(const MainShellWindow& w, const char* slot) {
-    const QByteArray signature = QByteArray(slot) + "()";
-    return w.metaObject()->indexOfMethod(signature.constData()) >= 0;
-}
-
 // Keeps the English sources the retranslation starts from.
 void mbRemember(QAction* action, const QString& english, const char* statusTip, const char* toolTip) {
     action->setProperty("i18nEnglish", english);
@@ -112,12 +108,11 @@ QAction* mbAddEntry(MainShellWindow& w, QMenu* menu, const MenuEntry& e) {
     if (e.toolTip)
         action->setToolTip(QString::fromUtf8(e.toolTip));
     mbRemember(action, text, e.statusTip, (e.flags & TipIsBoth) ? e.statusTip : e.toolTip);
-    if ((e.flags & Waiting) || !e.slot || !mbHasSlot(w, e.slot)) {
+    if ((e.flags & Waiting) || !e.slot || !w.hasOpener(e.slot)) {
         mbMarkWaiting(action);
         return action;
     }
-    QObject::connect(action, &QAction::triggered, &w,
-                     [&w, slot = QByteArray(e.slot)] { QMetaObject::invokeMethod(&w, slot.constData()); });
+    QObject::connect(action, &QAction::triggered, &w, [&w, slot = QByteArray(e.slot)] { w.openPanelByOpener(slot); });
     return action;
 }
 
@@ -418,7 +413,8 @@ void mbOpenCrashLogFolder(MainShellWindow& w) {
 
 void buildHelpMenu(MainShellWindow& w, QMenu* menu) {
     mbPlain(w, menu, "&Keyboard Shortcuts", QKeySequence(Qt::Key_F1), [&w] { w.onShowHotkeyCheatSheet(); });
-    mbPlain(w, menu, "Ship's Code&x (databank)", QKeySequence(Qt::SHIFT | Qt::Key_F1), [&w] { w.onAddCodexPanel(); });
+    mbPlain(w, menu, "Ship's Code&x (databank)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+            [&w] { w.openPanelByOpener("onAddCodexPanel"); });
     mbPlain(w, menu, "&Go to Symbol…", QKeySequence(), [&w] { w.onShowSymbolSwitcher(); });
     mbOwned(w, menu, "&Report a Bug...");
     menu->addSeparator();

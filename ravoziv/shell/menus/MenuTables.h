@@ -1,5 +1,5 @@
 // The menu bar as data: every top-level menu, sub-menu and entry in the order the trader
-// sees it, with its English source text, key, tips and the window slot it calls. The builder
+// sees it, with its English source text, key, tips and the opener it calls. The builder
 // walks these tables; the tests read the same tables, so a row added here is both built and
 // checked.
 #pragma once
@@ -29,7 +29,7 @@ enum EntryFlag : std::uint8_t {
 struct MenuEntry {
     const char* text;     // English source text, "&" before the mnemonic
     const char* shortcut; // key text; null for none
-    const char* slot;     // a slot of MainShellWindow taking no arguments, or an action name
+    const char* slot;     // an opener: a panel row's ("onAddOrdersPanel") or a window slot taking no arguments
     Gate gate;
     std::uint8_t flags;
     const char* statusTip; // null for none

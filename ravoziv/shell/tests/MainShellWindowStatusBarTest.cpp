@@ -221,7 +221,7 @@ TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAnd
     MainShellWindow window(&engine, &dispatcher, nullptr, false);
     EXPECT_EQ(lampPixel(window.feedLed()), 0x555a60u);
     EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED"));
-    ASSERT_EQ(MainShellWindow::feedRateEstimate(), 0.0);
+    ASSERT_EQ(MarketFeed::rateEstimate(), 0.0);
 
     emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
     emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
@@ -234,7 +234,7 @@ TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAnd
     ASSERT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text().endsWith(QLatin1String("us")); }, 3000));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^FEED \\d+us$")).match(window.feedLabel()->text()).hasMatch());
     EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
-    const double rate = MainShellWindow::feedRateEstimate();
+    const double rate = MarketFeed::rateEstimate();
     EXPECT_TRUE(rate == 0.05 * 120.0 || rate == 0.05 * 60.0 + 0.05 * (60.0 - 0.05 * 60.0)) << rate;
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
     emit client->dataFlowing(false);
     EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
     EXPECT_EQ(lampPixel(window.feedLed()), 0xef4444u);
-    EXPECT_EQ(MainShellWindow::feedNotifyAttempts(), 0);
+    EXPECT_EQ(MarketFeed::idleNotifyAttempts(), 0);
 
     emit client->dataFlowing(true);
     EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED LIVE"));
@@ -298,7 +298,7 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
         now = start + s.minutes * 60000;
         QSettings().setValue(QStringLiteral("notifications/os_enabled"), s.osEnabled);
         emit client->dataFlowing(false);
-        EXPECT_EQ(MainShellWindow::feedNotifyAttempts(), s.attempts) << "minute " << s.minutes;
+        EXPECT_EQ(MarketFeed::idleNotifyAttempts(), s.attempts) << "minute " << s.minutes;
         EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
     }
 }

@@ -23,6 +23,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
+#include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/TradeBus.h"
@@ -31,6 +32,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/CrosshairBus.h"
 #include "shell/LinkGroupManager.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -170,8 +172,8 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     }
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[%1],"asks":[%2]}})").arg(bids, asks));
-    MainShellWindow::BookImbalanceSnap snap;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return window.bookSnap(QStringLiteral("es"), &snap); }, 5000));
+    BookImbalanceSnap snap;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.core()->feed()->bookSnap(QStringLiteral("es"), &snap); }, 5000));
     EXPECT_EQ(snap.bidSize, 55.0);
     EXPECT_EQ(snap.askSize, 110.0);
     EXPECT_EQ(snap.levels, 10);
@@ -183,10 +185,11 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     // book has been seen too.
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"depth:NQ","data":{"symbol":"NQ","bids":[%1],"asks":[%2]}})").arg(bids, asks));
-    MainShellWindow::BookImbalanceSnap later;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return window.bookSnap(QStringLiteral("NQ"), &later); }, 10000));
-    MainShellWindow::BookImbalanceSnap after;
-    ASSERT_TRUE(window.bookSnap(QStringLiteral("ES"), &after));
+    BookImbalanceSnap later;
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return window.core()->feed()->bookSnap(QStringLiteral("NQ"), &later); }, 10000));
+    BookImbalanceSnap after;
+    ASSERT_TRUE(window.core()->feed()->bookSnap(QStringLiteral("ES"), &after));
     EXPECT_EQ(after.bidSize, 55.0);
     EXPECT_EQ(after.capturedMs, snap.capturedMs);
 }
@@ -245,13 +248,13 @@ TEST(MainShellWindowFanOut, OneSummaryPerSymbolAndTheTradeStoreSeesHighLowLast) 
             batch.append(TradeTick{QStringLiteral("ES"), c.prices[i], double(i + 1), i % 2 == 0, 0});
             batch.append(TradeTick{QStringLiteral("nq"), 20000.0 + i, 1.0, true, 0});
         }
-        const QHash<QString, MainShellWindow::SymAgg> aggs = MainShellWindow::aggregateBySymbol(batch);
+        const QHash<QString, SymAgg> aggs = MarketFeed::aggregateBySymbol(batch);
         ASSERT_EQ(aggs.size(), 2);
-        const MainShellWindow::SymAgg es = aggs.value(QStringLiteral("ES"));
+        const SymAgg es = aggs.value(QStringLiteral("ES"));
         EXPECT_EQ(es.lastPrice, c.prices.last());
         EXPECT_EQ(es.lastSize, double(c.prices.size()));
         EXPECT_EQ(es.lastBuy, (c.prices.size() - 1) % 2 == 0);
-        EXPECT_EQ(MainShellWindow::tradeStorePrices(es), c.store);
+        EXPECT_EQ(MarketFeed::tradeStorePrices(es), c.store);
         EXPECT_EQ(aggs.value(QStringLiteral("nq")).symbol, QStringLiteral("nq")) << "keyed as the trades carry it";
     }
 }

@@ -266,7 +266,7 @@ void applyPreset(MainShellWindow& w, const QString& id) {
     const PresetArrangement* arrangement = findPresetArrangement(key.constData());
     if (!arrangement) {
         logFormatted(LogLevel::Warn, "preset: unknown id '{}' — falling back to the chart", id.toStdString());
-        w.onAddChartCanvasV3Panel();
+        w.openPanelByOpener("onAddChartCanvasV3Panel");
         if (ads::CDockWidget* chart =
                 w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3")) : nullptr) {
             w.dockManager()->addDockWidget(ads::CenterDockWidgetArea, chart);

@@ -26,9 +26,11 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <string>
+#include <utility>
 
 #include "HttpService.h"
 #include "Sandbox.h"
@@ -45,6 +47,7 @@
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "market/SymbolUniverse.h"
@@ -97,6 +100,31 @@ protected:
     std::unique_ptr<AppCore> core;
     std::unique_ptr<MainShellWindow> window;
 };
+
+// A symbol with a verb sets the symbol and opens the verb's panel through its catalog row, also
+// when the trader had closed that panel.
+TEST_F(ToolsWindowTest, SymbolVerbsOpenTheirPanelsByOpener) {
+    MainShellWindow& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    const std::pair<const char*, const char*> verbs[] = {
+        {"es chart", "onAddChartCanvasV3Panel"}, {"nq dom", "onAddDomV2Panel"},
+        {"cl fp", "onAddFootprintV2Panel"},      {"gc footprint", "onAddFootprintV2Panel"},
+        {"es tpo", "onAddTpoV2Panel"},           {"aapl quote", "onAddSymbolQuotePanel"},
+    };
+    for (const auto& [line, opener] : verbs) {
+        SCOPED_TRACE(line);
+        const PanelRow* row = w.core()->panels().findByOpener(opener);
+        ASSERT_NE(row, nullptr);
+        if (ads::CDockWidget* open = w.dockManager()->findDockWidget(row->objectName))
+            open->toggleView(false);
+        EXPECT_TRUE(bar->tryExecute(QString::fromLatin1(line)));
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(line).section(QLatin1Char(' '), 0, 0).toUpper());
+        ads::CDockWidget* dock = w.dockManager()->findDockWidget(row->objectName);
+        ASSERT_NE(dock, nullptr);
+        EXPECT_FALSE(dock->isClosed());
+    }
+}
 
 TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSymbols) {
     MainShellWindow& w = launch();

@@ -128,7 +128,7 @@ namespace {
 struct IndicatorShot {
     const char* key;
     const char* symbol;
-    const char* opener; // a slot of the window that opens it, or null for a panel key
+    const char* opener; // the opener name that opens it, or null for a panel key
 };
 
 void PrintTo(const IndicatorShot& shot, std::ostream* os) { *os << shot.key << " on " << shot.symbol; }

@@ -35,8 +35,8 @@ TEST_F(BacktestDocksTest, SlotsOpenTheRealPanelsAndARunReachesTheResults) {
     registerBacktests(*window->core());
     window->resize(1400, 900);
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddBacktestPanel", Qt::DirectConnection));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddBacktestResultsPanel", Qt::DirectConnection));
+    ASSERT_TRUE(window->openPanelByOpener("onAddBacktestPanel"));
+    ASSERT_TRUE(window->openPanelByOpener("onAddBacktestResultsPanel"));
     ads::CDockWidget* backtestDock = window->dockForKey(QStringLiteral("backtest"));
     ads::CDockWidget* resultsDock = window->dockForKey(QStringLiteral("backtestResults"));
     ASSERT_NE(backtestDock, nullptr);
@@ -48,7 +48,7 @@ TEST_F(BacktestDocksTest, SlotsOpenTheRealPanelsAndARunReachesTheResults) {
     ASSERT_NE(backtest, nullptr) << "the placeholder is replaced";
     ASSERT_NE(results, nullptr);
     // Opening again surfaces the same docks and panels.
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddBacktestPanel", Qt::DirectConnection));
+    ASSERT_TRUE(window->openPanelByOpener("onAddBacktestPanel"));
     EXPECT_EQ(window->dockForKey(QStringLiteral("backtest"))->widget(), backtest);
 
     // Opening the results view runs nothing: only the trader's Run reaches the runner.

@@ -50,7 +50,7 @@ protected:
 
     template <typename Panel>
     Panel* open(const char* slot, const char* key) {
-        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot, Qt::DirectConnection)) << slot;
+        EXPECT_TRUE(window->openPanelByOpener(slot)) << slot;
         ads::CDockWidget* dock = window->dockForKey(QString::fromLatin1(key));
         EXPECT_NE(dock, nullptr) << key;
         return dock ? qobject_cast<Panel*>(dock->widget()) : nullptr;
@@ -260,7 +260,7 @@ TEST_F(ScannerDocksTest, AScannerHitReachesTheAlertLogOnlyWithAnAlertsPanel) {
     emit scanner->scanHit(QStringLiteral("AAA"), QStringLiteral("HIT  AAA  [Chg% > 3]"));
     EXPECT_EQ(AlertsWiring::of(*window)->model(), nullptr) << "no alerts panel was opened for it";
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddAlertsPanel", Qt::DirectConnection));
+    ASSERT_TRUE(window->openPanelByOpener("onAddAlertsPanel"));
     AlertsModel* model = AlertsWiring::of(*window)->model();
     ASSERT_NE(model, nullptr);
     QSignalSpy fired(model, &AlertsModel::externalAlertFired);

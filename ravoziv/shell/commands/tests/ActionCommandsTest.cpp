@@ -214,7 +214,7 @@ TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
     MainShellWindow& w = launch();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.onAddDomV2Panel();
+    w.openPanelByOpener("onAddDomV2Panel");
     acSettle();
     ads::CDockWidget* domDock = w.keyedDocks()->dockByStem("DomV2");
     ASSERT_NE(domDock, nullptr);

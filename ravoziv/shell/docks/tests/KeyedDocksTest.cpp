@@ -85,9 +85,8 @@ protected:
         }
         return window;
     }
-    static void invoke(MainShellWindow& window, const QString& slot) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window, slot.toUtf8().constData(), Qt::DirectConnection))
-            << slot.toStdString();
+    static void invoke(MainShellWindow& window, const QString& opener) {
+        ASSERT_TRUE(window.openPanelByOpener(opener.toUtf8())) << opener.toStdString();
     }
     static ads::CDockWidget* named(MainShellWindow& window, const char* objectName) {
         return window.dockManager()->findDockWidget(QLatin1String(objectName));
@@ -135,8 +134,8 @@ TEST(PanelCatalogRows, WindowPanelsAreUniqueInOneTableBesideTheCatalog) {
             objectNames.insert(r->objectName);
             EXPECT_EQ(core.panels().findByObjectName(r->objectName), r) << r->objectName.toStdString();
         }
-        EXPECT_GE(MainShellWindow::staticMetaObject.indexOfSlot((QByteArray(r->opener) + "()").constData()), 0)
-            << r->opener;
+        EXPECT_LT(MainShellWindow::staticMetaObject.indexOfMethod((QByteArray(r->opener) + "()").constData()), 0)
+            << r->opener << ": the row opens it, the window declares nothing for it";
         EXPECT_EQ(core.panels().findByOpener(r->opener), r) << r->opener;
         if (r->ledger > 0) {
             EXPECT_FALSE(ledger.contains(r->ledger)) << r->opener;
@@ -242,6 +241,72 @@ TEST_F(KeyedDocksTest, EverySlotTwiceLeavesOneFinalDockWithItsTitleAndName) {
     EXPECT_FALSE(gainers->isClosed());
     EXPECT_TRUE(gainers->isCurrentTab());
     EXPECT_EQ(gainers->windowTitle(), QStringLiteral("Top Gainers"));
+}
+
+// The one way in by name: each row's opener opens the dock its key opens, and a row a group adds
+// later (here the test) is opened by its opener, by key and by the panel shots with no window change.
+TEST_F(KeyedDocksTest, EveryOpenerNameOpensItsRowsDockThroughTheCatalog) {
+    auto window = freshWindow();
+    const PanelRow* chartRow = window->core()->panels().find(QStringLiteral("chartCanvas"));
+    ASSERT_NE(chartRow, nullptr);
+    for (const PanelRow* r : windowRows(*window->core())) {
+        SCOPED_TRACE(r->opener);
+        EXPECT_TRUE(window->hasOpener(r->opener));
+        EXPECT_TRUE(window->openPanelByOpener(r->opener));
+        if (r->developerOnly && !KeyedDocks::developerSwitch()) {
+            EXPECT_EQ(window->keyedDocks()->dock(*r), nullptr) << "no diagnostics dock without the developer switch";
+            continue;
+        }
+        // A study row opens the main chart; every other row opens its own dock.
+        ads::CDockWidget* dock = window->keyedDocks()->dock(r->hasDock() ? *r : *chartRow);
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock, window->dockManager()->findDockWidget(r->hasDock() ? r->objectName : chartRow->objectName));
+        EXPECT_FALSE(dock->isClosed());
+        dock->toggleView(false);
+        EXPECT_TRUE(window->openPanelByOpener(r->opener));
+        EXPECT_FALSE(dock->isClosed()) << "a closed dock comes back";
+        if (r->hasDock()) {
+            EXPECT_EQ(window->openPanel(r->key), dock) << "its key opens the same dock";
+        }
+    }
+    // The window's own extra-instance slots answer to their names on the same path.
+    EXPECT_TRUE(window->hasOpener("onAddAnotherGexProfile"));
+    EXPECT_TRUE(window->openPanelByOpener("onAddAnotherGexProfile"));
+    for (const char* unknown : {"onAddNoSuchPanel", "", "onAddAnotherGexProfile(int)", "openPanel"}) {
+        EXPECT_FALSE(window->hasOpener(unknown)) << unknown;
+        EXPECT_FALSE(window->openPanelByOpener(unknown)) << unknown;
+    }
+
+    auto added = freshWindow(true);
+    DockCensus census(added->dockManager());
+    PanelRow gauge;
+    gauge.key = QStringLiteral("probeGauge");
+    gauge.title = QStringLiteral("Probe Gauge");
+    gauge.objectName = QStringLiteral("probe-gauge-panel");
+    gauge.opener = "onAddProbeGaugePanel";
+    gauge.factory = [](AppCore&, QWidget* parent) -> QWidget* {
+        auto* panel = new QWidget(parent);
+        panel->setObjectName(QStringLiteral("probeGaugeBody"));
+        return panel;
+    };
+    ASSERT_FALSE(added->hasOpener("onAddProbeGaugePanel"));
+    ASSERT_TRUE(added->core()->panels().add(std::move(gauge)));
+    EXPECT_TRUE(added->hasOpener("onAddProbeGaugePanel"));
+    ASSERT_TRUE(added->openPanelByOpener("onAddProbeGaugePanel"));
+    ads::CDockWidget* probe = named(*added, "probe-gauge-panel");
+    ASSERT_NE(probe, nullptr);
+    ASSERT_NE(probe->widget(), nullptr);
+    EXPECT_EQ(probe->widget()->objectName(), QStringLiteral("probeGaugeBody"));
+    EXPECT_FALSE(probe->isClosed());
+    probe->toggleView(false);
+    EXPECT_TRUE(added->openPanelByOpener("onAddProbeGaugePanel"));
+    EXPECT_FALSE(probe->isClosed());
+    EXPECT_EQ(added->openPanel(QStringLiteral("probeGauge")), probe);
+    EXPECT_EQ(added->dockForKey(QStringLiteral("probeGauge")), probe);
+    std::unique_ptr<QWidget> shot(added->shotAddPanel(QStringLiteral("onAddProbeGaugePanel")));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->objectName(), QStringLiteral("probeGaugeBody"));
+    EXPECT_EQ(census.count(QStringLiteral("probe-gauge-panel")), 1u);
 }
 
 TEST_F(KeyedDocksTest, FirstDocksGoBesideTheirAnchorsOrToTheirFallbackSide) {
@@ -427,7 +492,7 @@ TEST_F(KeyedDocksTest, EnvironmentSkipListAndDeveloperSwitch) {
     EXPECT_NE(named(*window, "vol-term-panel"), nullptr) << "the skip entry begins with the blank";
     EXPECT_NE(named(*window, "notes-panel"), nullptr);
 
-    window->onAddKitchenSinkPanel();
+    window->openPanelByOpener("onAddKitchenSinkPanel");
     ads::CDockWidget* diagnostics = named(*window, "engine-ffi-diagnostics");
     EXPECT_EQ(diagnostics != nullptr, KeyedDocks::developerSwitch());
     if (diagnostics) {
@@ -509,7 +574,7 @@ TEST_F(KeyedDocksTest, RestorePreparationBuildsTheHiddenDiagnosticsDockOnlyWhenT
             ads::CDockWidget* diagnostics = named(*window, "engine-ffi-diagnostics");
             EXPECT_TRUE(diagnostics->isClosed());
             // The slot then surfaces the prepared dock whatever the developer switch says.
-            window->onAddKitchenSinkPanel();
+            window->openPanelByOpener("onAddKitchenSinkPanel");
             EXPECT_FALSE(diagnostics->isClosed());
         }
     }
@@ -539,7 +604,7 @@ TEST_F(KeyedDocksTest, ShotsBuildCatalogPanelsOpenSlotsAndDumpTheLayout) {
     ASSERT_NE(journalDock, nullptr);
     EXPECT_EQ(journalDock->widget(), nullptr) << "the dock stays in the layout, empty";
 
-    window->onAddPositionsPanel();
+    window->openPanelByOpener("onAddPositionsPanel");
     std::unique_ptr<QWidget> positions(window->shotAddPanel(QStringLiteral("onAddPositionsPanel")));
     ASSERT_NE(positions, nullptr) << "an existing dock is found by its name inside the slot's";
     EXPECT_EQ(window->shotAddPanel(QStringLiteral("onAddNoSuchPanel")), nullptr);
@@ -550,7 +615,7 @@ TEST_F(KeyedDocksTest, ShotsBuildCatalogPanelsOpenSlotsAndDumpTheLayout) {
         << lines.constData();
     EXPECT_TRUE(lines.contains("add: dock='positions-panel'"));
 
-    window->onAddAccountPanel();
+    window->openPanelByOpener("onAddAccountPanel");
     named(*window, "positions-panel")->toggleView(false);
     settle();
     const QString dump = dir.filePath(QStringLiteral("dump.txt"));
@@ -596,7 +661,7 @@ TEST_F(KeyedDocksTest, LatencyMonitorCountsRoundTripsAndTradesFromTheGateway) {
         [&] { return gateway.frameTexts().join(QLatin1Char(' ')).contains(QLatin1String("trades:ES")); }, 5000));
     MainShellWindow window(&core, nullptr, true);
     ASSERT_NE(window.streamClient(), nullptr);
-    window.onAddLatencyMonitorPanel();
+    window.openPanelByOpener("onAddLatencyMonitorPanel");
     ads::CDockWidget* dock = named(window, "latency-monitor-panel");
     ASSERT_NE(dock, nullptr);
     auto* monitor = qobject_cast<LatencyMonitorWindow*>(dock->widget());

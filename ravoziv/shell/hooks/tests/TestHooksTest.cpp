@@ -64,7 +64,7 @@ TEST_F(TestHooksTest, HooksAnswerFromTheSurfacesThatExist) {
         EXPECT_EQ(w.visibleChartDockCountForTest(), 0);
         EXPECT_TRUE(w.chartV3AreaDockNamesForTest().isEmpty());
     }
-    w.onAddChartCanvasV3Panel();
+    w.openPanelByOpener("onAddChartCanvasV3Panel");
     QApplication::processEvents();
     EXPECT_TRUE(w.hasDockNamedForTest(QStringLiteral("chartCanvasV3")));
     MainShellWindow::ChartDockState open = w.chartDockStateForTest();
@@ -111,7 +111,7 @@ TEST_F(TestHooksTest, ALostChartDockInEachOfItsWays) {
     EXPECT_TRUE(w.hasDockNamedForTest(QStringLiteral("chartCanvasV3"))) << "made first when missing";
     EXPECT_TRUE(w.chartDockStateForTest().closed);
 
-    w.onAddChartCanvasV3Panel();
+    w.openPanelByOpener("onAddChartCanvasV3Panel");
     QApplication::processEvents();
     ASSERT_FALSE(w.chartDockStateForTest().closed);
     w.simulateLostChartDockForTest(QStringLiteral("autohide"));

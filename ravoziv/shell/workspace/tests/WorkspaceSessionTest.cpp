@@ -474,7 +474,7 @@ TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
     workspace::applyPreset(w, QStringLiteral("dom-only"));
     ads::CDockWidget* ladder = l->manager()->findDockWidget(QStringLiteral("dom-v2-panel"));
     ads::CDockWidget* tape = l->manager()->findDockWidget(QStringLiteral("time-and-sales-panel"));
-    w.onAddChartCanvasV3Panel();
+    w.openPanelByOpener("onAddChartCanvasV3Panel");
     ads::CDockWidget* chart = l->manager()->findDockWidget(QStringLiteral("chartCanvasV3"));
     ASSERT_TRUE(ladder && tape && chart);
     // What the dock manager left after a restore, squeezed in place (the sweep reads sizes as
