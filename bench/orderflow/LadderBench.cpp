@@ -3,11 +3,16 @@
 // how many frames the pacing lets through under a 1 kHz depth feed. The section split of the
 // frames is in each benchmark's label (QUORVANE_DOMPROF is set for this executable).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
 #include <QStandardPaths>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -209,8 +214,8 @@ void BM_LadderFrameWithTape(benchmark::State& state) {
     dom->setCumDepthEnabled(true);
     dom->setVolumeBucketsEnabled(true);
     dom->setTapeStripEnabled(true);
-    dom->setGexLevels({{5010.0, QStringLiteral("cw"), 0}, {4990.0, QStringLiteral("pw"), 1},
-                       {6000.0, QStringLiteral("far"), 2}});
+    dom->setGexLevels(
+        {{5010.0, QStringLiteral("cw"), 0}, {4990.0, QStringLiteral("pw"), 1}, {6000.0, QStringLiteral("far"), 2}});
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(0));
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(1));
     const TradeTickList batch = ladderTradeBatch();
@@ -227,6 +232,125 @@ void BM_LadderFrameWithTape(benchmark::State& state) {
     fixedNowMsRef() = 0;
 }
 BENCHMARK(BM_LadderFrameWithTape)->Unit(benchmark::kMicrosecond);
+
+// Print on the bus to pixel: a 60 Hz bus hands the ladder a few prints and a book every 16 ms
+// on the real clock; each print waits for the first frame painted after it (the pacing, the
+// event loop and the paint), and the p95 of those waits is set against the pacing period of a
+// live CPU ladder. The peer is a plain QPainter widget that repaints on every print.
+constexpr double kLivePacingMs = 33.0; // a live raster ladder with a change: one frame per 33 ms
+
+struct PrintToPixelRun {
+    std::vector<double> waitsMs;
+    double p95() {
+        if (waitsMs.empty())
+            return 0;
+        std::sort(waitsMs.begin(), waitsMs.end());
+        return waitsMs[std::min(waitsMs.size() - 1, size_t(double(waitsMs.size()) * 0.95))];
+    }
+};
+
+// Drives `ticks` bus periods: `deliver` hands one period's prints over, `painted` counts the
+// frames that reached the widget's pixels.
+void runBus(benchmark::State& state, const std::function<void(int)>& deliver, const std::function<uint64_t()>& painted,
+            PrintToPixelRun& run) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<int64_t> pending; // ingest times of prints not yet on screen, in ns
+    int tick = 0;
+    for (auto _ : state) {
+        const int64_t due = int64_t(tick) * 16666667;
+        while (clock.nsecsElapsed() < due)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const uint64_t before = painted();
+        const int64_t at = clock.nsecsElapsed();
+        deliver(tick++);
+        for (int i = 0; i < 4; ++i)
+            pending.push_back(at);
+        // The period runs on: frames that land before the next print take the waiting ones.
+        const int64_t next = int64_t(tick) * 16666667;
+        uint64_t seen = before;
+        while (clock.nsecsElapsed() < next) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (painted() != seen) {
+                seen = painted();
+                const int64_t now = clock.nsecsElapsed();
+                for (int64_t t : pending)
+                    run.waitsMs.push_back(double(now - t) / 1e6);
+                pending.clear();
+            }
+        }
+    }
+}
+
+void reportPrintToPixel(benchmark::State& state, PrintToPixelRun& run) {
+    state.counters["prints"] = benchmark::Counter(double(run.waitsMs.size()));
+    state.counters["p95_ms"] = benchmark::Counter(run.p95());
+    state.counters["pacing_ms"] = benchmark::Counter(kLivePacingMs);
+    state.counters["budget_ms"] = benchmark::Counter(kLivePacingMs + 4);
+}
+
+void BM_LadderPrintToPixel(benchmark::State& state) {
+    auto dom = shownLadder();
+    DomLadderList list(nullptr);
+    list.add(dom.get());
+    list.deliverDepth(QStringLiteral("ES"), ladderBook(0));
+    std::vector<DepthBookPtr> books;
+    for (int v = 0; v < 8; ++v)
+        books.push_back(ladderBook(v, 3));
+    PrintToPixelRun run;
+    runBus(
+        state,
+        [&](int tick) {
+            TradeTickList prints;
+            for (int i = 0; i < 4; ++i)
+                prints.append({QStringLiteral("ES"), 5000.0 + 0.25 * ((tick * 7 + i * 13) % 21 - 10), double(1 + i),
+                               (tick + i) % 3 != 0, 0});
+            list.deliverDepth(QStringLiteral("ES"), books[size_t(tick) % books.size()]);
+            list.deliverTrades(prints);
+        },
+        [&] { return dom->frameCount(); }, run);
+    reportPrintToPixel(state, run);
+}
+BENCHMARK(BM_LadderPrintToPixel)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The peer: 60 rows of text and bars on a plain QPainter widget, repainted on every print.
+class PlainLadderPeer : public QWidget {
+public:
+    uint64_t frames = 0;
+    int last = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(10, 10, 12));
+        const int rh = 9;
+        for (int r = 0; r < 60; ++r) {
+            const int size = 20 + (r * 37 + last) % 90;
+            p.fillRect(QRect(200, 26 + r * rh, size, rh - 1), QColor(37, 89, 173));
+            p.setPen(Qt::white);
+            p.drawText(QRect(120, 26 + r * rh, 70, rh), Qt::AlignRight, QString::number(5000.0 - 0.25 * r, 'f', 2));
+        }
+        ++frames;
+    }
+};
+
+void BM_PlainPeerPrintToPixel(benchmark::State& state) {
+    ensureLadderApp();
+    PlainLadderPeer peer;
+    peer.resize(800, 600);
+    peer.show();
+    QCoreApplication::processEvents();
+    PrintToPixelRun run;
+    runBus(
+        state,
+        [&](int tick) {
+            peer.last = tick;
+            peer.update();
+        },
+        [&] { return peer.frames; }, run);
+    reportPrintToPixel(state, run);
+}
+BENCHMARK(BM_PlainPeerPrintToPixel)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QObject>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <boost/lockfree/queue.hpp>
 #include <boost/lockfree/spsc_queue.hpp>
 
@@ -207,6 +209,47 @@ static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
 
+// The floor under every ring in the loop above: the same events written to the next slot of
+// a plain array as large as the rings and read back, with no index published or checked and
+// nothing to synchronise. Most of a push and pop is this copy of an event the caller has just
+// built (the caller stores it field by field, the copy loads it back whole and waits for
+// those stores), so a ring's own cost is its time above this floor.
+namespace {
+class PlainSlots {
+public:
+    explicit PlainSlots(size_t count) : m_mask(count - 1), m_cells(new Cell[count]) {}
+    void push(const TickEvent& e) noexcept { m_cells[m_head++ & m_mask].value = e; }
+    void pop(TickEvent& out) noexcept { out = m_cells[m_tail++ & m_mask].value; }
+    size_t popRun(TickEvent* out, size_t max) noexcept {
+        // In at most two contiguous stretches, as the rings copy a run out.
+        const size_t n = std::min<size_t>(max, m_head - m_tail);
+        const size_t start = m_tail & m_mask;
+        const size_t first = std::min(n, m_mask + 1 - start);
+        for (size_t i = 0; i < first; ++i)
+            out[i] = m_cells[start + i].value;
+        for (size_t i = first; i < n; ++i)
+            out[i] = m_cells[i - first].value;
+        m_tail += n;
+        return n;
+    }
+
+private:
+    struct alignas(64) Cell {
+        TickEvent value;
+    };
+    const size_t m_mask;
+    std::unique_ptr<Cell[]> m_cells;
+    size_t m_head = 0;
+    size_t m_tail = 0;
+};
+} // namespace
+
+static void BM_PushPop_PlainSlotsFloor(benchmark::State& state) {
+    PlainSlots q(65536);
+    pushPopLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent& o) { q.pop(o); });
+}
+BENCHMARK(BM_PushPop_PlainSlotsFloor);
+
 // Runs of 64: a producer pushes 64 events one by one, then the consumer takes the run at once
 // (boost with its own batch pop), as a drain timer meets a burst.
 template <typename Push, typename PopRun>
@@ -246,6 +289,15 @@ static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
         state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
+
+// The floor of the runs: the same events through a plain array, see above. Boost's run pop
+// copies through the C library's block copy, which picks the processor's widest moves at run
+// time, where this copy and the rings' are held to the build's; boost can come in under it.
+static void BM_PushPopRuns64_PlainSlotsFloor(benchmark::State& state) {
+    PlainSlots q(65536);
+    pushPopRunsLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent* o) { return q.popRun(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_PlainSlotsFloor);
 
 // The several-producer ring beside boost's own several-producer queue, the same runs of 64
 // (boost's queue has no run pop, so its consumer pops up to 64 one at a time). Against the

@@ -1,5 +1,6 @@
 // Formatted price and size texts of the ladder's rows with their measured widths, kept
-// between frames so an unchanged row is neither formatted nor measured again.
+// between frames by the price and size columns so an unchanged row is neither formatted nor
+// measured again.
 #pragma once
 
 #include <cstdint>
@@ -23,30 +24,26 @@ struct DomSizeCellText {
     char text[12] = {};
 };
 
-struct DomGridTextCache {
+// What the cached texts of a column were formatted for: a new row count, row height, price
+// format or tick starts every text afresh.
+struct DomGridTextKey {
     int rowCount = -1;
     float rowHeight = -1.0f;
     int decimals = -1;
     bool thirtySeconds = false;
     double tick = -1.0;
-    std::vector<DomPriceCellText> prices;
-    std::vector<DomSizeCellText> bids;
-    std::vector<DomSizeCellText> asks;
 
-    // Keeps the texts while the key is unchanged; otherwise starts every entry afresh.
-    void sync(int rows, float height, int decimalsIn, bool thirtySecondsIn, double tickIn) {
+    // True when the key changed (the caller drops its texts).
+    bool sync(int rows, float height, int decimalsIn, bool thirtySecondsIn, double tickIn) {
         if (rows == rowCount && height == rowHeight && decimalsIn == decimals && thirtySecondsIn == thirtySeconds &&
             tickIn == tick)
-            return;
+            return false;
         rowCount = rows;
         rowHeight = height;
         decimals = decimalsIn;
         thirtySeconds = thirtySecondsIn;
         tick = tickIn;
-        const size_t n = rows > 0 ? static_cast<size_t>(rows) : 0;
-        prices.assign(n, DomPriceCellText{});
-        bids.assign(n, DomSizeCellText{});
-        asks.assign(n, DomSizeCellText{});
+        return true;
     }
 };
 

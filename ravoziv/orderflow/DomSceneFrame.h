@@ -1,5 +1,4 @@
-// The ladder scene's per-frame geometry and the small drawing helpers its passes share;
-// private to the scene's sources.
+// The ladder scene's per-frame geometry; private to the scene's sources.
 #pragma once
 
 #include <QColor>
@@ -15,7 +14,9 @@
 #include "market/PriceText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/DomDrawKit.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumn.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkFont.h"
@@ -25,104 +26,14 @@
 
 namespace quorvane {
 
-struct DomCol {
-    float x = 0;
-    float w = 0;
-    float right() const { return x + w; }
-};
-
-namespace dom_draw {
-
-inline SkFont makeMonoFontCrisp(float size, bool bold) {
-    SkFont f(monoTypefaceCrisp(bold), size);
-    f.setEdging(SkFont::Edging::kAntiAlias);
-    f.setSubpixel(false);
-    f.setHinting(SkFontHinting::kFull);
-    return f;
-}
-
-inline uint32_t toSk(const QColor& c, int alpha) {
-    return SkColorSetARGB(unsigned(alpha), c.red(), c.green(), c.blue());
-}
-
-inline uint32_t domLerp(uint32_t a, uint32_t b, double t) {
-    const auto ch = [&](int shift) {
-        const double va = double((a >> shift) & 0xFF);
-        const double vb = double((b >> shift) & 0xFF);
-        const long v = std::lround(va + (vb - va) * t);
-        return uint32_t(std::clamp<long>(v, 0, 255)) << shift;
-    };
-    return 0xFF000000u | ch(16) | ch(8) | ch(0);
-}
-
-inline uint32_t withAlpha(uint32_t c, int a) { return (c & 0x00FFFFFFu) | (uint32_t(std::clamp(a, 0, 255)) << 24); }
-
-// p-th percentile of the positive entries (selection, not a sort); 1 when none.
-inline double domPercentile(std::vector<double>& v, double p) {
-    const auto end = std::remove_if(v.begin(), v.end(), [](double x) { return !(x > 0); });
-    const size_t n = size_t(end - v.begin());
-    if (n == 0)
-        return 1.0;
-    const size_t idx = std::min(size_t(std::ceil(double(n) * p)), n - 1);
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(idx), end);
-    return std::max(v[idx], 1.0);
-}
-
-// The ladder writes fractional ticks with two decimals at least (0.5 as "0.50").
-inline int domPriceDecimals(double tick) {
-    const int d = tickDecimals(tick);
-    if (d < 0)
-        return 2;
-    return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
-}
-
-inline void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {
-    const double a = std::fabs(v);
-    if (a >= 1000000)
-        std::snprintf(buf, size, "%s%.1fM", sign, v / 1000000.0);
-    else if (a >= 10000)
-        std::snprintf(buf, size, "%s%.0fK", sign, v / 1000.0);
-    else if (a >= 1000)
-        std::snprintf(buf, size, "%s%.1fK", sign, v / 1000.0);
-    else if (a < 100 && v != 0 && adaptive)
-        std::snprintf(buf, size, "%s%.2f", sign, v);
-    else
-        std::snprintf(buf, size, "%s%.0f", sign, v);
-}
-
-inline void drawMatteDepthBar(SkCanvas* canvas, const SkRect& r, uint32_t base, uint32_t highlight, int alpha) {
-    canvas->drawRect(r, SkPaint(withAlpha(base, alpha)));
-    if (r.height() >= 4 && r.width() >= 3) {
-        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fTop, r.fRight, r.fTop + 1),
-                         SkPaint(withAlpha(domLerp(base, highlight, 0.3), alpha)));
-        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fBottom - 1, r.fRight, r.fBottom),
-                         SkPaint(withAlpha(domLerp(base, 0xFF000000, 0.45), alpha)));
-    }
-}
-
-} // namespace dom_draw
-
-struct DomV2Window::Frame {
-    int W = 0, H = 0;
-    int64_t now = 0;
-    float gridFontPx = 0;
+// The frame as the scene's passes see it: the view its columns paint from, and the places of
+// the host's own panels and strips.
+struct DomV2Window::Frame : LadderFrameView {
     DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
         tapeDelta, side, volBuckets, tapeStrip;
-    float coreX0 = 0, coreEnd = 0, C = 0;
-    uint32_t peakSizeMax = 1;
-    double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
-           recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
+    float coreX0 = 0, coreEnd = 0;
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
-    int priceDecimals = 2;
-    int priceStyle = 0;
     int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
-    double anchorPrice = 0;
-    int64_t anchorKey = -1, lastKey = -1;
-    std::vector<double> cumDepthValues;
-    QHash<qint64, DomV2Window::PriceVol> recentVolume; // prints of the last five seconds
-    double cumDepthMax = 0;
-    int cumDepthFirstBidRow = -1;
-    SkFont font95, font95b, font85, font8, font8b, font7;
 };
 
 } // namespace quorvane

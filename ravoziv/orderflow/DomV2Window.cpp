@@ -2,6 +2,8 @@
 // preferences, the frame pacing and the paint entry. Ingest, layout, order entry and the
 // scene live in the DomV2Window_*.cpp files beside this one.
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderColumnList.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -97,8 +99,8 @@ DomV2Window::ProfScope::ProfScope(DomV2Window* window, int slot)
 DomV2Window::ProfScope::~ProfScope() {
     if (!m_window || m_slot < 0 || m_slot >= 8)
         return;
-    m_window->m_profTotalNs[static_cast<size_t>(m_slot)] += domSteadyNs() - m_startNs;
-    m_window->m_profCounts[static_cast<size_t>(m_slot)] += 1;
+    m_window->m_d->profTotalNs[static_cast<size_t>(m_slot)] += domSteadyNs() - m_startNs;
+    m_window->m_d->profCounts[static_cast<size_t>(m_slot)] += 1;
 }
 
 bool DomV2Window::profilingEnabled() {
@@ -111,10 +113,11 @@ QString DomV2Window::profSummary() const {
                                              "fpband",   "rowloop", "tsmeter", "TOTAL"};
     QString out;
     for (size_t i = 0; i < 8; ++i) {
-        if (m_profCounts[i] == 0)
+        if (m_d->profCounts[i] == 0)
             continue;
-        const double meanMs = double(m_profTotalNs[i]) / 1000000.0 / double(m_profCounts[i]);
-        out += QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_profCounts[i]);
+        const double meanMs = double(m_d->profTotalNs[i]) / 1000000.0 / double(m_d->profCounts[i]);
+        out +=
+            QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_d->profCounts[i]);
     }
     return out.trimmed();
 }
@@ -122,7 +125,9 @@ QString DomV2Window::profSummary() const {
 // ---------------------------------------------------------------------------------------
 // Construction.
 
-DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_d(std::make_unique<State>()) {
+    m_d->engine = engine;
+    m_d->owner = this;
     const bool light = currentThemeRef() == Theme::Light;
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);
@@ -135,27 +140,27 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_symbolHash = domFnv1a(m_symbol);
-    m_streamMasked = hideTradeModeLabels();
-    readSettings();
-    applySymbolConstants();
-    m_liveStartMs = domNowMs();
+    m_d->symbolHash = domFnv1a(m_d->symbol);
+    m_d->streamMasked = hideTradeModeLabels();
+    m_d->readSettings();
+    m_d->applySymbolConstants();
+    m_d->liveStartMs = domNowMs();
     // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
-    if (m_footprintBrick > 0)
+    if (m_d->footprintBrick > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });
 
-    m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
-    m_layoutValid = false;
-    m_scratchA.assign(static_cast<size_t>(m_rowCount), 0.0);
-    m_scratchB.assign(static_cast<size_t>(m_rowCount), 0.0);
-    m_latchDirty = true;
+    m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
+    m_d->layoutValid = false;
+    m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->latchDirty = true;
 
     buildActionButtons();
 
-    m_frameTimer = new QTimer(this);
-    m_frameTimer->setInterval(16);
-    connect(m_frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
-    m_frameTimer->start();
+    m_d->frameTimer = new QTimer(this);
+    m_d->frameTimer->setInterval(16);
+    connect(m_d->frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    m_d->frameTimer->start();
 
     maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool usable) {
@@ -163,57 +168,57 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
             maybeStartGpuRender();
     });
 
-    loadColumnPrefs();
+    m_d->loadColumnPrefs();
     loadFlowConfig();
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
-    m_needsRepaint = false;
+    m_d->needsRepaint = false;
 }
 
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
-    m_sessionSeed = SessSeed::Idle;
-    releaseSessionSeedSlot();
-    if (m_gpuActive)
+    m_d->sessionSeed = SessSeed::Idle;
+    m_d->releaseSessionSeedSlot();
+    if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
     releaseRasterSurface();
-    m_gridSurface.reset();
-    m_gridImage.reset();
+    m_d->gridSurface.reset();
+    m_d->gridImage.reset();
 }
 
-void DomV2Window::readSettings() {
+void DomV2Window::State::readSettings() {
     QSettings s;
-    const QString sym = m_symbol;
-    m_tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
+    const QString sym = symbol;
+    tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
-    m_footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
+    footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
-    m_footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
+    footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
     const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
-    m_sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
-    m_tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
-    m_reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
-    m_keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
-    m_statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
+    sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
+    tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
+    reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
+    keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
+    statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
 }
 
 // ---------------------------------------------------------------------------------------
 // Columns.
 
-QList<DomV2Window::DomColumnPref> DomV2Window::defaultColumns() {
+QList<DomV2Window::DomColumnPref> DomLadderRules::defaultColumns() {
     QList<DomColumnPref> out;
     for (const DomColumnDef& d : kDomColumnDefs)
         out.append({QString::fromLatin1(d.id), d.visible});
     return out;
 }
 
-QString DomV2Window::serializeColumns(const QList<DomColumnPref>& columns) {
+QString DomLadderRules::serializeColumns(const QList<DomColumnPref>& columns) {
     QStringList parts;
     for (const DomColumnPref& c : columns)
         parts << c.id + (c.visible ? QStringLiteral(":1") : QStringLiteral(":0"));
     return parts.join(QLatin1Char('|'));
 }
 
-QList<DomV2Window::DomColumnPref> DomV2Window::parseColumns(const QString& text) {
+QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& text) {
     const QList<DomColumnPref> defaults = defaultColumns();
     QList<DomColumnPref> out;
     QList<QString> taken;
@@ -240,74 +245,74 @@ QList<DomV2Window::DomColumnPref> DomV2Window::parseColumns(const QString& text)
 }
 
 bool DomV2Window::columnVisible(const QString& id) const {
-    for (const DomColumnPref& c : m_columnPrefs)
+    for (const DomColumnPref& c : m_d->columnPrefs)
         if (c.id == id)
             return c.visible;
     return false;
 }
 
-void DomV2Window::applyColumnVisibility() {
-    setDepthProfileEnabled(columnVisible(QStringLiteral("depthProfile")));
-    const bool gex = columnVisible(QStringLiteral("gexLevels"));
-    if (gex != m_gexEnabled) {
-        m_gexEnabled = gex;
-        update();
+void DomV2Window::State::applyColumnVisibility() {
+    owner->setDepthProfileEnabled(owner->columnVisible(QStringLiteral("depthProfile")));
+    const bool gex = owner->columnVisible(QStringLiteral("gexLevels"));
+    if (gex != gexEnabled) {
+        gexEnabled = gex;
+        owner->update();
     }
-    const bool vb = columnVisible(QStringLiteral("volumeBuckets"));
-    if (vb != m_volumeBucketsEnabled) {
-        m_volumeBucketsEnabled = vb;
-        m_latchDirty = true;
-        update();
+    const bool vb = owner->columnVisible(QStringLiteral("volumeBuckets"));
+    if (vb != volumeBucketsEnabled) {
+        volumeBucketsEnabled = vb;
+        latchDirty = true;
+        owner->update();
     }
-    const bool ts = columnVisible(QStringLiteral("tapeStrip"));
-    if (ts != m_tapeStripEnabled) {
-        m_tapeStripEnabled = ts;
-        update();
+    const bool ts = owner->columnVisible(QStringLiteral("tapeStrip"));
+    if (ts != tapeStripEnabled) {
+        tapeStripEnabled = ts;
+        owner->update();
     }
-    const bool rt = columnVisible(QStringLiteral("reconTape"));
-    if (rt != m_reconTapeEnabled) {
-        m_reconTapeEnabled = rt;
-        m_layoutValid = false;
-        update();
+    const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
+    if (rt != reconTapeEnabled) {
+        reconTapeEnabled = rt;
+        layoutValid = false;
+        owner->update();
     }
-    const bool cd = columnVisible(QStringLiteral("cumDepth"));
-    if (cd != m_cumDepthEnabled) {
-        m_cumDepthEnabled = cd;
-        m_layoutValid = false;
-        update();
+    const bool cd = owner->columnVisible(QStringLiteral("cumDepth"));
+    if (cd != cumDepthEnabled) {
+        cumDepthEnabled = cd;
+        layoutValid = false;
+        owner->update();
     }
 }
 
-void DomV2Window::saveColumnPrefs() const {
-    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(m_columnPrefs));
+void DomV2Window::State::saveColumnPrefs() const {
+    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(columnPrefs));
 }
 
-void DomV2Window::loadColumnPrefs() {
-    m_columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+void DomV2Window::State::loadColumnPrefs() {
+    columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
     applyColumnVisibility();
-    m_layoutValid = false;
-    update();
+    layoutValid = false;
+    owner->update();
 }
 
 void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool save) {
-    m_columnPrefs = parseColumns(serializeColumns(columns));
-    applyColumnVisibility();
+    m_d->columnPrefs = parseColumns(serializeColumns(columns));
+    m_d->applyColumnVisibility();
     if (save)
-        saveColumnPrefs();
-    m_layoutValid = false;
+        m_d->saveColumnPrefs();
+    m_d->layoutValid = false;
     update();
 }
 
-void DomV2Window::toggleColumn(const QString& id) {
-    for (DomColumnPref& c : m_columnPrefs)
+void DomV2Window::State::toggleColumn(const QString& id) {
+    for (DomColumnPref& c : columnPrefs)
         if (c.id == id) {
             c.visible = !c.visible;
             break;
         }
     applyColumnVisibility();
     saveColumnPrefs();
-    m_layoutValid = false;
-    update();
+    layoutValid = false;
+    owner->update();
 }
 
 void DomV2Window::openColumnEditor() {
@@ -318,7 +323,7 @@ void DomV2Window::openColumnEditor() {
         tr_("Tick to show a column; use Up/Down to reorder the\nright-edge columns. Saved with your workspace."),
         &dialog));
     auto* list = new QListWidget(&dialog);
-    for (const DomColumnPref& c : m_columnPrefs) {
+    for (const DomColumnPref& c : m_d->columnPrefs) {
         QString label;
         for (const DomColumnDef& d : kDomColumnDefs)
             if (c.id == QLatin1String(d.id))
@@ -371,13 +376,13 @@ void DomV2Window::setSymbol(const QString& symbol) {
     const QString s = symbol.trimmed();
     if (s.isEmpty())
         return;
-    if (s != m_symbol) {
-        m_symbol = s;
-        m_symbolHash = domFnv1a(m_symbol);
+    if (s != m_d->symbol) {
+        m_d->symbol = s;
+        m_d->symbolHash = domFnv1a(m_d->symbol);
         resetSessionState();
-        if (!m_minimalMode)
+        if (!m_d->minimalMode)
             backfillFootprintHistory();
-    } else if (!m_minimalMode && m_backfillSymbol != m_symbol) {
+    } else if (!m_d->minimalMode && m_d->backfillSymbol != m_d->symbol) {
         backfillFootprintHistory();
     }
     armSessionSeed();
@@ -386,14 +391,14 @@ void DomV2Window::setSymbol(const QString& symbol) {
 void DomV2Window::setTickGroup(int ticks) {
     if (ticks < 2)
         ticks = 1;
-    if (ticks == m_tickGroup)
+    if (ticks == m_d->tickGroup)
         return;
-    m_tickGroup = ticks;
-    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_symbol, m_tickGroup);
-    if (m_centerPrice > 0)
-        m_centerPrice = snapPriceToRowGrid(m_centerPrice, effectiveTick(), m_tickGroup);
-    m_layoutValid = false;
-    if (m_hasBook)
+    m_d->tickGroup = ticks;
+    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->tickGroup);
+    if (m_d->centerPrice > 0)
+        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, m_d->effectiveTick(), m_d->tickGroup);
+    m_d->layoutValid = false;
+    if (m_d->hasBook)
         rebuildLadderWindow();
     update();
 }
@@ -401,124 +406,124 @@ void DomV2Window::setTickGroup(int ticks) {
 void DomV2Window::setSizePercentile(int pct) {
     if (pct != 80 && pct != 85 && pct != 90 && pct != 95)
         pct = 90;
-    if (pct == m_sizePercentile)
+    if (pct == m_d->sizePercentile)
         return;
-    m_sizePercentile = pct;
+    m_d->sizePercentile = pct;
     QSettings().setValue(QStringLiteral("dom/size_pct"), pct);
     update();
 }
 
 void DomV2Window::refreshPalette() {
     // Both side-column layers were painted in the old palette; their keys do not know it.
-    m_mag7Cache.valid = false;
-    m_depthProfileCache.valid = false;
-    m_layoutValid = false;
-    m_needsRepaint = true;
+    m_d->mag7Cache.valid = false;
+    m_d->depthProfileCache.valid = false;
+    m_d->layoutValid = false;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setFollowMode(bool follow, bool pinned) {
-    m_followPrice = follow;
-    m_keepCentered = pinned;
-    m_layoutValid = false;
+    m_d->followPrice = follow;
+    m_d->keepCentered = pinned;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setMinimalMode(bool on) {
-    if (on == m_minimalMode)
+    if (on == m_d->minimalMode)
         return;
-    m_minimalMode = on;
-    m_layoutValid = false;
+    m_d->minimalMode = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setFeedAuthState(int state) {
-    if (state == m_feedAuthState)
+    if (state == m_d->feedAuthState)
         return;
-    m_feedAuthState = state;
-    if (!m_hasBook)
+    m_d->feedAuthState = state;
+    if (!m_d->hasBook)
         update();
 }
 
 void DomV2Window::setVolumeBucketsEnabled(bool on) {
-    if (on == m_volumeBucketsEnabled)
+    if (on == m_d->volumeBucketsEnabled)
         return;
-    m_volumeBucketsEnabled = on;
-    m_latchDirty = true;
+    m_d->volumeBucketsEnabled = on;
+    m_d->latchDirty = true;
     update();
 }
 
 void DomV2Window::setTapeStripEnabled(bool on) {
-    if (on == m_tapeStripEnabled)
+    if (on == m_d->tapeStripEnabled)
         return;
-    m_tapeStripEnabled = on;
+    m_d->tapeStripEnabled = on;
     update();
 }
 
 void DomV2Window::setReconTapeEnabled(bool on) {
-    if (on == m_reconTapeEnabled)
+    if (on == m_d->reconTapeEnabled)
         return;
-    m_reconTapeEnabled = on;
-    m_layoutValid = false;
+    m_d->reconTapeEnabled = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setCumDepthEnabled(bool on) {
-    if (on == m_cumDepthEnabled)
+    if (on == m_d->cumDepthEnabled)
         return;
-    m_cumDepthEnabled = on;
-    m_layoutValid = false;
+    m_d->cumDepthEnabled = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setDepthProfileEnabled(bool on) {
-    if (on == m_depthProfileEnabled)
+    if (on == m_d->depthProfileEnabled)
         return;
-    m_depthProfileEnabled = on;
-    m_layoutValid = false;
+    m_d->depthProfileEnabled = on;
+    m_d->layoutValid = false;
     if (!on) {
-        m_depthProfileBids.clear();
-        m_depthProfileAsks.clear();
+        m_d->depthProfileBids.clear();
+        m_d->depthProfileAsks.clear();
     }
     update();
 }
 
 void DomV2Window::setGexEnabled(bool on) {
-    if (on == m_gexEnabled)
+    if (on == m_d->gexEnabled)
         return;
-    m_gexEnabled = on;
+    m_d->gexEnabled = on;
     update();
 }
 
 void DomV2Window::setFootprintEnabled(bool on) {
-    if (on == m_footprintEnabled)
+    if (on == m_d->footprintEnabled)
         return;
-    m_footprintEnabled = on;
-    m_layoutValid = false;
+    m_d->footprintEnabled = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setMtfVaEnabled(bool on) {
-    if (on == m_mtfVaEnabled)
+    if (on == m_d->mtfVaEnabled)
         return;
-    m_mtfVaEnabled = on;
-    m_layoutValid = false;
+    m_d->mtfVaEnabled = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setMag7Enabled(bool on) {
-    if (on == m_mag7Enabled)
+    if (on == m_d->mag7Enabled)
         return;
-    m_mag7Enabled = on;
-    m_layoutValid = false;
+    m_d->mag7Enabled = on;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setClusterBubblesEnabled(bool on) {
-    if (on == m_clusterBubblesEnabled)
+    if (on == m_d->clusterBubblesEnabled)
         return;
-    m_clusterBubblesEnabled = on;
-    m_needsRepaint = true;
+    m_d->clusterBubblesEnabled = on;
+    m_d->needsRepaint = true;
     update();
 }
 
@@ -529,74 +534,80 @@ void DomV2Window::setTradeModeLabel(const QString& label) {
     // back would build every other language's table for nothing.
     const QString english = translationShownInProcess() ? englishFor(label) : QString();
     const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
-    if (mode.isEmpty() || mode == m_tradeModeLabel)
+    if (mode.isEmpty() || mode == m_d->tradeModeLabel)
         return;
-    m_tradeModeLabel = mode;
+    m_d->tradeModeLabel = mode;
     update();
 }
 
 void DomV2Window::applyStreamMask() {
-    m_streamMasked = hideTradeModeLabels();
+    m_d->streamMasked = hideTradeModeLabels();
     update();
 }
 
 void DomV2Window::setHedgingAllowed(bool on) {
-    m_hedgingAllowed = on;
-    if (m_buttons[7])
-        m_buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
+    m_d->hedgingAllowed = on;
+    if (m_d->buttons[7])
+        m_d->buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
 }
 
 void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
-    m_lastTradePrice = price;
-    m_lastTradeMs = atMs;
-    m_lastTradeBuy = buy;
-    m_needsRepaint = true;
+    m_d->lastTradePrice = price;
+    m_d->lastTradeMs = atMs;
+    m_d->lastTradeBuy = buy;
+    m_d->needsRepaint = true;
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
-    m_lastTradePrice = price > 0 ? price : 0.0;
-    m_lastTradeBuy = buy;
-    m_needsRepaint = true;
+    m_d->lastTradePrice = price > 0 ? price : 0.0;
+    m_d->lastTradeBuy = buy;
+    m_d->needsRepaint = true;
     update();
 }
 
 QPushButton* DomV2Window::orderButton(int index) const {
-    return (index >= 0 && index < 8) ? m_buttons[static_cast<size_t>(index)] : nullptr;
+    return (index >= 0 && index < 8) ? m_d->buttons[static_cast<size_t>(index)] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
 // Frame pacing.
 
+int64_t DomV2Window::State::columnsAnimateUntilMs() const {
+    int64_t until = 0;
+    for (const auto& column : columns.columns())
+        until = std::max(until, column->animateUntilMs());
+    return until;
+}
+
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
-int64_t DomV2Window::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live =
-        (m_lastTradeMs >= 1 && t - m_lastTradeMs < 30000) || (m_orderFlashMs >= 1 && t - m_orderFlashMs < 1600);
-    const bool nudged = m_armNudgeMs >= 1 && t - m_armNudgeMs < 1800;
-    const bool atRest = m_scrollTicks == 0 && m_rowHeight > 0 && std::fabs(m_scrollFrac) * m_rowHeight <= 0.01;
-    const bool gpu = !m_gpuCanvas.isNull();
+int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
+    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
+    const bool nudged = armNudgeMs >= 1 && t - armNudgeMs < 1800;
+    const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
+    const bool gpu = !gpuCanvas.isNull();
 
     int64_t interval = -1;
     neither = false;
     if (live) {
-        if (m_needsRepaint)
+        if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((m_lastTradeMs >= 1 && t - m_lastTradeMs < 2000) || (m_orderFlashMs >= 1 && t - m_orderFlashMs < 1600))
+        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;
     } else if (nudged) {
-        interval = m_needsRepaint ? (gpu ? 16 : 33) : 33;
+        interval = needsRepaint ? (gpu ? 16 : 33) : 33;
     } else {
         neither = true;
-        if (m_needsRepaint) {
+        if (needsRepaint) {
             interval = (gpu || atRest) ? 16 : 33;
-        } else if (m_animateUntilMs >= 1 && t < m_animateUntilMs) {
+        } else if (const int64_t until = columnsAnimateUntilMs(); until >= 1 && t < until) {
             interval = 33;
-        } else if (m_printsSinceLatch && t / 1000 != m_latchSecond) {
+        } else if (printsSinceLatch && t / 1000 != latchSecond) {
             interval = 100;
-        } else if (m_hasBook && m_lastBookChangeMs >= 1 && t - m_lastBookChangeMs >= 5001) {
-            interval = (t - m_lastBookChangeMs < 32000) ? 500 : 1000;
+        } else if (hasBook && lastBookChangeMs >= 1 && t - lastBookChangeMs >= 5001) {
+            interval = (t - lastBookChangeMs < 32000) ? 500 : 1000;
         }
     }
     return interval;
@@ -606,72 +617,73 @@ int64_t DomV2Window::frameIntervalAt(int64_t t, bool& neither) const {
 // frame through now, and otherwise exactly when it will, instead of at the 16 ms timeout after
 // that. Either way the table alone decides how often the ladder paints.
 void DomV2Window::tickForPrints() {
-    if (!m_needsRepaint)
+    if (!m_d->needsRepaint)
         return;
     const int64_t t = domNowMs();
     bool neither = false;
-    const int64_t interval = frameIntervalAt(t, neither);
+    const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_lastFrameTickMs + interval - t;
+    const int64_t wait = m_d->lastFrameTickMs + interval - t;
     if (wait <= 0) {
         frameTick();
         return;
     }
-    if (!m_printTickTimer) {
-        m_printTickTimer = new QTimer(this);
-        m_printTickTimer->setSingleShot(true);
-        m_printTickTimer->setTimerType(Qt::PreciseTimer);
-        connect(m_printTickTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    if (!m_d->printTickTimer) {
+        m_d->printTickTimer = new QTimer(this);
+        m_d->printTickTimer->setSingleShot(true);
+        m_d->printTickTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_d->printTickTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
     }
-    if (!m_printTickTimer->isActive())
-        m_printTickTimer->start(int(wait));
+    if (!m_d->printTickTimer->isActive())
+        m_d->printTickTimer->start(int(wait));
 }
 
 void DomV2Window::frameTick() {
     const int64_t t = domNowMs();
-    const bool atRest = m_scrollTicks == 0 && m_rowHeight > 0 && std::fabs(m_scrollFrac) * m_rowHeight <= 0.01;
+    const bool atRest =
+        m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
     bool neither = false;
-    const int64_t interval = frameIntervalAt(t, neither);
+    const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    if (t - m_lastFrameTickMs < interval)
+    if (t - m_d->lastFrameTickMs < interval)
         return;
 
-    m_lastFrameTickMs = t;
-    m_needsRepaint = false;
+    m_d->lastFrameTickMs = t;
+    m_d->needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
-    if (m_dragScrollMoved || (m_lastWheelMs >= 1 && t - m_lastWheelMs <= 259))
+    if (m_d->dragScrollMoved || (m_d->lastWheelMs >= 1 && t - m_d->lastWheelMs <= 259))
         cadence = 80;
-    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_lastRenderCostMs));
-    if (!(neither && atRest) && t - m_lastLayoutInvalidateMs >= cadence) {
-        m_layoutValid = false;
-        m_lastLayoutInvalidateMs = t;
-        ++m_layoutInvalidations;
+    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->lastRenderCostMs));
+    if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
+        m_d->layoutValid = false;
+        m_d->lastLayoutInvalidateMs = t;
+        ++m_d->layoutInvalidations;
     }
     domshotPumpFollowInvariant();
     update();
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {
-    if (!m_followPrice || m_centerPrice <= 0 || m_tickSize <= 0)
+    if (!m_d->followPrice || m_d->centerPrice <= 0 || m_d->tickSize <= 0)
         return;
-    double p = m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid;
-    const int g = m_tickGroup > 1 ? m_tickGroup : 1;
-    const double step = m_tickSize * g;
+    double p = m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid;
+    const int g = m_d->tickGroup > 1 ? m_d->tickGroup : 1;
+    const double step = m_d->tickSize * g;
     if (p <= 0 || step <= 0)
         return;
-    const int limit = std::max(m_rowCount / 2, 6) - 2;
-    if (std::fabs(p - m_centerPrice) / step <= limit + 1e-9)
+    const int limit = std::max(m_d->rowCount / 2, 6) - 2;
+    if (std::fabs(p - m_d->centerPrice) / step <= limit + 1e-9)
         return;
-    if (m_tickGroup >= 2)
+    if (m_d->tickGroup >= 2)
         p = step * std::floor(p / step + 1e-9);
-    m_centerPrice = p;
-    m_scrollTicks = 0;
-    m_layoutValid = false;
-    ++m_recenterCount;
-    if (m_hasBook)
+    m_d->centerPrice = p;
+    m_d->scrollTicks = 0;
+    m_d->layoutValid = false;
+    ++m_d->recenterCount;
+    if (m_d->hasBook)
         rebuildLadderWindow();
 }
 
@@ -679,22 +691,22 @@ void DomV2Window::domshotPumpFollowInvariant() {
 // Paint entry.
 
 void DomV2Window::paintEvent(QPaintEvent*) {
-    if (m_gpuCanvas && m_gpuActive) {
-        m_gpuCanvas->update();
+    if (m_d->gpuCanvas && m_d->gpuActive) {
+        m_d->gpuCanvas->update();
         return;
     }
-    if (!m_rasterSurface || m_surfaceW <= 0 || m_surfaceH <= 0)
+    if (!m_d->rasterSurface || m_d->surfaceW <= 0 || m_d->surfaceH <= 0)
         return;
-    const int ch = canvasHeight();
+    const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_surfaceW == width() && m_surfaceH == ch) {
-        renderScene(m_rasterSurface->getCanvas());
-        m_rasterSurface->endPainting();
-        m_surfacePainted = true;
-        painter.drawImage(0, 0, m_rasterImage);
+    if (m_d->surfaceW == width() && m_d->surfaceH == ch) {
+        renderScene(m_d->rasterSurface->getCanvas());
+        m_d->rasterSurface->endPainting();
+        m_d->surfacePainted = true;
+        painter.drawImage(0, 0, m_d->rasterImage);
     } else {
-        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_rasterImage);
+        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->rasterImage);
     }
     if (ch < height()) {
         painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
@@ -702,20 +714,20 @@ void DomV2Window::paintEvent(QPaintEvent*) {
 }
 
 bool DomV2Window::renderRasterFrame() {
-    if (!m_rasterSurface || !resizeSettled())
+    if (!m_d->rasterSurface || !resizeSettled())
         return false;
-    renderScene(m_rasterSurface->getCanvas());
-    m_rasterSurface->endPainting();
-    m_surfacePainted = true;
+    renderScene(m_d->rasterSurface->getCanvas());
+    m_d->rasterSurface->endPainting();
+    m_d->surfacePainted = true;
     return true;
 }
 
 void DomV2Window::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     const int cap = tradeQtyCap();
-    if (m_tradeQty <= 0)
-        m_tradeQty = 1;
-    m_tradeQty = std::clamp(m_tradeQty, 1, cap);
+    if (m_d->tradeQty <= 0)
+        m_d->tradeQty = 1;
+    m_d->tradeQty = std::clamp(m_d->tradeQty, 1, cap);
     maybeStartGpuRender();
 }
 

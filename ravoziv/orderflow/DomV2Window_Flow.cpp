@@ -16,21 +16,22 @@
 
 #include "core/Translation.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 
 namespace quorvane {
 
 void DomV2Window::loadFlowConfig() {
-    m_flowDetector.config = DomFlowConfig::load();
-    m_flowDetector.clear();
-    m_flowMarksMs = 0;
-    m_needsRepaint = true;
+    m_d->flowDetector.config = DomFlowConfig::load();
+    m_d->flowDetector.clear();
+    m_d->flowMarksMs = 0;
+    m_d->needsRepaint = true;
     update();
 }
 
-void DomV2Window::saveFlowConfig() const { m_flowDetector.config.save(); }
+void DomV2Window::saveFlowConfig() const { m_d->flowDetector.config.save(); }
 
 void DomV2Window::openFlowDetectorEditor() {
-    DomFlowConfig cfg = m_flowDetector.config;
+    DomFlowConfig cfg = m_d->flowDetector.config;
     QDialog dialog(this);
     dialog.setWindowTitle(tr_("Iceberg / stop-run detection"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -145,11 +146,11 @@ void DomV2Window::openFlowDetectorEditor() {
         cfg.srPulledPct = pulled->value();
     }
     cfg.clamp();
-    m_flowDetector.config = cfg;
-    m_flowDetector.clear();
-    m_flowMarksMs = 0;
+    m_d->flowDetector.config = cfg;
+    m_d->flowDetector.clear();
+    m_d->flowMarksMs = 0;
     saveFlowConfig();
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "data/HistoricalTickFetcher.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "services/AuthToken.h"
 
 namespace quorvane {
@@ -19,7 +20,7 @@ inline double fpTick(double t) { return t > 0 ? t : 0.25; }
 
 } // namespace
 
-void DomV2Window::mergeFpCandleInto(FpCandle& target, const FpCandle& source) {
+void DomLadderRules::mergeFpCandleInto(FpCandle& target, const FpCandle& source) {
     const double tt = fpTick(target.tick);
     const double st = fpTick(source.tick);
     const bool same = std::fabs(tt - st) <= tt * 1e-9;
@@ -40,9 +41,9 @@ void DomV2Window::mergeFpCandleInto(FpCandle& target, const FpCandle& source) {
 
 std::deque<DomV2Window::FpCandle> DomV2Window::footprintBars(int minutes) const {
     if (minutes <= 1)
-        return m_footprintCandles;
+        return m_d->footprintCandles;
     std::deque<FpCandle> out;
-    for (const FpCandle& c : m_footprintCandles) {
+    for (const FpCandle& c : m_d->footprintCandles) {
         const int64_t start = int64_t(minutes) * (c.time / minutes);
         if (out.empty() || out.back().time != start) {
             FpCandle bar;
@@ -87,32 +88,32 @@ QList<DomV2Window::FpBarSummary> DomV2Window::footprintBarsForTest(int minutes) 
 }
 
 void DomV2Window::backfillFootprintHistory() {
-    if (!m_liveBackfillEnabled || m_symbol.isEmpty() || currentAuthToken().isEmpty())
+    if (!m_d->liveBackfillEnabled || m_d->symbol.isEmpty() || currentAuthToken().isEmpty())
         return;
-    if (!m_backfillFetcher) {
-        m_backfillFetcher = new HistoricalTickFetcher(this);
-        connect(m_backfillFetcher, &HistoricalTickFetcher::windowReady, this,
+    if (!m_d->backfillFetcher) {
+        m_d->backfillFetcher = new HistoricalTickFetcher(this);
+        connect(m_d->backfillFetcher, &HistoricalTickFetcher::windowReady, this,
                 [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks, bool truncated,
                        bool) { onBackfillWindowReady(symbol, from, ticks, truncated); });
     }
-    m_backfillSymbol = m_symbol;
-    m_backfillChunksLeft = 2;
+    m_d->backfillSymbol = m_d->symbol;
+    m_d->backfillChunksLeft = 2;
     const int64_t now = domNowMs();
-    m_backfillFetcher->fetchWindow(m_symbol, now - kFpBackfillWindowMs, now);
+    m_d->backfillFetcher->fetchWindow(m_d->symbol, now - kFpBackfillWindowMs, now);
 }
 
 void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                         bool truncated) {
-    if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0 || ticks.isEmpty())
+    if (symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0 || ticks.isEmpty())
         return;
     // The profile is filled from history only when nothing else will: no seed and no prints.
-    const bool fillProfile = m_sessionSeed == SessSeed::Idle && m_sessionProfile.isEmpty();
+    const bool fillProfile = m_d->sessionSeed == SessSeed::Idle && m_d->sessionProfile.isEmpty();
     if (fillProfile) {
-        m_sessionProfile.clear();
-        m_deltaBaseline.clear();
-        m_deltaBaselineActive = false;
-        m_deltaBaselineMs = 0;
-        m_sessionMaxLevelDelta = 1.0;
+        m_d->sessionProfile.clear();
+        m_d->deltaBaseline.clear();
+        m_d->deltaBaselineActive = false;
+        m_d->deltaBaselineMs = 0;
+        m_d->sessionMaxLevelDelta = 1.0;
     }
     std::deque<FpCandle> fresh;
     for (const HistoricalTick& t : ticks) {
@@ -122,7 +123,7 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
         if (fresh.empty() || fresh.back().time != minute) {
             FpCandle c;
             c.time = minute;
-            c.tick = m_tickSize > 0 ? m_tickSize : 0.25;
+            c.tick = m_d->tickSize > 0 ? m_d->tickSize : 0.25;
             c.high = c.low = t.price;
             fresh.push_back(std::move(c));
         }
@@ -138,28 +139,28 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
         if (c.low <= 0 || t.price < c.low)
             c.low = t.price;
         if (fillProfile) {
-            addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
+            m_d->addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
         }
     }
     if (!fresh.empty()) {
-        if (m_footprintCandles.empty() || fresh.back().time >= m_footprintCandles.back().time) {
-            m_footprintCandles = std::move(fresh);
+        if (m_d->footprintCandles.empty() || fresh.back().time >= m_d->footprintCandles.back().time) {
+            m_d->footprintCandles = std::move(fresh);
         } else {
-            if (fresh.back().time == m_footprintCandles.front().time) {
-                mergeFpCandleInto(m_footprintCandles.front(), fresh.back());
+            if (fresh.back().time == m_d->footprintCandles.front().time) {
+                mergeFpCandleInto(m_d->footprintCandles.front(), fresh.back());
                 fresh.pop_back();
             }
-            m_footprintCandles.insert(m_footprintCandles.begin(), fresh.begin(), fresh.end());
+            m_d->footprintCandles.insert(m_d->footprintCandles.begin(), fresh.begin(), fresh.end());
         }
-        while (m_footprintCandles.size() > kFpCandleCap)
-            m_footprintCandles.pop_front();
+        while (m_d->footprintCandles.size() > kFpCandleCap)
+            m_d->footprintCandles.pop_front();
     }
-    if (!truncated && m_backfillChunksLeft >= 1) {
-        --m_backfillChunksLeft;
-        m_backfillFetcher->fetchWindow(m_symbol, fromMs - kFpBackfillWindowMs, fromMs);
+    if (!truncated && m_d->backfillChunksLeft >= 1) {
+        --m_d->backfillChunksLeft;
+        m_d->backfillFetcher->fetchWindow(m_d->symbol, fromMs - kFpBackfillWindowMs, fromMs);
     }
-    m_latchDirty = true;
-    m_needsRepaint = true;
+    m_d->latchDirty = true;
+    m_d->needsRepaint = true;
     update();
 }
 

@@ -15,6 +15,7 @@
 #include "market/FuturesSymbols.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -68,16 +69,16 @@ void domGutterStroke(SkCanvas* c, const SkRect& r, uint32_t colour) {
 // Feeds from the main window.
 
 void DomV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
-    m_gexLevels = levels;
-    m_needsRepaint = true;
+    m_d->gexLevels = levels;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setGexStatus(const QString& status) {
-    if (status == m_gexStatus)
+    if (status == m_d->gexStatus)
         return;
-    m_gexStatus = status;
-    m_needsRepaint = true;
+    m_d->gexStatus = status;
+    m_d->needsRepaint = true;
     update();
 }
 
@@ -87,46 +88,46 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
         legNorm = 1.0;
     if (!(basketTick > 1e-12))
         basketTick = 1.0;
-    const QList<Mag7Candle> kept = m_minimalMode ? QList<Mag7Candle>{} : candles;
+    const QList<Mag7Candle> kept = m_d->minimalMode ? QList<Mag7Candle>{} : candles;
     const auto sameLegs = [&] {
-        if (legs.size() != m_mag7Legs.size())
+        if (legs.size() != m_d->mag7Legs.size())
             return false;
         for (qsizetype i = 0; i < legs.size(); ++i) {
             const Mag7Leg& a = legs[i];
-            const Mag7Leg& b = m_mag7Legs[i];
+            const Mag7Leg& b = m_d->mag7Legs[i];
             if (a.symbol != b.symbol || a.letter != b.letter || a.pressure != b.pressure || a.weight != b.weight ||
                 a.spare != b.spare)
                 return false;
         }
         return true;
     };
-    if (legNorm == m_mag7LegNorm && basketTick == m_mag7BasketTick && sameLegs() && kept == m_mag7Candles)
+    if (legNorm == m_d->mag7LegNorm && basketTick == m_d->mag7BasketTick && sameLegs() && kept == m_d->mag7Candles)
         return;
-    m_mag7Legs = legs;
-    m_mag7LegNorm = legNorm;
-    m_mag7Candles = kept;
-    m_mag7BasketTick = basketTick;
-    ++m_mag7Version;
-    if (m_mag7Enabled) {
-        m_needsRepaint = true;
+    m_d->mag7Legs = legs;
+    m_d->mag7LegNorm = legNorm;
+    m_d->mag7Candles = kept;
+    m_d->mag7BasketTick = basketTick;
+    ++m_d->mag7Version;
+    if (m_d->mag7Enabled) {
+        m_d->needsRepaint = true;
         update();
     }
 }
 
 void DomV2Window::setReconTapeStyle(int style) {
     style = std::clamp(style, 0, 2);
-    if (style == m_reconTapeStyle)
+    if (style == m_d->reconTapeStyle)
         return;
-    m_reconTapeStyle = style;
-    m_layoutValid = false;
+    m_d->reconTapeStyle = style;
+    m_d->layoutValid = false;
     update();
 }
 
 // ---------------------------------------------------------------------------------------
 // Side column, volume buckets and tape strip.
 
-void DomV2Window::drawSideColumnCached(SkCanvas* c, SideColumnCache& cache, uint64_t version, const SkRect& r,
-                                       const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
+void DomV2Window::State::drawSideColumnCached(SkCanvas* c, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
+                                              const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
     uint64_t key = version;
     const auto mix = [&key](double v) { key = key * 1099511628211ULL ^ std::bit_cast<uint64_t>(v); };
     mix(r.fLeft);
@@ -165,19 +166,19 @@ void DomV2Window::drawSideColumnCached(SkCanvas* c, SideColumnCache& cache, uint
         cache.surface->endPainting();
         cache.valid = true;
         cache.key = key;
-        ++m_sideColumnCacheRepaints;
+        ++sideColumnCacheRepaints;
     }
     if (cache.image)
         c->drawImage(cache.image, float(left), float(top));
 }
 
-void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
+void DomV2Window::State::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
     c->drawRect(r, SkPaint(pal(10)));
-    if (m_mag7Candles.isEmpty())
+    if (mag7Candles.isEmpty())
         return;
     double maxTotal = 1.0;
     int64_t pocKey = 0;
-    for (const Mag7Candle& candle : m_mag7Candles)
+    for (const Mag7Candle& candle : mag7Candles)
         for (auto it = candle.cbegin(); it != candle.cend(); ++it)
             if (it->first + it->second > maxTotal) {
                 maxTotal = it->first + it->second;
@@ -191,14 +192,14 @@ void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
         c->drawRect(SkRect::MakeLTRB(x, centreY - 0.5f, x + w, centreY + 0.5f), SkPaint(0xB082E1A2));
     c->save();
     c->clipRect(r);
-    const int n = int(m_mag7Candles.size());
+    const int n = int(mag7Candles.size());
     const float colW = std::clamp((w - 6) / float(n), 26.0f, 46.0f);
     char buf[24];
     for (int i = 0; i < n; ++i) {
         const float right = x + w - 3 - float(n - 1 - i) * colW;
         if (right < x || right - colW > x + w)
             continue;
-        const Mag7Candle& candle = m_mag7Candles[i];
+        const Mag7Candle& candle = mag7Candles[i];
         for (auto it = candle.cbegin(); it != candle.cend(); ++it) {
             const double total = it->first + it->second;
             if (total < 1)
@@ -218,12 +219,12 @@ void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
     c->restore();
 }
 
-void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
+void DomV2Window::State::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
     const bool light = currentThemeRef() == Theme::Light;
-    const double t = m_tickSize > 0 ? m_tickSize : (m_baseTick > 0 ? m_baseTick : 0.25) * std::max(1, m_tickGroup);
+    const double t = tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
     double lo = 1e18, hi = -1e18;
     uint32_t maxSize = 1;
-    for (const auto* map : {&m_depthProfileBids, &m_depthProfileAsks})
+    for (const auto* map : {&depthProfileBids, &depthProfileAsks})
         for (auto it = map->cbegin(); it != map->cend(); ++it) {
             const double p = double(it.key()) / 1e6;
             lo = std::min(lo, p);
@@ -233,8 +234,8 @@ void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
     c->drawRect(r, SkPaint(pal(9)));
     const float availH = float(f.H - 86);
     const float S = r.width();
-    m_depthProfileLo = lo;
-    m_depthProfileHi = hi;
+    depthProfileLo = lo;
+    depthProfileHi = hi;
     if (!(hi > lo))
         return;
     const double range = hi - lo;
@@ -248,37 +249,37 @@ void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
             const int steps = int(std::ceil(4 * cr));
             const int step = steps < 1 ? 0 : std::min(steps, 4) - 1;
             const float len = std::clamp(S * float(cr), 1.0f, S);
-            const float top = m_rowsTop + float((hi - double(it.key()) / 1e6) / range) * availH - barH / 2;
+            const float top = rowsTop + float((hi - double(it.key()) / 1e6) / range) * availH - barH / 2;
             c->drawRect(SkRect::MakeXYWH(r.fLeft, top, len, barH), SkPaint(ramp[step]));
         }
     };
-    paintMap(m_depthProfileBids, kDomGutterBidRamp[light ? 1 : 0]);
-    paintMap(m_depthProfileAsks, kDomGutterAskRamp[light ? 1 : 0]);
+    paintMap(depthProfileBids, kDomGutterBidRamp[light ? 1 : 0]);
+    paintMap(depthProfileAsks, kDomGutterAskRamp[light ? 1 : 0]);
     c->restore();
 }
 
-void DomV2Window::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect& r) {
-    const double lo = m_depthProfileLo, hi = m_depthProfileHi;
+void DomV2Window::State::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect& r) {
+    const double lo = depthProfileLo, hi = depthProfileHi;
     if (!(lo < hi))
         return;
     const double range = hi - lo;
     const float availH = float(f.H - 86);
-    const auto yOf = [&](double p) { return m_rowsTop + float((hi - p) / range) * availH; };
+    const auto yOf = [&](double p) { return rowsTop + float((hi - p) / range) * availH; };
     c->save();
     c->clipRect(r);
-    if (m_centerPrice > 0 && !m_rows.empty()) {
-        const float a = yOf(m_rows.front().price), b = yOf(m_rows.back().price);
+    if (centerPrice > 0 && !rows.empty()) {
+        const float a = yOf(rows.front().price), b = yOf(rows.back().price);
         domGutterStroke(c, SkRect::MakeXYWH(r.fLeft + 0.5f, std::min(a, b), r.width() - 1, std::fabs(a - b)),
                         withAlpha(pal(13), 0xCC));
     }
-    const double ref = (m_bestBid > 0 && m_bestAsk > 0) ? (m_bestBid + m_bestAsk) / 2 : m_centerPrice;
+    const double ref = (bestBid > 0 && bestAsk > 0) ? (bestBid + bestAsk) / 2 : centerPrice;
     if (ref >= lo && ref <= hi)
         c->drawRect(SkRect::MakeLTRB(r.fLeft, yOf(ref) - 0.5f, r.fRight, yOf(ref) + 0.5f), SkPaint(0xFFFFC24D));
-    const std::vector<DomFlowMark>& marks = m_flowDetector.marks;
-    if (!marks.empty() && m_lastBookChangeMs >= 1 && f.now - m_lastBookChangeMs <= 5000 && m_flowMarksMs >= 1 &&
-        f.now - m_flowMarksMs <= 5000) {
+    const std::vector<DomFlowMark>& marks = flowDetector.marks;
+    if (!marks.empty() && lastBookChangeMs >= 1 && f.now - lastBookChangeMs <= 5000 && flowMarksMs >= 1 &&
+        f.now - flowMarksMs <= 5000) {
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < m_flowDetector.config.fadeMs))
+            if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
                 continue;
             if (m.price < lo || m.price > hi)
                 continue;
@@ -297,42 +298,41 @@ void DomV2Window::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect&
     c->restore();
 }
 
-void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    const auto rect = [&](const DomCol& col) { return QRectF(col.x, m_rowsTop, col.w, ladderH); };
-    m_lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
-                          rect(f.ps),    f.coreX0,     f.coreEnd};
+void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
+    const float ladderH = rowHeight * float(rowCount);
+    const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowsTop, col.w, ladderH); };
+    lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
+                        rect(f.ps),    f.coreX0,     f.coreEnd};
     const float S = f.side.w;
     const float availH = float(f.H - 86);
-    const SkRect side = SkRect::MakeXYWH(f.side.x, m_rowsTop, S, availH);
+    const SkRect side = SkRect::MakeXYWH(f.side.x, rowsTop, S, availH);
     const SkFont titleFont = makeMonoFontCrisp(8.5f, false);
     const auto title = [&](const QByteArray& text) {
         domGutterStroke(c, side, pal(6));
         SkPaint tp(0xFF6A6A72);
         tp.setAntiAlias(true);
-        drawCachedText(c, text.constData(), std::round(f.side.x + 2), std::round(m_rowsTop - 3), titleFont, tp);
+        drawCachedText(c, text.constData(), std::round(f.side.x + 2), std::round(rowsTop - 3), titleFont, tp);
     };
-    const bool gpu = m_gpuActive && m_gpuCanvas;
-    if (m_mag7Enabled && S > 4) {
-        if (m_mag7Candles.isEmpty()) {
+    const bool gpu = gpuActive && gpuCanvas;
+    if (mag7Enabled && S > 4) {
+        if (mag7Candles.isEmpty()) {
             paintMag7Footprint(c, side);
-            m_mag7Cache = {};
+            mag7Cache = {};
         } else if (gpu) {
             paintMag7Footprint(c, side);
-            m_mag7Cache.valid = false;
+            mag7Cache.valid = false;
         } else {
-            drawSideColumnCached(c, m_mag7Cache, m_mag7Version, side, nullptr,
+            drawSideColumnCached(c, mag7Cache, mag7Version, side, nullptr,
                                  [&](SkCanvas* layer) { paintMag7Footprint(layer, side); });
         }
-        title((isEurexSymbol(m_symbol) ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());
-    } else if (S > 4 && (!m_depthProfileBids.isEmpty() || !m_depthProfileAsks.isEmpty())) {
+        title((isEurexSymbol(symbol) ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());
+    } else if (S > 4 && (!depthProfileBids.isEmpty() || !depthProfileAsks.isEmpty())) {
         if (gpu) {
             paintDepthProfile(c, f, side);
-            m_depthProfileCache.valid = false;
+            depthProfileCache.valid = false;
         } else {
-            const double t =
-                m_tickSize > 0 ? m_tickSize : (m_baseTick > 0 ? m_baseTick : 0.25) * std::max(1, m_tickGroup);
-            drawSideColumnCached(c, m_depthProfileCache, m_depthProfileVersion, side, &t,
+            const double t = tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
+            drawSideColumnCached(c, depthProfileCache, depthProfileVersion, side, &t,
                                  [&](SkCanvas* layer) { paintDepthProfile(layer, f, side); });
         }
         paintDepthProfileOverlays(c, f, side);
@@ -341,126 +341,53 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
 
     // Row-aligned layer: open through the gamma levels.
     c->save();
-    const float frac = float(m_scrollFrac) * m_rowHeight;
+    const float frac = float(scrollFrac) * rowHeight;
     if (std::fabs(frac) > 0.01f) {
-        c->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + m_rowHeight * float(m_rowCount)));
+        c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rowHeight * float(rowCount)));
         c->translate(0, frac);
     }
     const double step = rowStep();
-    if (f.volBuckets.w > 0) {
-        const SkFont cellFont(monoTypeface(), std::min(m_rowHeight - 1.5f, 10.0f));
-        std::vector<const VolumeBucket*> kept;
-        for (const VolumeBucket& b : m_liveVolumeBuckets)
-            kept.push_back(&b);
-        if (m_liveOpenBucket.volume >= 1)
-            kept.push_back(&m_liveOpenBucket);
-        if (kept.size() > 4)
-            kept.erase(kept.begin(), kept.end() - 4);
-        const int m = int(kept.size());
-        char buf[16];
-        QHash<int, int64_t> rowSums;
-        for (int j = 0; j < m; ++j) {
-            const float colX = f.volBuckets.x + 44.0f * float(j + 4 - m);
-            c->drawRect(SkRect::MakeLTRB(colX - 0.5f, m_rowsTop, colX + 0.5f, m_rowsTop + availH), SkPaint(pal(32)));
-            rowSums.clear();
-            for (auto it = kept[size_t(j)]->levels.cbegin(); it != kept[size_t(j)]->levels.cend(); ++it) {
-                const double price = double(it.key()) / 1e6;
-                if (it.value() == 0 || !(price > 0) || !(m_centerPrice > 0) || !(step > 0))
-                    continue;
-                const double v = m_rowCount / 2 + m_scrollTicks - (price - m_centerPrice) / step;
-                if (v < -1e8)
-                    continue;
-                const long long row = std::llround(v);
-                if (row < 0 || row >= m_rowCount)
-                    continue;
-                rowSums[int(row)] += it.value();
-            }
-            int64_t maxAbs = 1;
-            for (int64_t v : rowSums)
-                maxAbs = std::max<int64_t>(maxAbs, std::llabs(v));
-            for (auto it = rowSums.cbegin(); it != rowSums.cend(); ++it) {
-                if (it.value() == 0)
-                    continue;
-                const double ratio = std::min(double(std::llabs(it.value())) / double(maxAbs), 1.0);
-                const uint32_t colour = ratio < 0.33   ? withAlpha(pal(33), 0x96)
-                                        : ratio < 0.66 ? withAlpha(pal(34), 0xC3)
-                                                       : withAlpha(pal(35), 0xE6);
-                const float top = m_rowsTop + float(it.key()) * m_rowHeight;
-                c->drawRect(SkRect::MakeLTRB(colX + 1, top + 0.5f, colX + 43, top + 0.5f + m_rowHeight - 1),
-                            SkPaint(colour));
-                if (m_rowHeight >= 9) {
-                    std::snprintf(buf, sizeof buf, "%d", int(it.value()));
-                    SkPaint tp(0xFFFFD9FB);
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf, std::round(colX + 4), std::round(top + 0.7f * m_rowHeight), cellFont, tp);
-                }
-            }
-        }
-        SkPaint tp(pal(14));
-        tp.setAntiAlias(true);
-        const QByteArray t = tr_("Δ Vol Buckets").toUtf8();
-        c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.volBuckets.x + 2),
-                          std::round(m_rowsTop - 2), SkFont(monoTypeface(), 8.5f), tp);
-    }
-    if (f.tapeStrip.w > 0) {
-        const float x = f.tapeStrip.x;
-        c->drawRect(SkRect::MakeXYWH(x, m_rowsTop, 14, availH), SkPaint(pal(12)));
-        c->drawRect(SkRect::MakeLTRB(x - 0.5f, m_rowsTop, x + 0.5f, m_rowsTop + availH), SkPaint(pal(32)));
-        c->drawRect(SkRect::MakeLTRB(x + 13.5f, m_rowsTop, x + 14.5f, m_rowsTop + availH), SkPaint(pal(32)));
-        const double centre = m_rows.empty() ? m_bookMid : m_rows[size_t(m_rowCount / 2)].price;
-        const size_t n = m_tapeTrades.size();
-        for (size_t i = 0; i < n && step > 0; ++i) {
-            const TapeTrade& t = m_tapeTrades[i];
-            const double rel = std::trunc((centre - t.price) / step);
-            if (!(std::fabs(rel) < 1e8))
-                continue;
-            const int row = m_rowCount / 2 + int(rel);
-            if (row < 0 || row >= m_rowCount)
-                continue;
-            const int alpha = int((double(n - i) / double(n) * 0.65 + 0.35) * 255);
-            const uint32_t colour = toSk(t.signedSize > 0 ? kLong : kShort, alpha);
-            const float len = std::min(2.0f + 3.0f * float(std::log10(std::abs(double(t.signedSize)) + 1)), 10.0f);
-            const float top = m_rowsTop + float(row) * m_rowHeight + 0.25f * m_rowHeight;
-            c->drawRect(SkRect::MakeXYWH(x + 2, top, len, std::max(0.5f * m_rowHeight, 2.0f)), SkPaint(colour));
-        }
-    }
+    // The strips beside the side column, in their order.
+    for (const auto& strip : strips.columns())
+        if (strip->place().w > 0)
+            strip->paintOverlay(c, f);
 }
 
 // ---------------------------------------------------------------------------------------
 // Gamma levels: lines inside the ladder, stacked markers at the edge beyond it.
 
-void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
-    if (!m_gexEnabled)
+void DomV2Window::State::paintGexLevels(SkCanvas* c, Frame& f) {
+    if (!gexEnabled)
         return;
     const SkFont font(monoTypeface(), 9);
     const bool light = currentThemeRef() == Theme::Light;
-    if (m_gexLevels.isEmpty()) {
-        if (m_gexStatus.isEmpty())
+    if (gexLevels.isEmpty()) {
+        if (gexStatus.isEmpty())
             return;
-        const QByteArray t = m_gexStatus.toUtf8();
+        const QByteArray t = gexStatus.toUtf8();
         const float w = font.measureText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8);
-        c->drawRoundRect(SkRect::MakeLTRB(f.coreX0, m_rowsTop + 2, f.coreX0 + w + 8, m_rowsTop + 17), 3, 3,
+        c->drawRoundRect(SkRect::MakeLTRB(f.coreX0, rowsTop + 2, f.coreX0 + w + 8, rowsTop + 17), 3, 3,
                          SkPaint(withAlpha(pal(24), 0xCC)));
         SkPaint tp(pal(25));
         tp.setAntiAlias(true);
         c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.coreX0 + 4),
-                          std::round(m_rowsTop + 12), font, tp);
+                          std::round(rowsTop + 12), font, tp);
         return;
     }
     // The lower edge is the ladder's last row: the area below it belongs to the tape-delta
     // strip, which would paint over markers placed further down.
-    const float bottom = m_rowsTop + std::min(float(f.H - 86), m_rowHeight * float(m_rowCount));
+    const float bottom = rowsTop + std::min(float(f.H - 86), rowHeight * float(rowCount));
     int above = 0, below = 0;
-    for (const RavozivGexLevel& level : m_gexLevels) {
+    for (const RavozivGexLevel& level : gexLevels) {
         if (!(level.price > 0))
             continue;
         const DomGexStyle& style = domGexStyle(level.kind);
         const uint32_t colour = light ? style.light : style.dark;
         const float yLine = priceLineY(level.price);
-        if (yLine < m_rowsTop || yLine > bottom) {
-            const bool up = yLine < m_rowsTop;
+        if (yLine < rowsTop || yLine > bottom) {
+            const bool up = yLine < rowsTop;
             drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
-                              f.coreEnd, m_rowsTop, bottom, f.priceDecimals);
+                              f.coreEnd, rowsTop, bottom, f.priceDecimals);
         } else {
             // The name is the trader's language; a '%' in it would be read as a conversion.
             const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");
@@ -474,29 +401,29 @@ void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Tape-delta strip: buy and sell volume per five seconds, their delta and its running sum.
 
-void DomV2Window::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
     const float W = float(f.W);
     const float y0 = float(f.H - 14 - 46), y1 = float(f.H - 14), ym = y0 + 23;
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
     c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
 
-    if (!m_tsTrades.empty()) {
+    if (!tsTrades.empty()) {
         const float R = W - 58;
         const int n = std::max(4, int((R - 4) / 26));
-        int64_t latest = m_tsTrades.front().atMs, earliest = latest;
-        for (const TsTrade& t : m_tsTrades) {
+        int64_t latest = tsTrades.front().atMs, earliest = latest;
+        for (const TsTrade& t : tsTrades) {
             latest = std::max(latest, t.atMs);
             earliest = std::min(earliest, t.atMs);
         }
         const int64_t newest = latest / 5000;
         const int64_t oldest = earliest / 5000;
-        const int64_t start = m_tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
-        std::vector<double>& buys = m_scratchA;
-        std::vector<double>& sells = m_scratchB;
+        const int64_t start = tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
+        std::vector<double>& buys = scratchA;
+        std::vector<double>& sells = scratchB;
         buys.assign(size_t(n), 0.0);
         sells.assign(size_t(n), 0.0);
-        for (const TsTrade& t : m_tsTrades) {
+        for (const TsTrade& t : tsTrades) {
             const int64_t i = newest - t.atMs / 5000;
             if (i >= 0 && i < n)
                 (t.buy ? buys : sells)[size_t(i)] += t.size;

@@ -10,6 +10,7 @@
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 
 namespace quorvane {
 
@@ -60,7 +61,7 @@ bool DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastV
     return lastKind != DepthOrderKey::None && kind != DepthOrderKey::None && lastKind == kind && value < lastValue;
 }
 
-double DomV2Window::snapPriceToRowGrid(double p, double baseTick, int group) {
+double DomLadderRules::snapPriceToRowGrid(double p, double baseTick, int group) {
     if (group >= 2 && baseTick * group > 0) {
         const double g = baseTick * group;
         return g * std::floor(p / g + 1e-9);
@@ -69,176 +70,178 @@ double DomV2Window::snapPriceToRowGrid(double p, double baseTick, int group) {
 }
 
 bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
-    return ladderSymbolMatches(m_symbol, feedSymbol);
+    return ladderSymbolMatches(m_d->symbol, feedSymbol);
 }
 
-QString DomV2Window::depthOrderingSource() const { return QString::fromLatin1(domOrderSourceName(m_depthOrderKind)); }
+QString DomV2Window::depthOrderingSource() const {
+    return QString::fromLatin1(domOrderSourceName(m_d->depthOrderKind));
+}
 
-double DomV2Window::effectiveTick() const {
-    if (m_tickSize > 0)
-        return m_tickSize;
-    if (m_baseTick > 0)
-        return m_baseTick;
+double DomV2Window::State::effectiveTick() const {
+    if (tickSize > 0)
+        return tickSize;
+    if (baseTick > 0)
+        return baseTick;
     return 0.25;
 }
 
-double DomV2Window::rowStep() const { return effectiveTick() * std::max(m_tickGroup, 1); }
+double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(tickGroup, 1); }
 
-uint32_t DomV2Window::bidPeakAt(double price) const { return m_bidPeakSizes.value(domPriceKey(price), 0); }
+uint32_t DomV2Window::bidPeakAt(double price) const { return m_d->bidPeakSizes.value(domPriceKey(price), 0); }
 
 void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect) {
     ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
 void DomV2Window::restartGatewayDepthOrder() {
-    if (m_depthOrderFromBroker)
+    if (m_d->depthOrderFromBroker)
         return; // the broker's own keys did not restart
-    m_depthOrderKeyValid = false;
-    m_backwardStreak = 0;
-    m_rebaseNextGatewayDepth = m_hasBook;
+    m_d->depthOrderKeyValid = false;
+    m_d->backwardStreak = 0;
+    m_d->rebaseNextGatewayDepth = m_d->hasBook;
 }
 
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
         return;
     const DepthBook& book = *bookPtr;
-    if (!symbol.isEmpty() && !m_symbol.isEmpty() && !tradeSymbolMatches(symbol))
+    if (!symbol.isEmpty() && !m_d->symbol.isEmpty() && !tradeSymbolMatches(symbol))
         return;
     const int64_t now = domNowMs();
 
     // A broker's own depth outranks the gateway's relay for five seconds after each frame.
     if (brokerDirect)
-        m_brokerDepthHoldUntilMs = now + 5000;
-    else if (now < m_brokerDepthHoldUntilMs)
+        m_d->brokerDepthHoldUntilMs = now + 5000;
+    else if (now < m_d->brokerDepthHoldUntilMs)
         return;
 
     const bool crossed = book.crossed;
     if (crossed) {
-        const int before = m_crossedStreak++;
+        const int before = m_d->crossedStreak++;
         if (before <= 2) {
-            if (!m_crossedLogged) {
-                m_crossedLogged = true;
+            if (!m_d->crossedLogged) {
+                m_d->crossedLogged = true;
                 logFormatted(
                     LogLevel::Warn,
                     "DomV2Window: crossed depth frame for {} (bid {} >= ask {}) - holding last good book (card "
                     "90fb20)",
-                    m_symbol.toStdString(), book.bestBid, book.bestAsk);
+                    m_d->symbol.toStdString(), book.bestBid, book.bestAsk);
             }
             return;
         }
     } else {
-        m_crossedStreak = 0;
+        m_d->crossedStreak = 0;
     }
 
     const auto kind = static_cast<DepthOrderKey>(book.orderKeyKind);
     const int64_t value = book.orderKey;
     bool backwardRebase = false;
-    if (m_depthOrderKeyValid && brokerDirect != m_depthOrderFromBroker) {
-        m_depthOrderKeyValid = false;
-        m_backwardStreak = 0;
-    } else if (m_depthOrderKeyValid && kind == m_depthOrderKind && kind != DepthOrderKey::None &&
-               value < m_depthOrderValue) {
-        const int before = m_backwardStreak++;
+    if (m_d->depthOrderKeyValid && brokerDirect != m_d->depthOrderFromBroker) {
+        m_d->depthOrderKeyValid = false;
+        m_d->backwardStreak = 0;
+    } else if (m_d->depthOrderKeyValid && kind == m_d->depthOrderKind && kind != DepthOrderKey::None &&
+               value < m_d->depthOrderValue) {
+        const int before = m_d->backwardStreak++;
         if (before >= kMaxOutOfOrderStreak) {
             logFormatted(LogLevel::Warn,
                          "DomV2Window: depth ordering key for {} moved BACKWARD for {} frames ({} {} < last {}) - "
                          "treating as a producer clock step, re-basing (card 90fb20)",
-                         m_symbol.toStdString(), kMaxOutOfOrderStreak, domOrderSourceName(kind), value,
-                         m_depthOrderValue);
-            m_backwardStreak = 0;
+                         m_d->symbol.toStdString(), kMaxOutOfOrderStreak, domOrderSourceName(kind), value,
+                         m_d->depthOrderValue);
+            m_d->backwardStreak = 0;
             backwardRebase = true;
         } else {
-            ++m_outOfOrderDrops;
-            if (!m_outOfOrderLogged) {
-                m_outOfOrderLogged = true;
+            ++m_d->outOfOrderDrops;
+            if (!m_d->outOfOrderLogged) {
+                m_d->outOfOrderLogged = true;
                 logFormatted(LogLevel::Warn,
                              "DomV2Window: out-of-order depth frame for {} ({} {} < last {}) - dropped, not diffed "
                              "(card 90fb20)",
-                             m_symbol.toStdString(), domOrderSourceName(kind), value, m_depthOrderValue);
+                             m_d->symbol.toStdString(), domOrderSourceName(kind), value, m_d->depthOrderValue);
             }
             return;
         }
     } else {
-        m_backwardStreak = 0;
-        if (kind == DepthOrderKey::None && !m_noOrderKeyLogged) {
-            m_noOrderKeyLogged = true;
+        m_d->backwardStreak = 0;
+        if (kind == DepthOrderKey::None && !m_d->noOrderKeyLogged) {
+            m_d->noOrderKeyLogged = true;
             logFormatted(LogLevel::Warn,
                          "DomV2Window: depth feed for {} carries no seq/timestamp - frame ordering is UNKNOWN; only "
                          "the crossed-BBO re-base guards this ladder (card 90fb20)",
-                         m_symbol.toStdString());
+                         m_d->symbol.toStdString());
         }
     }
-    m_depthOrderKind = kind;
-    m_depthOrderValue = value;
-    m_depthOrderKeyValid = kind != DepthOrderKey::None;
-    m_depthOrderFromBroker = brokerDirect;
+    m_d->depthOrderKind = kind;
+    m_d->depthOrderValue = value;
+    m_d->depthOrderKeyValid = kind != DepthOrderKey::None;
+    m_d->depthOrderFromBroker = brokerDirect;
 
-    const int64_t prevDepthMs = m_lastDepthMs;
-    m_lastDepthMs = now;
-    const bool gap = m_hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
-    const bool reconnected = !brokerDirect && m_rebaseNextGatewayDepth;
+    const int64_t prevDepthMs = m_d->lastDepthMs;
+    m_d->lastDepthMs = now;
+    const bool gap = m_d->hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
+    const bool reconnected = !brokerDirect && m_d->rebaseNextGatewayDepth;
     const bool rebase = backwardRebase || crossed || gap || reconnected;
 
     if (book.bids.isEmpty() && book.asks.isEmpty())
         return;
     if (reconnected)
-        m_rebaseNextGatewayDepth = false;
+        m_d->rebaseNextGatewayDepth = false;
 
     double w = book.tick;
     if (!(w > 0)) {
         if (book.bestBid > 0 && book.bestAsk > book.bestBid)
             w = book.bestAsk - book.bestBid;
-        else if (m_baseTick > 0)
-            w = m_baseTick;
+        else if (m_d->baseTick > 0)
+            w = m_d->baseTick;
         else
             w = 0.25;
     }
     const double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
 
     // The centre: placed on the first book, then glides toward the inside market.
-    if (m_centerPrice <= 0 && r > 0) {
-        m_centerPrice = snapPriceToRowGrid(r, w, m_tickGroup);
-    } else if (m_centerPrice > 0 && m_followPrice && r > 0) {
-        const double s = w * std::max(m_tickGroup, 1);
-        long long x = std::llround((r - m_centerPrice) / s);
+    if (m_d->centerPrice <= 0 && r > 0) {
+        m_d->centerPrice = snapPriceToRowGrid(r, w, m_d->tickGroup);
+    } else if (m_d->centerPrice > 0 && m_d->followPrice && r > 0) {
+        const double s = w * std::max(m_d->tickGroup, 1);
+        long long x = std::llround((r - m_d->centerPrice) / s);
         // The dead band lets the market wander without the rows jumping; on a short ladder it
         // narrows so the inside market never drifts past the rows on screen.
-        if (!m_keepCentered) {
-            const long long band = std::clamp<long long>(m_rowCount / 2 - 4, 0, 12);
+        if (!m_d->keepCentered) {
+            const long long band = std::clamp<long long>(m_d->rowCount / 2 - 4, 0, 12);
             x = x > band ? x - band : (x < -band ? x + band : 0);
         }
         long long f = 6;
-        if (m_lastFollowStepMs >= 1) {
-            const double elapsed = double(std::min<int64_t>(std::max<int64_t>(now - m_lastFollowStepMs, 1), 500));
+        if (m_d->lastFollowStepMs >= 1) {
+            const double elapsed = double(std::min<int64_t>(std::max<int64_t>(now - m_d->lastFollowStepMs, 1), 500));
             f = static_cast<long long>(std::floor(elapsed * 60.0 / 1000.0));
         }
-        m_lastFollowStepMs = now;
+        m_d->lastFollowStepMs = now;
         if (x != 0) {
             const long long limit = std::min<long long>(
                 std::max<long long>(std::llround(std::fabs(double(x)) * 0.4), std::max(f, 1LL)), 16);
-            m_centerPrice += double(std::clamp(x, -limit, limit)) * s;
+            m_d->centerPrice += double(std::clamp(x, -limit, limit)) * s;
         }
-        m_centerPrice = snapPriceToRowGrid(m_centerPrice, w, m_tickGroup);
+        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, w, m_d->tickGroup);
     }
 
-    m_tickSize = w;
-    m_bestBid = book.bestBid;
-    m_bestAsk = book.bestAsk;
+    m_d->tickSize = w;
+    m_d->bestBid = book.bestBid;
+    m_d->bestAsk = book.bestAsk;
 
-    const int n = m_rowCount;
-    const double step = rowStep();
+    const int n = m_d->rowCount;
+    const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        rows[size_t(i)].price = m_centerPrice + double(n / 2 + m_scrollTicks - i) * step;
+        rows[size_t(i)].price = m_d->centerPrice + double(n / 2 + m_d->scrollTicks - i) * step;
 
     const auto applySide = [&](const QVector<DepthBook::Level>& levels, bool bid) {
-        QHash<qint64, uint32_t>& peaks = bid ? m_bidPeakSizes : m_askPeakSizes;
-        const QHash<qint64, int32_t>& prev = bid ? m_bidSizes : m_askSizes;
+        QHash<qint64, uint32_t>& peaks = bid ? m_d->bidPeakSizes : m_d->askPeakSizes;
+        const QHash<qint64, int32_t>& prev = bid ? m_d->bidSizes : m_d->askSizes;
         for (const DepthBook::Level& level : levels) {
             if (level.first <= 0)
                 continue;
             int row = 0;
-            if (!domRowOf(level.first, m_centerPrice, n, m_scrollTicks, step, row))
+            if (!domRowOf(level.first, m_d->centerPrice, n, m_d->scrollTicks, step, row))
                 continue;
             const qint64 key = domPriceKey(level.first);
             LadderRow& lr = rows[size_t(row)];
@@ -264,22 +267,24 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     applySide(book.asks, false);
 
     // Rows keep showing the largest size their prices ever held, even while empty.
-    if (m_tickGroup >= 2) {
-        for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+    if (m_d->tickGroup >= 2) {
+        for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_centerPrice, n, m_scrollTicks, step, row))
+            if (it.key() > 0 &&
+                domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
                 rows[size_t(row)].bidPeak = std::max(rows[size_t(row)].bidPeak, it.value());
         }
-        for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+        for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_centerPrice, n, m_scrollTicks, step, row))
+            if (it.key() > 0 &&
+                domRowOf(double(it.key()) / 1000000.0, m_d->centerPrice, n, m_d->scrollTicks, step, row))
                 rows[size_t(row)].askPeak = std::max(rows[size_t(row)].askPeak, it.value());
         }
     } else {
         for (LadderRow& lr : rows) {
             const qint64 key = domPriceKey(lr.price);
-            lr.bidPeak = std::max(lr.bidPeak, m_bidPeakSizes.value(key, 0));
-            lr.askPeak = std::max(lr.askPeak, m_askPeakSizes.value(key, 0));
+            lr.bidPeak = std::max(lr.bidPeak, m_d->bidPeakSizes.value(key, 0));
+            lr.askPeak = std::max(lr.askPeak, m_d->askPeakSizes.value(key, 0));
         }
     }
 
@@ -291,34 +296,34 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         if (level.second > 0 && level.first > 0) {
             const qint64 key = domPriceKey(level.first);
             curBids[key] += int32_t(level.second);
-            uint32_t& peak = m_bidPeakSizes[key];
+            uint32_t& peak = m_d->bidPeakSizes[key];
             peak = std::max(peak, level.second);
         }
     for (const DepthBook::Level& level : book.asks)
         if (level.second > 0 && level.first > 0) {
             const qint64 key = domPriceKey(level.first);
             curAsks[key] += int32_t(level.second);
-            uint32_t& peak = m_askPeakSizes[key];
+            uint32_t& peak = m_d->askPeakSizes[key];
             peak = std::max(peak, level.second);
         }
 
-    if (w > 0 && r > 0 && (m_bidPeakSizes.size() > 4000 || m_askPeakSizes.size() > 4000)) {
-        const double reach = w * std::max(m_tickGroup, 1) * (m_rowCount + 500);
+    if (w > 0 && r > 0 && (m_d->bidPeakSizes.size() > 4000 || m_d->askPeakSizes.size() > 4000)) {
+        const double reach = w * std::max(m_d->tickGroup, 1) * (m_d->rowCount + 500);
         const qint64 lo = domPriceKey(r - reach);
         const qint64 hi = domPriceKey(r + reach);
-        for (QHash<qint64, uint32_t>* peaks : {&m_bidPeakSizes, &m_askPeakSizes})
+        for (QHash<qint64, uint32_t>* peaks : {&m_d->bidPeakSizes, &m_d->askPeakSizes})
             for (auto it = peaks->begin(); it != peaks->end();)
                 it = (it.key() < lo || it.key() > hi) ? peaks->erase(it) : std::next(it);
     }
 
-    if (m_depthProfileEnabled) {
-        m_depthProfileBids.clear();
-        m_depthProfileAsks.clear();
+    if (m_d->depthProfileEnabled) {
+        m_d->depthProfileBids.clear();
+        m_d->depthProfileAsks.clear();
         for (auto it = curBids.cbegin(); it != curBids.cend(); ++it)
-            m_depthProfileBids.insert(it.key(), uint32_t(it.value()));
+            m_d->depthProfileBids.insert(it.key(), uint32_t(it.value()));
         for (auto it = curAsks.cbegin(); it != curAsks.cend(); ++it)
-            m_depthProfileAsks.insert(it.key(), uint32_t(it.value()));
-        ++m_depthProfileVersion;
+            m_d->depthProfileAsks.insert(it.key(), uint32_t(it.value()));
+        ++m_d->depthProfileVersion;
     }
 
     double near = 0, mid = 0, wide = 0;
@@ -327,13 +332,13 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
             for (auto it = prev.cbegin(); it != prev.cend(); ++it) {
                 const int32_t gone = it.value() - cur.value(it.key(), 0);
                 if (gone >= 6)
-                    m_pullEvents.push_front({double(it.key()) / 1000000.0, double(gone), bid, now});
+                    m_d->pullEvents.push_front({double(it.key()) / 1000000.0, double(gone), bid, now});
             }
         };
-        pulls(m_bidSizes, curBids, true);
-        pulls(m_askSizes, curAsks, false);
-        while (m_pullEvents.size() > 200)
-            m_pullEvents.pop_back();
+        pulls(m_d->bidSizes, curBids, true);
+        pulls(m_d->askSizes, curAsks, false);
+        while (m_d->pullEvents.size() > 200)
+            m_d->pullEvents.pop_back();
 
         const auto flow = [&](const QHash<qint64, int32_t>& prev, const QHash<qint64, int32_t>& cur) {
             const auto add = [&](qint64 key, double d) {
@@ -356,79 +361,80 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
                 if (!cur.contains(it.key()))
                     add(it.key(), -double(it.value()));
         };
-        flow(m_bidSizes, curBids);
-        flow(m_askSizes, curAsks);
+        flow(m_d->bidSizes, curBids);
+        flow(m_d->askSizes, curAsks);
     }
     // A re-based frame says nothing about refills or runs, so the detector never sees it.
-    if (!rebase && m_flowDetector.config.enabled) {
-        m_flowDetector.beginFrame();
+    if (!rebase && m_d->flowDetector.config.enabled) {
+        m_d->flowDetector.beginFrame();
         for (auto it = curBids.cbegin(); it != curBids.cend(); ++it)
-            m_flowDetector.observeLevel(it.key(), true, double(it.value()), now);
+            m_d->flowDetector.observeLevel(it.key(), true, double(it.value()), now);
         for (auto it = curAsks.cbegin(); it != curAsks.cend(); ++it)
-            m_flowDetector.observeLevel(it.key(), false, double(it.value()), now);
-        m_flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
-        if (!m_flowDetector.marks.empty())
-            m_flowMarksMs = now;
+            m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), now);
+        m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
+        if (!m_d->flowDetector.marks.empty())
+            m_d->flowMarksMs = now;
     }
-    m_bookFlowNear = 0.85 * m_bookFlowNear + 0.15 * near;
-    m_bookFlowMid = 0.85 * m_bookFlowMid + 0.15 * mid;
-    m_bookFlowWide = 0.85 * m_bookFlowWide + 0.15 * wide;
-    m_bookFlowScale = std::max({0.9995 * m_bookFlowScale, std::fabs(m_bookFlowNear), std::fabs(m_bookFlowMid),
-                                std::fabs(m_bookFlowWide), 1.0});
+    m_d->bookFlowNear = 0.85 * m_d->bookFlowNear + 0.15 * near;
+    m_d->bookFlowMid = 0.85 * m_d->bookFlowMid + 0.15 * mid;
+    m_d->bookFlowWide = 0.85 * m_d->bookFlowWide + 0.15 * wide;
+    m_d->bookFlowScale = std::max({0.9995 * m_d->bookFlowScale, std::fabs(m_d->bookFlowNear),
+                                   std::fabs(m_d->bookFlowMid), std::fabs(m_d->bookFlowWide), 1.0});
 
-    m_bidSizes = std::move(curBids);
-    m_askSizes = std::move(curAsks);
-    m_rows = std::move(rows);
-    m_bookMid = book.mid;
-    m_lastBookChangeMs = now - domStaleAgeOffset();
-    m_sessionVwap = m_sessionVolume > 0 ? m_sessionPriceVolume / m_sessionVolume : 0.0;
+    m_d->bidSizes = std::move(curBids);
+    m_d->askSizes = std::move(curAsks);
+    m_d->rows = std::move(rows);
+    m_d->bookMid = book.mid;
+    m_d->lastBookChangeMs = now - domStaleAgeOffset();
+    m_d->sessionVwap = m_d->sessionVolume > 0 ? m_d->sessionPriceVolume / m_d->sessionVolume : 0.0;
 
-    if (!m_hasBook) {
-        m_hasBook = true;
-        m_sessionVwap = 0.0;
-        m_sessionPocPrice = 0.0;
-        m_latchDirty = true;
+    if (!m_d->hasBook) {
+        m_d->hasBook = true;
+        m_d->sessionVwap = 0.0;
+        m_d->sessionPocPrice = 0.0;
+        m_d->latchDirty = true;
         logFormatted(LogLevel::Info, "DomV2Window: real depth flowing ({}: {} bids / {} asks, bid={} ask={}{})",
-                     m_symbol.toStdString(), book.bids.size(), book.asks.size(), book.bestBid, book.bestAsk,
+                     m_d->symbol.toStdString(), book.bids.size(), book.asks.size(), book.bestBid, book.bestAsk,
                      book.swapped ? ", feed sides auto-corrected" : "");
-        m_layoutValid = false;
+        m_d->layoutValid = false;
         update();
         return;
     }
-    m_needsRepaint = true;
-    if (m_scrollFrac == 0.0 && !m_dragScrollMoved && (m_lastWheelMs < 1 || now - m_lastWheelMs > 259) &&
-        now - m_lastLayoutInvalidateMs > 49 && m_scrollTicks != 0) {
-        m_layoutValid = false;
-        m_lastLayoutInvalidateMs = now;
-        ++m_layoutInvalidations;
+    m_d->needsRepaint = true;
+    if (m_d->scrollFrac == 0.0 && !m_d->dragScrollMoved && (m_d->lastWheelMs < 1 || now - m_d->lastWheelMs > 259) &&
+        now - m_d->lastLayoutInvalidateMs > 49 && m_d->scrollTicks != 0) {
+        m_d->layoutValid = false;
+        m_d->lastLayoutInvalidateMs = now;
+        ++m_d->layoutInvalidations;
     }
 }
 
 void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
     const int64_t s = nowMs / 1000;
-    const bool emptyLatch = m_latchedProfile.isEmpty() && !m_sessionProfile.isEmpty();
-    if (!(m_latchDirty || emptyLatch || fixedNowMsRef() != 0 || s != m_latchSecond))
+    const bool emptyLatch = m_d->latchedProfile.isEmpty() && !m_d->sessionProfile.isEmpty();
+    if (!(m_d->latchDirty || emptyLatch || fixedNowMsRef() != 0 || s != m_d->latchSecond))
         return;
-    const bool fresh = m_latchDirty || m_printsSinceLatch || emptyLatch;
-    m_latchSecond = s;
-    m_latchDirty = false;
-    m_printsSinceLatch = false;
+    const bool fresh = m_d->latchDirty || m_d->printsSinceLatch || emptyLatch;
+    m_d->latchSecond = s;
+    m_d->latchDirty = false;
+    m_d->printsSinceLatch = false;
     if (fresh)
-        ++m_latchGeneration;
-    m_latchedProfile = m_sessionProfile;
+        ++m_d->latchGeneration;
+    m_d->latchedProfile = m_d->sessionProfile;
     // With a delta reset in force the painted profile is what traded since: the baseline is
     // taken off each price, never below zero.
-    if (m_deltaBaselineActive)
-        for (auto it = m_deltaBaseline.cbegin(); it != m_deltaBaseline.cend(); ++it) {
-            const auto found = m_latchedProfile.find(it.key());
-            if (found == m_latchedProfile.end())
+    if (m_d->deltaBaselineActive)
+        for (auto it = m_d->deltaBaseline.cbegin(); it != m_d->deltaBaseline.cend(); ++it) {
+            const auto found = m_d->latchedProfile.find(it.key());
+            if (found == m_d->latchedProfile.end())
                 continue;
             found->buy = std::max(0.0, found->buy - it->buy);
             found->sell = std::max(0.0, found->sell - it->sell);
         }
-    m_latchedVwap = m_sessionVwap;
-    m_latchedSeedState = m_sessionSeed;
-    m_latchedSeedSpanMs = m_seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_liveStartMs - m_seedCoveredFromMs) : 0;
+    m_d->latchedVwap = m_d->sessionVwap;
+    m_d->latchedSeedState = m_d->sessionSeed;
+    m_d->latchedSeedSpanMs =
+        m_d->seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs) : 0;
 }
 
 } // namespace quorvane

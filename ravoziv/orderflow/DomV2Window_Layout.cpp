@@ -15,6 +15,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
@@ -40,9 +41,9 @@ int64_t domMonotonicMs() {
 
 } // namespace
 
-SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_gpuCanvas.data(); }
+SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
-int DomV2Window::canvasHeight() const { return m_tradingUiEnabled ? height() - 24 : height(); }
+int DomV2Window::State::canvasHeight() const { return tradingUiEnabled ? owner->height() - 24 : owner->height(); }
 
 void DomV2Window::buildActionButtons() {
     const QString mktTip = tr_("Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL "
@@ -53,10 +54,12 @@ void DomV2Window::buildActionButtons() {
         const char* sense = nullptr; // the word's meaning here, where it has more than one
     };
     const Def defs[8] = {
-        {QT_TR_NOOP("BUY"), "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
-                "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
-        {QT_TR_NOOP("SELL"), "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
-                 "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
+        {QT_TR_NOOP("BUY"),
+         "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
+         "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
+        {QT_TR_NOOP("SELL"),
+         "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
+         "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
         {QT_TR_NOOP("Mkt"), kDomNeutralSheet},
         {QT_TR_NOOP("Lmt"), kDomNeutralSheet},
         {QT_TR_NOOP("Cancel"), kDomNeutralSheet, QT_TR_NOOP("Cancel an order")}, // the working orders
@@ -72,31 +75,31 @@ void DomV2Window::buildActionButtons() {
         b->setStyleSheet(QString::fromLatin1(defs[i].sheet));
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
-        m_buttons[i] = b;
+        m_d->buttons[i] = b;
     }
-    m_buttons[2]->setToolTip(mktTip);
-    m_buttons[3]->setToolTip(mktTip);
-    m_buttons[4]->setToolTip(tr_("Cancel every working order on this symbol. Click an order chip on the ladder to "
-                                 "cancel just that one."));
-    m_buttons[7]->setToolTip(
+    m_d->buttons[2]->setToolTip(mktTip);
+    m_d->buttons[3]->setToolTip(mktTip);
+    m_d->buttons[4]->setToolTip(tr_("Cancel every working order on this symbol. Click an order chip on the ladder to "
+                                    "cancel just that one."));
+    m_d->buttons[7]->setToolTip(
         tr_("Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and "
             "the position's TP/SL shrink and cancel as it closes. Prop-firm evals expect this.\nHedging ON: every "
             "click is its own bracketed entry, so opposing working orders can re-fill you both ways around a flat "
             "position.\nAccount-wide switch — it applies to every ladder and ticket."));
-    connect(m_buttons[0], &QPushButton::clicked, this, [this] { onBuySellButton(true); });
-    connect(m_buttons[1], &QPushButton::clicked, this, [this] { onBuySellButton(false); });
-    connect(m_buttons[4], &QPushButton::clicked, this, &DomV2Window::onCancelButton);
-    connect(m_buttons[5], &QPushButton::clicked, this, &DomV2Window::onFlattenButton);
-    connect(m_buttons[6], &QPushButton::clicked, this, &DomV2Window::onReverseButton);
-    connect(m_buttons[7], &QPushButton::clicked, this, [this] { emit hedgingToggleRequested(); });
+    connect(m_d->buttons[0], &QPushButton::clicked, this, [this] { onBuySellButton(true); });
+    connect(m_d->buttons[1], &QPushButton::clicked, this, [this] { onBuySellButton(false); });
+    connect(m_d->buttons[4], &QPushButton::clicked, this, &DomV2Window::onCancelButton);
+    connect(m_d->buttons[5], &QPushButton::clicked, this, &DomV2Window::onFlattenButton);
+    connect(m_d->buttons[6], &QPushButton::clicked, this, &DomV2Window::onReverseButton);
+    connect(m_d->buttons[7], &QPushButton::clicked, this, [this] { emit hedgingToggleRequested(); });
 }
 
 void DomV2Window::layoutChildButtons() {
-    if (!m_buttons[0])
+    if (!m_d->buttons[0])
         return;
     const int W = width();
     const int H = height();
-    QFont font = m_buttons[0]->font();
+    QFont font = m_d->buttons[0]->font();
     font.setPixelSize(9);
     const QFontMetrics fm(font);
     static constexpr int kFixed[8] = {56, 56, 40, 40, 52, 52, 60, 64};
@@ -108,16 +111,16 @@ void DomV2Window::layoutChildButtons() {
         // is wider, so every language grows a button to its text rather than clipping it.
         int w = i == 7 ? std::max({kFixed[7], fm.horizontalAdvance(tr_("Hedge: ON")) + 18,
                                    fm.horizontalAdvance(tr_("Hedge: Off")) + 18})
-                       : std::max(kFixed[i], fm.horizontalAdvance(m_buttons[i]->text()) + 18);
+                       : std::max(kFixed[i], fm.horizontalAdvance(m_d->buttons[i]->text()) + 18);
         if (i == 6)
             w = std::min(w, std::max(W - x, 46) - 6);
         if (i == 7) {
-            const bool fits = x + w + 6 <= W && m_tradingUiEnabled;
-            m_buttons[i]->setVisible(fits);
+            const bool fits = x + w + 6 <= W && m_d->tradingUiEnabled;
+            m_d->buttons[i]->setVisible(fits);
             if (!fits)
                 break;
         }
-        m_buttons[i]->setGeometry(x, H - 21, w, 18);
+        m_d->buttons[i]->setGeometry(x, H - 21, w, 18);
         x += w;
     }
 }
@@ -130,84 +133,84 @@ bool DomV2Window::event(QEvent* e) {
 
 void DomV2Window::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int newH = m_tradingUiEnabled ? e->size().height() - 24 : e->size().height();
-    if (e->size().width() == m_surfaceW && newH == m_surfaceH && m_rasterSurface) {
-        if (m_resizeTimer)
-            m_resizeTimer->stop();
+    const int newH = m_d->tradingUiEnabled ? e->size().height() - 24 : e->size().height();
+    if (e->size().width() == m_d->surfaceW && newH == m_d->surfaceH && m_d->rasterSurface) {
+        if (m_d->resizeTimer)
+            m_d->resizeTimer->stop();
         return;
     }
     const int64_t nowMono = domMonotonicMs();
-    const int64_t gap = nowMono - m_lastResizeElapsedMs;
-    m_lastResizeElapsedMs = nowMono;
-    if (gap > 199 || !m_rasterSurface || !m_surfacePainted || (m_gpuCanvas && m_gpuActive)) {
-        if (m_resizeTimer)
-            m_resizeTimer->stop();
+    const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
+    m_d->lastResizeElapsedMs = nowMono;
+    if (gap > 199 || !m_d->rasterSurface || !m_d->surfacePainted || (m_d->gpuCanvas && m_d->gpuActive)) {
+        if (m_d->resizeTimer)
+            m_d->resizeTimer->stop();
         applyDeferredResize();
         return;
     }
-    if (!m_resizeTimer) {
-        m_resizeTimer = new QTimer(this);
-        m_resizeTimer->setSingleShot(true);
-        connect(m_resizeTimer, &QTimer::timeout, this, &DomV2Window::applyDeferredResize);
+    if (!m_d->resizeTimer) {
+        m_d->resizeTimer = new QTimer(this);
+        m_d->resizeTimer->setSingleShot(true);
+        connect(m_d->resizeTimer, &QTimer::timeout, this, &DomV2Window::applyDeferredResize);
     }
-    m_resizeTimer->start(90);
+    m_d->resizeTimer->start(90);
     layoutChildButtons();
     update();
 }
 
 void DomV2Window::makeRasterSurface(int w, int h) {
-    makeImageSurface(m_rasterImage, m_rasterSurface, w, h, Qt::transparent);
+    makeImageSurface(m_d->rasterImage, m_d->rasterSurface, w, h, Qt::transparent);
 }
 
-void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_rasterImage, m_rasterSurface); }
+void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_d->rasterImage, m_d->rasterSurface); }
 
 void DomV2Window::applyDeferredResize() {
     const int w = width();
-    const int h = canvasHeight();
-    if (w == m_surfaceW && h == m_surfaceH && m_rasterSurface) {
+    const int h = m_d->canvasHeight();
+    if (w == m_d->surfaceW && h == m_d->surfaceH && m_d->rasterSurface) {
         update();
         return;
     }
-    m_surfaceW = w;
-    m_surfaceH = h;
+    m_d->surfaceW = w;
+    m_d->surfaceH = h;
     if (w <= 0 || h <= 0) {
         releaseRasterSurface();
         return;
     }
     makeRasterSurface(w, h);
-    m_surfacePainted = false;
-    m_layoutValid = false;
+    m_d->surfacePainted = false;
+    m_d->layoutValid = false;
     layoutChildButtons();
-    if (m_gpuCanvas)
-        m_gpuCanvas->setGeometry(0, 0, w, h >= 1 ? h : height());
+    if (m_d->gpuCanvas)
+        m_d->gpuCanvas->setGeometry(0, 0, w, h >= 1 ? h : height());
     update();
 }
 
 bool DomV2Window::resizeSettled() const {
-    return m_rasterSurface && m_surfaceW == width() && m_surfaceH == canvasHeight();
+    return m_d->rasterSurface && m_d->surfaceW == width() && m_d->surfaceH == m_d->canvasHeight();
 }
 
 void DomV2Window::syncGpuCanvasGeometry() {
-    if (m_gpuCanvas)
-        m_gpuCanvas->setGeometry(0, 0, width(), m_surfaceH >= 1 ? m_surfaceH : height());
+    if (m_d->gpuCanvas)
+        m_d->gpuCanvas->setGeometry(0, 0, width(), m_d->surfaceH >= 1 ? m_d->surfaceH : height());
 }
 
 void DomV2Window::setTradingUiEnabled(bool on) {
-    if (on == m_tradingUiEnabled)
+    if (on == m_d->tradingUiEnabled)
         return;
-    m_tradingUiEnabled = on;
-    if (!on && m_armed) {
-        m_armed = false;
+    m_d->tradingUiEnabled = on;
+    if (!on && m_d->armed) {
+        m_d->armed = false;
         emit armedChanged(false);
     }
-    for (QPushButton* b : m_buttons)
+    for (QPushButton* b : m_d->buttons)
         if (b)
             b->setVisible(on);
-    m_surfaceW = width();
-    m_surfaceH = on ? height() - 24 : height();
-    makeRasterSurface(m_surfaceW, m_surfaceH);
-    m_surfacePainted = false;
-    m_layoutValid = false;
+    m_d->surfaceW = width();
+    m_d->surfaceH = on ? height() - 24 : height();
+    makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
+    m_d->surfacePainted = false;
+    m_d->layoutValid = false;
     if (on)
         layoutChildButtons();
     syncGpuCanvasGeometry();
@@ -217,7 +220,7 @@ void DomV2Window::setTradingUiEnabled(bool on) {
 void DomV2Window::retryGpuAdoption() { maybeStartGpuRender(); }
 
 void DomV2Window::maybeStartGpuRender() {
-    if (m_gpuCanvas || m_gpuActive)
+    if (m_d->gpuCanvas || m_d->gpuActive)
         return;
     const GpuPolicy& policy = GpuPolicy::instance();
     const GpuProbe::Result cached = GpuProbe::cached();
@@ -251,7 +254,7 @@ void DomV2Window::maybeStartGpuRender() {
         start = policy.gpuAllowed;
     }
     if (!start) {
-        logFormatted(LogLevel::Info, "dom v2 [{}]: GPU not used -> CPU raster ({})", m_symbol.toStdString(),
+        logFormatted(LogLevel::Info, "dom v2 [{}]: GPU not used -> CPU raster ({})", m_d->symbol.toStdString(),
                      reason.toStdString());
         return;
     }
@@ -260,77 +263,78 @@ void DomV2Window::maybeStartGpuRender() {
     settings.sync();
     auto* canvas = new SkiaGlCanvas(this, this);
     canvas->setGrResourceCacheLimitBytes(50331648);
-    m_gpuCanvas = canvas;
-    m_gpuActive = true;
+    m_d->gpuCanvas = canvas;
+    m_d->gpuActive = true;
     syncGpuCanvasGeometry();
     canvas->show();
-    logFormatted(LogLevel::Info, "dom v2 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
+    logFormatted(LogLevel::Info, "dom v2 [{}]: GPU render ON ({})", m_d->symbol.toStdString(), reason.toStdString());
     QPointer<SkiaGlCanvas> watched(canvas);
     QTimer::singleShot(1500, this, [this, watched] {
-        if (!watched || m_gpuCanvas != watched)
+        if (!watched || m_d->gpuCanvas != watched)
             return;
         if (watched->presented()) {
             QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
             return;
         }
-        if (m_gpuActive) {
+        if (m_d->gpuActive) {
             logFormatted(LogLevel::Warn,
                          "dom v2 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
-                         m_symbol.toStdString());
+                         m_d->symbol.toStdString());
             onGpuUnavailable();
         }
     });
 }
 
 void DomV2Window::onGpuUnavailable() {
-    if (!m_gpuActive && !m_gpuCanvas)
+    if (!m_d->gpuActive && !m_d->gpuCanvas)
         return;
     logFormatted(LogLevel::Warn, "dom v2 [{}]: GPU path unavailable -> reverting to CPU raster",
-                 m_symbol.toStdString());
-    m_gpuActive = false;
-    if (m_gpuCanvas) {
-        m_gpuCanvas->hide();
-        m_gpuCanvas->deleteLater();
+                 m_d->symbol.toStdString());
+    m_d->gpuActive = false;
+    if (m_d->gpuCanvas) {
+        m_d->gpuCanvas->hide();
+        m_d->gpuCanvas->deleteLater();
     }
-    m_gpuCanvas = nullptr;
-    m_gridSurface.reset();
-    m_gridImage.reset();
-    m_gridLayer = QImage();
-    m_gridContext = nullptr;
-    m_layoutValid = false;
-    if (m_surfaceW > 0 && m_surfaceH > 0 && !m_rasterSurface) {
-        makeRasterSurface(m_surfaceW, m_surfaceH);
-        m_surfacePainted = false;
+    m_d->gpuCanvas = nullptr;
+    m_d->gridSurface.reset();
+    m_d->gridImage.reset();
+    m_d->gridLayer = QImage();
+    m_d->gridContext = nullptr;
+    m_d->layoutValid = false;
+    if (m_d->surfaceW > 0 && m_d->surfaceH > 0 && !m_d->rasterSurface) {
+        makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
+        m_d->surfacePainted = false;
     }
     update();
 }
 
 void DomV2Window::centreOnMarketForRowCount() {
-    if (!m_followPrice || m_scrollTicks != 0 || m_centerPrice <= 0)
+    if (!m_d->followPrice || m_d->scrollTicks != 0 || m_d->centerPrice <= 0)
         return;
-    const double market = m_lastTradePrice > 0 ? m_lastTradePrice : (m_bestBid > 0 ? m_bestBid : m_bookMid);
-    const double tick = effectiveTick();
+    const double market =
+        m_d->lastTradePrice > 0 ? m_d->lastTradePrice : (m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid);
+    const double tick = m_d->effectiveTick();
     if (market <= 0 || tick <= 0)
         return;
     // On the tick grid first (a mid can fall between two prices), then on the row grid.
-    const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_tickGroup);
-    if (std::fabs(centre - m_centerPrice) < 1e-9)
+    const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_d->tickGroup);
+    if (std::fabs(centre - m_d->centerPrice) < 1e-9)
         return;
-    m_centerPrice = centre;
-    m_layoutValid = false;
-    ++m_recenterCount;
+    m_d->centerPrice = centre;
+    m_d->layoutValid = false;
+    ++m_d->recenterCount;
 }
 
 void DomV2Window::rebuildLadderWindow() {
-    if (m_centerPrice <= 0 || m_rows.empty())
+    if (m_d->centerPrice <= 0 || m_d->rows.empty())
         return;
-    const int n = m_rowCount;
-    const double step = rowStep();
+    const int n = m_d->rowCount;
+    const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        rows[size_t(i)].price = m_centerPrice + double(m_scrollTicks + n / 2 - i) * step;
+        rows[size_t(i)].price = m_d->centerPrice + double(m_d->scrollTicks + n / 2 - i) * step;
     const auto place = [&](double price, int& r) {
-        const double v = n * 0.5 + m_scrollTicks - (price - m_centerPrice) / step;
+        const double v = n * 0.5 + m_d->scrollTicks - (price - m_d->centerPrice) / step;
         if (v < -1e8)
             return false;
         const long long rr = std::llround(v);
@@ -339,57 +343,57 @@ void DomV2Window::rebuildLadderWindow() {
         r = int(rr);
         return true;
     };
-    for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
+    for (auto it = m_d->bidSizes.cbegin(); it != m_d->bidSizes.cend(); ++it) {
         int r = 0;
         if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
             rows[size_t(r)].bidSize += uint32_t(it.value());
     }
-    for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
+    for (auto it = m_d->askSizes.cbegin(); it != m_d->askSizes.cend(); ++it) {
         int r = 0;
         if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
             rows[size_t(r)].askSize += uint32_t(it.value());
     }
-    for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+    for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
         int r = 0;
         if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
             rows[size_t(r)].bidPeak = std::max(rows[size_t(r)].bidPeak, it.value());
     }
-    for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+    for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
         int r = 0;
         if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
             rows[size_t(r)].askPeak = std::max(rows[size_t(r)].askPeak, it.value());
     }
-    m_rows = std::move(rows);
+    m_d->rows = std::move(rows);
     update();
 }
 
 int DomV2Window::rowAtY(double y) const {
-    const double h = m_rowHeight;
+    const double h = m_d->rowHeight;
     // A row too thin to show its price is never the target of a click.
-    if (h <= 0 || !domRowReadable(m_rowHeight))
+    if (h <= 0 || !domRowReadable(m_d->rowHeight))
         return -1;
-    const double off = std::fabs(m_scrollFrac * h) > 0.01 ? m_scrollFrac * h : 0.0;
-    const double yy = y - m_rowsTop - off;
+    const double off = std::fabs(m_d->scrollFrac * h) > 0.01 ? m_d->scrollFrac * h : 0.0;
+    const double yy = y - m_d->rowsTop - off;
     if (yy < 0)
         return -1;
     const int r = int(yy / h);
-    return (r >= 0 && r < m_rowCount) ? r : -1;
+    return (r >= 0 && r < m_d->rowCount) ? r : -1;
 }
 
 void DomV2Window::domshotApplyScroll(int absoluteTicks) {
-    m_followPrice = false;
-    m_scrollFrac = 0.0;
-    m_scrollTicks = std::clamp(absoluteTicks, -500, 500);
-    if (m_hasBook)
+    m_d->followPrice = false;
+    m_d->scrollFrac = 0.0;
+    m_d->scrollTicks = std::clamp(absoluteTicks, -500, 500);
+    if (m_d->hasBook)
         rebuildLadderWindow();
     else
         update();
 }
 
 void DomV2Window::domshotApplyFrac(double frac) {
-    m_followPrice = false;
-    m_scrollFrac = std::clamp(frac, -0.999, 0.999);
-    if (m_hasBook)
+    m_d->followPrice = false;
+    m_d->scrollFrac = std::clamp(frac, -0.999, 0.999);
+    if (m_d->hasBook)
         rebuildLadderWindow();
     else
         update();

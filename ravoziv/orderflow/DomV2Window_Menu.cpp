@@ -13,6 +13,8 @@
 #include "market/PriceText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderColumnList.h"
 #include "render/gpu/GpuProbe.h"
 
 namespace quorvane {
@@ -27,11 +29,10 @@ struct DomSizePctRow {
     int pct;
     const char* text;
 };
-constexpr DomSizePctRow kDomMenuSizePct[] = {
-    {80, QT_TR_NOOP("Top 20% of resting sizes")},
-    {85, QT_TR_NOOP("Top 15%")},
-    {90, QT_TR_NOOP("Top 10% (default)")},
-    {95, QT_TR_NOOP("Top 5%")}};
+constexpr DomSizePctRow kDomMenuSizePct[] = {{80, QT_TR_NOOP("Top 20% of resting sizes")},
+                                             {85, QT_TR_NOOP("Top 15%")},
+                                             {90, QT_TR_NOOP("Top 10% (default)")},
+                                             {95, QT_TR_NOOP("Top 5%")}};
 constexpr const char* kDomMenuTapeStyles[] = {QT_TR_NOOP("Phosphor etch"), QT_TR_NOOP("Blocks (reference)"),
                                               QT_TR_NOOP("Comet streaks")};
 constexpr const char* kDomMenuStatsPlacements[] = {QT_TR_NOOP("Off"), QT_TR_NOOP("Left panel (bordered)"),
@@ -47,31 +48,31 @@ QAction* domCheck(QMenu* menu, const QString& text, bool checked) {
 } // namespace
 
 QString DomV2Window::alertPriceText(double price) const {
-    const double tick = m_baseTick > 0 ? m_baseTick : 0.25;
-    if (priceStyleForSymbol(m_symbol) == 1)
+    const double tick = m_d->baseTick > 0 ? m_d->baseTick : 0.25;
+    if (priceStyleForSymbol(m_d->symbol) == 1)
         return priceStr32nds(price, tick);
     const int d = tickDecimals(tick);
     return QString::number(price, 'f', d < 0 ? 2 : d);
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
-    if (!m_tradingUiEnabled || !m_armed || m_riskLockedOut || !m_hasBook || !(m_rowHeight > 0) || !m_rasterSurface ||
-        m_surfaceW != width() || m_surfaceH != height() - 24)
+    if (!m_d->tradingUiEnabled || !m_d->armed || m_d->riskLockedOut || !m_d->hasBook || !(m_d->rowHeight > 0) ||
+        !m_d->rasterSurface || m_d->surfaceW != width() || m_d->surfaceH != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
     if (!inBid && !inAsk)
         return false;
     const int row = rowAtY(pos.y());
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= int(m_d->rows.size()))
         return false;
-    const double p = m_rows[size_t(row)].price;
+    const double p = m_d->rows[size_t(row)].price;
     if (!(p > 0))
         return false;
     bool buy = false;
-    if (inBid && m_bestAsk > 0 && p > m_bestAsk)
+    if (inBid && m_d->bestAsk > 0 && p > m_d->bestAsk)
         buy = true;
-    else if (!(inAsk && m_bestBid > 0 && p < m_bestBid))
+    else if (!(inAsk && m_d->bestBid > 0 && p < m_d->bestBid))
         return false;
     flash(p, buy);
     requestOrder(OrderRequest::Stop, buy, p);
@@ -83,19 +84,23 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     double rowPrice = 0.0;
-    if (m_hasBook && m_rowHeight > 0) {
+    if (m_d->hasBook && m_d->rowHeight > 0) {
         const int row = rowAtY(pos.y());
-        if (row >= 0 && row < int(m_rows.size()))
-            rowPrice = m_rows[size_t(row)].price;
+        if (row >= 0 && row < int(m_d->rows.size()))
+            rowPrice = m_d->rows[size_t(row)].price;
     }
     if (rowPrice > 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
         // The window's routing hands the request to the price alerts.
         connect(alert, &QAction::triggered, this, [this, rowPrice] {
-            const double ref = m_bestBid > 0 ? m_bestBid : m_bookMid;
-            emit alertAtPriceRequested(m_symbol, rowPrice, ref <= rowPrice);
+            const double ref = m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid;
+            emit alertAtPriceRequested(m_d->symbol, rowPrice, ref <= rowPrice);
         });
     }
+    // What the column under the pointer offers for itself.
+    if (const LadderColumn* column = columnAt(pos))
+        for (const LadderColumnMenuEntry& entry : column->menuEntries())
+            connect(menu->addAction(entry.text), &QAction::triggered, this, entry.action);
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Columns\u2026")), &QAction::triggered, this,
             [this] { openColumnEditor(); });
@@ -105,46 +110,46 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
     for (int g : kDomMenuTickGroups) {
         const QString text = g == 1 ? tr_("Native (1 tick)") : trCount("Native (1 tick)", "%1 ticks", g).arg(g);
-        connect(domCheck(group, text, m_tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
+        connect(domCheck(group, text, m_d->tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
         const QString text = tf == 1 ? tr_("1 minute") : trCount("1 minute", "%1 minutes", tf).arg(tf);
-        connect(domCheck(fp, text, m_footprintBrick <= 0 && m_footprintTfMinutes == tf), &QAction::triggered, this,
-                [this, tf] { setFootprintTimeframe(tf); });
+        connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered,
+                this, [this, tf] { setFootprintTimeframe(tf); });
     }
     fp->addSeparator();
     for (double brick : kDomMenuFpBrickOpts) {
         const QString text = brick == 1.0 ? tr_("Renko, 1 point bricks")
                                           : tr_("Renko, %1 point bricks").arg(QString::number(brick, 'g'));
-        connect(domCheck(fp, text, m_footprintBrick == brick), &QAction::triggered, this,
+        connect(domCheck(fp, text, m_d->footprintBrick == brick), &QAction::triggered, this,
                 [this, brick] { setFootprintBrick(brick); });
     }
 
     QMenu* size = menu->addMenu(QStringLiteral("Size emphasis"));
     for (const DomSizePctRow& row : kDomMenuSizePct) {
         const int pct = row.pct;
-        connect(domCheck(size, tr_(row.text), m_sizePercentile == pct), &QAction::triggered, this,
+        connect(domCheck(size, tr_(row.text), m_d->sizePercentile == pct), &QAction::triggered, this,
                 [this, pct] { setSizePercentile(pct); });
     }
 
     QMenu* feel = menu->addMenu(QStringLiteral("Feel (experimental)"));
-    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_tapePacedFade),
-            &QAction::triggered, this, [this](bool on) {
-                m_tapePacedFade = on;
+    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->tapePacedFade), &QAction::triggered, this,
+            [this](bool on) {
+                m_d->tapePacedFade = on;
                 QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
-                m_needsRepaint = true;
+                m_d->needsRepaint = true;
                 update();
             });
     QMenu* style = feel->addMenu(QStringLiteral("Reconstructed-tape style"));
-    style->setEnabled(m_reconTapeEnabled);
+    style->setEnabled(m_d->reconTapeEnabled);
     for (int i = 0; i < 3; ++i)
-        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_reconTapeStyle == i), &QAction::triggered,
-                this, [this, i] {
-                    if (m_reconTapeStyle != i) {
-                        m_reconTapeStyle = i;
-                        m_layoutValid = false;
+        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_d->reconTapeStyle == i), &QAction::triggered, this,
+                [this, i] {
+                    if (m_d->reconTapeStyle != i) {
+                        m_d->reconTapeStyle = i;
+                        m_d->layoutValid = false;
                         update();
                     }
                     QSettings().setValue(QStringLiteral("dom/rtape/style"), i);
@@ -152,40 +157,39 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
     for (int i = 0; i < 4; ++i)
-        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_statsBoxPlacement == i),
-                &QAction::triggered, this, [this, i] {
-                    m_statsBoxPlacement = i;
+        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBoxPlacement == i), &QAction::triggered,
+                this, [this, i] {
+                    m_d->statsBoxPlacement = i;
                     QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
-                    m_needsRepaint = true;
+                    m_d->needsRepaint = true;
                     update();
                 });
 
-    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_keepCentered), &QAction::triggered,
-            this, [this](bool on) {
-                m_keepCentered = on;
+    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->keepCentered), &QAction::triggered, this,
+            [this](bool on) {
+                m_d->keepCentered = on;
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
-                m_followPrice = true;
-                m_centerPrice = 0.0;
-                m_layoutValid = false;
+                m_d->followPrice = true;
+                m_d->centerPrice = 0.0;
+                m_d->layoutValid = false;
                 update();
             });
     menu->addSeparator();
 
-    connect(domCheck(menu, tr_("GPU render (beta)"), m_gpuActive), &QAction::triggered, this,
-            [this](bool on) {
-                QSettings s;
-                s.setValue(QStringLiteral("render/dom_gpu"), on);
-                if (on)
-                    s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
-                s.sync();
-                if (on)
-                    maybeStartGpuRender();
-                else
-                    onGpuUnavailable();
-                update();
-            });
+    connect(domCheck(menu, tr_("GPU render (beta)"), m_d->gpuActive), &QAction::triggered, this, [this](bool on) {
+        QSettings s;
+        s.setValue(QStringLiteral("render/dom_gpu"), on);
+        if (on)
+            s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+        s.sync();
+        if (on)
+            maybeStartGpuRender();
+        else
+            onGpuUnavailable();
+        update();
+    });
     QString render;
-    if (m_gpuActive)
+    if (m_d->gpuActive)
         render = tr_("GPU (this ladder)");
     else if (GpuProbe::cached().verdict == 1)
         render = QSettings().value(QStringLiteral("render/dom_gpu_init_crashed"), false).toBool()
@@ -204,7 +208,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     });
 
     QMenu* delta = menu->addMenu(QStringLiteral("Delta profile"));
-    const bool haveRef = m_bookMid > 0 || m_bestBid > 0;
+    const bool haveRef = m_d->bookMid > 0 || m_d->bestBid > 0;
     connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetAll); });
     QAction* above = delta->addAction(QStringLiteral("Reset above the last price"));
@@ -213,7 +217,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QAction* below = delta->addAction(QStringLiteral("Reset below the last price"));
     below->setEnabled(haveRef);
     connect(below, &QAction::triggered, this, [this] { applyDeltaReset(DeltaResetBelow); });
-    connect(domCheck(delta, tr_("Whole session"), !m_deltaBaselineActive), &QAction::triggered, this,
+    connect(domCheck(delta, tr_("Whole session"), !m_d->deltaBaselineActive), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetSession); });
     return menu;
 }

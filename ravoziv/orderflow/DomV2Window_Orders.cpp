@@ -12,6 +12,7 @@
 #include "core/Translation.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "voice/SoundEngine.h"
 
 namespace quorvane {
@@ -50,110 +51,112 @@ const char* domBracketChipLabel(int index) {
 }
 
 void DomV2Window::nudge(bool repaintNow) {
-    m_armNudgeMs = domNowMs();
-    m_needsRepaint = true;
+    m_d->armNudgeMs = domNowMs();
+    m_d->needsRepaint = true;
     if (repaintNow)
         update();
 }
 
 void DomV2Window::flash(double price, bool buy) {
-    m_orderFlashBuy = buy;
-    m_orderFlashQty = clampQty(m_tradeQty);
-    m_orderFlashPrice = price;
-    m_orderFlashMs = domNowMs();
-    m_needsRepaint = true;
+    m_d->orderFlashBuy = buy;
+    m_d->orderFlashQty = m_d->clampQty(m_d->tradeQty);
+    m_d->orderFlashPrice = price;
+    m_d->orderFlashMs = domNowMs();
+    m_d->needsRepaint = true;
 }
 
 // The cap is read again at every emission: a lowered cap binds the next order, not only the
 // next show of the ladder.
-int DomV2Window::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
+int DomV2Window::State::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
 
 void DomV2Window::requestOrder(OrderRequest kind, bool buy, double price) {
-    const int qty = clampQty(m_tradeQty);
+    const int qty = m_d->clampQty(m_d->tradeQty);
     switch (kind) {
     case OrderRequest::Limit:
-        emit orderClickRequested(m_symbol, buy, qty, price, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
+                                 m_d->bracketMode);
         break;
     case OrderRequest::Market:
-        emit marketOrderRequested(m_symbol, buy, qty, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
+                                  m_d->bracketMode);
         break;
     case OrderRequest::Stop:
-        emit stopOrderRequested(m_symbol, buy, qty, price, m_tpTicks, m_slTicks, effectiveTick());
+        emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick());
         break;
     }
 }
 
 void DomV2Window::setTradeQty(int qty) {
-    qty = clampQty(qty);
-    if (qty == m_tradeQty)
+    qty = m_d->clampQty(qty);
+    if (qty == m_d->tradeQty)
         return;
-    m_tradeQty = qty;
+    m_d->tradeQty = qty;
     emit tradeQtyChanged(qty);
 }
 
 void DomV2Window::setRiskLockout(bool on) {
-    if (on == m_riskLockedOut)
+    if (on == m_d->riskLockedOut)
         return;
-    m_riskLockedOut = on;
-    if (on && m_armed) {
-        m_armed = false;
+    m_d->riskLockedOut = on;
+    if (on && m_d->armed) {
+        m_d->armed = false;
         SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
         emit armedChanged(false);
     }
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::onBuySellButton(bool buy) {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return;
-    if (!m_armed) {
+    if (!m_d->armed) {
         nudge(false);
-        emit orderGestureRefused(m_riskLockedOut);
+        emit orderGestureRefused(m_d->riskLockedOut);
         return;
     }
-    flash(m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid, buy);
+    flash(m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid, buy);
     requestOrder(OrderRequest::Market, buy, 0.0);
 }
 
 void DomV2Window::onCancelButton() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return;
-    if (!m_armed && !m_riskLockedOut) {
+    if (!m_d->armed && !m_d->riskLockedOut) {
         nudge(false);
         return;
     }
-    const QList<PaperOrder> orders = m_workingOrders;
+    const QList<PaperOrder> orders = m_d->workingOrders;
     for (const PaperOrder& o : orders)
         emit cancelOrderRequested(o.id);
 }
 
 void DomV2Window::onFlattenButton() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return;
-    if (!m_armed && !m_riskLockedOut) {
+    if (!m_d->armed && !m_d->riskLockedOut) {
         nudge(false);
         return;
     }
-    emit flattenRequested(m_symbol);
+    emit flattenRequested(m_d->symbol);
 }
 
 void DomV2Window::onReverseButton() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return;
-    if (!m_armed) {
+    if (!m_d->armed) {
         nudge(false);
         return;
     }
-    emit reverseRequested(m_symbol);
+    emit reverseRequested(m_d->symbol);
 }
 
 bool DomV2Window::kbMarket(bool buy) {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    if (!m_armed || m_riskLockedOut) {
+    if (!m_d->armed || m_d->riskLockedOut) {
         nudge(true);
-        emit orderGestureRefused(m_riskLockedOut);
+        emit orderGestureRefused(m_d->riskLockedOut);
         return false;
     }
     onBuySellButton(buy);
@@ -162,20 +165,20 @@ bool DomV2Window::kbMarket(bool buy) {
 }
 
 bool DomV2Window::emitBookLimit(bool buy) {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    if (!m_armed || m_riskLockedOut) {
+    if (!m_d->armed || m_d->riskLockedOut) {
         nudge(true);
-        emit orderGestureRefused(m_riskLockedOut);
+        emit orderGestureRefused(m_d->riskLockedOut);
         return false;
     }
-    const double price = buy ? m_bestBid : m_bestAsk;
-    if (!m_hasBook || price <= 0)
+    const double price = buy ? m_d->bestBid : m_d->bestAsk;
+    if (!m_d->hasBook || price <= 0)
         return false;
-    if (m_lastDepthMs >= 1 && domNowMs() - m_lastDepthMs > 4000)
+    if (m_d->lastDepthMs >= 1 && domNowMs() - m_d->lastDepthMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
-    if (m_bestBid > 0 && m_bestAsk > 0 && m_bestAsk <= m_bestBid)
+    if (m_d->bestBid > 0 && m_d->bestAsk > 0 && m_d->bestAsk <= m_d->bestBid)
         return false;
     flash(price, buy);
     requestOrder(OrderRequest::Limit, buy, price);
@@ -187,38 +190,38 @@ bool DomV2Window::kbBuyBid() { return emitBookLimit(true); }
 bool DomV2Window::kbSellAsk() { return emitBookLimit(false); }
 
 bool DomV2Window::kbFlatten() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    if (!m_armed && !m_riskLockedOut) {
+    if (!m_d->armed && !m_d->riskLockedOut) {
         nudge(true);
         return false;
     }
-    emit flattenRequested(m_symbol);
+    emit flattenRequested(m_d->symbol);
     return true;
 }
 
 bool DomV2Window::kbCancelAll() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    if (!m_armed && !m_riskLockedOut) {
+    if (!m_d->armed && !m_d->riskLockedOut) {
         nudge(true);
         return false;
     }
-    if (m_workingOrders.isEmpty())
+    if (m_d->workingOrders.isEmpty())
         return false;
     onCancelButton();
     return true;
 }
 
 bool DomV2Window::kbCancelLast() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    if (!m_armed && !m_riskLockedOut) {
+    if (!m_d->armed && !m_d->riskLockedOut) {
         nudge(true);
         return false;
     }
     quint64 best = 0;
-    for (const PaperOrder& o : m_workingOrders)
+    for (const PaperOrder& o : m_d->workingOrders)
         if (!o.bracketChild && o.id > best)
             best = o.id;
     if (best == 0)
@@ -228,7 +231,7 @@ bool DomV2Window::kbCancelLast() {
 }
 
 bool DomV2Window::kbSetQtyPresetSlot(int slot) {
-    if (!m_tradingUiEnabled || slot < 1 || slot > 5)
+    if (!m_d->tradingUiEnabled || slot < 1 || slot > 5)
         return false;
     setTradeQty(std::min(kQtyPresets[slot - 1], tradeQtyCap()));
     update();
@@ -236,15 +239,15 @@ bool DomV2Window::kbSetQtyPresetSlot(int slot) {
 }
 
 bool DomV2Window::kbCycleBracketTemplate() {
-    if (!m_tradingUiEnabled)
+    if (!m_d->tradingUiEnabled)
         return false;
-    m_bracketTemplateIndex = (m_bracketTemplateIndex + 1 + 10) % 10;
-    if (m_bracketTemplateIndex < 0)
-        m_bracketTemplateIndex = 0;
-    const DomBracketTemplate& t = kDomBracketTemplates[m_bracketTemplateIndex];
-    m_tpTicks = t.tp;
-    m_slTicks = t.sl;
-    m_bracketMode = t.mode;
+    m_d->bracketTemplateIndex = (m_d->bracketTemplateIndex + 1 + 10) % 10;
+    if (m_d->bracketTemplateIndex < 0)
+        m_d->bracketTemplateIndex = 0;
+    const DomBracketTemplate& t = kDomBracketTemplates[m_d->bracketTemplateIndex];
+    m_d->tpTicks = t.tp;
+    m_d->slTicks = t.sl;
+    m_d->bracketMode = t.mode;
     update();
     return true;
 }
@@ -252,64 +255,64 @@ bool DomV2Window::kbCycleBracketTemplate() {
 void DomV2Window::noteOrderFilled(double price, bool buy) {
     if (!(price > 0))
         return;
-    m_orderEndMarks.push_back({price, buy, true, domNowMs()});
-    while (m_orderEndMarks.size() > 16)
-        m_orderEndMarks.pop_front();
-    m_orderFlashMs = domNowMs();
-    m_needsRepaint = true;
+    m_d->orderEndMarks.push_back({price, buy, true, domNowMs()});
+    while (m_d->orderEndMarks.size() > 16)
+        m_d->orderEndMarks.pop_front();
+    m_d->orderFlashMs = domNowMs();
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::noteOrderCancelled(double price, bool buy) {
     if (!(price > 0))
         return;
-    m_orderEndMarks.push_back({price, buy, false, domNowMs()});
-    while (m_orderEndMarks.size() > 16)
-        m_orderEndMarks.pop_front();
-    m_orderFlashMs = domNowMs();
-    m_needsRepaint = true;
+    m_d->orderEndMarks.push_back({price, buy, false, domNowMs()});
+    while (m_d->orderEndMarks.size() > 16)
+        m_d->orderEndMarks.pop_front();
+    m_d->orderFlashMs = domNowMs();
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
     const int64_t now = domNowMs();
     for (const PaperOrder& in : orders)
-        for (const PaperOrder& old : m_workingOrders)
+        for (const PaperOrder& old : m_d->workingOrders)
             if (old.id == in.id && std::fabs(old.price - in.price) > 1e-9) {
-                m_orderMoveFlashes.push_back({old.price, in.price, in.buy, now});
-                while (m_orderMoveFlashes.size() > 16)
-                    m_orderMoveFlashes.pop_front();
-                m_orderFlashMs = now;
+                m_d->orderMoveFlashes.push_back({old.price, in.price, in.buy, now});
+                while (m_d->orderMoveFlashes.size() > 16)
+                    m_d->orderMoveFlashes.pop_front();
+                m_d->orderFlashMs = now;
             }
-    m_workingOrders = orders;
+    m_d->workingOrders = orders;
     // A tag in the hand whose order is gone (filled, cancelled elsewhere) is let go: its
     // release must not modify or cancel an id the router no longer knows.
-    if (m_dragOrderId != 0) {
+    if (m_d->dragOrderId != 0) {
         bool known = false;
-        for (const PaperOrder& o : m_workingOrders)
-            known = known || o.id == m_dragOrderId;
+        for (const PaperOrder& o : m_d->workingOrders)
+            known = known || o.id == m_d->dragOrderId;
         if (!known) {
-            m_dragOrderId = 0;
-            m_dragOrderMoved = false;
+            m_d->dragOrderId = 0;
+            m_d->dragOrderMoved = false;
         }
     }
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setPaperPosition(const PaperPosition& pos) {
-    m_paperPosition = pos;
-    m_needsRepaint = true;
+    m_d->paperPosition = pos;
+    m_d->needsRepaint = true;
 }
 
 void DomV2Window::recenterOnBestBid() {
-    if (m_bestBid > 0) {
-        double p = m_bestBid;
-        if (m_tickGroup > 1) {
-            const double step = effectiveTick() * m_tickGroup;
+    if (m_d->bestBid > 0) {
+        double p = m_d->bestBid;
+        if (m_d->tickGroup > 1) {
+            const double step = m_d->effectiveTick() * m_d->tickGroup;
             p = step * std::floor(p / step + 1e-9);
         }
-        m_centerPrice = p;
+        m_d->centerPrice = p;
     }
 }
 
@@ -322,26 +325,26 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
     const auto hit = [&](Hit h) { return hitRect(h).contains(pt); };
 
     if (hit(Hit::Center)) {
-        if (m_followPrice && !m_keepCentered) {
-            m_keepCentered = true;
-        } else if (m_followPrice) {
-            m_followPrice = false;
-            m_keepCentered = false;
+        if (m_d->followPrice && !m_d->keepCentered) {
+            m_d->keepCentered = true;
+        } else if (m_d->followPrice) {
+            m_d->followPrice = false;
+            m_d->keepCentered = false;
         } else {
-            m_followPrice = true;
-            m_keepCentered = false;
+            m_d->followPrice = true;
+            m_d->keepCentered = false;
         }
-        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_keepCentered);
-        if (m_followPrice) {
-            m_scrollTicks = 0;
-            m_layoutValid = false;
+        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_d->keepCentered);
+        if (m_d->followPrice) {
+            m_d->scrollTicks = 0;
+            m_d->layoutValid = false;
             recenterOnBestBid();
-            if (m_hasBook)
+            if (m_d->hasBook)
                 rebuildLadderWindow();
         }
         update();
     } else if (hit(Hit::TickGroup)) {
-        const int g = m_tickGroup;
+        const int g = m_d->tickGroup;
         setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
     } else if (hit(Hit::DeltaReset)) {
         // Delta baselines come with trade ingest; until then the button has nothing to reset.
@@ -351,13 +354,13 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
     } else if (hit(Hit::Symbol)) {
         emit symbolChangeRequested();
     } else if (hit(Hit::Arm)) {
-        if (m_riskLockedOut) {
+        if (m_d->riskLockedOut) {
             nudge(true);
         } else {
-            m_armed = !m_armed;
+            m_d->armed = !m_d->armed;
             SoundEngine::instance().playClip(
-                m_armed ? QStringLiteral("sfx/quorvane-arm.wav") : QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
-            emit armedChanged(m_armed);
+                m_d->armed ? QStringLiteral("sfx/quorvane-arm.wav") : QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
+            emit armedChanged(m_d->armed);
             update();
         }
     } else if (hit(Hit::Qty)) {
@@ -366,14 +369,14 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         int next = ladder.front();
         bool found = false;
         for (size_t i = 0; i < ladder.size(); ++i)
-            if (ladder[i] == m_tradeQty) {
+            if (ladder[i] == m_d->tradeQty) {
                 next = ladder[(i + 1) % ladder.size()];
                 found = true;
                 break;
             }
         if (!found)
             for (int v : ladder)
-                if (v > m_tradeQty) {
+                if (v > m_d->tradeQty) {
                     next = v;
                     break;
                 }
@@ -384,22 +387,22 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         for (int i = 0; i < 10; ++i) {
             QAction* a = menu.addAction(tr_(kDomBracketTemplates[i].name));
             a->setCheckable(true);
-            a->setChecked(i == m_bracketTemplateIndex);
+            a->setChecked(i == m_d->bracketTemplateIndex);
             a->setData(i);
         }
         if (QAction* chosen = menu.exec(mapToGlobal(pt.toPoint()))) {
             const int i = chosen->data().toInt();
             const DomBracketTemplate& t = kDomBracketTemplates[i];
-            m_bracketTemplateIndex = i;
-            m_tpTicks = t.tp;
-            m_slTicks = t.sl;
-            m_bracketMode = t.mode;
+            m_d->bracketTemplateIndex = i;
+            m_d->tpTicks = t.tp;
+            m_d->slTicks = t.sl;
+            m_d->bracketMode = t.mode;
             if (t.qty > 0)
                 setTradeQty(std::min(t.qty, tradeQtyCap()));
         }
         update();
     } else if (hit(Hit::Tp) || hit(Hit::Sl)) {
-        int& v = hit(Hit::Tp) ? m_tpTicks : m_slTicks;
+        int& v = hit(Hit::Tp) ? m_d->tpTicks : m_d->slTicks;
         int next = 0;
         if (v >= 0 && v < 40)
             for (int p : kBracketPresets)
@@ -408,51 +411,51 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
                     break;
                 }
         v = next;
-        m_bracketTemplateIndex = -1;
+        m_d->bracketTemplateIndex = -1;
         update();
     } else {
-        for (qsizetype i = m_orderChipRects.size() - 1; i >= 0; --i) {
-            if (!m_orderChipRects[i].first.contains(pt))
+        for (qsizetype i = m_d->orderChipRects.size() - 1; i >= 0; --i) {
+            if (!m_d->orderChipRects[i].first.contains(pt))
                 continue;
-            m_dragOrderId = m_orderChipRects[i].second;
-            m_dragOrderMoved = false;
-            m_dragOrderPressPos = pt;
-            m_dragOrderPrice = m_dragOrderOrigPrice = 0.0;
-            for (const PaperOrder& o : m_workingOrders)
-                if (o.id == m_dragOrderId) {
-                    m_dragOrderPrice = m_dragOrderOrigPrice = o.price;
-                    m_dragOrderBuy = o.buy;
+            m_d->dragOrderId = m_d->orderChipRects[i].second;
+            m_d->dragOrderMoved = false;
+            m_d->dragOrderPressPos = pt;
+            m_d->dragOrderPrice = m_d->dragOrderOrigPrice = 0.0;
+            for (const PaperOrder& o : m_d->workingOrders)
+                if (o.id == m_d->dragOrderId) {
+                    m_d->dragOrderPrice = m_d->dragOrderOrigPrice = o.price;
+                    m_d->dragOrderBuy = o.buy;
                 }
             e->accept();
             return;
         }
         const bool inBid = hit(Hit::BidColumn);
         const bool inAsk = hit(Hit::AskColumn);
-        if (m_tradingUiEnabled && m_hasBook && m_rowHeight > 0 && (inBid || inAsk)) {
-            if (m_armed) {
+        if (m_d->tradingUiEnabled && m_d->hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
+            if (m_d->armed) {
                 const int r = rowAtY(pt.y());
-                if (resizeSettled() && r >= 0 && size_t(r) < m_rows.size() && m_rows[size_t(r)].price > 0) {
-                    const double price = m_rows[size_t(r)].price;
+                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rows.size() && m_d->rows[size_t(r)].price > 0) {
+                    const double price = m_d->rows[size_t(r)].price;
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();
                 }
             } else {
-                m_dragScrollActive = true;
-                m_dragScrollMoved = false;
-                m_dragFromPriceColumn = true;
-                m_dragPressY = float(pt.y());
-                m_dragPressScroll = m_scrollTicks;
-                m_dragPressFrac = m_scrollFrac;
+                m_d->dragScrollActive = true;
+                m_d->dragScrollMoved = false;
+                m_d->dragFromPriceColumn = true;
+                m_d->dragPressY = float(pt.y());
+                m_d->dragPressScroll = m_d->scrollTicks;
+                m_d->dragPressFrac = m_d->scrollFrac;
             }
-        } else if (m_hasBook && m_rowHeight > 0 && pt.y() >= m_rowsTop &&
-                   pt.y() < m_rowsTop + m_rowCount * m_rowHeight) {
-            m_dragScrollActive = true;
-            m_dragScrollMoved = false;
-            m_dragFromPriceColumn = false;
-            m_dragPressY = float(pt.y());
-            m_dragPressScroll = m_scrollTicks;
-            m_dragPressFrac = m_scrollFrac;
+        } else if (m_d->hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
+                   pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
+            m_d->dragScrollActive = true;
+            m_d->dragScrollMoved = false;
+            m_d->dragFromPriceColumn = false;
+            m_d->dragPressY = float(pt.y());
+            m_d->dragPressScroll = m_d->scrollTicks;
+            m_d->dragPressFrac = m_d->scrollFrac;
         } else {
             QWidget::mousePressEvent(e);
             e->ignore();
@@ -465,91 +468,91 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
 void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
-    if (m_dragOrderId != 0 && left && m_rowHeight > 0) {
-        if (!m_dragOrderMoved) {
-            const QPointF d = pt - m_dragOrderPressPos;
+    if (m_d->dragOrderId != 0 && left && m_d->rowHeight > 0) {
+        if (!m_d->dragOrderMoved) {
+            const QPointF d = pt - m_d->dragOrderPressPos;
             if (std::fabs(d.x()) + std::fabs(d.y()) < 4) {
                 QWidget::mouseMoveEvent(e);
                 return;
             }
         }
-        m_dragOrderMoved = true;
+        m_d->dragOrderMoved = true;
         const int r = rowAtY(pt.y());
-        const double price = (r >= 0 && size_t(r) < m_rows.size()) ? m_rows[size_t(r)].price : 0.0;
-        if (price > 0 && price != m_dragOrderPrice) {
-            m_dragOrderPrice = price;
-            m_needsRepaint = true;
+        const double price = (r >= 0 && size_t(r) < m_d->rows.size()) ? m_d->rows[size_t(r)].price : 0.0;
+        if (price > 0 && price != m_d->dragOrderPrice) {
+            m_d->dragOrderPrice = price;
+            m_d->needsRepaint = true;
             update();
         }
         e->accept();
         return;
     }
-    if (m_dragScrollActive && left && m_rowHeight > 0) {
-        const double dy = pt.y() - m_dragPressY;
-        if (!m_dragScrollMoved && std::fabs(dy) < 4) {
+    if (m_d->dragScrollActive && left && m_d->rowHeight > 0) {
+        const double dy = pt.y() - m_d->dragPressY;
+        if (!m_d->dragScrollMoved && std::fabs(dy) < 4) {
             QWidget::mouseMoveEvent(e);
             return;
         }
-        m_dragScrollMoved = true;
-        m_followPrice = false;
-        const double v = std::clamp(m_dragPressFrac + m_dragPressScroll + dy / m_rowHeight, -500.0, 500.0);
-        m_scrollTicks = int(std::lround(v));
-        m_scrollFrac = v - m_scrollTicks;
-        if (m_hasBook)
+        m_d->dragScrollMoved = true;
+        m_d->followPrice = false;
+        const double v = std::clamp(m_d->dragPressFrac + m_d->dragPressScroll + dy / m_d->rowHeight, -500.0, 500.0);
+        m_d->scrollTicks = int(std::lround(v));
+        m_d->scrollFrac = v - m_d->scrollTicks;
+        if (m_d->hasBook)
             rebuildLadderWindow();
         else
             update();
         e->accept();
         return;
     }
-    const int oldRow = m_hoverRow;
-    const bool oldBid = m_hoverBid;
+    const int oldRow = m_d->hoverRow;
+    const bool oldBid = m_d->hoverBid;
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
-    if (m_armed && m_tradingUiEnabled && m_hasBook && !m_riskLockedOut && (inBid || inAsk)) {
-        m_hoverRow = rowAtY(pt.y());
-        m_hoverBid = inBid;
+    if (m_d->armed && m_d->tradingUiEnabled && m_d->hasBook && !m_d->riskLockedOut && (inBid || inAsk)) {
+        m_d->hoverRow = rowAtY(pt.y());
+        m_d->hoverBid = inBid;
     } else {
-        m_hoverRow = -1;
-        m_hoverBid = false;
+        m_d->hoverRow = -1;
+        m_d->hoverBid = false;
     }
-    if (oldRow != m_hoverRow || oldBid != m_hoverBid)
+    if (oldRow != m_d->hoverRow || oldBid != m_d->hoverBid)
         update();
     QWidget::mouseMoveEvent(e);
 }
 
 void DomV2Window::leaveEvent(QEvent* e) {
-    if (m_hoverRow != -1) {
-        m_hoverRow = -1;
+    if (m_d->hoverRow != -1) {
+        m_d->hoverRow = -1;
         update();
     }
     QWidget::leaveEvent(e);
 }
 
 void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
-    if (m_dragOrderId != 0) {
-        const quint64 id = m_dragOrderId;
-        const bool moved = m_dragOrderMoved;
-        m_dragOrderId = 0;
-        m_dragOrderMoved = false;
+    if (m_d->dragOrderId != 0) {
+        const quint64 id = m_d->dragOrderId;
+        const bool moved = m_d->dragOrderMoved;
+        m_d->dragOrderId = 0;
+        m_d->dragOrderMoved = false;
         bool known = false;
-        for (const PaperOrder& o : m_workingOrders)
+        for (const PaperOrder& o : m_d->workingOrders)
             known = known || o.id == id;
         if (!moved)
             emit cancelOrderRequested(id);
-        else if (known && m_dragOrderPrice > 0 && m_dragOrderPrice != m_dragOrderOrigPrice)
-            emit modifyOrderRequested(id, m_dragOrderPrice);
-        m_needsRepaint = true;
+        else if (known && m_d->dragOrderPrice > 0 && m_d->dragOrderPrice != m_d->dragOrderOrigPrice)
+            emit modifyOrderRequested(id, m_d->dragOrderPrice);
+        m_d->needsRepaint = true;
         update();
         e->accept();
         return;
     }
-    if (m_dragScrollActive) {
-        if (!m_dragScrollMoved && m_dragFromPriceColumn && !m_armed)
+    if (m_d->dragScrollActive) {
+        if (!m_d->dragScrollMoved && m_d->dragFromPriceColumn && !m_d->armed)
             nudge(true);
-        m_dragScrollActive = false;
-        m_dragScrollMoved = false;
-        m_dragFromPriceColumn = false;
+        m_d->dragScrollActive = false;
+        m_d->dragScrollMoved = false;
+        m_d->dragFromPriceColumn = false;
         e->accept();
         return;
     }
@@ -560,17 +563,17 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     // On an armed ladder the first press of a double click already placed its order; the
     // second press must neither move the rows under the trader nor place a second order.
-    if (e->button() == Qt::LeftButton && m_armed && m_tradingUiEnabled && m_hasBook &&
+    if (e->button() == Qt::LeftButton && m_d->armed && m_d->tradingUiEnabled && m_d->hasBook &&
         (hitRect(Hit::BidColumn).contains(pt) || hitRect(Hit::AskColumn).contains(pt))) {
         e->accept();
         return;
     }
-    m_followPrice = true;
-    m_scrollFrac = 0.0;
-    m_scrollTicks = 0;
+    m_d->followPrice = true;
+    m_d->scrollFrac = 0.0;
+    m_d->scrollTicks = 0;
     recenterOnBestBid();
-    m_layoutValid = false;
-    if (m_hasBook)
+    m_d->layoutValid = false;
+    if (m_d->hasBook)
         rebuildLadderWindow();
     else
         update();
@@ -581,15 +584,15 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
     const QPointF pt = e->position();
     const int dy = e->angleDelta().y();
     if (hitRect(Hit::Qty).contains(pt)) {
-        setTradeQty(m_tradeQty + (dy >= 1 ? 1 : -1));
+        setTradeQty(m_d->tradeQty + (dy >= 1 ? 1 : -1));
         update();
         e->accept();
         return;
     }
     if (hitRect(Hit::Tp).contains(pt) || hitRect(Hit::Sl).contains(pt)) {
-        int& v = hitRect(Hit::Tp).contains(pt) ? m_tpTicks : m_slTicks;
+        int& v = hitRect(Hit::Tp).contains(pt) ? m_d->tpTicks : m_d->slTicks;
         v = std::clamp(v + (dy >= 1 ? 1 : -1), 0, 80);
-        m_bracketTemplateIndex = -1;
+        m_d->bracketTemplateIndex = -1;
         update();
         e->accept();
         return;
@@ -598,25 +601,25 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    m_followPrice = false;
+    m_d->followPrice = false;
     const int64_t now = domNowMs();
-    if (m_lastWheelMs >= 1 && now - m_lastWheelMs > 120)
-        m_wheelAccum = 0.0;
-    m_lastWheelMs = now;
-    const double a = std::clamp(m_wheelAccum + dy, -240.0, 240.0);
+    if (m_d->lastWheelMs >= 1 && now - m_d->lastWheelMs > 120)
+        m_d->wheelAccum = 0.0;
+    m_d->lastWheelMs = now;
+    const double a = std::clamp(m_d->wheelAccum + dy, -240.0, 240.0);
     const int k = int(a / 40.0);
     if (k != 0) {
-        m_wheelAccum = a - 40.0 * k;
-        const int before = m_scrollTicks;
-        m_scrollTicks = std::clamp(m_scrollTicks + k, -500, 500);
-        if (m_scrollTicks != before) {
-            if (m_hasBook)
+        m_d->wheelAccum = a - 40.0 * k;
+        const int before = m_d->scrollTicks;
+        m_d->scrollTicks = std::clamp(m_d->scrollTicks + k, -500, 500);
+        if (m_d->scrollTicks != before) {
+            if (m_d->hasBook)
                 rebuildLadderWindow();
             else
                 update();
         }
     } else {
-        m_wheelAccum = a;
+        m_d->wheelAccum = a;
     }
     e->accept();
 }
@@ -624,27 +627,27 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
 void DomV2Window::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_D:
-        toggleColumn(QStringLiteral("depthProfile"));
+        m_d->toggleColumn(QStringLiteral("depthProfile"));
         break;
     case Qt::Key_G:
-        toggleColumn(QStringLiteral("gexLevels"));
+        m_d->toggleColumn(QStringLiteral("gexLevels"));
         break;
     case Qt::Key_T:
-        toggleColumn(QStringLiteral("tapeStrip"));
+        m_d->toggleColumn(QStringLiteral("tapeStrip"));
         break;
     case Qt::Key_V:
-        toggleColumn(QStringLiteral("volumeBuckets"));
+        m_d->toggleColumn(QStringLiteral("volumeBuckets"));
         break;
     case Qt::Key_F:
-        m_footprintEnabled = !m_footprintEnabled;
-        m_layoutValid = false;
+        m_d->footprintEnabled = !m_d->footprintEnabled;
+        m_d->layoutValid = false;
         update();
         break;
     case Qt::Key_Escape:
-        if (m_dragOrderId != 0) {
-            m_dragOrderId = 0;
-            m_dragOrderMoved = false;
-            m_needsRepaint = true;
+        if (m_d->dragOrderId != 0) {
+            m_d->dragOrderId = 0;
+            m_d->dragOrderMoved = false;
+            m_d->needsRepaint = true;
             update();
             break;
         }

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "render/canvas/SkCanvas.h"
 
 namespace quorvane {
@@ -35,32 +36,32 @@ static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, in
     return rowsTop + rowHeight * (m + (P - p) / step);
 }
 
-void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
     const float A = f.footprint.w;
-    if (!m_footprintEnabled || A <= 8 || m_rows.empty())
+    if (!footprintEnabled || A <= 8 || rows.empty())
         return;
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    const SkRect panel = SkRect::MakeLTRB(6, m_rowsTop, A + 6, m_rowsTop + ladderH);
-    if (m_footprintCandles.empty() && !(m_footprintBrick > 0 && !m_renkoBricks.empty())) {
+    const float ladderH = rowHeight * float(rowCount);
+    const SkRect panel = SkRect::MakeLTRB(6, rowsTop, A + 6, rowsTop + ladderH);
+    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
         c->drawRect(panel, SkPaint(pal(8)));
         SkPaint tp(0xFF666670);
         tp.setAntiAlias(true);
         const SkFont font = makeMonoFontCrisp(8.5f, false);
-        drawCachedText(c, tr_("FOOTPRINT").toUtf8().constData(), 11, std::round(m_rowsTop + 13), font, tp);
+        drawCachedText(c, tr_("FOOTPRINT").toUtf8().constData(), 11, std::round(rowsTop + 13), font, tp);
         const QByteArray waiting = tr_("waiting for tape").toUtf8();
-        c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, m_rowsTop + 25, font,
+        c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, rowsTop + 25, font,
                           tp);
         return;
     }
     c->drawRect(panel, SkPaint(pal(8)));
 
     std::deque<FpCandle> owned;
-    const std::deque<FpCandle>* bars = &m_footprintCandles;
-    if (m_footprintBrick > 0) {
-        owned = renkoBandCandles();
+    const std::deque<FpCandle>* bars = &footprintCandles;
+    if (footprintBrick > 0) {
+        owned = owner->renkoBandCandles();
         bars = &owned;
-    } else if (m_footprintTfMinutes >= 2) {
-        owned = footprintBars(m_footprintTfMinutes);
+    } else if (footprintTfMinutes >= 2) {
+        owned = owner->footprintBars(footprintTfMinutes);
         bars = &owned;
     }
     const size_t n = std::min<size_t>(bars->size(), 6);
@@ -73,11 +74,11 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         DomFpDrawCandle& d = drawn[i];
         d.source = &(*bars)[bars->size() - n + i];
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
-        d.regrouped = q * 1.0001 < s && m_centerPrice > 0;
+        d.regrouped = q * 1.0001 < s && centerPrice > 0;
         if (d.regrouped) {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it) {
                 const int64_t row =
-                    std::llround(m_rowCount * 0.5 + m_scrollTicks - (double(it.key()) * q - m_centerPrice) / s);
+                    std::llround(rowCount * 0.5 + scrollTicks - (double(it.key()) * q - centerPrice) / s);
                 FpCell& cell = d.rowCells[row];
                 cell.buy += it->buy;
                 cell.sell += it->sell;
@@ -98,7 +99,7 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
     }
 
     const float w = std::max((A - 2.0f * float(n + 1)) / float(n), 34.0f);
-    const float h = std::max(std::ceil(m_rowHeight), 1.0f);
+    const float h = std::max(std::ceil(rowHeight), 1.0f);
     const bool numbers = h >= 7.5f && w >= 40;
     const float fontSize = std::min(h - 1.5f, 8.0f);
     const SkFont font = makeMonoFontCrisp(std::max(fontSize, 1.0f), true);
@@ -114,11 +115,10 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         const float x0 = 8 + float(i) * (w + 2), x1 = x0 + w, cx = x0 + w / 2;
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         const auto cell = [&](int64_t key, const FpCell& v, double price) {
-            const float y =
-                m_rows.empty()
-                    ? std::floor(m_rowsTop)
-                    : float(std::floor(domPanelPriceY(m_rows, m_rowCount, m_rowsTop, m_rowHeight, s, price)));
-            if (y < m_rowsTop - 1 || y > m_rowsTop + ladderH)
+            const float y = rows.empty()
+                                ? std::floor(rowsTop)
+                                : float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
+            if (y < rowsTop - 1 || y > rowsTop + ladderH)
                 return;
             const double delta = v.buy - v.sell;
             const QColor& side = delta >= 0 ? kLong : kShort;
@@ -148,25 +148,25 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         };
         if (d.regrouped) {
             for (auto it = d.rowCells.cbegin(); it != d.rowCells.cend(); ++it)
-                cell(it.key(), *it, m_centerPrice + (m_rowCount * 0.5 + m_scrollTicks - double(it.key())) * s);
+                cell(it.key(), *it, centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s);
         } else {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it)
                 cell(it.key(), *it, double(it.key()) * q);
         }
     }
-    if (m_clusterBubblesEnabled)
+    if (clusterBubblesEnabled)
         paintFootprintBubbles(c, drawn, w, h, s);
 }
 
 // A bubble marks a cell that traded close to its bar's point of control and at least as much
 // as each neighbour: where size actually cleared, not just the heaviest row.
-void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                                        double s) {
+void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+                                               double s) {
     double E = 1;
     for (const DomFpDrawCandle& d : drawn)
         E = std::max(E, d.pocVolume);
     const float R = std::min(w * 0.6f, 26.0f);
-    const float ladderBottom = m_rowsTop + m_rowHeight * float(m_rowCount);
+    const float ladderBottom = rowsTop + rowHeight * float(rowCount);
     SkPaint fill(0), ring(0);
     fill.setAntiAlias(true);
     ring.setAntiAlias(true);
@@ -188,11 +188,10 @@ void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDraw
             };
             if (total < neighbour(it.key() + 1) || total < neighbour(it.key() - 1))
                 continue;
-            const double price = d.regrouped ? m_centerPrice + (m_rowCount * 0.5 + m_scrollTicks - double(it.key())) * s
+            const double price = d.regrouped ? centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s
                                              : double(it.key()) * q;
-            const float cy =
-                float(std::floor(domPanelPriceY(m_rows, m_rowCount, m_rowsTop, m_rowHeight, s, price))) + h / 2;
-            if (cy < m_rowsTop - R || cy > ladderBottom + R)
+            const float cy = float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
+            if (cy < rowsTop - R || cy > ladderBottom + R)
                 continue;
             const float r = std::clamp(6.0f + float(std::sqrt(total / E)) * (R - 6.0f), 6.0f, std::max(R, 6.0f));
             const QColor& side = it->sell <= it->buy ? kLong : kShort;
@@ -207,38 +206,38 @@ void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDraw
 // ---------------------------------------------------------------------------------------
 // Value areas over four rolling windows and their composite.
 
-void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintMtfValueAreas(SkCanvas* c, Frame& f) {
     const float A = f.footprint.w, B = f.va.w;
-    if (!m_mtfVaEnabled || B <= 8 || m_rows.empty())
+    if (!mtfVaEnabled || B <= 8 || rows.empty())
         return;
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    const int n = std::max(int(ladderH / m_rowHeight), 3);
+    const float ladderH = rowHeight * float(rowCount);
+    const int n = std::max(int(ladderH / rowHeight), 3);
     const double s = rowStep();
-    if (f.now - m_mtfBuiltMs >= 301 || std::fabs(s - m_mtfBuiltStep) > 1e-9) {
-        for (auto& window : m_mtfWindowVolume)
+    if (f.now - mtfBuiltMs >= 301 || std::fabs(s - mtfBuiltStep) > 1e-9) {
+        for (auto& window : mtfWindowVolume)
             window.clear();
         static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
-        for (const MtfTrade& t : m_mtfTrades) {
+        for (const MtfTrade& t : mtfTrades) {
             const qint64 key = std::llround(t.price / s);
             const int64_t age = f.now - t.atMs;
             for (int w = 0; w < 4; ++w)
                 if (age <= kAges[w])
-                    m_mtfWindowVolume[size_t(w)][key] += t.size;
+                    mtfWindowVolume[size_t(w)][key] += t.size;
         }
-        m_mtfBuiltMs = f.now;
-        m_mtfBuiltStep = s;
+        mtfBuiltMs = f.now;
+        mtfBuiltStep = s;
     }
-    const int m = m_rowCount / 2;
-    const double P = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
+    const int m = rowCount / 2;
+    const double P = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
     const auto keyOf = [&](int r) { return qint64(std::llround((P + double(m - r) * s) / s)); };
     const float x0 = A + 6;
-    c->drawRect(SkRect::MakeLTRB(x0, m_rowsTop, x0 + B, m_rowsTop + ladderH), SkPaint(pal(1)));
+    c->drawRect(SkRect::MakeLTRB(x0, rowsTop, x0 + B, rowsTop + ladderH), SkPaint(pal(1)));
     const float L = std::max((B - 46 - 25) * 0.25f, 8.0f);
-    const float rowH = std::ceil(m_rowHeight);
-    std::vector<double>& composite = m_scratchA;
+    const float rowH = std::ceil(rowHeight);
+    std::vector<double>& composite = scratchA;
     composite.assign(size_t(n), 0.0);
     for (int w = 0; w < 4; ++w) {
-        const QHash<qint64, double>& vol = m_mtfWindowVolume[size_t(w)];
+        const QHash<qint64, double>& vol = mtfWindowVolume[size_t(w)];
         double V = 0;
         qint64 vKey = 0;
         for (auto it = vol.cbegin(); it != vol.cend(); ++it)
@@ -255,8 +254,8 @@ void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
             pocRow = double(vKey) * s > P ? -1 : n;
         const float x = x0 + 5 + float(w) * (L + 5);
         for (int r = 0; r < n; ++r) {
-            const float y = std::floor(m_rowsTop + float(r) * m_rowHeight);
-            if (y > m_rowsTop + ladderH)
+            const float y = std::floor(rowsTop + float(r) * rowHeight);
+            if (y > rowsTop + ladderH)
                 break;
             const double v = V > 0 ? vol.value(keyOf(r)) / V : 0.0;
             composite[size_t(r)] += v * 0.25;
@@ -278,17 +277,17 @@ void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
         return;
     const float xc = x0 + 5 + 4 * (L + 5);
     for (int r = 0; r < n; ++r) {
-        const float y = std::floor(m_rowsTop + float(r) * m_rowHeight);
-        if (y > m_rowsTop + ladderH)
+        const float y = std::floor(rowsTop + float(r) * rowHeight);
+        if (y > rowsTop + ladderH)
             break;
         const float len = float(composite[size_t(r)] / C) * 43;
         if (len >= 0.6f)
             c->drawRect(SkRect::MakeXYWH(xc, y, len, rowH), SkPaint(0xFF5A5A5A));
     }
-    const float y = std::floor(m_rowsTop + float(cRow) * m_rowHeight);
-    if (y <= m_rowsTop + ladderH) {
+    const float y = std::floor(rowsTop + float(cRow) * rowHeight);
+    if (y <= rowsTop + ladderH) {
         c->drawRect(SkRect::MakeXYWH(xc, y, 10, rowH), SkPaint(0xFFFFFF00));
-        const float boxTop = y - 14 >= m_rowsTop ? y - 14 : y + rowH + 1;
+        const float boxTop = y - 14 >= rowsTop ? y - 14 : y + rowH + 1;
         c->drawRect(SkRect::MakeXYWH(std::round(xc), std::round(boxTop), 45, 13), SkPaint(0xFFFFA500));
         SkPaint tp(0xFF000000);
         tp.setAntiAlias(true);

@@ -13,6 +13,7 @@
 
 #include "data/PanelDataFetcher.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 
 namespace quorvane {
 
@@ -38,48 +39,48 @@ void domRenkoPoc(DomV2Window::FpCandle& c) {
 void DomV2Window::setFootprintBrick(double brick) {
     if (brick != 1.0 && brick != 2.0 && brick != 4.0)
         brick = 0.0;
-    if (brick == m_footprintBrick)
+    if (brick == m_d->footprintBrick)
         return;
-    m_footprintBrick = brick;
-    QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_symbol, brick);
+    m_d->footprintBrick = brick;
+    QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_d->symbol, brick);
     restartRenko();
-    m_layoutValid = false;
-    m_needsRepaint = true;
+    m_d->layoutValid = false;
+    m_d->needsRepaint = true;
     update();
 }
 
 // Drops every brick and print and, while renko is on, starts the refresh from scratch.
 void DomV2Window::restartRenko() {
-    m_renkoBricks.clear();
-    m_renkoPrints.clear();
-    m_renkoDelayed = false;
-    m_renkoLastBrickMs = 0;
-    m_renkoLastClose = 0.0;
-    m_renkoStatus = m_footprintBrick > 0 ? QStringLiteral(QT_TR_NOOP("loading")) : QString();
-    if (m_footprintBrick > 0 && !m_minimalMode) {
-        if (!m_renkoTimer) {
-            m_renkoTimer = new QTimer(this);
-            connect(m_renkoTimer, &QTimer::timeout, this, &DomV2Window::refreshRenko);
+    m_d->renkoBricks.clear();
+    m_d->renkoPrints.clear();
+    m_d->renkoDelayed = false;
+    m_d->renkoLastBrickMs = 0;
+    m_d->renkoLastClose = 0.0;
+    m_d->renkoStatus = m_d->footprintBrick > 0 ? QStringLiteral(QT_TR_NOOP("loading")) : QString();
+    if (m_d->footprintBrick > 0 && !m_d->minimalMode) {
+        if (!m_d->renkoTimer) {
+            m_d->renkoTimer = new QTimer(this);
+            connect(m_d->renkoTimer, &QTimer::timeout, this, &DomV2Window::refreshRenko);
         }
-        m_renkoTimer->start(kDomRenkoRefreshMs);
+        m_d->renkoTimer->start(kDomRenkoRefreshMs);
         refreshRenko();
-    } else if (m_renkoTimer) {
-        m_renkoTimer->stop();
+    } else if (m_d->renkoTimer) {
+        m_d->renkoTimer->stop();
     }
 }
 
 void DomV2Window::refreshRenko() {
-    if (!(m_footprintBrick > 0) || m_minimalMode || m_symbol.isEmpty() || !isVisible())
+    if (!(m_d->footprintBrick > 0) || m_d->minimalMode || m_d->symbol.isEmpty() || !isVisible())
         return;
-    if (!m_renkoFetcher) {
-        m_renkoFetcher = new PanelDataFetcher(this);
-        connect(m_renkoFetcher, &PanelDataFetcher::fetched, this, &DomV2Window::onRenkoFetched);
-        connect(m_renkoFetcher, &PanelDataFetcher::failed, this, &DomV2Window::onRenkoFailed);
+    if (!m_d->renkoFetcher) {
+        m_d->renkoFetcher = new PanelDataFetcher(this);
+        connect(m_d->renkoFetcher, &PanelDataFetcher::fetched, this, &DomV2Window::onRenkoFetched);
+        connect(m_d->renkoFetcher, &PanelDataFetcher::failed, this, &DomV2Window::onRenkoFailed);
     }
-    const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(m_symbol));
-    m_renkoFetcher->fetch(QStringLiteral("/api/chart?symbol=%1&bar=renko&brick=%2&days=1")
-                              .arg(symbol, QString::asprintf("%g", m_footprintBrick)),
-                          15000);
+    const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(m_d->symbol));
+    m_d->renkoFetcher->fetch(QStringLiteral("/api/chart?symbol=%1&bar=renko&brick=%2&days=1")
+                                 .arg(symbol, QString::asprintf("%g", m_d->footprintBrick)),
+                             15000);
 }
 
 void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
@@ -90,9 +91,9 @@ void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
         onRenkoFailed(QStringLiteral("malformed renko reply"));
         return;
     }
-    m_renkoDelayed = root.value(QStringLiteral("delayed")).toBool(false);
-    m_renkoReplyBrick = replyBrick;
-    const double tick = m_tickSize > 0 ? m_tickSize : 0.25;
+    m_d->renkoDelayed = root.value(QStringLiteral("delayed")).toBool(false);
+    m_d->renkoReplyBrick = replyBrick;
+    const double tick = m_d->tickSize > 0 ? m_d->tickSize : 0.25;
     const QJsonArray ohlc = ohlcValue.toArray();
     std::vector<FpCandle> bricks;
     for (qsizetype i = std::max<qsizetype>(0, ohlc.size() - qsizetype(kDomRenkoBrickCap)); i < ohlc.size(); ++i) {
@@ -118,42 +119,42 @@ void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
         domRenkoPoc(c);
         bricks.push_back(std::move(c));
     }
-    m_renkoBricks = std::move(bricks);
+    m_d->renkoBricks = std::move(bricks);
     if (ohlc.isEmpty()) {
-        m_renkoLastBrickMs = 0;
-        m_renkoLastClose = 0.0;
-        m_renkoStatus = QStringLiteral(QT_TR_NOOP("no bricks yet"));
+        m_d->renkoLastBrickMs = 0;
+        m_d->renkoLastClose = 0.0;
+        m_d->renkoStatus = QStringLiteral(QT_TR_NOOP("no bricks yet"));
     } else {
         const QJsonObject last = ohlc.last().toObject();
-        m_renkoLastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
-        m_renkoLastClose = last.value(QStringLiteral("close")).toDouble();
-        m_renkoStatus.clear();
+        m_d->renkoLastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
+        m_d->renkoLastClose = last.value(QStringLiteral("close")).toDouble();
+        m_d->renkoStatus.clear();
     }
-    while (!m_renkoPrints.empty() && m_renkoPrints.front().atMs < m_renkoLastBrickMs)
-        m_renkoPrints.pop_front();
-    m_needsRepaint = true;
+    while (!m_d->renkoPrints.empty() && m_d->renkoPrints.front().atMs < m_d->renkoLastBrickMs)
+        m_d->renkoPrints.pop_front();
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::onRenkoFailed(const QString& error) {
     Q_UNUSED(error);
-    if (m_renkoBricks.empty())
-        m_renkoStatus = (m_renkoFetcher && m_renkoFetcher->lastHttpStatus() == 400)
-                            ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
-                            : QStringLiteral(QT_TR_NOOP("unavailable"));
-    m_needsRepaint = true;
+    if (m_d->renkoBricks.empty())
+        m_d->renkoStatus = (m_d->renkoFetcher && m_d->renkoFetcher->lastHttpStatus() == 400)
+                               ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
+                               : QStringLiteral(QT_TR_NOOP("unavailable"));
+    m_d->needsRepaint = true;
     update();
 }
 
 std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const {
-    std::deque<FpCandle> out(m_renkoBricks.begin(), m_renkoBricks.end());
-    if (!m_renkoDelayed && m_renkoLastClose > 0) {
-        const double brick = m_renkoReplyBrick > 0 ? m_renkoReplyBrick : m_footprintBrick;
+    std::deque<FpCandle> out(m_d->renkoBricks.begin(), m_d->renkoBricks.end());
+    if (!m_d->renkoDelayed && m_d->renkoLastClose > 0) {
+        const double brick = m_d->renkoReplyBrick > 0 ? m_d->renkoReplyBrick : m_d->footprintBrick;
         std::vector<RenkoPrint> tail;
-        for (const RenkoPrint& p : m_renkoPrints)
-            if (p.atMs >= m_renkoLastBrickMs + 1000)
+        for (const RenkoPrint& p : m_d->renkoPrints)
+            if (p.atMs >= m_d->renkoLastBrickMs + 1000)
                 tail.push_back(p);
-        for (FpCandle& c : foldRenkoTail(m_renkoLastClose, brick, m_tickSize > 0 ? m_tickSize : 0.25, tail))
+        for (FpCandle& c : foldRenkoTail(m_d->renkoLastClose, brick, m_d->tickSize > 0 ? m_d->tickSize : 0.25, tail))
             out.push_back(std::move(c));
     }
     while (out.size() > kDomRenkoBrickCap)
@@ -161,8 +162,8 @@ std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const {
     return out;
 }
 
-std::vector<DomV2Window::FpCandle> DomV2Window::foldRenkoTail(double last, double brick, double tick,
-                                                              const std::vector<RenkoPrint>& prints) {
+std::vector<DomV2Window::FpCandle> DomLadderRules::foldRenkoTail(double last, double brick, double tick,
+                                                                 const std::vector<RenkoPrint>& prints) {
     std::vector<FpCandle> out;
     if (!(last > 0) || !(brick > 0))
         return out;

@@ -19,6 +19,10 @@
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderCumDepthColumn.h"
+#include "orderflow/LadderTapeDeltaColumn.h"
 #include "orderflow/PanelHeader.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/OnePoolThread.h"
@@ -55,69 +59,70 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     auto prologue = std::make_unique<ProfScope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
-    f.W = m_surfaceW;
-    f.H = m_surfaceH;
+    f.W = m_d->surfaceW;
+    f.H = m_d->surfaceH;
     if (!canvas || f.W < 1 || f.H < 1)
         return;
-    ++m_frameCount;
+    ++m_d->frameCount;
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
-    paintHeader(canvas, f);
-    if (!m_hasBook) {
-        paintFeedBanner(canvas, f);
-        m_rowsPaintedLastFrame = 0;
+    m_d->paintHeader(canvas, f);
+    if (!m_d->hasBook) {
+        m_d->paintFeedBanner(canvas, f);
+        m_d->rowsPaintedLastFrame = 0;
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
-    computeLayout(f);
-    computeScales(f);
-    paintColumnHeaders(canvas, f);
-    f.font95 = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), false);
-    f.font95b = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), true);
-    f.font85 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.5f), false);
-    f.font8 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), false);
-    f.font8b = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), true);
+    m_d->computeLayout(f);
+    m_d->computeScales(f);
+    m_d->paintColumnHeaders(canvas, f);
+    f.font95 = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), false);
+    f.font95b = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), true);
+    f.font85 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.5f), false);
+    f.font8 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), false);
+    f.font8b = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), true);
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
     {
         ProfScope body(prof, 1);
-        paintGridLayer(canvas, f);
+        m_d->paintGridLayer(canvas, f);
     }
     {
         ProfScope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        paintSessionLines(canvas, f);
-        paintGridOverlay(canvas, f);
-        paintOrders(canvas, f);
-        paintIndexStrip(canvas, f);
-        paintArmingBanner(canvas, f); // over the strip, so the message is never cut
+        m_d->paintSessionLines(canvas, f);
+        m_d->paintGridOverlay(canvas, f);
+        m_d->paintOrders(canvas, f);
+        for (const auto& column : m_d->columns.columns()) // every frame, shown or not
+            column->paintOverlay(canvas, f);
+        m_d->paintArmingBanner(canvas, f); // over the strip, so the message is never cut
     }
     {
         ProfScope gutter(prof, 3);
-        paintGutter(canvas, f); // opens the row-aligned layer
+        m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
-        paintMtfValueAreas(canvas, f);
+        m_d->paintMtfValueAreas(canvas, f);
         ProfScope fpband(prof, 4);
-        paintFootprintPanel(canvas, f);
-        paintGexLevels(canvas, f);
+        m_d->paintFootprintPanel(canvas, f);
+        m_d->paintGexLevels(canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
         ProfScope meter(prof, 6);
-        paintTapeDeltaStrip(canvas, f);
-        m_statsBoxShownPlacement = 0;
-        paintStatsBox(canvas, f.W, f.H);
+        m_d->paintTapeDeltaStrip(canvas, f);
+        m_d->statsBoxShownPlacement = 0;
+        m_d->paintStatsBox(canvas, f.W, f.H);
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Header strip.
 
-void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
+void DomV2Window::State::paintHeader(SkCanvas* canvas, Frame& f) {
     static thread_local char sGroup[8], sW[24];
     static thread_local QByteArray sAge, sSl, sTp;
     // The states stay English where the ladder decides on them; the chips show them translated.
@@ -134,41 +139,41 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         it.clickable = clickable ? 1 : 0;
         return it;
     };
-    sCenter = tr_(!m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(1, hdr::Chip, sCenter.constData(), m_followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(sGroup, sizeof sGroup, "%dT", m_tickGroup);
-    add(2, hdr::Chip, sGroup, m_tickGroup > 1 ? pal(60) : hdr::kMuted, true);
+    sCenter = tr_(!followPrice ? "LOCK" : (keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(1, hdr::Chip, sCenter.constData(), followPrice ? hdr::kMuted : pal(60), true);
+    std::snprintf(sGroup, sizeof sGroup, "%dT", tickGroup);
+    add(2, hdr::Chip, sGroup, tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
     hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
     seg.leftText = "MAG7";
     seg.rightText = "EUREX";
     seg.leftColor = pal(60);
     seg.rightColor = pal(18);
-    seg.rightSelected = isEurexSymbol(m_symbol) ? 1 : 0;
-    if (m_hasBook && m_lastBookChangeMs > 0) {
-        const int64_t age = f.now - m_lastBookChangeMs;
+    seg.rightSelected = isEurexSymbol(symbol) ? 1 : 0;
+    if (hasBook && lastBookChangeMs > 0) {
+        const int64_t age = f.now - lastBookChangeMs;
         const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
                                             : QString::number(static_cast<long long>(age / 1000));
         sAge = tr_("DD %1s").arg(seconds).toUtf8();
         add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
     }
-    if (m_tradingUiEnabled) {
-        const int q = m_paperPosition.quantity;
+    if (tradingUiEnabled) {
+        const int q = paperPosition.quantity;
         if (q != 0)
-            std::snprintf(sW, sizeof sW, "W%d %s%d", int(m_workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
+            std::snprintf(sW, sizeof sW, "W%d %s%d", int(workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
         else
-            std::snprintf(sW, sizeof sW, "W%d", int(m_workingOrders.size()));
-        add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        sArm = tr_(m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE").toUtf8();
-        add(5, hdr::Chip, sArm.constData(), (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
-        sSl = (m_slTicks >= 1 ? tr_("SL %1t").arg(m_slTicks) : tr_("SL \u2014")).toUtf8();
-        add(7, hdr::Chip, sSl.constData(), m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        sTp = (m_tpTicks >= 1 ? tr_("TP %1t").arg(m_tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(8, hdr::Chip, sTp.constData(), m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        sBracket = tr_(domBracketChipLabel(m_bracketTemplateIndex)).toUtf8();
-        add(9, hdr::DropdownChip, sBracket.constData(), (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted,
+            std::snprintf(sW, sizeof sW, "W%d", int(workingOrders.size()));
+        add(6, hdr::Chip, sW, (!workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
+        sArm = tr_(riskLockedOut ? "LOCKED" : armed ? "ARMED" : "SAFE").toUtf8();
+        add(5, hdr::Chip, sArm.constData(), (riskLockedOut || armed) ? hdr::kArmRed : hdr::kMuted, true);
+        sSl = (slTicks >= 1 ? tr_("SL %1t").arg(slTicks) : tr_("SL \u2014")).toUtf8();
+        add(7, hdr::Chip, sSl.constData(), slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        sTp = (tpTicks >= 1 ? tr_("TP %1t").arg(tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(8, hdr::Chip, sTp.constData(), tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        sBracket = tr_(domBracketChipLabel(bracketTemplateIndex)).toUtf8();
+        add(9, hdr::DropdownChip, sBracket.constData(), (tpTicks >= 1 || slTicks >= 1) ? hdr::kValue : hdr::kMuted,
             true);
-        sQty = tr_("QTY %1").arg(m_tradeQty).toUtf8();
+        sQty = tr_("QTY %1").arg(tradeQty).toUtf8();
         add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
     }
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
@@ -177,19 +182,19 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& shownMode =
-        captureLabelActiveRef() && m_tradeModeLabel == QLatin1String("PAPER") ? kLive : m_tradeModeLabel;
+        captureLabelActiveRef() && tradeModeLabel == QLatin1String("PAPER") ? kLive : tradeModeLabel;
     const QString locale = currentLocale();
     if (modeText != shownMode || modeLocale != locale) {
         modeText = shownMode;
         modeLocale = locale;
         modeUtf8 = tr_(modeText).toUtf8();
     }
-    if (symbolText != m_symbol) {
-        symbolText = m_symbol;
+    if (symbolText != symbol) {
+        symbolText = symbol;
         symbolUtf8 = symbolText.toUtf8();
     }
     // Under the on-stream mask the header names no book at all.
-    if (!m_streamMasked)
+    if (!streamMasked)
         add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
 
     hdr::HeaderSpec spec;
@@ -199,33 +204,33 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     spec.items = items;
     spec.itemCount = n;
     spec.bottomRule = 1;
-    const hdr::HeaderHits hits = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, m_headerCache);
+    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, headerCache);
 
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
-    m_hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);
+    hits[size_t(Hit::Symbol)] = toRect(header.symbolRect);
     static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
                                                    {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
                                                    {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
     for (const auto& [id, hit] : kIds) {
         QRectF r;
-        for (int i = 0; i < hits.hitCount; ++i)
-            if (hits.hits[i].id == id) {
-                r = toRect(hits.hits[i].rect);
+        for (int i = 0; i < header.hitCount; ++i)
+            if (header.hits[i].id == id) {
+                r = toRect(header.hits[i].rect);
                 break;
             }
-        m_hits[size_t(hit)] = r;
+        hits[size_t(hit)] = r;
     }
 }
 
-void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const QByteArray titleText = (m_feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
-                                  : m_feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
-                                                                         : tr_("NO LIVE FEED"))
+void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
+    const QByteArray titleText = (feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
+                                  : feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
+                                                                       : tr_("NO LIVE FEED"))
                                      .toUtf8();
     const QByteArray subtitleText =
-        (m_feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
-         : m_feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
-                                                : tr_("Connect a data source in Broker Connections"))
+        (feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
+         : feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
+                                              : tr_("Connect a data source in Broker Connections"))
             .toUtf8();
     const char* title = titleText.constData();
     const char* subtitle = subtitleText.constData();
@@ -243,25 +248,25 @@ void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
                    std::round(cy + 16), subFont, subPaint);
 }
 
-void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
+void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const SkFont font = makeMonoFontCrisp(8.5f, false);
     SkPaint paint(0xFF6A6A72);
     paint.setAntiAlias(true);
-    const float y = std::round(m_rowsTop - 3);
+    const float y = std::round(rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
     const auto right = [&](const char* text, const DomCol& col) {
         at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
     };
     if (f.footprint.w > 8) {
         QString fp;
-        if (m_footprintBrick > 0) {
-            fp = tr_("RENKO %1pt").arg(QString::number(m_footprintBrick, 'g', 6));
-            if (m_renkoDelayed)
+        if (footprintBrick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(footprintBrick, 'g', 6));
+            if (renkoDelayed)
                 fp += QLatin1Char(' ') + tr_("DELAYED");
-            else if (m_renkoBricks.empty() && !m_renkoStatus.isEmpty())
-                fp += QLatin1Char(' ') + tr_(m_renkoStatus).toUpper();
-        } else if (m_footprintTfMinutes >= 2) {
-            fp = tr_("FOOTPRINT %1m").arg(m_footprintTfMinutes);
+            else if (renkoBricks.empty() && !renkoStatus.isEmpty())
+                fp += QLatin1Char(' ') + tr_(renkoStatus).toUpper();
+        } else if (footprintTfMinutes >= 2) {
+            fp = tr_("FOOTPRINT %1m").arg(footprintTfMinutes);
         }
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
@@ -276,128 +281,162 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     right(domColumnTr("PRICE").constData(), f.price);
     at("\u0192a", f.askFlow.x + 1);
     at(domColumnTr("ASK").constData(), f.ask.x + 3);
-    at(m_mag7Enabled ? (isEurexSymbol(m_symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
+    at(mag7Enabled ? (isEurexSymbol(symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
     at("B2", f.b2.x + 2);
     if (f.recon.w > 0)
         at(domColumnTr("TAPE").constData(), f.recon.x + 2);
     static thread_local QByteArray sellBuy;
     sellBuy = tr_("SELL  BUY").toUtf8();
     at(sellBuy.constData(), f.tapeDelta.x + 3);
-    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, m_rowsTop - 1, f.coreEnd, m_rowsTop), SkPaint(pal(6)));
+    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
 
 // ---------------------------------------------------------------------------------------
 // Geometry and scales.
 
-void DomV2Window::computeLayout(Frame& f) {
+void DomV2Window::State::computeLayout(Frame& f) {
     const DomRowGeometry rowGeometry = domRowGeometry(f.H);
     const int rc = rowGeometry.rowCount;
-    if (rc != m_rowCount) {
-        m_rowCount = rc;
-        m_rows.resize(size_t(rc));
-        m_scratchA.assign(size_t(rc), 0.0);
-        m_scratchB.assign(size_t(rc), 0.0);
+    if (rc != rowCount) {
+        rowCount = rc;
+        rows.resize(size_t(rc));
+        scratchA.assign(size_t(rc), 0.0);
+        scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
         // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
-        centreOnMarketForRowCount();
-        rebuildLadderWindow();
+        owner->centreOnMarketForRowCount();
+        owner->rebuildLadderWindow();
     }
-    m_rowHeight = rowGeometry.rowHeight;
-    m_rowsTop = rowGeometry.rowsTop;
-    f.gridFontPx = float(std::lround(m_rowHeight * 0.72f));
+    rowHeight = rowGeometry.rowHeight;
+    rowsTop = rowGeometry.rowsTop;
+    f.gridFontPx = float(std::lround(rowHeight * 0.72f));
 
     const float W = float(f.W);
-    const auto clampf = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
-    const float A = (m_footprintEnabled && !m_minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
-    const float B = (m_mtfVaEnabled && !m_minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    const float A = (footprintEnabled && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    const float B = (mtfVaEnabled && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
     f.footprint = {0, A};
     f.va = {A + 6, B};
     f.coreX0 = A + 6 + B;
     const float C = (W - 12) - A - B;
     f.C = C;
-    const float wBidAsk = clampf(C * 0.14f, 55, 70);
-    const float wFlow = clampf(C * 0.08f, 32, 42);
-    float x = f.coreX0;
-    const auto place = [&](DomCol& col, float w) {
-        col = {x, w};
-        x += w;
+    // The view the columns paint from, then the columns in their standing order.
+    f.rowHeight = rowHeight;
+    f.rowsTop = rowsTop;
+    f.rowCount = rowCount;
+    f.rowStep = rowStep();
+    f.tickSize = tickSize;
+    f.baseTick = baseTick;
+    f.light = currentThemeRef() == Theme::Light;
+    f.minimalMode = minimalMode;
+    f.cumDepthEnabled = cumDepthEnabled;
+    f.mag7Enabled = mag7Enabled;
+    f.reconTapeEnabled = reconTapeEnabled;
+    f.depthProfileEnabled = depthProfileEnabled;
+    f.bestBid = bestBid;
+    f.bestAsk = bestAsk;
+    f.lastTradePrice = lastTradePrice;
+    f.lastTradeBuy = lastTradeBuy;
+    f.latchedProfile = &latchedProfile;
+    f.latchGeneration = latchGeneration;
+    f.reconTapeLevels = &reconTapeLevels;
+    f.reconTapeGroupTicks = reconTapeGroupTicks;
+    f.reconTapeStyle = reconTapeStyle;
+    f.tapeFadePrints = tapeFadePrints;
+    f.printSeq = printSeq;
+    f.avgPrintSize = avgPrintSize;
+    f.layerRows = &gridRows;
+    f.rows = &this->rows;
+    f.centerPrice = centerPrice;
+    f.bookMid = bookMid;
+    f.scrollTicks = scrollTicks;
+    f.volumeBuckets = &liveVolumeBuckets;
+    f.openVolumeBucket = &liveOpenBucket;
+    f.tapeTrades = &tapeTrades;
+    f.scrollFrac = scrollFrac;
+    f.bookFlowNear = bookFlowNear;
+    f.bookFlowMid = bookFlowMid;
+    f.bookFlowWide = bookFlowWide;
+    f.bookFlowScale = bookFlowScale;
+    f.recentPrints = &recentPrints;
+    f.mag7Legs = &mag7Legs;
+    f.mag7LegNorm = mag7LegNorm;
+    const float end = columns.layout(f, f.coreX0);
+    const auto placeOf = [&](const char* id) {
+        const LadderColumn* column = columns.find(id);
+        return column ? column->place() : DomCol{end, 0};
     };
-    place(f.cumDelta, clampf(C * 0.15f, 62, 85));
-    place(f.ind, clampf(C * 0.05f, 18, 22));
-    place(f.deltaHist, clampf(C * 0.11f, 44, 54));
-    place(f.bid, wBidAsk);
-    place(f.bidFlow, wFlow);
-    place(f.price, clampf(C * 0.17f, 60, 80));
-    place(f.askFlow, wFlow);
-    place(f.ask, wBidAsk);
-    place(f.cumDepth, (m_cumDepthEnabled && !m_minimalMode) ? clampf(C * 0.10f, 42, 52) : 0.0f);
-    place(f.ps, m_mag7Enabled ? std::min(C * 0.16f, 112.0f) : clampf(C * 0.08f, 26, 36));
-    place(f.b2, clampf(C * 0.06f, 22, 28));
-    place(f.recon, (m_reconTapeEnabled && !m_minimalMode) ? clampf(C * 0.11f, 46, 58) : 0.0f);
-    const float used = x - f.coreX0;
-    const float r = std::max(C - used, 50.0f);
-    float T = 0, S = 0;
-    if (!m_depthProfileEnabled) {
-        T = m_minimalMode ? std::min(r, 88.0f) : r;
-    } else {
-        T = std::min(r, 88.0f);
-        S = m_minimalMode ? 0.0f : std::max(r - T - 2, 0.0f);
-    }
-    place(f.tapeDelta, T);
-    f.coreEnd = f.tapeDelta.right();
+    f.cumDelta = placeOf("cumDelta");
+    f.ind = placeOf("ind");
+    f.deltaHist = placeOf("deltaHist");
+    f.bid = placeOf("bid");
+    f.bidFlow = placeOf("bidFlow");
+    f.price = placeOf("price");
+    f.askFlow = placeOf("askFlow");
+    f.ask = placeOf("ask");
+    f.cumDepth = placeOf("cumDepth");
+    f.ps = placeOf("ps");
+    f.b2 = placeOf("b2");
+    f.recon = placeOf("recon");
+    f.tapeDelta = placeOf("tapeDelta");
+    // The side column takes what the traded-volume column leaves of the remainder.
+    const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
+    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
+    f.coreEnd = end;
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};
     f.tapeStrip = {f.side.right(), 0};
-    if (m_tapeStripEnabled && !m_minimalMode && f.side.w >= 14 + 4) {
+    if (tapeStripEnabled && !minimalMode && f.side.w >= 14 + 4) {
         f.side.w -= 14;
         f.tapeStrip = {f.side.right(), 14};
     }
-    if (m_volumeBucketsEnabled && !m_minimalMode && f.side.w >= 176 + 4) {
+    if (volumeBucketsEnabled && !minimalMode && f.side.w >= 176 + 4) {
         f.side.w -= 176;
         f.volBuckets = {f.side.right(), 176};
     }
+    for (const auto& strip : strips.columns())
+        strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);
 
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, wBidAsk + wFlow, ladderH);
-    m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, wFlow + wBidAsk, ladderH);
-    m_hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_rowsTop, f.b2.w, ladderH);
-    m_hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_rowsTop, f.tapeDelta.w, ladderH);
+    const float ladderH = rowHeight * float(rowCount);
+    hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);
+    hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, rowsTop, f.askFlow.w + f.ask.w, ladderH);
+    hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, rowsTop, f.b2.w, ladderH);
+    hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, rowsTop, f.tapeDelta.w, ladderH);
 }
 
-void DomV2Window::computeScales(Frame& f) {
-    std::vector<double>& bids = m_scratchA;
-    std::vector<double>& asks = m_scratchB;
+void DomV2Window::State::computeScales(Frame& f) {
+    std::vector<double>& bids = scratchA;
+    std::vector<double>& asks = scratchB;
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
     f.visibleVolumeMax = 1;
-    for (const LadderRow& r : m_rows) {
+    for (const LadderRow& r : rows) {
         f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
         if (r.bidSize)
             bids.push_back(r.bidSize);
         if (r.askSize)
             asks.push_back(r.askSize);
-        if (!m_latchedProfile.isEmpty()) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend())
+        if (!latchedProfile.isEmpty()) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend())
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
-    const double p = m_sizePercentile / 100.0;
+    const double p = sizePercentile / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
-    f.priceDecimals = domPriceDecimals(m_baseTick);
-    f.priceStyle = priceStyleForSymbol(m_symbol);
+    f.priceDecimals = domPriceDecimals(baseTick);
+    f.priceStyle = priceStyleForSymbol(symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();
-    for (auto it = m_tsTrades.crbegin(); it != m_tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
+    for (auto it = tsTrades.crbegin(); it != tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
         PriceVol& pv = f.recentVolume[domPriceKey(it->price)];
         (it->buy ? pv.buy : pv.sell) += it->size;
     }
     bids.clear();
     if (!f.recentVolume.isEmpty())
-        for (const LadderRow& r : m_rows) {
+        for (const LadderRow& r : rows) {
             const auto it = f.recentVolume.constFind(domPriceKey(r.price));
             if (it != f.recentVolume.cend())
                 bids.push_back(it->buy + it->sell);
@@ -405,10 +444,10 @@ void DomV2Window::computeScales(Frame& f) {
     f.recentVolumeScale = domPercentile(bids, 0.9);
 
     f.bestBidRow = f.bestAskRow = -1;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (f.bestBidRow < 0 && m_rows[size_t(i)].bidSize)
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (f.bestBidRow < 0 && rows[size_t(i)].bidSize)
             f.bestBidRow = i;
-        if (m_rows[size_t(i)].askSize)
+        if (rows[size_t(i)].askSize)
             f.bestAskRow = i;
     }
     f.midRow = (f.bestBidRow >= 0 && f.bestAskRow >= 0 && f.bestAskRow <= f.bestBidRow)
@@ -416,11 +455,11 @@ void DomV2Window::computeScales(Frame& f) {
                    : -1;
     f.lastPriceRow = -1;
     const double step = rowStep();
-    if (m_lastTradePrice > 0 && m_centerPrice > 0 && step > 0) {
-        const double v = m_rowCount / 2 + m_scrollTicks - (m_lastTradePrice - m_centerPrice) / step;
+    if (lastTradePrice > 0 && centerPrice > 0 && step > 0) {
+        const double v = rowCount / 2 + scrollTicks - (lastTradePrice - centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
-            if (r >= 0 && r < m_rowCount)
+            if (r >= 0 && r < rowCount)
                 f.lastPriceRow = int(r);
         }
     }
@@ -428,29 +467,29 @@ void DomV2Window::computeScales(Frame& f) {
 
     // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
     bids.clear();
-    if (!m_latchedProfile.isEmpty())
-        for (const LadderRow& r : m_rows) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend() && it->buy != it->sell)
+    if (!latchedProfile.isEmpty())
+        for (const LadderRow& r : rows) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend() && it->buy != it->sell)
                 bids.push_back(std::fabs(it->buy - it->sell));
         }
     f.deltaScale = domPercentile(bids, 0.9);
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
-    if (f.anchorRow >= 0 && f.anchorRow < int(m_rows.size()) && m_rows[size_t(f.anchorRow)].price > 0) {
-        f.anchorPrice = m_rows[size_t(f.anchorRow)].price;
+    if (f.anchorRow >= 0 && f.anchorRow < int(rows.size()) && rows[size_t(f.anchorRow)].price > 0) {
+        f.anchorPrice = rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+    f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
 
     // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
     f.reconTapeScale = f.reconTapeMax = 0;
-    if (f.recon.w > 0 && !m_reconTapeLevels.isEmpty()) {
+    if (f.recon.w > 0 && !reconTapeLevels.isEmpty()) {
         bids.clear();
-        for (const RTapeLevel& lv : m_reconTapeLevels) {
-            const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
-            if (uint64_t(m_printSeq - lv.lastSeq) < window && lv.volume > 0) {
+        for (const RTapeLevel& lv : reconTapeLevels) {
+            const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
+            if (uint64_t(printSeq - lv.lastSeq) < window && lv.volume > 0) {
                 bids.push_back(lv.volume);
                 f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
             }
@@ -458,84 +497,69 @@ void DomV2Window::computeScales(Frame& f) {
         f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
     }
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
-    for (const LadderRow& r : m_rows) {
+    for (const LadderRow& r : rows) {
         f.visiblePeakBidTotal += r.bidPeak;
         f.visiblePeakAskTotal += r.askPeak;
     }
 
     // The session point of control: the visible row with the most latched volume, topmost on a tie.
-    if (m_sessionVolume > 0 && !m_rows.empty()) {
+    if (sessionVolume > 0 && !rows.empty()) {
         double best = 0;
         double bestPrice = 0;
-        for (const LadderRow& r : m_rows) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend() && it->buy + it->sell > best) {
+        for (const LadderRow& r : rows) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend() && it->buy + it->sell > best) {
                 best = it->buy + it->sell;
                 bestPrice = r.price;
             }
         }
         if (best > 0)
-            m_sessionPocPrice = bestPrice;
+            sessionPocPrice = bestPrice;
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Grid layer.
 
-void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
-    const bool centred = std::fabs(m_rowHeight * m_scrollFrac) <= 0.01 && m_scrollTicks == 0;
-    const int layerRows = centred ? m_rowCount : m_rowCount + 40;
-    const int layerH = centred ? f.H : int(std::ceil(m_rowHeight * float(m_rowCount + 40))) + 1;
-    GrDirectContext* context = (m_gpuActive && m_gpuCanvas) ? m_gpuCanvas->grContext() : nullptr;
-    if (context != m_gridContext) {
-        m_gridSurface.reset();
-        m_gridImage.reset();
-        m_gridContext = context;
+void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
+    const bool centred = std::fabs(rowHeight * scrollFrac) <= 0.01 && scrollTicks == 0;
+    const int layerRows = centred ? rowCount : rowCount + 40;
+    const int layerH = centred ? f.H : int(std::ceil(rowHeight * float(rowCount + 40))) + 1;
+    GrDirectContext* context = (gpuActive && gpuCanvas) ? gpuCanvas->grContext() : nullptr;
+    if (context != gridContext) {
+        gridSurface.reset();
+        gridImage.reset();
+        gridContext = context;
     }
-    const bool compatible = m_gridSurface && m_gridSurface->width() == f.W && m_gridSurface->height() == layerH &&
-                            m_gridRowHeight == m_rowHeight && m_gridWidth == m_gridSurface->width() &&
-                            m_gridCentred == centred;
-    bool rebuild = !compatible || !m_layoutValid || (!centred && std::abs(m_scrollTicks - m_gridScrollTicks) > 20);
+    const bool compatible = gridSurface && gridSurface->width() == f.W && gridSurface->height() == layerH &&
+                            gridRowHeight == rowHeight && gridWidth == gridSurface->width() && gridCentred == centred;
+    bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20);
     bool dirtyMode = false;
-    m_rowsPaintedLastFrame = 0;
+    rowsPaintedLastFrame = 0;
 
-    if (centred && !rebuild && m_gridSurface) {
-        const bool same = f.bidSizeScale == m_gridBidScale && f.askSizeScale == m_gridAskScale &&
-                          f.deltaScale == m_gridDeltaScale && f.peakSizeMax == m_gridPeakMax &&
-                          m_latchGeneration == m_gridLatchGen && m_gridRows.size() == m_rows.size();
+    if (centred && !rebuild && gridSurface) {
+        bool same = f.peakSizeMax == gridPeakMax && gridRows.size() == rows.size();
+        for (const auto& column : columns.columns())
+            same = same && column->cacheValid(f);
         if (same) {
-            m_dirtyRows.assign(m_rows.size(), 0);
-            const bool keysMoved = f.anchorKey != m_gridAnchorKey || f.lastKey != m_gridLastKey;
-            // A new scale redraws every B2 cell that shows (or showed) a bar.
-            const bool recentRescaled = f.recentVolumeScale != m_gridRecentScale;
-            m_gridRecentScale = f.recentVolumeScale;
-            m_gridRecent.resize(m_rows.size());
+            dirtyRows.assign(rows.size(), 0);
             int dirty = 0;
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                bool d = !(m_rows[i] == m_gridRows[i]);
-                const int64_t k = domPriceKey(m_rows[i].price);
-                if (!d && keysMoved)
-                    d = k == f.anchorKey || k == m_gridAnchorKey || k == f.lastKey || k == m_gridLastKey;
-                const PriceVol recent = f.recentVolume.value(k);
-                const PriceVol& shown = m_gridRecent[i];
-                d = d || recent.buy != shown.buy || recent.sell != shown.sell ||
-                    (recentRescaled && (shown.buy + shown.sell > 0 || recent.buy + recent.sell > 0));
-                if (d) {
-                    m_gridRows[i] = m_rows[i];
-                    m_gridRecent[i] = recent;
-                    m_dirtyRows[i] = 1;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (!(rows[i] == gridRows[i])) {
+                    gridRows[i] = rows[i];
+                    dirtyRows[i] = 1;
                     ++dirty;
                 }
-            }
-            m_gridAnchorKey = f.anchorKey;
-            m_gridLastKey = f.lastKey;
+            // The columns add the rows whose cells changed without the book row changing.
+            for (const auto& column : columns.columns())
+                column->markDirtyRows(f, dirtyRows, dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - m_lastLayoutInvalidateMs >= 50 || steady - m_lastScaleRebuildMs >= 50) {
+                   f.now - lastLayoutInvalidateMs >= 50 || steady - lastScaleRebuildMs >= 50) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            m_lastLayoutInvalidateMs = f.now;
-            m_lastScaleRebuildMs = steady;
+            lastLayoutInvalidateMs = f.now;
+            lastScaleRebuildMs = steady;
             rebuild = true;
         }
     }
@@ -543,133 +567,111 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
     QElapsedTimer cost;
     if (rebuild) {
         cost.start();
-        ++m_gridRebuilds;
-        if (!compatible || !m_gridSurface) {
-            m_gridImage.reset();
-            m_gridSurface.reset();
-            m_gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
-            if (!m_gridLayer.isNull())
-                m_gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), m_gridLayer.bits(),
-                                                       size_t(m_gridLayer.bytesPerLine()));
-            if (m_gridSurface)
+        ++gridRebuilds;
+        if (!compatible || !gridSurface) {
+            gridImage.reset();
+            gridSurface.reset();
+            gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
+            if (!gridLayer.isNull())
+                gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), gridLayer.bits(),
+                                                     size_t(gridLayer.bytesPerLine()));
+            if (gridSurface)
                 // A read-only view of the layer's own pixels: the blit reads what the rows
                 // painted without copying the layer each frame.
-                m_gridImage = SkImage::adopt(QImage(m_gridLayer.constBits(), f.W, layerH, m_gridLayer.bytesPerLine(),
-                                                    QImage::Format_ARGB32_Premultiplied));
+                gridImage = SkImage::adopt(QImage(gridLayer.constBits(), f.W, layerH, gridLayer.bytesPerLine(),
+                                                  QImage::Format_ARGB32_Premultiplied));
         }
-        m_gridScrollTicks = m_scrollTicks;
-        m_gridRowHeight = m_rowHeight;
-        m_gridWidth = f.W;
-        m_gridCentred = centred;
-        m_gridBidScale = f.bidSizeScale;
-        m_gridAskScale = f.askSizeScale;
-        m_gridDeltaScale = f.deltaScale;
-        m_gridPeakMax = f.peakSizeMax;
-        m_gridLatchGen = m_latchGeneration;
-        m_gridAnchorKey = f.anchorKey;
-        m_gridLastKey = f.lastKey;
-        m_gridRecentScale = f.recentVolumeScale;
-        m_gridRecent.assign(centred ? m_rows.size() : 0, PriceVol{});
+        gridScrollTicks = scrollTicks;
+        gridRowHeight = rowHeight;
+        gridWidth = f.W;
+        gridCentred = centred;
+        gridPeakMax = f.peakSizeMax;
         if (centred) {
-            m_gridRows = m_rows;
-            for (size_t i = 0; i < m_rows.size(); ++i)
-                m_gridRecent[i] = f.recentVolume.value(domPriceKey(m_rows[i].price));
+            gridRows = rows;
         } else {
-            m_gridRows.assign(size_t(layerRows), LadderRow{});
+            gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();
             for (int j = 0; j < layerRows; ++j)
-                m_gridRows[size_t(j)].price =
-                    m_centerPrice + step * double(m_gridScrollTicks + m_rowCount / 2 + 20 - j);
+                gridRows[size_t(j)].price = centerPrice + step * double(gridScrollTicks + rowCount / 2 + 20 - j);
             const auto rowOf = [&](qint64 k, int& j) {
-                const long long v = std::llround((m_rowCount / 2 + m_gridScrollTicks) -
-                                                 (double(k) / 1000000.0 - m_centerPrice) / step) +
-                                    20;
+                const long long v =
+                    std::llround((rowCount / 2 + gridScrollTicks) - (double(k) / 1000000.0 - centerPrice) / step) + 20;
                 if (v < 0 || v >= layerRows)
                     return false;
                 j = int(v);
                 return true;
             };
-            for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
+            for (auto it = bidSizes.cbegin(); it != bidSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].bidSize += uint32_t(it.value());
+                    gridRows[size_t(j)].bidSize += uint32_t(it.value());
             }
-            for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
+            for (auto it = askSizes.cbegin(); it != askSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].askSize += uint32_t(it.value());
+                    gridRows[size_t(j)].askSize += uint32_t(it.value());
             }
-            for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+            for (auto it = bidPeakSizes.cbegin(); it != bidPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].bidPeak = std::max(m_gridRows[size_t(j)].bidPeak, it.value());
+                    gridRows[size_t(j)].bidPeak = std::max(gridRows[size_t(j)].bidPeak, it.value());
             }
-            for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+            for (auto it = askPeakSizes.cbegin(); it != askPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].askPeak = std::max(m_gridRows[size_t(j)].askPeak, it.value());
+                    gridRows[size_t(j)].askPeak = std::max(gridRows[size_t(j)].askPeak, it.value());
             }
         }
-        if (m_gridSurface)
-            m_gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
+        for (const auto& column : columns.columns())
+            column->layerRebuilt(f, centred);
+        if (gridSurface)
+            gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
     }
 
-    if ((rebuild || dirtyMode) && m_gridSurface) {
-        // Cumulative depth over the layer's rows.
-        f.cumDepthValues.clear();
-        f.cumDepthMax = 0;
-        f.cumDepthFirstBidRow = -1;
-        if (m_cumDepthEnabled) {
-            int lastAsk = -1;
-            f.cumDepthValues = cumulativeDepth(m_gridRows, f.cumDepthFirstBidRow, lastAsk);
-            for (double v : f.cumDepthValues)
-                f.cumDepthMax = std::max(f.cumDepthMax, v);
-        }
-        m_gridTextCache.sync(int(m_gridRows.size()), m_rowHeight, f.priceDecimals, f.priceStyle == 1, m_baseTick);
-        SkCanvas* layer = m_gridSurface->getCanvas();
+    if ((rebuild || dirtyMode) && gridSurface) {
+        for (const auto& column : columns.columns())
+            column->beginPaint(f, gridRows.size());
+        SkCanvas* layer = gridSurface->getCanvas();
         {
-            ProfScope rowloop(profilingEnabled() ? this : nullptr, 5);
-            paintRows(layer, f, centred ? m_rowsTop : 0.0f, rebuild ? nullptr : &m_dirtyRows);
+            ProfScope rowloop(profilingEnabled() ? owner : nullptr, 5);
+            paintRows(layer, f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &dirtyRows);
         }
-        m_gridSurface->endPainting();
-        m_layoutValid = true;
-        if (m_gridContext)
-            m_gridImage = m_gridSurface->makeImageSnapshot();
+        gridSurface->endPainting();
+        layoutValid = true;
+        if (gridContext)
+            gridImage = gridSurface->makeImageSnapshot();
         if (rebuild)
-            m_lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+            lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.
-    if (!m_gridImage)
+    if (!gridImage)
         return;
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    const float fracOff = std::fabs(m_scrollFrac * m_rowHeight) > 0.01f ? float(m_scrollFrac) * m_rowHeight : 0.0f;
+    const float ladderH = rowHeight * float(rowCount);
+    const float fracOff = std::fabs(scrollFrac * rowHeight) > 0.01f ? float(scrollFrac) * rowHeight : 0.0f;
     if (centred) {
-        canvas->drawImage(m_gridImage, 0, 0);
+        canvas->drawImage(gridImage, 0, 0);
         return;
     }
     canvas->save();
-    canvas->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH));
-    const float y = m_rowsTop - float(20 + m_gridScrollTicks - m_scrollTicks) * m_rowHeight + fracOff;
-    canvas->drawImage(m_gridImage, 0, y);
+    canvas->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH));
+    const float y = rowsTop - float(20 + gridScrollTicks - scrollTicks) * rowHeight + fracOff;
+    canvas->drawImage(gridImage, 0, y);
     canvas->restore();
 }
 
-void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
-    const float rh = m_rowHeight;
+void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
+    const float rh = rowHeight;
     const double step = rowStep();
-    const bool light = currentThemeRef() == Theme::Light;
     const float stripW = f.side.x - f.coreX0;
-    const bool adaptive = false;
-    char buf[32];
     int painted = 0;
-    for (size_t i = 0; i < m_gridRows.size(); ++i) {
+    LadderRowCell cell;
+    for (size_t i = 0; i < gridRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
         ++painted;
-        const LadderRow& row = m_gridRows[i];
+        const LadderRow& row = gridRows[i];
         const float y = origin + float(i) * rh;
-        const float mid = y + rh / 2;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
             clearRow.setBlendMode(SkBlendMode::kClear);
@@ -679,303 +681,30 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y, f.side.x, y + rh), SkPaint(pal(2)));
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y + rh - 1, f.side.x, y + rh), SkPaint(pal(3)));
         }
-        const int64_t k = domPriceKey(row.price);
-        const bool anchor = k == f.anchorKey;
-        int textAlpha = 255, barAlpha = 255;
+        cell.index = i;
+        cell.row = &row;
+        cell.key = domPriceKey(row.price);
+        cell.y = y;
+        cell.baseline = std::round(y + f.gridFontPx);
+        cell.anchor = cell.key == f.anchorKey;
+        cell.textAlpha = cell.barAlpha = 255;
         if (f.anchorPrice > 0 && step > 0) {
             const double fd = std::clamp((std::fabs(row.price - f.anchorPrice) / step - 5) / 25, 0.0, 1.0);
-            textAlpha = int((1 - 0.08 * fd) * 255);
-            barAlpha = int((1 - 0.15 * fd) * 255);
+            cell.textAlpha = int((1 - 0.08 * fd) * 255);
+            cell.barAlpha = int((1 - 0.15 * fd) * 255);
         }
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, y, f.bid.right(), y + rh), SkPaint(pal(4)));
-        c->drawRect(SkRect::MakeLTRB(f.ask.x, y, f.ask.right(), y + rh), SkPaint(pal(5)));
-        if (anchor)
-            c->drawRect(SkRect::MakeLTRB(f.price.x, y, f.price.right(), y + rh), SkPaint(pal(55)));
-
-        const float baseline = std::round(y + f.gridFontPx);
-        if (rh >= 9 && i < m_gridTextCache.prices.size()) {
-            DomPriceCellText& pt = m_gridTextCache.prices[i];
-            if (!(pt.price == row.price)) {
-                if (f.priceStyle == 1) {
-                    const QByteArray t = priceStr32nds(row.price, m_baseTick).toLatin1();
-                    std::snprintf(pt.text, sizeof pt.text, "%s", t.constData());
-                } else {
-                    std::snprintf(pt.text, sizeof pt.text, "%.*f", f.priceDecimals, row.price);
-                }
-                pt.price = row.price;
-                pt.length = uint8_t(std::strlen(pt.text));
-                pt.width = pt.width2 = -1;
-            }
-            const SkFont& font = anchor ? f.font95b : f.font95;
-            float& width = anchor ? pt.width2 : pt.width;
-            if (width < 0)
-                width = measureAscii(font, pt.text, pt.length);
-            SkPaint tp(anchor ? pal(56) : withAlpha(pal(54), textAlpha));
-            tp.setAntiAlias(true);
-            drawCachedText(c, pt.text, std::round(f.price.right() - width - 3), baseline, font, tp);
-        }
-        if (k == f.lastKey) {
-            SkPath tri;
-            tri.moveTo(f.price.x + 1.5f, mid - 3.5f);
-            tri.lineTo(f.price.x + 1.5f, mid + 3.5f);
-            tri.lineTo(f.price.x + 7.5f, mid);
-            tri.close();
-            SkPaint tp(toSk(m_lastTradeBuy ? kLong : kShort, 255));
-            tp.setAntiAlias(true);
-            c->drawPath(tri, tp);
-        }
-        // Cumulative depth from the inside market outwards.
-        if (f.cumDepth.w > 3 && i < f.cumDepthValues.size() && f.cumDepthValues[i] > 0) {
-            const double v = f.cumDepthValues[i];
-            const double m = f.cumDepthMax > 0 ? f.cumDepthMax : v;
-            const bool askSide = f.cumDepthFirstBidRow < 0 || int(i) < f.cumDepthFirstBidRow;
-            c->drawRect(
-                SkRect::MakeLTRB(f.cumDepth.x, y, f.cumDepth.x + f.cumDepth.w * float(std::min(v / m, 1.0)), y + rh),
-                SkPaint(askSide ? 0x306F140Du : 0x302559ADu));
-            if (rh >= 8) {
-                domCompactVolume(buf, 24, "", v, adaptive);
-                const SkFont font = makeMonoFontCrisp(8.5f, false);
-                SkPaint tp(withAlpha(pal(21), 0xCC));
-                tp.setAntiAlias(true);
-                drawCachedText(c, buf, std::round(f.cumDepth.right() - measureAscii(font, buf, std::strlen(buf)) - 3),
-                               baseline, font, tp);
-            }
-        }
-        // Bid and ask sizes as depth bars growing away from the price column.
-        const auto sizeBar = [&](uint32_t size, double scale, const DomCol& col, bool bid) {
-            if (size == 0)
-                return;
-            const double fr = std::min(double(size) / scale, 1.0);
-            const float w = std::max(std::min(col.w * float(fr), col.w), 2.0f);
-            const double t = std::clamp(light ? 0.7 * fr + 0.3 : 0.7 * fr * fr + 0.3, 0.0, 1.0);
-            const uint32_t base = bid ? domLerp(pal(47), pal(42), t) : domLerp(pal(48), pal(45), t);
-            const SkRect r = bid ? SkRect::MakeLTRB(col.right() - w, y, col.right(), y + rh)
-                                 : SkRect::MakeLTRB(col.x, y, col.x + w, y + rh);
-            drawMatteDepthBar(c, r, base, bid ? pal(43) : pal(46), barAlpha);
-            if (rh < 9 || i >= m_gridTextCache.bids.size())
-                return;
-            DomSizeCellText& st = bid ? m_gridTextCache.bids[i] : m_gridTextCache.asks[i];
-            if (st.size != size || st.length == 0) {
-                std::snprintf(st.text, sizeof st.text, "%u", size);
-                st.size = size;
-                st.length = uint8_t(std::strlen(st.text));
-                st.width = -1;
-            }
-            SkPaint tp(withAlpha(0xFFFFFFFF, textAlpha));
-            tp.setAntiAlias(true);
-            if (bid) {
-                if (st.width < 0)
-                    st.width = measureAscii(f.font95b, st.text, st.length);
-                drawCachedText(c, st.text, std::round(col.right() - st.width - 3), baseline, f.font95b, tp);
-            } else {
-                drawCachedText(c, st.text, std::round(col.x + 3), baseline, f.font95b, tp);
-            }
-        };
-        sizeBar(row.bidSize, f.bidSizeScale, f.bid, true);
-        sizeBar(row.askSize, f.askSizeScale, f.ask, false);
-
-        // Traded volume beside the price and the cumulative delta, from the latched profile.
-        if (!m_latchedProfile.isEmpty()) {
-            const PriceVol pv = m_latchedProfile.value(k);
-            const double buyAbove = m_latchedProfile.value(domPriceKey(row.price + step)).buy;
-            const double sellBelow = m_latchedProfile.value(domPriceKey(row.price - step)).sell;
-            const auto flowCell = [&](const DomCol& col, double v, uint32_t colour, bool highlighted) {
-                if (v <= 0)
-                    return;
-                const int a = highlighted ? 255 : 40 + int(std::min(v / f.visibleVolumeMax, 1.0) * 88);
-                c->drawRect(SkRect::MakeLTRB(col.x, y, col.right(), y + rh),
-                            SkPaint(highlighted ? colour : withAlpha(colour, a)));
-                if (rh >= 9) {
-                    domCompactVolume(buf, 16, "", v, adaptive);
-                    const SkFont& font = highlighted ? f.font8b : f.font8;
-                    SkPaint tp(highlighted ? pal(53) : domLerp(colour, 0xFFFFFFFF, 0.55));
-                    tp.setAntiAlias(true);
-                    const float tw = measureAscii(font, buf, std::strlen(buf));
-                    drawCachedText(c, buf, std::round(col.x + (col.w - tw) / 2), baseline, font, tp);
-                }
-            };
-            flowCell(f.bidFlow, pv.sell, pal(52), pv.sell >= 8 && pv.sell >= 3 * std::max(buyAbove, 1.0));
-            flowCell(f.askFlow, pv.buy, pal(50), pv.buy >= 8 && pv.buy >= 3 * std::max(sellBelow, 1.0));
-            const double d = pv.buy - pv.sell;
-            if (d != 0) {
-                const float w = std::max(
-                    std::min(f.cumDelta.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), f.cumDelta.w), 2.0f);
-                const uint32_t colour = d > 0 ? pal(50) : pal(52);
-                c->drawRect(SkRect::MakeLTRB(f.cumDelta.right() - w, y + 0.4f * rh, f.cumDelta.right(), y + rh),
-                            SkPaint(withAlpha(colour, 0x55)));
-                if (rh >= 8) {
-                    domCompactVolume(buf, 24, "", d, adaptive);
-                    SkPaint tp(domLerp(colour, 0xFFFFFFFF, 0.45));
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf,
-                                   std::round(f.cumDelta.right() - measureAscii(f.font95, buf, std::strlen(buf)) - 3),
-                                   std::round(mid + 3.5f), f.font95, tp);
-                }
-            }
-        }
-
-        // Last five seconds at this price: sell-dominated red, otherwise blue.
-        if (f.b2.w > 1) {
-            const auto it = f.recentVolume.constFind(k);
-            if (it != f.recentVolume.cend() && it->buy + it->sell > 0) {
-                const double total = it->buy + it->sell;
-                const bool sells = it->buy - it->sell < 0;
-                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.right(), y + rh), SkPaint(pal(sells ? 51 : 49)));
-                const float w = std::max(
-                    std::min((f.b2.w - 1) * float(std::min(total / f.recentVolumeScale, 1.0)), f.b2.w - 1), 2.0f);
-                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.x + w, y + rh), SkPaint(pal(sells ? 52 : 50)));
-                if (rh >= 9) {
-                    domCompactVolume(buf, 16, "", total, adaptive);
-                    SkPaint tp(0xFFFFFFFF);
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf, std::round(f.b2.right() - measureAscii(f.font85, buf, std::strlen(buf)) - 2),
-                                   baseline, f.font85, tp);
-                }
-            }
-        }
-        // The reconstructed tape: each bucket's latest print fades as later prints arrive.
-        if (f.recon.w > 0)
-            paintReconTapeCell(c, f, row.price, y);
-        // Traded volume at this price split by aggressor: sells left, buys right.
-        if (f.tapeDelta.w > 1 && !m_latchedProfile.isEmpty()) {
-            const PriceVol pv = m_latchedProfile.value(k);
-            if (pv.buy + pv.sell > 0) {
-                const float x0 = f.tapeDelta.x;
-                const float T = f.tapeDelta.w;
-                if (pv.sell > 0)
-                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + T / 2 - 0.5f, y + rh - 0.5f),
-                                SkPaint(toSk(kShort, 0xEC)));
-                if (pv.buy > 0)
-                    c->drawRect(SkRect::MakeLTRB(x0 + T / 2, y + 0.5f, x0 + T - 0.5f, y + rh - 0.5f),
-                                SkPaint(toSk(kLong, 0xEC)));
-                if (pv.buy + pv.sell >= f.visibleVolumeMax - 0.5)
-                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + 3, y + rh - 0.5f),
-                                SkPaint(withAlpha(pal(20), 0xCC)));
-                if (rh >= 9.5f) {
-                    const SkFont& font = f.font95;
-                    SkPaint tp(0xFFF0F0F4);
-                    tp.setAntiAlias(true);
-                    const auto centred = [&](double v, float cx) {
-                        domCompactVolume(buf, 24, "", v, adaptive);
-                        drawCachedText(c, buf, std::round(cx - measureAscii(font, buf, std::strlen(buf)) / 2), baseline,
-                                       font, tp);
-                    };
-                    centred(pv.sell, x0 + T / 4);
-                    centred(pv.buy, x0 + 3 * T / 4);
-                }
-            }
-        }
+        for (const auto& column : columns.columns())
+            if (column->place().w > 0)
+                column->paintCell(c, f, cell);
     }
-    m_rowsPaintedLastFrame = painted;
-}
-
-void DomV2Window::paintReconTapeCell(SkCanvas* c, Frame& f, double price, float y) {
-    const float rh = m_rowHeight;
-    const DomCol& col = f.recon;
-    const double b = (m_tickSize > 0 ? m_tickSize : 0.25) * m_reconTapeGroupTicks;
-    const auto it = m_reconTapeLevels.constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
-    if (it == m_reconTapeLevels.cend())
-        return;
-    const RTapeLevel& lv = *it;
-    const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
-    const uint64_t age = uint64_t(m_printSeq - lv.lastSeq);
-    if (window == 0 || age >= window)
-        return;
-    const double L = 1.0 - double(age) / double(window);
-    const double a = std::max(m_avgPrintSize, 1e-9);
-    const double s = lv.lastSize < 0.5 * a ? 0.6 : (lv.lastSize <= 3 * a ? 0.85 : 1.0);
-    const double ref = (m_bestBid > 0 && m_bestAsk > 0) ? (m_bestBid + m_bestAsk) / 2
-                       : m_lastTradePrice > 0           ? m_lastTradePrice
-                                                        : price;
-    const bool below = price < ref;
-    const uint32_t sc = below ? pal(50) : pal(52);
-    const bool newest = lv.touchSeq == m_printSeq;
-    const float y0 = y + 0.5f, h = rh - 1, yc = y0 + h / 2, u = col.w / 5;
-    const int style = m_reconTapeStyle;
-
-    // Text decision.
-    const bool emphasised = lv.big || style == 1;
-    bool text = false;
-    if (rh >= 10 && lv.volume >= 1)
-        text = emphasised || L > 0.55;
-    const float fs = std::min(rh - 2, 9.5f);
-    const SkFont font = makeMonoFontCrisp(fs, lv.big && emphasised);
-    const SkFont regular = makeMonoFontCrisp(fs, false);
-    char first[16], second[16];
-    float w1 = 0, w2 = 0, block = 0;
-    bool hasSecond = false;
-    if (text) {
-        domCompactVolume(first, sizeof first, "", lv.volume, false);
-        w1 = measureAscii(font, first, std::strlen(first));
-        hasSecond = col.w >= 52 && emphasised && std::fabs(lv.delta) >= 1;
-        if (hasSecond) {
-            domCompactVolume(second, sizeof second, "", lv.delta, false);
-            w2 = measureAscii(regular, second, std::strlen(second));
-        }
-        block = hasSecond ? w1 + w2 + 5 : w1;
-    }
-
-    if (style == 2) { // comet streaks from the aggressor's end
-        const double k = newest ? 1.0 : std::clamp(0.65 * L + 0.35, 0.0, 1.0);
-        for (int j = 0; j < 5; ++j) {
-            const double fall = 1 - 0.2 * j;
-            const int alpha = int(s * k * fall * fall * 235);
-            if (alpha <= 4)
-                continue;
-            const float sx = lv.lastBuy ? col.right() - float(j + 1) * u : col.x + float(j) * u;
-            c->drawRect(SkRect::MakeXYWH(sx + 0.25f, y0, u - 0.5f, h), SkPaint(withAlpha(sc, alpha)));
-        }
-    } else if (style == 1) { // blocks sized by the level's volume
-        const double fr = f.reconTapeScale > 0 ? std::clamp(lv.volume / f.reconTapeScale, 0.0, 1.0) : 0.0;
-        const double t = std::clamp(0.55 * fr + 0.45, 0.0, 1.0);
-        uint32_t colour = below ? domLerp(pal(41), pal(42), t) : domLerp(pal(44), pal(45), t);
-        if (lv.big)
-            colour = domLerp(colour, sc, 0.35);
-        if (newest)
-            colour = domLerp(colour, 0xFFFFFFFF, 0.25);
-        const float bw = std::max((col.w - 2) * float(fr), 4.0f);
-        c->drawRect(SkRect::MakeLTRB(col.x + 1, y0, col.x + 1 + bw, y0 + h),
-                    SkPaint(withAlpha(colour, int((0.38 * L + 0.62) * 255))));
-    } else { // phosphor etch: a band, a trail and a head that leave room for the text
-        uint32_t band = domLerp(pal(26), sc, std::clamp(0.5 * s * L + 0.28, 0.0, 1.0));
-        if (lv.big)
-            band = domLerp(band, sc, 0.35);
-        const float tb = std::max(float(0.75 * L + 0.25) * h, 1.5f);
-        c->drawRect(SkRect::MakeLTRB(col.x, yc - tb / 2, col.right(), yc + tb / 2),
-                    SkPaint(withAlpha(band, int(std::clamp(0.5 * L + 0.28, 0.0, 0.85) * 255))));
-        const float xt = std::max((text ? col.right() - block - 4 : col.right()) - 4, col.x + 3);
-        const float d = newest ? 2.5f : std::max(1.6f * float(L), 1.0f);
-        const int trailAlpha = newest ? 0xF0 : int(std::clamp(L, 0.0, 1.0) * 210);
-        const uint32_t trail =
-            newest ? withAlpha(0xFFFFFFFF, 0xF0) : withAlpha(domLerp(sc, 0xFFFFFFFF, 0.4), trailAlpha);
-        c->drawRect(SkRect::MakeLTRB(col.x + 1, yc - d / 2, xt, yc + d / 2), SkPaint(trail));
-        const float side = std::max(d + 1.5f, 2.0f);
-        c->drawRect(SkRect::MakeXYWH(xt - side / 2, yc - side / 2, side, side),
-                    SkPaint(newest ? 0xFFFFFFFFu : withAlpha(sc, std::min(trailAlpha, 215) + 40)));
-    }
-
-    if (!text)
-        return;
-    const int alpha = int(std::clamp(0.5 * L + 0.5, 0.0, 1.0) * 235);
-    const bool gold = f.reconTapeMax > 0 && lv.volume >= f.reconTapeMax - 0.5;
-    SkPaint tp(withAlpha(gold ? pal(61) : 0xFFFFFFFFu, alpha));
-    tp.setAntiAlias(true);
-    const float x1 = style == 1 ? col.x + 3 : style == 0 ? col.right() - block - 3 : col.x + (col.w - block) / 2;
-    const float baseline = std::round(y + f.gridFontPx);
-    drawCachedText(c, first, x1, baseline, font, tp);
-    if (hasSecond) {
-        SkPaint dp(withAlpha(lv.delta >= 0 ? 0xFF3B82F6u : 0xFFEF4444u, alpha));
-        dp.setAntiAlias(true);
-        const float x2 = style == 1 ? col.right() - w2 - 3 : x1 + w1 + 5;
-        drawCachedText(c, second, x2, baseline, regular, dp);
-    }
+    rowsPaintedLastFrame = painted;
 }
 
 // ---------------------------------------------------------------------------------------
 // Session lines: the session VWAP and point of control, labelled with how much of the session
 // the statistics cover.
 
-QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
+QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
     // English, as the lines' state; the lines show it through the lookup (the numbered patterns).
     switch (state) {
     case SessSeed::Seeding:
@@ -992,25 +721,25 @@ QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
 }
 
 // The pixel-centred y of a price's row line, the price snapped to the row step first.
-float DomV2Window::priceLineY(double price) const {
+float DomV2Window::State::priceLineY(double price) const {
     const double step = rowStep();
     const double snapped = step > 0 ? step * std::round(price / step) : price;
-    double y = m_rowsTop;
-    if (!m_rows.empty() && step > 0) {
-        const int m = m_rowCount / 2;
-        const double midPrice = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
-        y = m_rowsTop + ((midPrice - snapped) / step + m) * m_rowHeight;
+    double y = rowsTop;
+    if (!rows.empty() && step > 0) {
+        const int m = rowCount / 2;
+        const double midPrice = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
+        y = rowsTop + ((midPrice - snapped) / step + m) * rowHeight;
     }
     return float(std::floor(y)) + 0.5f;
 }
 
-void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
-                                const char* suffix, float labelOffset) {
+void DomV2Window::State::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
+                                       const char* suffix, float labelOffset) {
     if (!(price > 0))
         return;
     const float yLine = priceLineY(price);
     const float availH = float(f.H - 86);
-    if (yLine < m_rowsTop || yLine > m_rowsTop + availH)
+    if (yLine < rowsTop || yLine > rowsTop + availH)
         return;
     c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
     char text[80];
@@ -1023,47 +752,47 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
     for (int i = 0; i <= 16; ++i) {
         const float candidate = yLine + labelOffset + float(i) * s;
         bool clear = true;
-        for (float b : m_frameLabelBaselines)
+        for (float b : frameLabelBaselines)
             clear = clear && std::fabs(b - candidate) >= 10;
         baseline = candidate;
         if (clear || i == 16)
             break;
     }
-    m_frameLabelBaselines.push_back(baseline);
+    frameLabelBaselines.push_back(baseline);
     const SkFont font(monoTypeface(), 9);
     SkPaint tp(colour);
     tp.setAntiAlias(true);
     drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
 }
 
-void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
-    m_frameLabelBaselines.clear();
+void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
+    frameLabelBaselines.clear();
     const QByteArray suffix =
-        trNumbered(QString::fromLatin1(seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs))).toUtf8();
-    drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+        trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
+    drawPriceLine(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    drawPriceLine(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------
 // Over the grid: depth-flow marks and the veil of a stale book.
 
-void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
-    const float rh = m_rowHeight;
-    const float ladderH = rh * float(m_rowCount);
+void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
+    const float rh = rowHeight;
+    const float ladderH = rh * float(rowCount);
     const double step = rowStep();
     const auto rowOf = [&](double p, int& row) {
-        if (m_centerPrice <= 0 || step <= 0)
+        if (centerPrice <= 0 || step <= 0)
             return false;
-        const long long r = std::llround(m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step);
-        if (r < 0 || r >= m_rowCount)
+        const long long r = std::llround(rowCount / 2 + scrollTicks - (p - centerPrice) / step);
+        if (r < 0 || r >= rowCount)
             return false;
         row = int(r);
         return true;
     };
     // Row separators, except across the size columns so their bars read as one profile.
     const SkPaint sep(withAlpha(0xFF000000, 0x22));
-    for (int i = 1; i < m_rowCount; ++i) {
-        const float y = m_rowsTop + float(i) * rh - 0.5f;
+    for (int i = 1; i < rowCount; ++i) {
+        const float y = rowsTop + float(i) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
@@ -1084,21 +813,21 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
                               f.coreEnd};
     for (float x : dividers)
         if (x >= 0)
-            c->drawRect(SkRect::MakeLTRB(x - 1, m_rowsTop, x, m_rowsTop + ladderH), divider);
+            c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
     // The inside market, unless the display is crossed.
     if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
         const SkPaint inside(withAlpha(pal(13), 0x80));
-        const float ya = m_rowsTop + float(f.bestAskRow) * rh - 0.5f;
-        const float yb = m_rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
+        const float ya = rowsTop + float(f.bestAskRow) * rh - 0.5f;
+        const float yb = rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
         c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
     }
-    const std::vector<DomFlowMark>& marks = m_flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs <= 5000 &&
-        m_flowMarksMs > 0 && f.now - m_flowMarksMs <= 5000) {
+    const std::vector<DomFlowMark>& marks = flowDetector.marks;
+    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 && flowMarksMs > 0 &&
+        f.now - flowMarksMs <= 5000) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < m_flowDetector.config.fadeMs))
+            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
                 continue;
             int row = 0;
             if (!(m.price > 0) || !rowOf(m.price, row))
@@ -1112,7 +841,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             const uint32_t colour = m.bidSide ? pal(43) : pal(46);
             const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
             const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
-            c->drawRect(SkRect::MakeLTRB(x, m_rowsTop + float(first) * rh, x + 2, m_rowsTop + float(last + 1) * rh),
+            c->drawRect(SkRect::MakeLTRB(x, rowsTop + float(first) * rh, x + 2, rowsTop + float(last + 1) * rh),
                         SkPaint(withAlpha(colour, alpha)));
             if (m.stage == 2 || rh < 9)
                 continue;
@@ -1121,7 +850,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             if (w + 2 > f.bid.w / 2)
                 continue;
             const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
-            const float top = m_rowsTop + float(row) * rh;
+            const float top = rowsTop + float(row) * rh;
             if (m.stage == 1)
                 c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
             SkPaint tp(withAlpha(colour, alpha));
@@ -1130,54 +859,52 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
         }
     }
     // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (m_hasBook && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs > 5000) {
-        const double age = double(f.now - m_lastBookChangeMs);
+    if (hasBook && lastBookChangeMs > 0 && f.now - lastBookChangeMs > 5000) {
+        const double age = double(f.now - lastBookChangeMs);
         const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH),
-                    SkPaint(withAlpha(0xFF0A0A0C, alpha)));
+        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Working orders, position and fills.
 
-void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
-    m_orderChipRects.clear();
+void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
+    orderChipRects.clear();
     const double step = rowStep();
-    if (m_centerPrice <= 0 || step <= 0)
+    if (centerPrice <= 0 || step <= 0)
         return;
-    const float rh = m_rowHeight;
-    const float fracOff = std::fabs(m_scrollFrac * rh) > 0.01f ? float(m_scrollFrac) * rh : 0.0f;
-    const auto rowValue = [&](double p) { return m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step; };
+    const float rh = rowHeight;
+    const float fracOff = std::fabs(scrollFrac * rh) > 0.01f ? float(scrollFrac) * rh : 0.0f;
+    const auto rowValue = [&](double p) { return rowCount / 2 + scrollTicks - (p - centerPrice) / step; };
     const auto roundedRow = [&](double p, int& row) {
         const long long r = std::llround(rowValue(p));
-        if (r < 0 || r >= m_rowCount)
+        if (r < 0 || r >= rowCount)
             return false;
         row = int(r);
         return true;
     };
-    const auto rowTop = [&](int row) { return m_rowsTop + float(row) * rh; };
-    const QRectF bidRect = hitRect(Hit::BidColumn);
-    const QRectF askRect = hitRect(Hit::AskColumn);
+    const auto rowTop = [&](int row) { return rowsTop + float(row) * rh; };
+    const QRectF bidRect = owner->hitRect(Hit::BidColumn);
+    const QRectF askRect = owner->hitRect(Hit::AskColumn);
 
     c->save();
-    c->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + rh * float(m_rowCount)));
+    c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rh * float(rowCount)));
     c->translate(0, fracOff);
 
     // The flash of a just-sent order.
     int row = 0;
-    if (m_orderFlashMs >= 1 && f.now - m_orderFlashMs <= 1499 && m_orderFlashPrice > 0 &&
-        roundedRow(m_orderFlashPrice, row)) {
-        const QByteArray flashText = (m_orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_orderFlashQty).toUtf8();
+    if (orderFlashMs >= 1 && f.now - orderFlashMs <= 1499 && orderFlashPrice > 0 && roundedRow(orderFlashPrice, row)) {
+        const QByteArray flashText = (orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(orderFlashQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
         const float tw = measureAscii(font, text, size_t(flashText.size()));
-        const int a = int((1.0 - double(f.now - m_orderFlashMs) / 1500.0) * 230);
-        const float x = m_orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
+        const int a = int((1.0 - double(f.now - orderFlashMs) / 1500.0) * 230);
+        const float x = orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);
         c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
                     SkPaint(withAlpha(0xFF000000, int(a * 0.35))));
-        SkPaint tp(withAlpha(m_orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
+        SkPaint tp(withAlpha(orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
         tp.setAntiAlias(true);
         drawCachedText(c, text, x, std::round(top + f.gridFontPx), font, tp);
     }
@@ -1200,19 +927,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         p.setStrokeWidth(width);
         c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
     };
-    for (const PaperOrder& o : m_workingOrders) {
+    for (const PaperOrder& o : workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
-        if (r < 0 || r > m_rowCount - 1)
+        if (r < 0 || r > rowCount - 1)
             continue;
         const float y = rowTop(int(std::llround(r)));
         const bool stop = o.kind == QLatin1String("STP");
         dashedLine(y, 3, pal(40), stop);
         dashedLine(y, 1, sideColour(o.buy), stop);
-        if (m_dragOrderMoved && m_dragOrderId == o.id && m_dragOrderPrice > 0) {
-            const double dr = rowValue(m_dragOrderPrice);
-            if (dr >= 0 && dr <= m_rowCount - 1) {
+        if (dragOrderMoved && dragOrderId == o.id && dragOrderPrice > 0) {
+            const double dr = rowValue(dragOrderPrice);
+            if (dr >= 0 && dr <= rowCount - 1) {
                 const float dy = rowTop(int(std::llround(dr)));
                 solidLine(dy, 4, pal(40));
                 solidLine(dy, 2, sideColour(o.buy));
@@ -1231,9 +958,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     };
     std::array<BracketChip, 64> bracketChips{};
     int bracketCount = 0;
-    const double refPrice = (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0)
-                                ? m_paperPosition.averagePrice
-                                : (m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid);
+    const double refPrice = (paperPosition.quantity != 0 && paperPosition.averagePrice > 0)
+                                ? paperPosition.averagePrice
+                                : (lastTradePrice > 0 ? lastTradePrice : bookMid);
     const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
         const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
         SkPaint bp(bg);
@@ -1244,7 +971,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         drawCachedText(c, text, std::round(x + 3), std::round(top + f.gridFontPx), chipFont, tp);
         return w;
     };
-    for (const PaperOrder& o : m_workingOrders) {
+    for (const PaperOrder& o : workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
@@ -1252,12 +979,12 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         int distance = 0;
         char pin = 0;
         if (r < 0) {
-            chipRow = std::min(pinnedAbove++, m_rowCount - 1);
+            chipRow = std::min(pinnedAbove++, rowCount - 1);
             distance = int(std::llround(-r));
             pin = '^';
-        } else if (r > m_rowCount - 1) {
-            chipRow = std::max(m_rowCount - 1 - pinnedBelow++, 0);
-            distance = int(std::llround(r - (m_rowCount - 1)));
+        } else if (r > rowCount - 1) {
+            chipRow = std::max(rowCount - 1 - pinnedBelow++, 0);
+            distance = int(std::llround(r - (rowCount - 1)));
             pin = 'v';
         } else {
             chipRow = int(std::llround(r));
@@ -1265,9 +992,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         const int ownRow = chipRow;
         auto& flags = taken[o.buy ? 0 : 1];
         if (chipRow >= 0 && chipRow < 200) {
-            if (flags[size_t(chipRow)] && m_rowCount > 1) {
-                const int dir = chipRow < m_rowCount / 2 ? -1 : 1;
-                for (int rr = chipRow + dir; rr >= 0 && rr < m_rowCount && rr < 200; rr += dir)
+            if (flags[size_t(chipRow)] && rowCount > 1) {
+                const int dir = chipRow < rowCount / 2 ? -1 : 1;
+                for (int rr = chipRow + dir; rr >= 0 && rr < rowCount && rr < 200; rr += dir)
                     if (!flags[size_t(rr)]) {
                         chipRow = rr;
                         break;
@@ -1310,7 +1037,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         cx += segment(cx, top, segs[2], bg, distColour) + 1;
         cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
         segment(cx, top, segs[4], bg, pal(37));
-        m_orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
+        orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
         if (o.bracketGroupId != 0 && bracketCount < 64)
             bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
         if (!pin && chipRow != ownRow) {
@@ -1326,9 +1053,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     // Bracket connectors: one vertical line per group through its chips (and the position row
     // when it is in view), with a short tick to each chip.
     int positionRow = -1;
-    if (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0) {
-        const double pr = rowValue(m_paperPosition.averagePrice);
-        if (pr >= 0 && pr <= m_rowCount - 1)
+    if (paperPosition.quantity != 0 && paperPosition.averagePrice > 0) {
+        const double pr = rowValue(paperPosition.averagePrice);
+        if (pr >= 0 && pr <= rowCount - 1)
             positionRow = int(std::llround(pr));
     }
     const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
@@ -1372,19 +1099,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Hover box of the armed ladder.
-    if (m_armed && m_hoverRow >= 0 && m_hoverRow < m_rowCount) {
-        const QRectF col = m_hoverBid ? bidRect : askRect;
-        const float top = rowTop(m_hoverRow);
-        SkPaint p(toSk(m_hoverBid ? kLong : kShort, 0x8C));
+    if (armed && hoverRow >= 0 && hoverRow < rowCount) {
+        const QRectF col = hoverBid ? bidRect : askRect;
+        const float top = rowTop(hoverRow);
+        SkPaint p(toSk(hoverBid ? kLong : kShort, 0x8C));
         p.setStyle(SkPaint::kStroke_Style);
         p.setStrokeWidth(1);
         c->drawRect(SkRect::MakeLTRB(float(col.x()) + 0.5f, top + 0.5f, float(col.right()) - 0.5f, top + rh - 0.5f), p);
     }
 
     // Moved, filled and cancelled orders fade out within 650 ms.
-    while (!m_orderMoveFlashes.empty() && f.now - m_orderMoveFlashes.front().atMs >= 651)
-        m_orderMoveFlashes.pop_front();
-    for (const OrderMoveFlash& m : m_orderMoveFlashes) {
+    while (!orderMoveFlashes.empty() && f.now - orderMoveFlashes.front().atMs >= 651)
+        orderMoveFlashes.pop_front();
+    for (const OrderMoveFlash& m : orderMoveFlashes) {
         const double age = double(f.now - m.atMs);
         const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
         if (a <= 8)
@@ -1402,9 +1129,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
         }
     }
-    while (!m_orderEndMarks.empty() && f.now - m_orderEndMarks.front().atMs >= 651)
-        m_orderEndMarks.pop_front();
-    for (const OrderEndMark& m : m_orderEndMarks) {
+    while (!orderEndMarks.empty() && f.now - orderEndMarks.front().atMs >= 651)
+        orderEndMarks.pop_front();
+    for (const OrderEndMark& m : orderEndMarks) {
         const double age = double(f.now - m.atMs);
         const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
         if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
@@ -1421,46 +1148,45 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Position line and chip.
-    const int q = m_paperPosition.quantity;
-    if (q != 0 && m_paperPosition.averagePrice > 0) {
-        const double r = rowValue(m_paperPosition.averagePrice);
+    const int q = paperPosition.quantity;
+    if (q != 0 && paperPosition.averagePrice > 0) {
+        const double r = rowValue(paperPosition.averagePrice);
         int posRow = 0;
         char pin = 0;
         int distance = 0;
         if (r < 0) {
-            posRow = std::min(pinnedAbove, m_rowCount - 1);
+            posRow = std::min(pinnedAbove, rowCount - 1);
             pin = '^';
             distance = int(std::llround(-r));
-        } else if (r > m_rowCount - 1) {
-            posRow = std::max(m_rowCount - 1 - pinnedBelow, 0);
+        } else if (r > rowCount - 1) {
+            posRow = std::max(rowCount - 1 - pinnedBelow, 0);
             pin = 'v';
-            distance = int(std::llround(r - (m_rowCount - 1)));
+            distance = int(std::llround(r - (rowCount - 1)));
         } else {
             posRow = int(std::llround(r));
             const float y = rowTop(posRow);
             const uint32_t side = sideColour(q >= 1);
             solidLine(y, 4, pal(40));
             solidLine(y, 2, side);
-            for (const PaperOrder& o : m_workingOrders) {
+            for (const PaperOrder& o : workingOrders) {
                 if (!(o.price > 0))
                     continue;
                 const double orow = rowValue(o.price);
-                if (orow < 0 || orow > m_rowCount - 1 || std::llround(orow) != posRow)
+                if (orow < 0 || orow > rowCount - 1 || std::llround(orow) != posRow)
                     continue;
                 const uint32_t oc = sideColour(o.buy);
                 dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
             }
         }
-        const double points = m_paperPosition.markPrice > 0
-                                  ? (m_paperPosition.markPrice - m_paperPosition.averagePrice) * double(q)
-                                  : 0.0;
+        const double points =
+            paperPosition.markPrice > 0 ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q) : 0.0;
         char letter[12];
         if (pin)
             std::snprintf(letter, sizeof letter, "%s%c%d", q > 0 ? "L" : "S", pin, distance);
         else
             std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
         char at[48];
-        std::snprintf(at, sizeof at, "%+d @ %.2f", q, m_paperPosition.averagePrice);
+        std::snprintf(at, sizeof at, "%+d @ %.2f", q, paperPosition.averagePrice);
         char pts[24];
         std::snprintf(pts, sizeof pts, "%+.2fpt", points);
         const float top = rowTop(posRow);
@@ -1473,26 +1199,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     c->restore();
 }
 
-std::vector<double> DomV2Window::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
-                                                 int& lastAskRow) {
-    const int n = int(rows.size());
-    std::vector<double> values(size_t(n), 0.0);
-    firstBidRow = -1;
-    lastAskRow = -1;
-    for (int i = 0; i < n; ++i) {
-        if (firstBidRow < 0 && rows[size_t(i)].bidSize)
-            firstBidRow = i;
-        if (rows[size_t(i)].askSize)
-            lastAskRow = i;
-    }
-    double sum = 0;
-    for (int i = lastAskRow; i >= 0; --i)
-        values[size_t(i)] = (sum += rows[size_t(i)].askSize);
-    sum = 0;
-    if (firstBidRow >= 0)
-        for (int i = firstBidRow; i < n; ++i)
-            values[size_t(i)] = (sum += rows[size_t(i)].bidSize);
-    return values;
+std::vector<double> DomLadderRules::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
+                                                    int& lastAskRow) {
+    return LadderCumDepthColumn::cumulativeDepth(rows, firstBidRow, lastAskRow);
 }
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include "data/HistoricalTickFetcher.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "services/AuthToken.h"
 
 namespace quorvane {
@@ -36,34 +37,34 @@ QList<QPointer<DomV2Window>>& seedWaitList() {
 DomV2Window* DomV2Window::seedSlotHolder() { return seedSlot().data(); }
 
 void DomV2Window::setLiveBackfillEnabled(bool on) {
-    if (on == m_liveBackfillEnabled)
+    if (on == m_d->liveBackfillEnabled)
         return;
-    m_liveBackfillEnabled = on;
+    m_d->liveBackfillEnabled = on;
     if (!on) {
-        if (m_seedFetcher)
-            m_seedFetcher->abort();
-        if (m_backfillFetcher)
-            m_backfillFetcher->abort();
-        m_sessionSeed = SessSeed::Idle;
-        m_seedSymbol.clear();
-        releaseSessionSeedSlot();
-        m_latchDirty = true;
+        if (m_d->seedFetcher)
+            m_d->seedFetcher->abort();
+        if (m_d->backfillFetcher)
+            m_d->backfillFetcher->abort();
+        m_d->sessionSeed = SessSeed::Idle;
+        m_d->seedSymbol.clear();
+        m_d->releaseSessionSeedSlot();
+        m_d->latchDirty = true;
     }
 }
 
 void DomV2Window::armSessionSeed() {
-    if (!m_liveBackfillEnabled || fixedNowMsRef() != 0 || m_symbol.isEmpty())
+    if (!m_d->liveBackfillEnabled || fixedNowMsRef() != 0 || m_d->symbol.isEmpty())
         return;
     if (currentAuthToken().isEmpty())
         return;
-    if (m_seedSymbol == m_symbol && m_sessionSeed != SessSeed::Idle)
+    if (m_d->seedSymbol == m_d->symbol && m_d->sessionSeed != SessSeed::Idle)
         return;
-    m_seedSymbol = m_symbol;
-    m_sessionSeed = SessSeed::Seeding;
-    m_seedGotTicks = false;
-    m_seedEmptyChunks = 0;
-    m_seedCutShort = false;
-    m_latchDirty = true;
+    m_d->seedSymbol = m_d->symbol;
+    m_d->sessionSeed = SessSeed::Seeding;
+    m_d->seedGotTicks = false;
+    m_d->seedEmptyChunks = 0;
+    m_d->seedCutShort = false;
+    m_d->latchDirty = true;
     DomV2Window* holder = seedSlot().data();
     if (holder && holder != this) {
         bool queued = false;
@@ -74,167 +75,168 @@ void DomV2Window::armSessionSeed() {
         return;
     }
     seedSlot() = this;
-    m_holdsSeedSlot = true;
-    beginSessionSeed();
+    m_d->holdsSeedSlot = true;
+    m_d->beginSessionSeed();
 }
 
-void DomV2Window::beginSessionSeed() {
+void DomV2Window::State::beginSessionSeed() {
     const int64_t now = domNowMs();
-    if (m_liveStartMs < 1)
-        m_liveStartMs = now;
-    m_sessionStartMs = sessionStartMsFor(now);
-    m_seedCursorMs = m_seedCoveredFromMs = std::min(now, m_liveStartMs) - kSeedLiveGapMs;
-    m_seedChunksLeft = kSeedChunkBudget;
-    if (m_sessionStartMs >= m_seedCursorMs) {
-        m_seedCoveredFromMs = m_sessionStartMs;
-        m_sessionSeed = m_seedCutShort ? SessSeed::Partial : SessSeed::Complete;
+    if (liveStartMs < 1)
+        liveStartMs = now;
+    sessionStartMs = sessionStartMsFor(now);
+    seedCursorMs = seedCoveredFromMs = std::min(now, liveStartMs) - kSeedLiveGapMs;
+    seedChunksLeft = kSeedChunkBudget;
+    if (sessionStartMs >= seedCursorMs) {
+        seedCoveredFromMs = sessionStartMs;
+        sessionSeed = seedCutShort ? SessSeed::Partial : SessSeed::Complete;
         finishSessionSeed();
         return;
     }
-    if (!m_seedFetcher) {
-        m_seedFetcher = new HistoricalTickFetcher(this);
-        connect(m_seedFetcher, &HistoricalTickFetcher::windowReady, this,
-                [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks, bool truncated,
-                       bool clamped) { onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
-        connect(m_seedFetcher, &HistoricalTickFetcher::windowFailed, this,
-                [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
-                    onSeedWindowFailed(symbol, status, error);
-                });
+    if (!seedFetcher) {
+        seedFetcher = new HistoricalTickFetcher(owner);
+        QObject::connect(seedFetcher, &HistoricalTickFetcher::windowReady, owner,
+                         [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks,
+                                bool truncated,
+                                bool clamped) { owner->onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
+        QObject::connect(seedFetcher, &HistoricalTickFetcher::windowFailed, owner,
+                         [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
+                             owner->onSeedWindowFailed(symbol, status, error);
+                         });
     }
     requestSeedChunk();
 }
 
-void DomV2Window::requestSeedChunk() {
-    --m_seedChunksLeft;
-    const int64_t end = m_seedCursorMs;
-    const int64_t start = std::max(m_sessionStartMs, m_seedCursorMs - kSeedChunkMs);
-    m_seedCursorMs = start;
-    m_seedFetcher->fetchWindow(m_seedSymbol, start, end);
+void DomV2Window::State::requestSeedChunk() {
+    --seedChunksLeft;
+    const int64_t end = seedCursorMs;
+    const int64_t start = std::max(sessionStartMs, seedCursorMs - kSeedChunkMs);
+    seedCursorMs = start;
+    seedFetcher->fetchWindow(seedSymbol, start, end);
 }
 
-void DomV2Window::fetchNextSessionSeedChunk() {
-    if (!m_seedFetcher)
+void DomV2Window::State::fetchNextSessionSeedChunk() {
+    if (!seedFetcher)
         return;
-    if (m_seedChunksLeft < 1) {
-        m_sessionSeed = m_seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
+    if (seedChunksLeft < 1) {
+        sessionSeed = seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
         finishSessionSeed();
         return;
     }
-    if (m_sessionStartMs < m_seedCursorMs) {
+    if (sessionStartMs < seedCursorMs) {
         requestSeedChunk();
         return;
     }
-    if (m_seedCutShort && m_seedGotTicks)
-        m_sessionSeed = SessSeed::Partial;
+    if (seedCutShort && seedGotTicks)
+        sessionSeed = SessSeed::Partial;
     else
-        m_sessionSeed = m_seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
+        sessionSeed = seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
     finishSessionSeed();
 }
 
 void DomV2Window::onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                     bool truncated, bool clamped) {
-    if (m_sessionSeed != SessSeed::Seeding || symbol.compare(m_seedSymbol, Qt::CaseInsensitive) != 0 ||
-        symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
+    if (m_d->sessionSeed != SessSeed::Seeding || symbol.compare(m_d->seedSymbol, Qt::CaseInsensitive) != 0 ||
+        symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0)
         return;
-    applySessionSeedTicks(ticks);
+    m_d->applySessionSeedTicks(ticks);
     SessSeed provisional = SessSeed::Complete;
     if (!ticks.isEmpty()) {
-        m_seedGotTicks = true;
-        m_seedEmptyChunks = 0;
-    } else if (!m_seedGotTicks) {
-        if (m_seedEmptyChunks >= 7) {
-            endSessionSeed(SessSeed::SinceOpen);
+        m_d->seedGotTicks = true;
+        m_d->seedEmptyChunks = 0;
+    } else if (!m_d->seedGotTicks) {
+        if (m_d->seedEmptyChunks >= 7) {
+            m_d->endSessionSeed(SessSeed::SinceOpen);
             return;
         }
-        ++m_seedEmptyChunks;
+        ++m_d->seedEmptyChunks;
         provisional = SessSeed::SinceOpen;
     }
     if (truncated || clamped) {
         // The server cut the answer short: what came counts, but the session is not covered.
-        m_seedCutShort = true;
-        m_sessionSeed = SessSeed::Partial;
-        finishSessionSeed();
+        m_d->seedCutShort = true;
+        m_d->sessionSeed = SessSeed::Partial;
+        m_d->finishSessionSeed();
         return;
     }
-    m_seedCoveredFromMs = fromMs;
-    if (m_sessionStartMs < fromMs)
-        fetchNextSessionSeedChunk();
+    m_d->seedCoveredFromMs = fromMs;
+    if (m_d->sessionStartMs < fromMs)
+        m_d->fetchNextSessionSeedChunk();
     else
-        endSessionSeed(provisional);
+        m_d->endSessionSeed(provisional);
 }
 
 void DomV2Window::onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error) {
-    if (m_sessionSeed != SessSeed::Seeding || symbol.compare(m_seedSymbol, Qt::CaseInsensitive) != 0)
+    if (m_d->sessionSeed != SessSeed::Seeding || symbol.compare(m_d->seedSymbol, Qt::CaseInsensitive) != 0)
         return;
     logFormatted(LogLevel::Info, "DomV2Window: session VWAP seed stopped ({}: http {} - {}), covered {} min of session",
-                 m_seedSymbol.toStdString(), httpStatus, error.toStdString(),
-                 (m_liveStartMs - m_seedCoveredFromMs) / 60000);
-    m_sessionSeed = m_seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
-    finishSessionSeed();
+                 m_d->seedSymbol.toStdString(), httpStatus, error.toStdString(),
+                 (m_d->liveStartMs - m_d->seedCoveredFromMs) / 60000);
+    m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
+    m_d->finishSessionSeed();
 }
 
-void DomV2Window::applySessionSeedTicks(const QList<HistoricalTick>& ticks) {
+void DomV2Window::State::applySessionSeedTicks(const QList<HistoricalTick>& ticks) {
     bool counted = false;
-    const int64_t liveEdge = m_liveStartMs - kSeedLiveGapMs;
+    const int64_t liveEdge = liveStartMs - kSeedLiveGapMs;
     for (const HistoricalTick& t : ticks) {
-        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < m_sessionStartMs || t.timeMs >= liveEdge)
+        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < sessionStartMs || t.timeMs >= liveEdge)
             continue;
         counted = true;
-        m_sessionPriceVolume += t.price * t.size;
-        m_sessionVolume += t.size;
+        sessionPriceVolume += t.price * t.size;
+        sessionVolume += t.size;
         addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
     }
     if (!counted)
         return;
-    if (m_sessionVolume > 0)
-        m_sessionVwap = m_sessionPriceVolume / m_sessionVolume;
-    m_latchDirty = true;
-    m_needsRepaint = true;
-    update();
+    if (sessionVolume > 0)
+        sessionVwap = sessionPriceVolume / sessionVolume;
+    latchDirty = true;
+    needsRepaint = true;
+    owner->update();
 }
 
-void DomV2Window::endSessionSeed(SessSeed state) {
-    m_sessionSeed = (m_seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
+void DomV2Window::State::endSessionSeed(SessSeed state) {
+    sessionSeed = (seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
     finishSessionSeed();
 }
 
-void DomV2Window::finishSessionSeed() {
-    m_seedChunksLeft = 0;
-    if (m_seedFetcher)
-        m_seedFetcher->abort();
-    m_latchDirty = true;
-    m_needsRepaint = true;
-    update();
+void DomV2Window::State::finishSessionSeed() {
+    seedChunksLeft = 0;
+    if (seedFetcher)
+        seedFetcher->abort();
+    latchDirty = true;
+    needsRepaint = true;
+    owner->update();
     releaseSessionSeedSlot();
 }
 
-void DomV2Window::idleSessionSeed() {
-    m_sessionSeed = SessSeed::Idle;
-    m_seedSymbol.clear();
-    m_seedGotTicks = false;
-    m_seedEmptyChunks = 0;
-    m_seedCutShort = false;
-    m_seedChunksLeft = 0;
-    m_seedCoveredFromMs = 0;
-    if (m_seedFetcher)
-        m_seedFetcher->abort();
+void DomV2Window::State::idleSessionSeed() {
+    sessionSeed = SessSeed::Idle;
+    seedSymbol.clear();
+    seedGotTicks = false;
+    seedEmptyChunks = 0;
+    seedCutShort = false;
+    seedChunksLeft = 0;
+    seedCoveredFromMs = 0;
+    if (seedFetcher)
+        seedFetcher->abort();
     releaseSessionSeedSlot();
 }
 
-void DomV2Window::releaseSessionSeedSlot() {
-    if (!m_holdsSeedSlot)
+void DomV2Window::State::releaseSessionSeedSlot() {
+    if (!holdsSeedSlot)
         return;
-    m_holdsSeedSlot = false;
-    if (seedSlot().data() == this)
+    holdsSeedSlot = false;
+    if (seedSlot().data() == owner)
         seedSlot().clear();
     auto& waiting = seedWaitList();
     while (!waiting.isEmpty()) {
         QPointer<DomV2Window> next = waiting.takeFirst();
-        if (!next || next->m_sessionSeed != SessSeed::Seeding)
+        if (!next || next->m_d->sessionSeed != SessSeed::Seeding)
             continue;
         seedSlot() = next;
-        next->m_holdsSeedSlot = true;
-        next->beginSessionSeed();
+        next->m_d->holdsSeedSlot = true;
+        next->m_d->beginSessionSeed();
         break;
     }
 }

@@ -10,10 +10,12 @@
 #include "market/SessionClock.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderPressureColumn.h"
 
 namespace quorvane {
 
-int64_t DomV2Window::sessionStartMsFor(int64_t nowMs) {
+int64_t DomLadderRules::sessionStartMsFor(int64_t nowMs) {
     const int64_t utcSec = floorDiv(nowMs, 1000);
     const int64_t localSec = utcSec + easternOffsetSec(utcSec);
     int64_t day = floorDiv(localSec, 86400);
@@ -26,146 +28,147 @@ int64_t DomV2Window::sessionStartMsFor(int64_t nowMs) {
     return (openLocal - easternOffsetSec(guess)) * 1000;
 }
 
-void DomV2Window::applySymbolConstants() {
-    const QString s = m_symbol;
+void DomV2Window::State::applySymbolConstants() {
+    const QString s = symbol;
     const bool es = s == QLatin1String("ES");
     const bool nq = s == QLatin1String("NQ");
     const bool crypto = s.contains(QLatin1Char('-')) || isCryptoSymbol(s);
-    m_adaptiveBigPrint = crypto;
-    m_reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
-    m_tapeFadePrints = (es || nq) ? 100 : 200;
-    m_bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
+    adaptiveBigPrint = crypto;
+    reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
+    tapeFadePrints = (es || nq) ? 100 : 200;
+    bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
     if (nq)
-        m_baseTick = 0.5;
+        baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
-        m_baseTick = 0.01;
+        baseTick = 0.01;
     else if (isEurexSymbol(s) || crypto)
-        m_baseTick = 1.0;
+        baseTick = 1.0;
     else
-        m_baseTick = tickSizeForSymbol(s);
+        baseTick = tickSizeForSymbol(s);
 }
 
 void DomV2Window::resetSessionState() {
-    m_scratchA.assign(static_cast<size_t>(m_rowCount), 0.0);
-    m_scratchB.assign(static_cast<size_t>(m_rowCount), 0.0);
+    m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
 
-    m_hasBook = false;
-    m_depthOrderKind = DepthOrderKey::None;
-    m_depthOrderValue = 0;
-    m_depthOrderKeyValid = false;
-    m_depthOrderFromBroker = false;
-    m_backwardStreak = 0;
-    m_rebaseNextGatewayDepth = false;
-    m_crossedStreak = 0;
-    m_brokerDepthHoldUntilMs = 0;
-    m_brokerTradeHoldUntilMs = 0;
-    m_lastDepthMs = 0;
-    m_lastBookChangeMs = 0;
+    m_d->hasBook = false;
+    m_d->depthOrderKind = DepthOrderKey::None;
+    m_d->depthOrderValue = 0;
+    m_d->depthOrderKeyValid = false;
+    m_d->depthOrderFromBroker = false;
+    m_d->backwardStreak = 0;
+    m_d->rebaseNextGatewayDepth = false;
+    m_d->crossedStreak = 0;
+    m_d->brokerDepthHoldUntilMs = 0;
+    m_d->brokerTradeHoldUntilMs = 0;
+    m_d->lastDepthMs = 0;
+    m_d->lastBookChangeMs = 0;
 
-    m_lastTradeMs = 0;
-    m_lastTradePrice = 0.0;
-    m_lastTradeBuy = true;
-    m_lastPrintRowKey = 0;
-    m_lastPrintBuy = false;
-    m_lastPrintSize = 0.0;
+    m_d->lastTradeMs = 0;
+    m_d->lastTradePrice = 0.0;
+    m_d->lastTradeBuy = true;
+    m_d->lastPrintRowKey = 0;
+    m_d->lastPrintBuy = false;
+    m_d->lastPrintSize = 0.0;
 
-    m_orderFlashPrice = 0.0;
-    m_orderFlashQty = 0;
-    m_orderFlashMs = 0;
-    m_bestBid = m_bestAsk = 0.0;
+    m_d->orderFlashPrice = 0.0;
+    m_d->orderFlashQty = 0;
+    m_d->orderFlashMs = 0;
+    m_d->bestBid = m_d->bestAsk = 0.0;
 
-    m_mtfTrades.clear();
-    m_workingOrders.clear();
-    m_paperPosition = PaperPosition{};
-    m_sessionStats = SymbolSessionStats{};
-    m_orderChipRects.clear();
+    m_d->mtfTrades.clear();
+    m_d->workingOrders.clear();
+    m_d->paperPosition = PaperPosition{};
+    m_d->sessionStats = SymbolSessionStats{};
+    m_d->orderChipRects.clear();
 
-    m_bidPeakSizes.clear();
-    m_askPeakSizes.clear();
-    m_bidSizes.clear();
-    m_askSizes.clear();
-    m_pullEvents.clear();
+    m_d->bidPeakSizes.clear();
+    m_d->askPeakSizes.clear();
+    m_d->bidSizes.clear();
+    m_d->askSizes.clear();
+    m_d->pullEvents.clear();
 
-    m_deltaColumns.clear();
-    m_sessionProfile.clear();
-    m_latchedProfile.clear();
-    m_deltaBaseline.clear();
-    m_deltaBaselineActive = false;
-    m_deltaBaselineMs = 0;
-    m_footprintCandles.clear();
-    m_sessionMaxLevelDelta = 1.0;
-    m_latchDirty = true;
-    m_sessionPriceVolume = m_sessionVolume = 0.0;
-    m_liveStartMs = domNowMs();
-    idleSessionSeed();
+    m_d->deltaColumns.clear();
+    m_d->sessionProfile.clear();
+    m_d->latchedProfile.clear();
+    m_d->deltaBaseline.clear();
+    m_d->deltaBaselineActive = false;
+    m_d->deltaBaselineMs = 0;
+    m_d->footprintCandles.clear();
+    m_d->sessionMaxLevelDelta = 1.0;
+    m_d->latchDirty = true;
+    m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
+    m_d->liveStartMs = domNowMs();
+    m_d->idleSessionSeed();
 
-    m_flowDetector.clear();
-    m_flowMarksMs = 0;
-    m_bookFlowNear = m_bookFlowMid = m_bookFlowWide = 0.0;
-    m_bookFlowScale = 1.0;
-    m_lastFollowStepMs = 0;
-    m_recentPrints.clear();
+    m_d->flowDetector.clear();
+    m_d->flowMarksMs = 0;
+    m_d->bookFlowNear = m_d->bookFlowMid = m_d->bookFlowWide = 0.0;
+    m_d->bookFlowScale = 1.0;
+    m_d->lastFollowStepMs = 0;
+    m_d->recentPrints.clear();
 
-    m_reconTapeLevels.clear();
-    m_printSeq = 0;
-    m_avgPrintSize = 0.0;
-    m_reconTapeGroupTicks = 3;
-    m_reconTapeKeepFactor = 10;
-    m_minPrintSize = 0.0;
-    applySymbolConstants();
+    m_d->reconTapeLevels.clear();
+    m_d->printSeq = 0;
+    m_d->avgPrintSize = 0.0;
+    m_d->reconTapeGroupTicks = 3;
+    m_d->reconTapeKeepFactor = 10;
+    m_d->minPrintSize = 0.0;
+    m_d->applySymbolConstants();
 
-    readSettings();
+    m_d->readSettings();
     restartRenko();
-    m_mtfWindowVolume = {};
-    m_mtfBuiltMs = 0;
-    m_tradeFlowScale = 1.0;
+    m_d->mtfWindowVolume = {};
+    m_d->mtfBuiltMs = 0;
+    if (auto* pressure = dynamic_cast<LadderPressureColumn*>(m_d->columns.find("ps")))
+        pressure->resetTradeFlow();
 
-    m_scrollTicks = 0;
-    m_scrollFrac = 0.0;
-    m_followPrice = true;
-    m_centerPrice = 0.0;
-    m_tickSize = 0.0;
+    m_d->scrollTicks = 0;
+    m_d->scrollFrac = 0.0;
+    m_d->followPrice = true;
+    m_d->centerPrice = 0.0;
+    m_d->tickSize = 0.0;
 
-    m_depthProfileBids.clear();
-    m_depthProfileAsks.clear();
-    m_liveVolumeBuckets.clear();
-    m_liveOpenBucket = VolumeBucket{};
-    for (VolBar& bar : m_volBars)
+    m_d->depthProfileBids.clear();
+    m_d->depthProfileAsks.clear();
+    m_d->liveVolumeBuckets.clear();
+    m_d->liveOpenBucket = VolumeBucket{};
+    for (VolBar& bar : m_d->volBars)
         bar.clear();
-    m_volBarPeriodMs = 15000;
-    m_volBarStartMs = 0;
-    m_volBarIndex = 0;
-    m_fadeCells.clear();
-    m_tsTrades.clear();
-    m_tapeTrades.clear();
+    m_d->volBarPeriodMs = 15000;
+    m_d->volBarStartMs = 0;
+    m_d->volBarIndex = 0;
+    m_d->fadeCells.clear();
+    m_d->tsTrades.clear();
+    m_d->tapeTrades.clear();
 
-    m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
-    m_layoutValid = false;
-    m_bookMid = 0.0;
-    m_sessionVwap = 0.0;
-    m_sessionPocPrice = 0.0;
-    m_latchDirty = true;
-    m_needsRepaint = true;
+    m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
+    m_d->layoutValid = false;
+    m_d->bookMid = 0.0;
+    m_d->sessionVwap = 0.0;
+    m_d->sessionPocPrice = 0.0;
+    m_d->latchDirty = true;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::rollDailySessionStats() {
-    m_sessionVwap = m_sessionPocPrice = m_sessionPriceVolume = m_sessionVolume = 0.0;
-    m_sessionProfile.clear();
-    m_deltaBaseline.clear();
-    m_deltaBaselineActive = false;
-    m_deltaBaselineMs = 0;
-    m_sessionMaxLevelDelta = 1.0;
-    m_liveStartMs = domNowMs();
-    idleSessionSeed();
+    m_d->sessionVwap = m_d->sessionPocPrice = m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
+    m_d->sessionProfile.clear();
+    m_d->deltaBaseline.clear();
+    m_d->deltaBaselineActive = false;
+    m_d->deltaBaselineMs = 0;
+    m_d->sessionMaxLevelDelta = 1.0;
+    m_d->liveStartMs = domNowMs();
+    m_d->idleSessionSeed();
     armSessionSeed();
-    m_bidPeakSizes.clear();
-    m_askPeakSizes.clear();
-    if (m_hasBook)
+    m_d->bidPeakSizes.clear();
+    m_d->askPeakSizes.clear();
+    if (m_d->hasBook)
         rebuildLadderWindow();
-    m_latchDirty = true;
-    m_layoutValid = false;
-    m_needsRepaint = true;
+    m_d->latchDirty = true;
+    m_d->layoutValid = false;
+    m_d->needsRepaint = true;
     update();
 }
 

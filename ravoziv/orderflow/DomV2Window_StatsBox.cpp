@@ -11,6 +11,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 
@@ -141,39 +142,39 @@ DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
 }
 
 void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
-    m_sessionStats = stats;
+    m_d->sessionStats = stats;
     maybeRefreshMeasuredEdge();
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::maybeRefreshMeasuredEdge() {
-    if (!m_tradingUiEnabled || m_statsBoxPlacement == 0 || !isVisible() || m_symbol.isEmpty())
+    if (!m_d->tradingUiEnabled || m_d->statsBoxPlacement == 0 || !isVisible() || m_d->symbol.isEmpty())
         return;
     const int64_t t = domNowMs();
-    const bool due = m_measuredEdgeMs == 0 || m_measuredEdge.symbol != m_symbol ||
-                     (m_sessionStats.valid && m_sessionStats.trades != m_measuredEdgeTradeCount) ||
-                     t - m_measuredEdgeMs > 59999;
+    const bool due = m_d->measuredEdgeMs == 0 || m_d->measuredEdge.symbol != m_d->symbol ||
+                     (m_d->sessionStats.valid && m_d->sessionStats.trades != m_d->measuredEdgeTradeCount) ||
+                     t - m_d->measuredEdgeMs > 59999;
     if (!due)
         return;
     MeasuredEdgeQuery query;
-    query.symbol = m_symbol;
-    m_measuredEdge = measureEdge(query, nullptr);
-    m_measuredEdgeMs = t;
-    m_measuredEdgeTradeCount = m_sessionStats.valid ? m_sessionStats.trades : -1;
-    m_needsRepaint = true;
+    query.symbol = m_d->symbol;
+    m_d->measuredEdge = measureEdge(query, nullptr);
+    m_d->measuredEdgeMs = t;
+    m_d->measuredEdgeTradeCount = m_d->sessionStats.valid ? m_d->sessionStats.trades : -1;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {
-    m_measuredEdge = edge;
-    m_needsRepaint = true;
+    m_d->measuredEdge = edge;
+    m_d->needsRepaint = true;
 }
 
-void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
-    if (!m_tradingUiEnabled || m_statsBoxPlacement == 0)
+void DomV2Window::State::paintStatsBox(SkCanvas* canvas, int W, int H) {
+    if (!tradingUiEnabled || statsBoxPlacement == 0)
         return;
-    const SymbolSessionStats& s = m_sessionStats;
+    const SymbolSessionStats& s = sessionStats;
     const uint32_t dim = domStatsArgb(kTextDimmed);
     const uint32_t muted = domStatsArgb(kTextMuted);
     const uint32_t secondary = domStatsArgb(kTextSecondary);
@@ -254,7 +255,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const int statsRows = rows.count;
     QByteArray edgeNotes[2];
     int edgeNoteCount = 0;
-    domAddEdgeRows(m_measuredEdge, rows, edgeNotes, edgeNoteCount, muted, dim);
+    domAddEdgeRows(measuredEdge, rows, edgeNotes, edgeNoteCount, muted, dim);
 
     QByteArray notes[3];
     const bool feeNotes = s.valid && !s.feesAllReported;
@@ -273,8 +274,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const SkFont valueFont = domStatsFont(10, true);
     const SkFont titleFont = domStatsFont(9, true);
     const SkFont noteFont = domStatsFont(9, false);
-    const QByteArray title =
-        m_symbol.isEmpty() ? domStatsTr("SESSION") : m_symbol.toUtf8() + "  " + domStatsTr("SESSION");
+    const QByteArray title = symbol.isEmpty() ? domStatsTr("SESSION") : symbol.toUtf8() + "  " + domStatsTr("SESSION");
     float noteMax = 0, inlineW = 0;
     float edgeNoteW[2] = {0, 0};
     for (int i = 0; i < edgeNoteCount; ++i) {
@@ -311,10 +311,10 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     }
     const float boxH = 23.0f + 13.0f * float(rows.count + (noteChoice >= 0 ? 1 : 0) + edgeNoteCount);
 
-    int placement = m_statsBoxPlacement;
-    if (placement == 1 && !(boxH <= float(H - 14) - m_rowsTop - 2 && boxW <= float(W - 12)))
+    int placement = statsBoxPlacement;
+    if (placement == 1 && !(boxH <= float(H - 14) - rowsTop - 2 && boxW <= float(W - 12)))
         placement = 3;
-    m_statsBoxShownPlacement = placement;
+    statsBoxShownPlacement = placement;
 
     SkPaint ink(0);
     ink.setAntiAlias(true);
@@ -323,7 +323,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         drawCachedText(canvas, t, x, y, font, ink);
     };
     if (placement == 1) {
-        const float top = m_rowsTop + 1;
+        const float top = rowsTop + 1;
         const float right = boxW + 6;
         const float bottom = top + boxH;
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, bottom), SkPaint(pal(11)));
@@ -348,7 +348,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         return;
     }
 
-    const float y0 = placement == 2 ? m_rowsTop : float(H - 14 - 18);
+    const float y0 = placement == 2 ? rowsTop : float(H - 14 - 18);
     canvas->drawRect(SkRect::MakeLTRB(0, y0, float(W), y0 + 18), SkPaint(pal(11)));
     const float ruleY = placement == 2 ? y0 + 17 : y0;
     canvas->drawRect(SkRect::MakeLTRB(0, ruleY, float(W), ruleY + 1), SkPaint(pal(6)));
@@ -368,7 +368,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
             }
         }
     }
-    m_statsBoxStripRows = k;
+    statsBoxStripRows = k;
     text(title.constData(), 7, yb, titleFont, pal(13));
     float x = titleW + 7;
     for (int i = 0; i < k; ++i) {

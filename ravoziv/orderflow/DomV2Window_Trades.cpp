@@ -7,6 +7,7 @@
 
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 
 namespace quorvane {
 
@@ -43,7 +44,7 @@ bool DomV2Window::relayTradeIsDuplicate(qlonglong nowMs, qlonglong holdUntilMs) 
 }
 
 int DomV2Window::volumeBucketPerBar() const {
-    const QString s = m_symbol.trimmed().toUpper();
+    const QString s = m_d->symbol.trimmed().toUpper();
     if (s.startsWith(QLatin1String("ES")) || s.startsWith(QLatin1String("MES")))
         return 3000;
     if (s.startsWith(QLatin1String("NQ")) || s.startsWith(QLatin1String("MNQ")))
@@ -57,7 +58,7 @@ void DomV2Window::ingestTrade(const QString& symbol, double price, double size, 
 
 void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double size, bool buy, qint64 timeMs,
                                     bool fromBroker) {
-    if (!symbol.isEmpty() && !m_symbol.isEmpty() && !tradeSymbolMatches(symbol))
+    if (!symbol.isEmpty() && !m_d->symbol.isEmpty() && !tradeSymbolMatches(symbol))
         return;
     if (!(size > 0))
         return;
@@ -66,49 +67,49 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     // A broker's own tape outranks the gateway's relay of the same prints for five seconds.
     if (fromBroker)
-        m_brokerTradeHoldUntilMs = now + 5000;
-    else if (m_brokerTradeHoldUntilMs >= 1 && now < m_brokerTradeHoldUntilMs)
+        m_d->brokerTradeHoldUntilMs = now + 5000;
+    else if (m_d->brokerTradeHoldUntilMs >= 1 && now < m_d->brokerTradeHoldUntilMs)
         return;
 
-    m_lastTradePrice = price;
-    m_lastTradeBuy = buy;
+    m_d->lastTradePrice = price;
+    m_d->lastTradeBuy = buy;
 
     const int64_t second = now / 1000 * 1000;
-    if (m_deltaColumns.empty() || m_deltaColumns.back().secondMs != second) {
-        m_deltaColumns.push_back({second, 0.0, 0.0});
-        domTrimFront(m_deltaColumns, kDomDeltaColumnCap);
+    if (m_d->deltaColumns.empty() || m_d->deltaColumns.back().secondMs != second) {
+        m_d->deltaColumns.push_back({second, 0.0, 0.0});
+        domTrimFront(m_d->deltaColumns, kDomDeltaColumnCap);
     }
-    (buy ? m_deltaColumns.back().buy : m_deltaColumns.back().sell) += size;
+    (buy ? m_d->deltaColumns.back().buy : m_d->deltaColumns.back().sell) += size;
 
-    m_recentPrints.push_back({size, buy});
-    domTrimFront(m_recentPrints, kDomRecentPrintCap);
+    m_d->recentPrints.push_back({size, buy});
+    domTrimFront(m_d->recentPrints, kDomRecentPrintCap);
 
     const qint64 key = domPriceKey(price);
-    addToSessionProfile(price, size, buy, timeMs, false);
-    m_printsSinceLatch = true;
+    m_d->addToSessionProfile(price, size, buy, timeMs, false);
+    m_d->printsSinceLatch = true;
 
-    if (m_flowDetector.config.enabled && (timeMs <= 0 || now - timeMs <= 2000))
-        m_flowDetector.observeTrade(key, size, buy, now);
+    if (m_d->flowDetector.config.enabled && (timeMs <= 0 || now - timeMs <= 2000))
+        m_d->flowDetector.observeTrade(key, size, buy, now);
 
-    if (m_mtfVaEnabled && !m_minimalMode) {
-        m_mtfTrades.push_back({price, size, t});
-        while (!m_mtfTrades.empty() && now - m_mtfTrades.front().atMs >= kDomMtfWindowMs)
-            m_mtfTrades.pop_front();
-        domTrimFront(m_mtfTrades, kDomMtfTradeCap);
+    if (m_d->mtfVaEnabled && !m_d->minimalMode) {
+        m_d->mtfTrades.push_back({price, size, t});
+        while (!m_d->mtfTrades.empty() && now - m_d->mtfTrades.front().atMs >= kDomMtfWindowMs)
+            m_d->mtfTrades.pop_front();
+        domTrimFront(m_d->mtfTrades, kDomMtfTradeCap);
     }
 
-    if (!m_minimalMode) {
+    if (!m_d->minimalMode) {
         const int64_t minute = t / 60000;
-        if (m_footprintCandles.empty() || m_footprintCandles.back().time != minute) {
+        if (m_d->footprintCandles.empty() || m_d->footprintCandles.back().time != minute) {
             FpCandle c;
             c.time = minute;
             c.high = price;
             c.low = price;
-            c.tick = m_tickSize > 0 ? m_tickSize : 0.25;
-            m_footprintCandles.push_back(std::move(c));
-            domTrimFront(m_footprintCandles, kDomFootprintCandleCap);
+            c.tick = m_d->tickSize > 0 ? m_d->tickSize : 0.25;
+            m_d->footprintCandles.push_back(std::move(c));
+            domTrimFront(m_d->footprintCandles, kDomFootprintCandleCap);
         }
-        FpCandle& c = m_footprintCandles.back();
+        FpCandle& c = m_d->footprintCandles.back();
         const double ct = c.tick > 0 ? c.tick : 0.25;
         const qint64 cellKey = std::llround(price / ct);
         FpCell& cell = c.cells[cellKey];
@@ -121,151 +122,151 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
         if (c.low <= 0 || price < c.low)
             c.low = price;
 
-        if (m_footprintBrick > 0) {
-            m_renkoPrints.push_back({t, price, size, buy});
-            while (!m_renkoPrints.empty() && t - m_renkoPrints.front().atMs >= kDomRenkoWindowMs)
-                m_renkoPrints.pop_front();
+        if (m_d->footprintBrick > 0) {
+            m_d->renkoPrints.push_back({t, price, size, buy});
+            while (!m_d->renkoPrints.empty() && t - m_d->renkoPrints.front().atMs >= kDomRenkoWindowMs)
+                m_d->renkoPrints.pop_front();
         }
     }
 
-    m_sessionPriceVolume += price * size;
-    m_sessionVolume += size;
-    if (m_sessionVolume > 0)
-        m_sessionVwap = m_sessionPriceVolume / m_sessionVolume;
+    m_d->sessionPriceVolume += price * size;
+    m_d->sessionVolume += size;
+    if (m_d->sessionVolume > 0)
+        m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
 
-    m_avgPrintSize = m_avgPrintSize > 0 ? 0.99 * m_avgPrintSize + 0.01 * size : size;
+    m_d->avgPrintSize = m_d->avgPrintSize > 0 ? 0.99 * m_d->avgPrintSize + 0.01 * size : size;
 
-    if (size >= m_minPrintSize) {
-        ++m_printSeq;
-        const double b = (m_tickSize > 0 ? m_tickSize : 0.25) * m_reconTapeGroupTicks;
-        RTapeLevel& level = m_reconTapeLevels[domBucketKey(price, b)];
-        level.lastSeq = level.touchSeq = m_printSeq;
+    if (size >= m_d->minPrintSize) {
+        ++m_d->printSeq;
+        const double b = (m_d->tickSize > 0 ? m_d->tickSize : 0.25) * m_d->reconTapeGroupTicks;
+        RTapeLevel& level = m_d->reconTapeLevels[domBucketKey(price, b)];
+        level.lastSeq = level.touchSeq = m_d->printSeq;
         level.lastBuy = buy;
         level.lastSize = size;
         level.volume += size;
         level.delta += buy ? size : -size;
-        const double threshold = m_adaptiveBigPrint ? std::max(40.0 * m_avgPrintSize, 1e-9) : m_bigPrintSize;
+        const double threshold = m_d->adaptiveBigPrint ? std::max(40.0 * m_d->avgPrintSize, 1e-9) : m_d->bigPrintSize;
         if (!level.big && level.volume >= threshold)
             level.big = true;
-        if (m_printSeq % 256 == 0) {
-            const int64_t keep = m_tapeFadePrints * m_reconTapeKeepFactor;
-            for (auto it = m_reconTapeLevels.begin(); it != m_reconTapeLevels.end();)
-                it = (m_printSeq - it->lastSeq > keep) ? m_reconTapeLevels.erase(it) : std::next(it);
+        if (m_d->printSeq % 256 == 0) {
+            const int64_t keep = m_d->tapeFadePrints * m_d->reconTapeKeepFactor;
+            for (auto it = m_d->reconTapeLevels.begin(); it != m_d->reconTapeLevels.end();)
+                it = (m_d->printSeq - it->lastSeq > keep) ? m_d->reconTapeLevels.erase(it) : std::next(it);
         }
     }
 
     // The volume bars run on arrival time, not print time.
-    if (m_volBarStartMs == 0)
-        m_volBarStartMs = now;
+    if (m_d->volBarStartMs == 0)
+        m_d->volBarStartMs = now;
     int steps = 0;
-    while (now - m_volBarStartMs >= m_volBarPeriodMs) {
+    while (now - m_d->volBarStartMs >= m_d->volBarPeriodMs) {
         if (steps == 5) {
-            for (VolBar& bar : m_volBars)
+            for (VolBar& bar : m_d->volBars)
                 bar.clear();
-            m_volBarStartMs = now;
-            m_volBarIndex = 0;
+            m_d->volBarStartMs = now;
+            m_d->volBarIndex = 0;
             break;
         }
-        m_volBarIndex = (m_volBarIndex + 1) % 4;
-        m_volBars[size_t(m_volBarIndex)].clear();
-        m_volBarStartMs += m_volBarPeriodMs;
+        m_d->volBarIndex = (m_d->volBarIndex + 1) % 4;
+        m_d->volBars[size_t(m_d->volBarIndex)].clear();
+        m_d->volBarStartMs += m_d->volBarPeriodMs;
         ++steps;
     }
-    PriceVol& bar = m_volBars[size_t(m_volBarIndex)][key];
+    PriceVol& bar = m_d->volBars[size_t(m_d->volBarIndex)][key];
     (buy ? bar.buy : bar.sell) += size;
 
-    const double step = rowStep();
+    const double step = m_d->rowStep();
     const qint64 rowKey = step > 0 ? domBucketKey(price, step) : key;
-    m_lastPrintRowChanged = rowKey != m_lastPrintRowKey;
-    m_lastPrintRowKey = rowKey;
-    m_lastPrintBuy = buy;
-    m_lastPrintSize = size;
+    m_d->lastPrintRowChanged = rowKey != m_d->lastPrintRowKey;
+    m_d->lastPrintRowKey = rowKey;
+    m_d->lastPrintBuy = buy;
+    m_d->lastPrintSize = size;
 
     const auto stale = [&](const FadeCell& cell, bool pruning) {
-        if (m_tapePacedFade)
-            return cell.seq > 0 && m_printSeq - cell.seq > m_tapeFadePrints;
+        if (m_d->tapePacedFade)
+            return cell.seq > 0 && m_d->printSeq - cell.seq > m_d->tapeFadePrints;
         return pruning ? now - cell.atMs >= kDomFadeWindowMs + 1 : now - cell.atMs > kDomFadeWindowMs;
     };
-    FadeCell& fade = m_fadeCells[key];
+    FadeCell& fade = m_d->fadeCells[key];
     if (stale(fade, false))
         fade.net = 0.0;
     fade.net += buy ? size : -size;
     fade.atMs = t;
-    fade.seq = m_printSeq;
-    m_lastTradeMs = now;
-    if (m_printSeq > 0 && m_printSeq % 256 == 0 && size >= m_minPrintSize)
-        for (auto it = m_fadeCells.begin(); it != m_fadeCells.end();)
-            it = stale(*it, true) ? m_fadeCells.erase(it) : std::next(it);
+    fade.seq = m_d->printSeq;
+    m_d->lastTradeMs = now;
+    if (m_d->printSeq > 0 && m_d->printSeq % 256 == 0 && size >= m_d->minPrintSize)
+        for (auto it = m_d->fadeCells.begin(); it != m_d->fadeCells.end();)
+            it = stale(*it, true) ? m_d->fadeCells.erase(it) : std::next(it);
 
-    m_tsTrades.push_back({price, size, buy, t});
-    domTrimFront(m_tsTrades, kDomTsTradeCap);
+    m_d->tsTrades.push_back({price, size, buy, t});
+    domTrimFront(m_d->tsTrades, kDomTsTradeCap);
 
     // Fractional (crypto) sizes truncate to nothing on the contract-counted strips.
     const auto whole = static_cast<int32_t>(std::trunc(size));
     const int32_t signedSize = buy ? whole : -whole;
-    m_tapeTrades.push_back({price, signedSize});
-    domTrimFront(m_tapeTrades, kDomTapeTradeCap);
+    m_d->tapeTrades.push_back({price, signedSize});
+    domTrimFront(m_d->tapeTrades, kDomTapeTradeCap);
 
-    if (m_volumeBucketsEnabled) {
-        m_liveOpenBucket.levels[key] += signedSize;
-        m_liveOpenBucket.volume += whole;
-        if (m_liveOpenBucket.volume >= volumeBucketPerBar()) {
-            m_liveVolumeBuckets.push_back(std::move(m_liveOpenBucket));
-            m_liveOpenBucket = VolumeBucket{};
-            domTrimFront(m_liveVolumeBuckets, kDomVolumeBucketCap);
+    if (m_d->volumeBucketsEnabled) {
+        m_d->liveOpenBucket.levels[key] += signedSize;
+        m_d->liveOpenBucket.volume += whole;
+        if (m_d->liveOpenBucket.volume >= volumeBucketPerBar()) {
+            m_d->liveVolumeBuckets.push_back(std::move(m_d->liveOpenBucket));
+            m_d->liveOpenBucket = VolumeBucket{};
+            domTrimFront(m_d->liveVolumeBuckets, kDomVolumeBucketCap);
         }
     }
 
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
 }
 
 void DomV2Window::applyDeltaReset(DeltaReset which) {
     if (which == DeltaResetSession) {
-        m_deltaBaseline.clear();
-        m_deltaBaselineActive = false;
-        m_deltaBaselineMs = 0;
+        m_d->deltaBaseline.clear();
+        m_d->deltaBaselineActive = false;
+        m_d->deltaBaselineMs = 0;
     } else {
-        const double ref = m_bookMid > 0 ? m_bookMid : m_bestBid;
+        const double ref = m_d->bookMid > 0 ? m_d->bookMid : m_d->bestBid;
         if ((which == DeltaResetAbove || which == DeltaResetBelow) && !(ref > 0))
             return;
         if (which == DeltaResetAll) {
-            m_deltaBaseline = m_sessionProfile;
+            m_d->deltaBaseline = m_d->sessionProfile;
         } else {
             const qint64 refKey = domPriceKey(ref);
-            for (auto it = m_sessionProfile.cbegin(); it != m_sessionProfile.cend(); ++it)
+            for (auto it = m_d->sessionProfile.cbegin(); it != m_d->sessionProfile.cend(); ++it)
                 if (which == DeltaResetAbove ? it.key() > refKey : it.key() < refKey)
-                    m_deltaBaseline.insert(it.key(), it.value());
+                    m_d->deltaBaseline.insert(it.key(), it.value());
         }
-        m_deltaBaselineActive = true;
-        m_deltaBaselineMs = domNowMs();
+        m_d->deltaBaselineActive = true;
+        m_d->deltaBaselineMs = domNowMs();
     }
-    m_sessionMaxLevelDelta = 1.0;
-    m_latchDirty = true;
-    m_layoutValid = false;
+    m_d->sessionMaxLevelDelta = 1.0;
+    m_d->latchDirty = true;
+    m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setFootprintTimeframe(int minutes) {
     if (minutes != 3 && minutes != 5)
         minutes = 1;
-    if (minutes == m_footprintTfMinutes && m_footprintBrick <= 0)
+    if (minutes == m_d->footprintTfMinutes && m_d->footprintBrick <= 0)
         return;
-    m_footprintTfMinutes = minutes;
-    QSettings().setValue(QStringLiteral("dom/fp_tf/") + m_symbol, minutes);
+    m_d->footprintTfMinutes = minutes;
+    QSettings().setValue(QStringLiteral("dom/fp_tf/") + m_d->symbol, minutes);
     setFootprintBrick(0.0);
-    m_needsRepaint = true;
+    m_d->needsRepaint = true;
     update();
 }
 
-void DomV2Window::addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory) {
+void DomV2Window::State::addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory) {
     const qint64 key = domPriceKey(price);
-    PriceVol& pv = m_sessionProfile[key];
+    PriceVol& pv = sessionProfile[key];
     (buy ? pv.buy : pv.sell) += size;
-    if (fromHistory && m_deltaBaselineActive && timeMs < m_deltaBaselineMs) {
-        PriceVol& base = m_deltaBaseline[key];
+    if (fromHistory && deltaBaselineActive && timeMs < deltaBaselineMs) {
+        PriceVol& base = deltaBaseline[key];
         (buy ? base.buy : base.sell) += size;
     }
-    m_sessionMaxLevelDelta = std::max(m_sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
+    sessionMaxLevelDelta = std::max(sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
 }
 
 } // namespace quorvane

@@ -1,0 +1,398 @@
+// What one ladder holds: view geometry, the book and its ingest, the trade-fed structures, the
+// session seed, order entry, the display switches, the feeds of the side panels, the raster
+// and grid layers and the column list. Private to the ladder's own sources; the window's
+// header stays a façade.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "data/DepthBook.h"
+#include "data/MeasuredEdge.h"
+#include "data/SessionStats.h"
+#include "data/feeds/BasketTypes.h"
+#include "market/GexLevel.h"
+#include "market/PaperTypes.h"
+#include "orderflow/DomFlowDetector.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumnList.h"
+#include "orderflow/PanelHeader.h"
+#include "render/canvas/SkRefCnt.h"
+
+class QPushButton;
+class QTimer;
+class SkSurface;
+class SkImage;
+class SkCanvas;
+struct SkRect;
+class GrDirectContext;
+
+namespace quorvane {
+
+class HistoricalTickFetcher;
+class PanelDataFetcher;
+class SkiaGlCanvas;
+struct HistoricalTick;
+struct DomFpDrawCandle;
+
+// A side-column view on a CPU canvas: painted into its own layer only when its data
+// version, its place or `extraKey` changes, then blitted.
+struct DomSideColumnCache {
+    QImage pixels;
+    sk_sp<SkSurface> surface;
+    sk_sp<SkImage> image;
+    bool valid = false;
+    uint64_t key = 0;
+};
+
+struct DomV2Window::State {
+    DomV2Window* owner = nullptr; // the ladder this record belongs to
+
+    // Settings, session seeding, column preferences and the row grid over this record.
+    int64_t frameIntervalAt(int64_t t, bool& neither) const;
+    int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
+    void readSettings();
+    void applySymbolConstants();
+    void beginSessionSeed();
+    void fetchNextSessionSeedChunk();
+    void requestSeedChunk();
+    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
+    // One print into the session's volume at price. A print from history (seed, backfill) older
+    // than an active delta reset also counts into the baseline the painted profile subtracts.
+    void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
+    void endSessionSeed(SessSeed state);
+    void finishSessionSeed();
+    void idleSessionSeed();
+    void releaseSessionSeedSlot();
+    void loadColumnPrefs();
+    void saveColumnPrefs() const;
+    void applyColumnVisibility();
+    void toggleColumn(const QString& id);
+    int canvasHeight() const;
+    int clampQty(int qty) const;
+    double effectiveTick() const;
+    double rowStep() const;
+    void computeLayout(Frame& f);
+    void paintHeader(SkCanvas* canvas, Frame& f);
+    void paintGridLayer(SkCanvas* canvas, Frame& f);
+    void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
+
+    // The scene's passes over this record.
+    void computeScales(Frame& f);
+    void paintFeedBanner(SkCanvas* canvas, Frame& f);
+    void paintColumnHeaders(SkCanvas* canvas, Frame& f);
+    void paintOrders(SkCanvas* canvas, Frame& f);
+    void paintGridOverlay(SkCanvas* canvas, Frame& f);
+    void paintSessionLines(SkCanvas* canvas, Frame& f);
+    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
+                       const char* suffix, float labelOffset);
+    void paintStatsBox(SkCanvas* canvas, int W, int H);
+    float priceLineY(double price) const;
+    void paintGutter(SkCanvas* canvas, Frame& f);
+    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
+    void drawSideColumnCached(SkCanvas* canvas, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
+                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
+    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintGexLevels(SkCanvas* canvas, Frame& f);
+    void paintFootprintPanel(SkCanvas* canvas, Frame& f);
+    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+                               double step);
+    void paintArmingBanner(SkCanvas* canvas, Frame& f);
+    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
+    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
+    EngineHandle* engine = nullptr;
+
+    // Identity and view geometry.
+    QString symbol = QStringLiteral("ES");
+    uint64_t symbolHash = 0;
+    int rowCount = 60;
+    std::vector<LadderRow> rows;
+    double centerPrice = 0.0;
+    int scrollTicks = 0;
+    double scrollFrac = 0.0;
+    bool followPrice = true;
+    bool keepCentered = false;
+    double tickSize = 0.0;
+    double baseTick = 0.25;
+    int tickGroup = 1;
+    float rowsTop = 0.0f;
+    float rowHeight = 0.0f;
+    bool layoutValid = false;
+    bool needsRepaint = false;
+
+    // Book and prices.
+    bool hasBook = false;
+    double bestBid = 0.0;
+    double bestAsk = 0.0;
+    double bookMid = 0.0;
+    int64_t lastDepthMs = 0;
+    int64_t lastBookChangeMs = 0;
+    double lastTradePrice = 0.0;
+    int64_t lastTradeMs = 0;
+    bool lastTradeBuy = true;
+    int feedAuthState = 0;
+
+    // Depth ingest.
+    int64_t brokerDepthHoldUntilMs = 0;
+    DepthOrderKey depthOrderKind = DepthOrderKey::None;
+    int64_t depthOrderValue = 0;
+    bool depthOrderKeyValid = false;
+    bool depthOrderFromBroker = false;
+    int backwardStreak = 0;
+    bool rebaseNextGatewayDepth = false;
+    bool outOfOrderLogged = false;
+    bool noOrderKeyLogged = false;
+    bool crossedLogged = false;
+    int crossedStreak = 0;
+    qulonglong outOfOrderDrops = 0;
+    QHash<qint64, uint32_t> bidPeakSizes;
+    QHash<qint64, uint32_t> askPeakSizes;
+    QHash<qint64, int32_t> bidSizes;
+    QHash<qint64, int32_t> askSizes;
+    std::deque<PullEvent> pullEvents;
+    QHash<qint64, uint32_t> depthProfileBids;
+    QHash<qint64, uint32_t> depthProfileAsks;
+    uint64_t depthProfileVersion = 0;
+    double bookFlowNear = 0.0;
+    double bookFlowMid = 0.0;
+    double bookFlowWide = 0.0;
+    double bookFlowScale = 1.0;
+    int64_t lastFollowStepMs = 0;
+
+    // Trade aggregates the latch copies (filled by trade ingest).
+    QHash<qint64, PriceVol> sessionProfile;
+    QHash<qint64, PriceVol> latchedProfile;
+    double sessionVwap = 0.0;
+    double latchedVwap = 0.0;
+    double sessionPocPrice = 0.0;
+    double sessionPriceVolume = 0.0;
+    double sessionVolume = 0.0;
+    int64_t latchSecond = -1;
+    bool latchDirty = true;
+    bool printsSinceLatch = false;
+    int latchGeneration = 0;
+
+    // Trade ingest.
+    int64_t brokerTradeHoldUntilMs = 0;
+    std::deque<DeltaCol> deltaColumns;
+    std::deque<TradeTick> recentPrints;
+    double sessionMaxLevelDelta = 1.0;
+    std::deque<MtfTrade> mtfTrades;
+    std::deque<FpCandle> footprintCandles;
+    std::deque<RenkoPrint> renkoPrints;
+    double avgPrintSize = 0.0;
+    int64_t printSeq = 0;
+    QHash<qint64, RTapeLevel> reconTapeLevels;
+    int reconTapeGroupTicks = 4;
+    int64_t tapeFadePrints = 200;
+    int reconTapeKeepFactor = 10;
+    double bigPrintSize = 25.0;
+    bool adaptiveBigPrint = false;
+    double minPrintSize = 0.0;
+    std::array<VolBar, 4> volBars{};
+    int64_t volBarStartMs = 0;
+    int volBarIndex = 0;
+    int volBarPeriodMs = 15000;
+    int64_t lastPrintRowKey = 0;
+    bool lastPrintRowChanged = false;
+    bool lastPrintBuy = false;
+    double lastPrintSize = 0.0;
+    QHash<qint64, FadeCell> fadeCells;
+    std::deque<TsTrade> tsTrades;
+    std::deque<TapeTrade> tapeTrades;
+    std::deque<VolumeBucket> liveVolumeBuckets;
+    VolumeBucket liveOpenBucket;
+    QHash<qint64, PriceVol> deltaBaseline;
+    bool deltaBaselineActive = false;
+    int64_t deltaBaselineMs = 0;
+    int64_t liveStartMs = 0;
+    DomFlowDetector flowDetector;
+
+    // Session seed from historical ticks.
+    bool liveBackfillEnabled = true;
+    SessSeed sessionSeed = SessSeed::Idle;
+    QString seedSymbol;
+    HistoricalTickFetcher* seedFetcher = nullptr;
+    int64_t sessionStartMs = 0;
+    int64_t seedCoveredFromMs = 0;
+    int64_t seedCursorMs = 0;
+    int32_t seedChunksLeft = 0;
+    bool seedGotTicks = false;
+    int32_t seedEmptyChunks = 0;
+    bool seedCutShort = false;
+    bool holdsSeedSlot = false;
+    HistoricalTickFetcher* backfillFetcher = nullptr;
+    QString backfillSymbol;
+    int32_t backfillChunksLeft = 0;
+    SymbolSessionStats sessionStats;
+    MeasuredEdgeSet measuredEdge;
+    int64_t measuredEdgeMs = 0;
+    int32_t measuredEdgeTradeCount = -1;
+    int statsBoxShownPlacement = 0;
+    int statsBoxStripRows = 0;
+    int64_t flowMarksMs = 0;
+    SessSeed latchedSeedState = SessSeed::Idle;
+    int64_t latchedSeedSpanMs = 0;
+    std::vector<float> frameLabelBaselines; // price-line labels placed in this frame
+
+    // Order entry.
+    bool armed = false;
+    bool riskLockedOut = false;
+    bool tradingUiEnabled = true;
+    int tradeQty = 1;
+    int tpTicks = 0;
+    int slTicks = 0;
+    int bracketMode = 0;
+    int bracketTemplateIndex = 0;
+    bool hedgingAllowed = false;
+    QString tradeModeLabel = QStringLiteral("PAPER");
+    bool streamMasked = false;
+    QList<PaperOrder> workingOrders;
+    PaperPosition paperPosition;
+    double orderFlashPrice = 0.0;
+    bool orderFlashBuy = true;
+    int orderFlashQty = 0;
+    int64_t orderFlashMs = 0;
+    int64_t armNudgeMs = 0;
+    std::deque<OrderMoveFlash> orderMoveFlashes;
+    std::deque<OrderEndMark> orderEndMarks;
+    QList<QPair<QRectF, quint64>> orderChipRects;
+    quint64 dragOrderId = 0;
+    bool dragOrderMoved = false;
+    QPointF dragOrderPressPos;
+    double dragOrderPrice = 0.0;
+    double dragOrderOrigPrice = 0.0;
+    bool dragOrderBuy = true;
+    bool dragScrollActive = false;
+    bool dragScrollMoved = false;
+    bool dragFromPriceColumn = false;
+    float dragPressY = 0.0f;
+    int dragPressScroll = 0;
+    double dragPressFrac = 0.0;
+    int hoverRow = -1;
+    bool hoverBid = false;
+    double wheelAccum = 0.0;
+    int64_t lastWheelMs = 0;
+    bool suppressDoubleClickPress = false;
+    std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
+    hdr::HeaderCache headerCache;
+
+    // Display switches.
+    bool depthProfileEnabled = true;
+    bool gexEnabled = true;
+    bool volumeBucketsEnabled = false;
+    bool tapeStripEnabled = false;
+    bool reconTapeEnabled = false;
+    bool cumDepthEnabled = false;
+    bool footprintEnabled = true;
+    bool minimalMode = false;
+    bool mtfVaEnabled = false;
+    bool mag7Enabled = true;
+    bool clusterBubblesEnabled = false;
+    int reconTapeStyle = 1;
+    bool tapePacedFade = false;
+    int sizePercentile = 90;
+    int statsBoxPlacement = 1;
+    int footprintTfMinutes = 1;
+    double footprintBrick = 0.0;
+    QList<DomColumnPref> columnPrefs;
+
+    // Feeds of the gamma levels and the basket footprint.
+    QList<RavozivGexLevel> gexLevels;
+    QString gexStatus;
+    QList<Mag7Leg> mag7Legs;
+    double mag7LegNorm = 1.0;
+    QList<Mag7Candle> mag7Candles;
+    double mag7BasketTick = 1.0;
+    uint64_t mag7Version = 0;
+    SceneColumns lastSceneColumns;
+    std::array<QHash<qint64, double>, 4> mtfWindowVolume; // 2, 5, 15 and 30 minutes by row key
+    int64_t mtfBuiltMs = 0;
+    double mtfBuiltStep = 0.0;
+    std::vector<FpCandle> renkoBricks;
+    int64_t renkoLastBrickMs = 0;
+    double renkoLastClose = 0.0;
+    bool renkoDelayed = false;
+    double renkoReplyBrick = 0.0;
+    QString renkoStatus;
+    PanelDataFetcher* renkoFetcher = nullptr;
+    QTimer* renkoTimer = nullptr;
+    double depthProfileLo = 0.0; // the range of the whole-book profile as last painted
+    double depthProfileHi = 0.0;
+
+    // Rendering.
+    QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
+    sk_sp<SkSurface> rasterSurface;
+    int surfaceW = 0;
+    int surfaceH = 0;
+    bool surfacePainted = false;
+    QPointer<SkiaGlCanvas> gpuCanvas;
+    bool gpuActive = false;
+    QTimer* frameTimer = nullptr;
+    QTimer* printTickTimer = nullptr;
+    QTimer* resizeTimer = nullptr;
+    int64_t lastResizeElapsedMs = -1000000000;
+    int64_t resizeClockStartNs = -1;
+    int64_t lastFrameTickMs = 0;
+    int64_t lastLayoutInvalidateMs = 0;
+    int64_t lastScaleRebuildMs = 0;
+    uint64_t layoutInvalidations = 0;
+    uint64_t recenterCount = 0;
+    double lastRenderCostMs = 0.0;
+    uint64_t frameCount = 0;
+    std::array<QPushButton*, 8> buttons{};
+
+    // Grid layer.
+    DomSideColumnCache mag7Cache;
+    DomSideColumnCache depthProfileCache;
+    uint64_t sideColumnCacheRepaints = 0;
+    QImage gridLayer;
+    sk_sp<SkSurface> gridSurface;
+    sk_sp<SkImage> gridImage;
+    std::vector<LadderRow> gridRows;
+    std::vector<uint8_t> dirtyRows;
+    int gridScrollTicks = 0;
+    float gridRowHeight = 0.0f;
+    int gridWidth = 0;
+    bool gridCentred = true;
+    GrDirectContext* gridContext = nullptr;
+    uint64_t gridRebuilds = 0;
+    uint32_t gridPeakMax = 0;
+    LadderColumnList columns = LadderColumnList::standard();
+    LadderColumnList strips = LadderColumnList::gutterStrips();
+    int rowsPaintedLastFrame = 0;
+    std::vector<double> scratchA; // per-row scratch of the scene (size lists)
+    std::vector<double> scratchB;
+
+    // Profiling.
+    std::array<int64_t, 8> profTotalNs{};
+    std::array<uint64_t, 8> profCounts{};
+};
+
+// Section timer of the scene; records only while profiling is on (QUORVANE_DOMPROF).
+class DomV2Window::ProfScope {
+public:
+    ProfScope(DomV2Window* window, int slot);
+    ~ProfScope();
+    ProfScope(const ProfScope&) = delete;
+    ProfScope& operator=(const ProfScope&) = delete;
+
+private:
+    DomV2Window* m_window;
+    int m_slot;
+    int64_t m_startNs;
+};
+
+} // namespace quorvane

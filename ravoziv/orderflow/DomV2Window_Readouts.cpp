@@ -1,0 +1,135 @@
+// The ladder's read-outs for the main window, the tests and the benchmarks, over the state it
+// keeps in its private state record.
+#include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderPressureColumn.h"
+
+namespace quorvane {
+
+auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs; }
+auto DomV2Window::sessionStats() const -> const SymbolSessionStats& { return m_d->sessionStats; }
+auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBoxShownPlacement; }
+auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBoxStripRows; }
+void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBoxPlacement = placement; }
+auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->measuredEdge; }
+auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renkoBricks; }
+auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renkoStatus; }
+auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
+auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
+auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
+auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
+auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->sessionSeed; }
+auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->holdsSeedSlot; }
+auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seedCoveredFromMs; }
+auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->sessionStartMs; }
+auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->outOfOrderDrops; }
+auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
+auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
+auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
+auto DomV2Window::feedAuthState() const -> int { return m_d->feedAuthState; }
+auto DomV2Window::hasBook() const -> bool { return m_d->hasBook; }
+auto DomV2Window::bestBid() const -> double { return m_d->bestBid; }
+auto DomV2Window::bestAsk() const -> double { return m_d->bestAsk; }
+auto DomV2Window::bookMid() const -> double { return m_d->bookMid; }
+auto DomV2Window::centerPrice() const -> double { return m_d->centerPrice; }
+auto DomV2Window::tickSize() const -> double { return m_d->tickSize; }
+auto DomV2Window::rowCount() const -> int { return m_d->rowCount; }
+auto DomV2Window::rows() const -> const std::vector<LadderRow>& { return m_d->rows; }
+auto DomV2Window::rowsTop() const -> float { return m_d->rowsTop; }
+auto DomV2Window::rowHeight() const -> float { return m_d->rowHeight; }
+auto DomV2Window::scrollTicks() const -> int { return m_d->scrollTicks; }
+auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
+auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
+auto DomV2Window::crossedStreak() const -> int { return m_d->crossedStreak; }
+auto DomV2Window::backwardStreak() const -> int { return m_d->backwardStreak; }
+auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->pullEvents; }
+auto DomV2Window::armed() const -> bool { return m_d->armed; }
+auto DomV2Window::riskLockedOut() const -> bool { return m_d->riskLockedOut; }
+auto DomV2Window::tradeQty() const -> int { return m_d->tradeQty; }
+auto DomV2Window::tpTicks() const -> int { return m_d->tpTicks; }
+auto DomV2Window::slTicks() const -> int { return m_d->slTicks; }
+auto DomV2Window::bracketMode() const -> int { return m_d->bracketMode; }
+auto DomV2Window::bracketTemplateIndex() const -> int { return m_d->bracketTemplateIndex; }
+auto DomV2Window::armNudgeMs() const -> int64_t { return m_d->armNudgeMs; }
+auto DomV2Window::tradeModeLabel() const -> const QString& { return m_d->tradeModeLabel; }
+auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->workingOrders; }
+auto DomV2Window::paperPosition() const -> const PaperPosition& { return m_d->paperPosition; }
+auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orderEndMarks; }
+auto DomV2Window::hedgingAllowed() const -> bool { return m_d->hedgingAllowed; }
+auto DomV2Window::hitRect(Hit hit) const -> QRectF { return m_d->hits[static_cast<size_t>(hit)]; }
+auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orderChipRects; }
+auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surfaceW, m_d->surfaceH}; }
+auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->rasterImage.isNull(); }
+auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage; }
+auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
+auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->gridRebuilds; }
+auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }
+auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t { return m_d->sideColumnCacheRepaints; }
+auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->layoutInvalidations; }
+auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
+auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
+auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
+auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
+auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTradePrice; }
+auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTradeBuy; }
+auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->deltaColumns; }
+auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->recentPrints; }
+auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->sessionProfile; }
+auto DomV2Window::latchedProfile() const -> const QHash<qint64, PriceVol>& { return m_d->latchedProfile; }
+auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->deltaBaselineActive; }
+auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->sessionMaxLevelDelta; }
+auto DomV2Window::sessionVwap() const -> double { return m_d->sessionVwap; }
+auto DomV2Window::sessionVolume() const -> double { return m_d->sessionVolume; }
+auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->mtfTrades; }
+auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
+auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
+auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
+auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& { return m_d->reconTapeLevels; }
+auto DomV2Window::reconTapeGroupTicks() const -> int { return m_d->reconTapeGroupTicks; }
+auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->tapeFadePrints; }
+auto DomV2Window::bigPrintSize() const -> double { return m_d->bigPrintSize; }
+auto DomV2Window::adaptiveBigPrint() const -> bool { return m_d->adaptiveBigPrint; }
+auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
+auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volBars; }
+auto DomV2Window::volBarIndex() const -> int { return m_d->volBarIndex; }
+auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volBarStartMs; }
+auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->fadeCells; }
+auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->tsTrades; }
+auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& { return m_d->tapeTrades; }
+auto DomV2Window::liveVolumeBuckets() const -> const std::deque<VolumeBucket>& { return m_d->liveVolumeBuckets; }
+auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& { return m_d->liveOpenBucket; }
+auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
+void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->tapePacedFade = on; }
+auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
+auto DomV2Window::reconTapeStyle() const -> int { return m_d->reconTapeStyle; }
+auto DomV2Window::lastSceneColumns() const -> const SceneColumns& { return m_d->lastSceneColumns; }
+auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBoxPlacement; }
+auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMinutes; }
+auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
+auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }
+auto DomV2Window::mag7Version() const -> uint64_t { return m_d->mag7Version; }
+auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& {
+    static const std::vector<float> none;
+    const auto* pressure = dynamic_cast<const LadderPressureColumn*>(m_d->columns.find("ps"));
+    return pressure ? pressure->legDisplay() : none;
+}
+auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& { return m_d->mag7Candles; }
+auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
+auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
+auto DomV2Window::isGexEnabled() const -> bool { return m_d->gexEnabled; }
+auto DomV2Window::isVolumeBucketsEnabled() const -> bool { return m_d->volumeBucketsEnabled; }
+auto DomV2Window::isTapeStripEnabled() const -> bool { return m_d->tapeStripEnabled; }
+auto DomV2Window::isCumDepthEnabled() const -> bool { return m_d->cumDepthEnabled; }
+auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnabled; }
+auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }
+auto DomV2Window::streamMasked() const -> bool { return m_d->streamMasked; }
+
+LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+    LadderFrameView view;
+    view.rowsTop = m_d->rowsTop;
+    view.rowHeight = m_d->rowHeight;
+    view.rowCount = m_d->rowCount;
+    return m_d->hasBook ? m_d->columns.columnAt(pos, view) : nullptr;
+}
+
+} // namespace quorvane

@@ -1,0 +1,89 @@
+// The ladder's column list and its standing order: cumulative delta, the indicator and delta
+// history bands, bid sizes, sell volume, price, buy volume, ask sizes, cumulative depth, the
+// pressure strip, the last five seconds, the reconstructed tape and the traded volume.
+#include "orderflow/LadderColumnList.h"
+
+#include <cstring>
+
+#include "orderflow/LadderCumDeltaColumn.h"
+#include "orderflow/LadderCumDepthColumn.h"
+#include "orderflow/LadderFlowColumn.h"
+#include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderPriceColumn.h"
+#include "orderflow/LadderRecentColumn.h"
+#include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderSizeColumn.h"
+#include "orderflow/LadderSpacerColumn.h"
+#include "orderflow/LadderTapeDeltaColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
+
+namespace quorvane {
+
+LadderColumnList LadderColumnList::standard() {
+    LadderColumnList list;
+    list.append(std::make_unique<LadderCumDeltaColumn>());
+    list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f));
+    list.append(std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f));
+    list.append(std::make_unique<LadderSizeColumn>(true));
+    list.append(std::make_unique<LadderFlowColumn>(true));
+    list.append(std::make_unique<LadderPriceColumn>());
+    list.append(std::make_unique<LadderFlowColumn>(false));
+    list.append(std::make_unique<LadderSizeColumn>(false));
+    list.append(std::make_unique<LadderCumDepthColumn>());
+    list.append(std::make_unique<LadderPressureColumn>());
+    list.append(std::make_unique<LadderRecentColumn>());
+    list.append(std::make_unique<LadderReconTapeColumn>());
+    list.append(std::make_unique<LadderTapeDeltaColumn>());
+    return list;
+}
+
+LadderColumnList LadderColumnList::gutterStrips() {
+    LadderColumnList list;
+    list.append(std::make_unique<LadderVolumeBucketsStrip>());
+    list.append(std::make_unique<LadderTapeStrip>());
+    return list;
+}
+
+void LadderColumnList::append(std::unique_ptr<LadderColumn> column) { m_columns.push_back(std::move(column)); }
+
+void LadderColumnList::insertBefore(const char* id, std::unique_ptr<LadderColumn> column) {
+    auto it = m_columns.begin();
+    while (it != m_columns.end() && std::strcmp((*it)->id(), id) != 0)
+        ++it;
+    m_columns.insert(it, std::move(column));
+}
+
+LadderColumn* LadderColumnList::find(const char* id) const {
+    for (const auto& c : m_columns)
+        if (std::strcmp(c->id(), id) == 0)
+            return c.get();
+    return nullptr;
+}
+
+std::vector<const char*> LadderColumnList::ids() const {
+    std::vector<const char*> out;
+    out.reserve(m_columns.size());
+    for (const auto& c : m_columns)
+        out.push_back(c->id());
+    return out;
+}
+
+float LadderColumnList::layout(const LadderFrameView& view, float x0) {
+    float x = x0;
+    for (const auto& c : m_columns) {
+        const float w = c->width(view, x - x0);
+        c->setPlace({x, w});
+        x += w;
+    }
+    return x;
+}
+
+LadderColumn* LadderColumnList::columnAt(const QPointF& pos, const LadderFrameView& view) const {
+    for (const auto& c : m_columns)
+        if (c->hitTest(pos, view))
+            return c.get();
+    return nullptr;
+}
+
+} // namespace quorvane

@@ -1,0 +1,38 @@
+// The ladder's columns in the order they stand from left to right across the core. The host
+// lays them out, hands each the frame's view and asks them for their cells; a column added
+// to the list takes its place without the host knowing its kind.
+#pragma once
+
+#include <QPointF>
+
+#include <memory>
+#include <vector>
+
+#include "orderflow/LadderColumn.h"
+
+namespace quorvane {
+
+class LadderColumnList {
+public:
+    // The ladder's own columns in their standing order.
+    static LadderColumnList standard();
+    // The strips right of the side column, in their painting order.
+    static LadderColumnList gutterStrips();
+
+    void append(std::unique_ptr<LadderColumn> column);
+    // Before the column with `id`, or at the end when there is none.
+    void insertBefore(const char* id, std::unique_ptr<LadderColumn> column);
+    LadderColumn* find(const char* id) const;
+    std::vector<const char*> ids() const;
+    const std::vector<std::unique_ptr<LadderColumn>>& columns() const { return m_columns; }
+
+    // Places the columns from `x0` without gaps; returns the right edge of the last one.
+    float layout(const LadderFrameView& view, float x0);
+    // The shown column whose band holds `pos`, or null.
+    LadderColumn* columnAt(const QPointF& pos, const LadderFrameView& view) const;
+
+private:
+    std::vector<std::unique_ptr<LadderColumn>> m_columns;
+};
+
+} // namespace quorvane

@@ -1,0 +1,53 @@
+// The cumulative delta at each price: buy minus sell volume of the latched session profile
+// as a bar growing from the column's right edge, with its value.
+#include "orderflow/LadderCumDeltaColumn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "render/canvas/SkPath.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+
+float LadderCumDeltaColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.15f, 62, 85); }
+
+bool LadderCumDeltaColumn::cacheValid(const LadderFrameView& view) const {
+    return view.deltaScale == m_paintedScale && view.latchGeneration == m_paintedLatch;
+}
+
+void LadderCumDeltaColumn::layerRebuilt(const LadderFrameView& view, bool) {
+    m_paintedScale = view.deltaScale;
+    m_paintedLatch = view.latchGeneration;
+}
+
+void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
+    if (!f.latchedProfile || f.latchedProfile->isEmpty())
+        return;
+    const DomLadderTypes::PriceVol pv = f.latchedProfile->value(cell.key);
+    const double d = pv.buy - pv.sell;
+    if (d == 0)
+        return;
+    const DomCol& col = place();
+    const float y = cell.y, rh = f.rowHeight, mid = y + rh / 2;
+    const float w = std::max(std::min(col.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), col.w), 2.0f);
+    const uint32_t colour = d > 0 ? pal(50) : pal(52);
+    c->drawRect(SkRect::MakeLTRB(col.right() - w, y + 0.4f * rh, col.right(), y + rh),
+                SkPaint(withAlpha(colour, 0x55)));
+    if (rh >= 8) {
+        char buf[32];
+        domCompactVolume(buf, 24, "", d, false);
+        SkPaint tp(domLerp(colour, 0xFFFFFFFF, 0.45));
+        tp.setAntiAlias(true);
+        drawCachedText(c, buf, std::round(col.right() - measureAscii(f.font95, buf, std::strlen(buf)) - 3),
+                       std::round(mid + 3.5f), f.font95, tp);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,58 @@
+// Traded volume beside the price from the latched session profile: sells in the column left
+// of the price, buys right of it, lit up where one side outweighs the other three to one.
+#include "orderflow/LadderFlowColumn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "render/canvas/SkPath.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+
+float LadderFlowColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.08f, 32, 42); }
+
+void LadderFlowColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
+    if (!f.latchedProfile || f.latchedProfile->isEmpty())
+        return;
+    const QHash<qint64, DomLadderTypes::PriceVol>& profile = *f.latchedProfile;
+    const DomLadderTypes::PriceVol pv = profile.value(cell.key);
+    const double price = cell.row->price;
+    double v = 0;
+    uint32_t colour = 0;
+    bool highlighted = false;
+    if (m_sells) {
+        const double buyAbove = profile.value(domPriceKey(price + f.rowStep)).buy;
+        v = pv.sell;
+        colour = pal(52);
+        highlighted = pv.sell >= 8 && pv.sell >= 3 * std::max(buyAbove, 1.0);
+    } else {
+        const double sellBelow = profile.value(domPriceKey(price - f.rowStep)).sell;
+        v = pv.buy;
+        colour = pal(50);
+        highlighted = pv.buy >= 8 && pv.buy >= 3 * std::max(sellBelow, 1.0);
+    }
+    if (v <= 0)
+        return;
+    const DomCol& col = place();
+    const float y = cell.y, rh = f.rowHeight;
+    const int a = highlighted ? 255 : 40 + int(std::min(v / f.visibleVolumeMax, 1.0) * 88);
+    c->drawRect(SkRect::MakeLTRB(col.x, y, col.right(), y + rh), SkPaint(highlighted ? colour : withAlpha(colour, a)));
+    if (rh >= 9) {
+        char buf[32];
+        domCompactVolume(buf, 16, "", v, false);
+        const SkFont& font = highlighted ? f.font8b : f.font8;
+        SkPaint tp(highlighted ? pal(53) : domLerp(colour, 0xFFFFFFFF, 0.55));
+        tp.setAntiAlias(true);
+        const float tw = measureAscii(font, buf, std::strlen(buf));
+        drawCachedText(c, buf, std::round(col.x + (col.w - tw) / 2), cell.baseline, font, tp);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,164 @@
+// The pressure band beside the asks: the basket's legs as eased imbalance bars, or the
+// pressure strip of book imbalance, book flow and trade flow, both hanging from a line at the
+// inside market. Painted on every frame over the rows; the trade-flow scale and the eased legs
+// are the band's own.
+#include "orderflow/LadderPressureColumn.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/feeds/BasketTypes.h"
+#include "orderflow/DomPalette.h"
+#include "render/canvas/SkCanvas.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+
+namespace {
+
+constexpr uint32_t kPosBase[7] = {0xFF2D5FA8, 0xFF2D5FA8, 0xFF2D5FA8, 0xFF2D5FA8, 0xFF3F8C5C, 0xFF3F8C5C, 0xFF3F8C5C};
+constexpr uint32_t kNegBase[7] = {0xFFB03060, 0xFFB03060, 0xFFB03060, 0xFFB03060, 0xFFC06868, 0xFFC06868, 0xFFC06868};
+constexpr double kShade[7] = {1.0, 0.55, 0.78, 1.0, 0.55, 0.78, 1.0};
+
+} // namespace
+
+float LadderPressureColumn::width(const LadderFrameView& view, float) const {
+    return view.mag7Enabled ? std::min(view.C * 0.16f, 112.0f) : clampf(view.C * 0.08f, 26, 36);
+}
+
+void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
+    const float ladderH = f.rowHeight * float(f.rowCount);
+    const double step = f.rowStep;
+    // The pressure values are kept current on every frame, whichever strip shows.
+    double values[7] = {};
+    {
+        double bids = 0, asks = 0;
+        for (const DomLadderTypes::LadderRow& r : *f.rows) {
+            bids += r.bidSize;
+            asks += r.askSize;
+        }
+        values[0] = bids + asks > 0 ? (bids - asks) / (bids + asks) : 0.0;
+        const double flowScale = f.bookFlowScale > 0 ? f.bookFlowScale : 1.0;
+        values[1] = std::clamp(f.bookFlowNear / flowScale, -1.0, 1.0);
+        values[2] = std::clamp(f.bookFlowMid / flowScale, -1.0, 1.0);
+        values[3] = std::clamp(f.bookFlowWide / flowScale, -1.0, 1.0);
+        double f50 = 0, f200 = 0, fAll = 0;
+        size_t k = 0;
+        for (auto it = f.recentPrints->crbegin(); it != f.recentPrints->crend(); ++it, ++k) {
+            const double v = it->buy ? it->size : -it->size;
+            if (k < 50)
+                f50 += v;
+            if (k < 200)
+                f200 += v;
+            fAll += v;
+        }
+        m_tradeFlowScale = std::max({std::fabs(f50), std::fabs(f200), std::fabs(fAll), 0.999 * m_tradeFlowScale, 1.0});
+        values[4] = std::clamp(f50 / m_tradeFlowScale, -1.0, 1.0);
+        values[5] = std::clamp(f200 / m_tradeFlowScale, -1.0, 1.0);
+        values[6] = std::clamp(fAll / m_tradeFlowScale, -1.0, 1.0);
+    }
+    const DomCol& col = place();
+    if (col.w <= 0)
+        return;
+    double ref = 0;
+    if (f.bestBid > 0 && f.bestAsk > 0)
+        ref = (f.bestBid + f.bestAsk) / 2;
+    else if (f.bestBid > 0 || f.bestAsk > 0)
+        ref = f.bestBid > 0 ? f.bestBid : f.bestAsk;
+    else
+        ref = f.centerPrice;
+    const bool usable = ref > 0 && step > 0 && f.centerPrice > 0;
+    const double r = usable ? f.rowCount / 2 + f.scrollTicks - (step * std::round(ref / step) - f.centerPrice) / step
+                            : -1000000000.0;
+    const float yRef = f.rowsTop + f.rowHeight * float(r + 0.5) + f.rowHeight * float(f.scrollFrac);
+    const bool visible = usable && yRef >= f.rowsTop - 6 && yRef <= f.rowsTop + ladderH + 6;
+
+    const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
+    c->drawRect(area, SkPaint(pal(38)));
+    c->save();
+    c->clipRect(area);
+    if (f.mag7Enabled) {
+        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
+        const int n = int(f.mag7Legs->size());
+        if (n > 0) {
+            const float s = col.w / float(n);
+            const float bw = std::min(s / 2, 9.0f);
+            const float tbw = std::max(bw + 3, 12.0f);
+            const float tbh = std::min(tbw, 13.0f);
+            double k = 1.0;
+            if (int(m_legDisplay.size()) == n) {
+                double dt = m_lastAnimMs > 0 ? double(std::min<int64_t>(f.now - m_lastAnimMs, 400)) : 0.0;
+                if (dt < 0)
+                    dt = 0;
+                k = 1 - std::exp(-dt / 90);
+            } else {
+                m_legDisplay.assign(size_t(n), 0.0f);
+            }
+            m_lastAnimMs = f.now;
+            const double norm = f.mag7LegNorm > 1e-9 ? f.mag7LegNorm : 1.0;
+            bool moving = false;
+            for (int i = 0; i < n; ++i) {
+                const double target = std::clamp((*f.mag7Legs)[i].pressure / norm, -1.0, 1.0);
+                const double display = m_legDisplay[size_t(i)];
+                double d = display + k * (target - display);
+                if (std::fabs(target - d) < 0.002)
+                    d = target;
+                else
+                    moving = true;
+                m_legDisplay[size_t(i)] = float(d);
+            }
+            m_animateUntilMs = moving ? f.now + 400 : 0;
+            const SkFont tagFont = makeMonoFontCrisp(9, true);
+            for (int i = 0; i < n; ++i) {
+                const float v = m_legDisplay[size_t(i)];
+                const float len = ladderH * 0.46f * std::fabs(v);
+                const float cx = col.x + s * (float(i) + 0.5f);
+                const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
+                if (len >= 1) {
+                    const float top = v >= 0 ? yRef - len : yRef;
+                    c->drawRect(SkRect::MakeLTRB(cx - bw / 2, top, cx + bw / 2, top + len),
+                                SkPaint(withAlpha(colour, 0xDA)));
+                }
+                const float boxTop =
+                    std::clamp(v >= 0 ? yRef - len - tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - tbh);
+                c->drawRect(SkRect::MakeXYWH(cx - tbw / 2, boxTop, tbw, tbh), SkPaint(colour));
+                const QByteArray tag = QString((*f.mag7Legs)[i].letter).toUtf8();
+                SkPaint tp(0xFFFFFFFF);
+                tp.setAntiAlias(true);
+                const float tagW = tagFont.measureText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8);
+                c->drawSimpleText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8, std::round(cx - tagW / 2),
+                                  std::round(boxTop + 0.74f * tbh), tagFont, tp);
+            }
+        }
+    } else if (visible) {
+        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
+        const float s = std::max((col.w - 2) / 7, 2.0f);
+        const float bw = std::max(s - 0.5f, 1.0f);
+        const float L = std::min(f.rowHeight * 10, ladderH * 0.42f);
+        for (int i = 0; i < 7; ++i) {
+            const double v = values[i];
+            const float len = L * float(std::fabs(v));
+            if (len < 1)
+                continue;
+            const uint32_t colour =
+                withAlpha(domLerp(pal(0), v >= 0 ? kPosBase[i] : kNegBase[i], std::min(kShade[i], 1.0)), 0x99);
+            const float x = col.x + 1 + s * float(i);
+            c->drawRect(v >= 0 ? SkRect::MakeLTRB(x, yRef - len, x + bw, yRef)
+                               : SkRect::MakeLTRB(x, yRef + 1, x + bw, yRef + 1 + len),
+                        SkPaint(colour));
+        }
+        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(0x7040C060));
+    }
+    c->restore();
+    SkPaint border(pal(6));
+    border.setStroke(true);
+    border.setStrokeWidth(1);
+    c->drawRect(area, border);
+}
+
+} // namespace quorvane

@@ -1,0 +1,29 @@
+// The resting size at each price as a depth bar growing away from the price column, bids left
+// of it and asks right, with the size; the formatted sizes are kept between frames.
+#pragma once
+
+#include "orderflow/LadderColumn.h"
+#include "orderflow/DomGridTextCache.h"
+
+namespace quorvane {
+
+class LadderSizeColumn final : public LadderColumn {
+public:
+    explicit LadderSizeColumn(bool bids) : m_bids(bids) {}
+    const char* id() const override { return m_bids ? "bid" : "ask"; }
+    float width(const LadderFrameView& view, float used) const override;
+    bool cacheValid(const LadderFrameView& view) const override { return scaleOf(view) == m_paintedScale; }
+    void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedScale = scaleOf(view); }
+    void beginPaint(const LadderFrameView& view, size_t rows) override;
+    void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+
+private:
+    double scaleOf(const LadderFrameView& view) const { return m_bids ? view.bidSizeScale : view.askSizeScale; }
+
+    bool m_bids;
+    double m_paintedScale = 0.0;
+    DomGridTextKey m_textKey;
+    std::vector<DomSizeCellText> m_texts;
+};
+
+} // namespace quorvane

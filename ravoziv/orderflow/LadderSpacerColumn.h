@@ -1,0 +1,21 @@
+// A band of the ladder core with a width of its own and no cells (the indicator and
+// delta-history bands between the cumulative delta and the bid sizes).
+#pragma once
+
+#include "orderflow/LadderColumn.h"
+
+namespace quorvane {
+
+class LadderSpacerColumn final : public LadderColumn {
+public:
+    // Width: the core width times `share`, clamped to lo..hi.
+    LadderSpacerColumn(const char* id, float share, float lo, float hi);
+    const char* id() const override { return m_id; }
+    float width(const LadderFrameView& view, float used) const override;
+
+private:
+    const char* m_id;
+    float m_share, m_lo, m_hi;
+};
+
+} // namespace quorvane

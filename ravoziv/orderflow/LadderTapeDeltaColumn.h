@@ -1,0 +1,25 @@
+// The traded volume at each price split by aggressor, sells left and buys right, marked at the
+// busiest visible price; it takes what the core leaves after the columns left of it.
+#pragma once
+
+#include "orderflow/LadderColumn.h"
+#include <algorithm>
+
+namespace quorvane {
+
+class LadderTapeDeltaColumn final : public LadderColumn {
+public:
+    const char* id() const override { return "tapeDelta"; }
+    float width(const LadderFrameView& view, float used) const override;
+    bool cacheValid(const LadderFrameView& view) const override { return view.latchGeneration == m_paintedLatch; }
+    void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedLatch = view.latchGeneration; }
+    void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+
+    // What the core leaves after `used`: never under 50 pixels.
+    static float remainder(const LadderFrameView& view, float used) { return std::max(view.C - used, 50.0f); }
+
+private:
+    int m_paintedLatch = -1;
+};
+
+} // namespace quorvane

@@ -1,0 +1,258 @@
+// The ladder's columns as objects: their standing order and widths across the core, a column
+// added from outside the ladder painting its cells in its place and answering clicks and the
+// menu, and the grid layer's row-by-row repaint matching a full repaint after the columns
+// mark what changed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumnList.h"
+#include "orderflow/PanelHeader.h"
+#include "orderflow/tests/DomTestShots.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kColumnsT0 = 1765000000000;
+
+std::vector<std::string> idsOf(const LadderColumnList& list) {
+    std::vector<std::string> out;
+    for (const char* id : list.ids())
+        out.emplace_back(id);
+    return out;
+}
+
+TEST(LadderColumnListTest, StandardColumnsStandInTheLaddersOrder) {
+    const std::vector<std::string> expected = {"cumDelta", "ind",     "deltaHist", "bid",      "bidFlow",
+                                               "price",    "askFlow", "ask",       "cumDepth", "ps",
+                                               "b2",       "recon",   "tapeDelta"};
+    EXPECT_EQ(idsOf(LadderColumnList::standard()), expected);
+    // Beside the side column the volume buckets paint before the tape strip.
+    EXPECT_EQ(idsOf(LadderColumnList::gutterStrips()), (std::vector<std::string>{"volBuckets", "tapeStrip"}));
+}
+
+// Widths across a core of 628 pixels from x 366 (a 1000 pixel ladder with the footprint panel).
+TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
+    struct Case {
+        const char* name;
+        bool mag7, cumDepth, recon, minimal, depthProfile;
+        std::vector<std::pair<const char*, std::pair<float, float>>> spans; // id: x, right
+    };
+    const Case cases[] = {
+        {"plain",
+         false,
+         false,
+         false,
+         false,
+         true,
+         {{"cumDelta", {366, 451}},
+          {"ind", {451, 473}},
+          {"deltaHist", {473, 527}},
+          {"bid", {527, 597}},
+          {"bidFlow", {597, 639}},
+          {"price", {639, 719}},
+          {"askFlow", {719, 761}},
+          {"ask", {761, 831}},
+          {"cumDepth", {831, 831}},
+          {"ps", {831, 867}},
+          {"b2", {867, 895}},
+          {"recon", {895, 895}},
+          {"tapeDelta", {895, 983}}}},
+        // The basket widens the pressure band; depth and tape columns take their place.
+        {"basket, depth and tape",
+         true,
+         true,
+         true,
+         false,
+         true,
+         {{"ask", {761, 831}},
+          {"cumDepth", {831, 883}},
+          {"ps", {883, 983.48f}},
+          {"b2", {983.48f, 1011.48f}},
+          {"recon", {1011.48f, 1069.48f}},
+          {"tapeDelta", {1069.48f, 1119.48f}}}},
+        // Without the depth profile the traded volume takes the whole remainder; minimal mode
+        // hides the optional columns and caps it at 88.
+        {"no depth profile", false, false, false, false, false, {{"tapeDelta", {895, 994}}}},
+        {"minimal",
+         false,
+         true,
+         true,
+         true,
+         false,
+         {{"cumDepth", {831, 831}}, {"recon", {895, 895}}, {"tapeDelta", {895, 983}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LadderColumnList list = LadderColumnList::standard();
+        LadderFrameView view;
+        view.C = 628;
+        view.mag7Enabled = c.mag7;
+        view.cumDepthEnabled = c.cumDepth;
+        view.reconTapeEnabled = c.recon;
+        view.minimalMode = c.minimal;
+        view.depthProfileEnabled = c.depthProfile;
+        list.layout(view, 366);
+        for (const auto& [id, span] : c.spans) {
+            const LadderColumn* column = list.find(id);
+            ASSERT_NE(column, nullptr) << id;
+            EXPECT_NEAR(column->place().x, span.first, 0.01) << id;
+            EXPECT_NEAR(column->place().right(), span.second, 0.01) << id;
+        }
+    }
+}
+
+// A column from outside the ladder: a fixed band that fills its cells and offers one entry.
+class MarkerColumn final : public LadderColumn {
+public:
+    static constexpr uint32_t kColour = 0xFF00FF00;
+    const char* id() const override { return "marker"; }
+    float width(const LadderFrameView&, float) const override { return 20; }
+    void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override {
+        ++cells;
+        c->drawRect(SkRect::MakeLTRB(place().x, cell.y, place().right(), cell.y + view.rowHeight), SkPaint(kColour));
+    }
+    QList<LadderColumnMenuEntry> menuEntries() const override {
+        return {{QStringLiteral("Marker settings"), [this] { ++menuRuns; }}};
+    }
+    int cells = 0;
+    mutable int menuRuns = 0;
+};
+
+QJsonObject columnsBook(double bestBid, uint32_t bump = 0) {
+    QJsonArray b, a;
+    for (int i = 0; i < 12; ++i) {
+        b.append(QJsonObject{{"price", bestBid - 0.25 * i}, {"size", int(10 + (i * 7) % 13 + (i == 2 ? bump : 0))}});
+        a.append(QJsonObject{{"price", bestBid + 0.25 + 0.25 * i}, {"size", int(12 + (i * 5) % 11)}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}, {"tick", 0.25}};
+}
+
+class LadderColumnsSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kColumnsT0;
+        applyTheme(Theme::Dark);
+        applyDomPalette(false);
+        hdr::applyHeaderPalette(false);
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1200, 700);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", columnsBook(5000.00));
+    }
+    void TearDown() override {
+        dom.reset();
+        fixedNowMsRef() = 0;
+    }
+    double rowMid(double price) const {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight();
+        ADD_FAILURE() << "no row at " << price;
+        return 0;
+    }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<DomV2Window> dom;
+};
+
+TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const DomCol tapeBefore = dom->columns().find("tapeDelta")->place();
+    const float recentRight = dom->columns().find("b2")->place().right();
+
+    auto owned = std::make_unique<MarkerColumn>();
+    MarkerColumn* marker = owned.get();
+    dom->columns().insertBefore("tapeDelta", std::move(owned));
+    dom->refreshPalette(); // the cached rows were painted without the new column
+    ASSERT_TRUE(dom->renderRasterFrame());
+    dom->rasterImage().save(domTestShotPath("ladder_added_column.png"));
+
+    // The marker stands right of the last five seconds and the traded volume moves over.
+    const DomCol at = marker->place();
+    EXPECT_FLOAT_EQ(at.x, recentRight + dom->columns().find("recon")->place().w);
+    EXPECT_FLOAT_EQ(at.w, 20);
+    const DomCol tape = dom->columns().find("tapeDelta")->place();
+    EXPECT_FLOAT_EQ(tape.x, at.right());
+    EXPECT_LE(tape.w, tapeBefore.w);
+    EXPECT_GT(marker->cells, 0);
+
+    const double y = rowMid(5000.00);
+    EXPECT_EQ(dom->rasterImage().pixel(int(at.x + 10), int(y)), QRgb(MarkerColumn::kColour));
+    EXPECT_NE(dom->rasterImage().pixel(int(at.x - 2), int(y)), QRgb(MarkerColumn::kColour));
+    EXPECT_NE(dom->rasterImage().pixel(int(at.right() + 2), int(y)), QRgb(MarkerColumn::kColour));
+
+    // Clicks and the menu find the column by its band across the rows.
+    EXPECT_EQ(dom->columnAt(QPointF(at.x + 10, y)), marker);
+    EXPECT_EQ(dom->columnAt(QPointF(at.x + 10, dom->rowsTop() - 5)), nullptr) << "above the rows";
+    EXPECT_STREQ(dom->columnAt(QPointF(at.x - 2, y))->id(), "b2");
+    std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(QPointF(at.x + 10, y), nullptr));
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Marker settings"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(marker->menuRuns, 1);
+    std::unique_ptr<QMenu> elsewhere(dom->buildSettingsMenu(QPointF(at.x - 2, y), nullptr));
+    for (QAction* a : elsewhere->actions())
+        EXPECT_NE(a->text(), QStringLiteral("Marker settings")) << "only over the marker";
+}
+
+// The columns say which cached rows their cells left behind (the last five seconds running
+// out, a changed size); the row-by-row repaint then equals repainting the whole layer.
+TEST_F(LadderColumnsSceneTest, RowRepaintMatchesAFullRepaint) {
+    dom->setCumDepthEnabled(true);
+    dom->setReconTapeEnabled(true);
+    dom->ingestTrade("ES", 5000.00, 4, false);
+    dom->ingestTrade("ES", 5000.25, 6, true);
+    fixedNowMsRef() = kColumnsT0 + 1000; // the latch takes the prints
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_TRUE(dom->renderRasterFrame());
+
+    struct Step {
+        const char* name;
+        int64_t laterMs; // how far the clock moves
+        uint32_t bump;   // added to one bid size
+    };
+    const Step steps[] = {
+        {"the last five seconds run out", 5000, 0},
+        {"a size changes in the book", 0, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        fixedNowMsRef() += s.laterMs;
+        if (s.bump)
+            dom->ingestDepthSnapshot("ES", columnsBook(5000.00, s.bump));
+        const uint64_t rebuilds = dom->gridRebuilds();
+        ASSERT_TRUE(dom->renderRasterFrame());
+        ASSERT_EQ(dom->gridRebuilds(), rebuilds) << "painted row by row";
+        EXPECT_GT(dom->rowsPaintedLastFrame(), 0);
+        EXPECT_LT(dom->rowsPaintedLastFrame(), dom->rowCount());
+        const QImage incremental = dom->rasterImage().copy();
+        dom->refreshPalette();
+        ASSERT_TRUE(dom->renderRasterFrame());
+        ASSERT_GT(dom->gridRebuilds(), rebuilds);
+        EXPECT_TRUE(dom->rasterImage() == incremental);
+    }
+}
+
+} // namespace
