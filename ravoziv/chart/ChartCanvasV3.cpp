@@ -906,6 +906,7 @@ void ChartCanvasV3::onFrameTick() {
     if (composeAhead) {
         composeOnSurface();
         m_composedAhead = true;
+        m_composedAheadView = m_viewport;
         if (!m_unpresented.isEmpty())
             update(m_unpresented);
         return;

@@ -1215,6 +1215,7 @@ private:
     // shown by asking Qt for this region alone, not for the whole widget.
     QRegion m_unpresented;
     bool m_composedAhead = false; // the tick composed the frame the next paint shows
+    Viewport m_composedAheadView; // the view it was composed for
     // Prepares and composes the frame on the surface (whole, its tail over the snapshot, or not
     // at all when nothing changed) and adds what changed to m_unpresented.
     void composeOnSurface();

@@ -1067,8 +1067,12 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     const double started = frameMonotonicMs();
     ++m_perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
-        // Nothing changed since the tick composed the frame: the paint only shows it.
-        const bool composed = m_composedAhead && !m_frameDirty && !m_cursorDirty && !m_repaintAgain &&
+        // Nothing changed since the tick composed the frame: the paint only shows it. (The view
+        // is compared too: what the geometry derives from it is not keyed until prepared.)
+        const Viewport& was = m_composedAheadView;
+        const bool sameView = was.first == m_viewport.first && was.frac == m_viewport.frac &&
+                              was.visibleBars == m_viewport.visibleBars && was.barWidth == m_viewport.barWidth;
+        const bool composed = m_composedAhead && sameView && !m_frameDirty && !m_cursorDirty && !m_repaintAgain &&
                               computeBaseKey() == m_baseKey && computeFrameHash() == m_frameHash;
         if (!composed)
             composeOnSurface();
