@@ -1011,6 +1011,7 @@ void ChartCanvasV3::composeOnSurface() {
             renderScene(c);
             m_composingOnRaster = false;
             m_unpresented = rect();
+            m_tailDamage.clearChanged();
         }
     } else if (h != m_frameHash) {
         m_frameHash = h;
@@ -1043,7 +1044,7 @@ void ChartCanvasV3::composeOnSurface() {
             // Device rectangles to the logical pixels that cover them.
             const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
             const QRect widget = rect();
-            for (const QRect& d : m_tailDamage.changed()) {
+            for (const QRect& d : m_tailDamage.changedSpans()) {
                 const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
                 const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
                 m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
