@@ -12,6 +12,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineError.h"
 #include "market/PairedSeries.h"
 #include "render/dense.h"
@@ -181,8 +182,9 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
     const QString note =
         m_hidden == 0
             ? tr_("100-bar spread Z / OU half-life / log-return corr - click a row to chart the pair")
-            : tr_("100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars")
-                  .arg(m_hidden);
+            : trCountArg("100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars",
+                         "100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars",
+                         m_hidden);
     dense::legendFooter(p, rect(), note,
                         {{tr_("z ≥ +2: short A"), kShort}, {tr_("z ≤ −2: long A"), kLong}, {tr_("watch"), kAccent}},
                         true);

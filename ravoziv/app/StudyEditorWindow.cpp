@@ -3,6 +3,7 @@
 #include "app/StudyEditorWindow.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "studies/CodeEditor.h"
 #include "studies/PluginLoader.h"
 #include "studies/StudyCompiler.h"
@@ -220,7 +221,7 @@ void StudyEditorWindow::replaceAll() {
         ++count;
     }
     edit.endEditBlock();
-    appendLog(tr_("Replaced %1 occurrence(s).").arg(count), false);
+    appendLog(trCountArg("Replaced %1 occurrence.", "Replaced %1 occurrences.", count), false);
 }
 
 } // namespace quorvane

@@ -211,8 +211,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect row = span(10, top, W - 11, top + 19);
         dense::zebraRow(p, row, i);
         if (cut && i == shown - 1) {
-            put(p, span(16, top, W - 21, top + 19), tr_("+%1 more symbols").arg(n - (shown - 1)), kTextDimmed,
-                Qt::AlignLeft, &k.body);
+            put(p, span(16, top, W - 21, top + 19), trCountArg("+%1 more symbol", "+%1 more symbols", n - (shown - 1)),
+                kTextDimmed, Qt::AlignLeft, &k.body);
             break;
         }
         const RecapRow& r = d.recap.at(i);
@@ -281,7 +281,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QString word = l.status == 2 ? tr_("BROKE") : (l.status == 1 ? tr_("HELD") : tr_("tested"));
                 put(p, span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
                     Qt::AlignLeft, &k.bold);
-                QString details = (trCount("%1 test", "%1 tests", l.touches)).arg(l.touches);
+                QString details = trCountArg("%1 test", "%1 tests", l.touches);
                 if (!std::isnan(l.maxReaction))
                     details +=
                         QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
@@ -296,18 +296,16 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             const int remaining = int(d.levels.size()) - painted;
             if (remaining > 0 && y + 20 <= yL) {
                 dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
-                put(p, span(14, y, W - 15, y + 19),
-                    (trCount("+%1 more level", "+%1 more levels", remaining)).arg(remaining), kTextDimmed,
-                    Qt::AlignLeft, &k.body);
+                put(p, span(14, y, W - 15, y + 19), trCountArg("+%1 more level", "+%1 more levels", remaining),
+                    kTextDimmed, Qt::AlignLeft, &k.body);
                 y += 20;
             }
         }
         if (d.deadLevels > 0 && y + 20 <= yL) {
             dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
             put(p, span(14, y, W - 15, y + 19),
-                (trCount("%1 dead level \u2014 cleanup", "%1 dead levels \u2014 cleanup", d.deadLevels))
-                    .arg(d.deadLevels),
-                kTextDimmed, Qt::AlignLeft, &k.body);
+                trCountArg("%1 dead level \u2014 cleanup", "%1 dead levels \u2014 cleanup", d.deadLevels), kTextDimmed,
+                Qt::AlignLeft, &k.body);
             y += 20;
         }
     }

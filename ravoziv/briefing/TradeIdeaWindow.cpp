@@ -14,6 +14,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PairedLegs.h"
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
@@ -265,8 +266,10 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(uiFont(10));
     const bool stale = !m_gappersError.isEmpty() || !m_earningsError.isEmpty();
     p.setPen(stale ? kAccent : themed(kTextMuted, "#808892"));
-    p.drawText(QRect(QPoint(0, 0), QPoint(W - 13, 35)), int(Qt::AlignRight | Qt::AlignVCenter),
-               (stale ? tr_("FEEDS STALE \u00b7 %1 ideas ranked") : tr_("%1 ideas ranked")).arg(m_ranked.size()));
+    p.drawText(
+        QRect(QPoint(0, 0), QPoint(W - 13, 35)), int(Qt::AlignRight | Qt::AlignVCenter),
+        (stale ? trCountArg("FEEDS STALE \u00b7 %1 idea ranked", "FEEDS STALE \u00b7 %1 ideas ranked", m_ranked.size())
+               : trCountArg("%1 idea ranked", "%1 ideas ranked", m_ranked.size())));
     if (m_ranked.isEmpty()) {
         p.setPen(themed(kTextDimmed, "#707680"));
         p.drawText(QRect(0, 36, W, std::max(H - 36, 0)), int(Qt::AlignCenter),

@@ -5,6 +5,7 @@
 #include "chart/ChartLines.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/PriceText.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
@@ -330,7 +331,8 @@ QByteArray ChartCanvasV3::gammaLaneCaption() const {
         beyond += s.strike < m_shownPriceLo || s.strike > m_shownPriceHi;
     QString text;
     if (e.mode == 2 && beyond > 0)
-        text = tr_("GAMMA WALLS \u00b7 %1 strikes beyond view").arg(beyond);
+        text =
+            trCountArg("GAMMA WALLS \u00b7 %1 strike beyond view", "GAMMA WALLS \u00b7 %1 strikes beyond view", beyond);
     else if (e.mode == 2)
         text = tr_("GAMMA WALLS");
     else if (beyond > 0)

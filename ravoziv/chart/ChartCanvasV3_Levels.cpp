@@ -784,7 +784,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
         char line1[96];
         std::snprintf(line1, sizeof line1, "%+.*f  (%+.2f%%)", d, change, pct);
         const QByteArray barsText =
-            (bars == 1 ? tr_("1 bar") : trCount("1 bar", "%1 bars", bars).arg(bars)).toUtf8() + "  " + QByteArray(dur);
+            (bars == 1 ? tr_("1 bar") : trCountArg("1 bar", "%1 bars", bars)).toUtf8() + "  " + QByteArray(dur);
         const char* line2 = barsText.constData();
         const float bw = std::max(lvWidth(labelFont, line1), lvWidth(labelFont, line2)) + 12;
         float bx = xE + 10;

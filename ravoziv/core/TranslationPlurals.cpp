@@ -3,6 +3,8 @@
 
 #include "core/Translation.h"
 
+#include <QRegularExpression>
+
 namespace quorvane {
 
 namespace {
@@ -10,6 +12,17 @@ namespace {
 // CLDR's "many" of French, Spanish, Italian and Portuguese for whole counts: a non-zero
 // multiple of a million ("1 000 000 de transactions").
 bool romanceMillion(qint64 n) { return n != 0 && n % 1000000 == 0; }
+
+// Languages whose "one" holds the count 1 alone: there the form may say "one" in words and
+// leave the number out ("صفقة واحدة"). French and Portuguese share their "one" with 0.
+bool oneIsOnlyOne(const QString& code) {
+    return code == QLatin1String("ar") || code == QLatin1String("de") || code == QLatin1String("es") ||
+           code == QLatin1String("it");
+}
+
+QString formRow(const QString& other, PluralCategory category) {
+    return trProbe(other + QLatin1String(kPluralMarker) + QLatin1String(pluralCategoryName(category)));
+}
 
 } // namespace
 
@@ -67,17 +80,38 @@ QString trCount(const QString& one, const QString& other, qint64 count) {
     if (code == QLatin1String("en"))
         return count == 1 || count == -1 ? one : other;
     const PluralCategory category = pluralCategory(code, count);
-    // A count of exactly one reads the singular's own row; French "0 essai" is a "one" too,
-    // but the English singular may be a text without the number ("this trade").
-    if (category == PluralCategory::One && (count == 1 || count == -1))
+    // A count of exactly one reads the singular's own row, unless the language gives its
+    // "one" form (said for 1 alone); French "0 essai" is a "one" too, but the English singular
+    // may be a text without the number ("this trade"), so there 1 keeps the singular's row.
+    if (category == PluralCategory::One && (count == 1 || count == -1)) {
+        if (oneIsOnlyOne(code)) {
+            const QString form = formRow(other, category);
+            if (!form.isEmpty())
+                return form;
+        }
         return tr_(one);
+    }
     if (category != PluralCategory::Other) {
-        const QString form =
-            trProbe(other + QLatin1String(kPluralMarker) + QLatin1String(pluralCategoryName(category)));
+        const QString form = formRow(other, category);
         if (!form.isEmpty())
             return form;
     }
     return tr_(other);
+}
+
+QString trCountArg(const QString& one, const QString& other, qint64 count, const QString& shown) {
+    const QString text = trCount(one, other, count);
+    // A form that says its count in words ("رمزان") has no place left for the number.
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    static const QRegularExpression placeholder(QStringLiteral("%L?\\d"));
+    if (!placeholder.match(text).hasMatch())
+        return text;
+    return text.arg(shown.isNull() ? QString::number(count) : shown);
+}
+
+QString trCountArg(const char* one, const char* other, qint64 count, const QString& shown) {
+    return trCountArg(QString::fromUtf8(one ? one : ""), QString::fromUtf8(other ? other : ""), count, shown);
 }
 
 QString trCount(const char* one, const char* other, qint64 count) {

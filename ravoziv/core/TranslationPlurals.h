@@ -16,9 +16,10 @@ PluralCategory pluralCategory(const QString& code, qint64 count);
 const char* pluralCategoryName(PluralCategory category);
 
 // The marker that keys a form row: the English plural text followed by it and the category's
-// name ("%1 trades|plural:few"). A count of exactly 1 reads the English singular's own row,
-// the "other" form is the English plural's own row, and "|plural:one" serves a "one" count
-// other than 1 (French "0 essai"); a missing form row falls back to the plural's row.
+// name ("%1 trades|plural:few"). The "other" form is the English plural's own row. A count of
+// exactly 1 reads the "|plural:one" form where the language's "one" is 1 alone (Arabic,
+// German, Spanish, Italian), else the English singular's own row; in French and Portuguese
+// "|plural:one" serves 0 ("0 essai"). A missing form row falls back to the plural's row.
 inline constexpr char kPluralMarker[] = "|plural:";
 
 // The text for a count in the current locale, its placeholders left for the caller's arg():
@@ -26,5 +27,11 @@ inline constexpr char kPluralMarker[] = "|plural:";
 // key of the forms). Like tr_, a text without any row is shown in English.
 QString trCount(const QString& one, const QString& other, qint64 count);
 QString trCount(const char* one, const char* other, qint64 count);
+
+// The same for a text whose only placeholder is its count, with the count put in: `shown` as
+// the count is written (the plain number when null). A form of a count said in words ("رمزان",
+// "صفقة واحدة") has no placeholder, and arg() on it would warn and misplace.
+QString trCountArg(const QString& one, const QString& other, qint64 count, const QString& shown = QString());
+QString trCountArg(const char* one, const char* other, qint64 count, const QString& shown = QString());
 
 } // namespace quorvane

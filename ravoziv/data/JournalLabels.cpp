@@ -55,13 +55,11 @@ QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
             .arg(estimated)
             .arg(unverified);
     if (unverified > 0)
-        return (trCount("Commissions: no fee data on %1 trade — those nets are gross",
-                        "Commissions: no fee data on %1 trades — those nets are gross", unverified))
-            .arg(unverified);
+        return trCountArg("Commissions: no fee data on %1 trade — those nets are gross",
+                          "Commissions: no fee data on %1 trades — those nets are gross", unverified);
     if (estimated > 0)
-        return (trCount("Commissions: %1 trade estimated from your schedule",
-                        "Commissions: %1 trades estimated from your schedule", estimated))
-            .arg(estimated);
+        return trCountArg("Commissions: %1 trade estimated from your schedule",
+                          "Commissions: %1 trades estimated from your schedule", estimated);
     return QString();
 }
 

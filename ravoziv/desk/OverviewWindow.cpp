@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
@@ -100,7 +101,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
         const std::int64_t interval = b.size() >= 2 ? std::max<std::int64_t>(last - barTimeMs(b[b.size() - 2].time), 0) : 0;
         freshness::Registry::instance().record(m_symbols[i], freshness::Source::Bar, last, interval);
     }
-    QString status = tr_("%1 SYMBOLS").arg(n);
+    QString status = trCountArg("%1 SYMBOL", "%1 SYMBOLS", n);
     if (missing > 0)
         status += QStringLiteral(" \u00B7 ") + tr_("%1 NO DATA").arg(missing);
     const int h =

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
 #include "desk/FreshnessBadge.h"
 #include "engine_bridge/EngineHandle.h"
@@ -225,8 +226,10 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     dot.setAntiAlias(true);
     dot.setColor(trend);
     c->drawCircle(w - 12, yOf(last), 2.5f, dot);
-    deskText(c, tr_("Vol %1  -  %2 bars").arg(QString::number(volume, 'f', 0)).arg(int(n)), 10, h - 8, 9,
-             deskSkColour(kTextDimmed));
+    deskText(
+        c,
+        trCount("Vol %1  -  %2 bar", "Vol %1  -  %2 bars", qint64(n)).arg(QString::number(volume, 'f', 0)).arg(int(n)),
+        10, h - 8, 9, deskSkColour(kTextDimmed));
 }
 
 } // namespace quorvane

@@ -29,6 +29,7 @@
 #include "core/DisplayClock.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "film/clip/ClipEncoder.h"
 #include "market/NormalizedSymbol.h"
@@ -83,7 +84,7 @@ void watermark(QImage& frame) {
 }
 
 QString clipLengthText(int seconds) {
-    return seconds < 60 ? tr_("%1 seconds").arg(seconds) : tr_("%1 min").arg(seconds / 60);
+    return seconds < 60 ? trCountArg("%1 second", "%1 seconds", seconds) : tr_("%1 min").arg(seconds / 60);
 }
 
 } // namespace

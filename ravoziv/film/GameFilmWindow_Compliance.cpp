@@ -15,6 +15,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
@@ -256,9 +257,9 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
                        tr_("not evaluable — your own condition; a drill records no signal that decides it"),
                        V::NotEvaluable, true});
         if (conditions.size() > kConditionRulesShown)
-            grade.add(
-                {tr_("+%1 more conditions on this setup").arg(conditions.size() - kConditionRulesShown),
-                 tr_("not evaluable — same reason"), V::NotEvaluable, true});
+            grade.add({trCountArg("+%1 more condition on this setup", "+%1 more conditions on this setup",
+                                  conditions.size() - kConditionRulesShown),
+                       tr_("not evaluable — same reason"), V::NotEvaluable, true});
         break;
     }
     return grade;

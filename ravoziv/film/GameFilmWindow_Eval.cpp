@@ -310,8 +310,8 @@ QString GameFilmWindow::evalReportText() const {
                          .arg(EvalRun::money(rules.dailyLossLimit));
     else
         rulesLine << tr_("no daily loss limit");
-    rulesLine << tr_("max %1 contracts").arg(rules.maxContracts);
-    rulesLine << tr_("min %1 days").arg(rules.minDays);
+    rulesLine << trCountArg("max %1 contract", "max %1 contracts", rules.maxContracts);
+    rulesLine << trCountArg("min %1 day", "min %1 days", rules.minDays);
     lines << rulesLine.join(QStringLiteral(" · "));
     lines << QString();
     lines << QStringLiteral(" #  %1%2%3%4%5")

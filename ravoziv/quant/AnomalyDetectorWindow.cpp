@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
@@ -101,7 +102,9 @@ QString AnomalyDetectorWindow::status(QColor* colour) const {
     }
     const bool flagged = !m_scan.flags.empty();
     *colour = flagged ? kShort : kAccentMag;
-    return tr_("%1 · %2 BARS").arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM")).arg(m_received);
+    return trCount("%1 · %2 BAR", "%1 · %2 BARS", m_received)
+        .arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM"))
+        .arg(m_received);
 }
 
 QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -147,7 +148,8 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
     p.fillRect(rect, kBg);
-    const QString status = m_hasResult ? tr_("%1 · %2 bars").arg(m_verdict).arg(m_days) : QStringLiteral("NO DATA");
+    const QString status = m_hasResult ? trCount("%1 · %2 bar", "%1 · %2 bars", m_days).arg(m_verdict).arg(m_days)
+                                       : QStringLiteral("NO DATA");
     const QColor statusColour = m_hasResult ? m_verdictColour : kTextMuted;
     QColor zColour = dense::mixc(kTextPrimary, m_z <= 0 ? kLong : kShort, std::min(std::abs(m_z) / 3.0, 1.0));
     zColour.setAlpha(255);

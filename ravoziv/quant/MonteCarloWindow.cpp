@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -141,7 +142,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         const double last50 = m_fan.p50.back();
         const QString word = last50 > spot ? tr_("DRIFT UP") : last50 < spot ? tr_("DRIFT DOWN") : tr_("FLAT");
         statusColour = last50 > spot ? kLong : last50 < spot ? kShort : kTextPrimary;
-        status = tr_("%1 · %2 PATHS").arg(word).arg(pathCount);
+        status = trCount("%1 · %2 PATH", "%1 · %2 PATHS", pathCount).arg(word).arg(pathCount);
         fields << dense::HeaderField{QStringLiteral("P90"), mcDollars(m_fan.p90.back()), kLong}
                << dense::HeaderField{QStringLiteral("P50"), mcDollars(last50), kAccentMag}
                << dense::HeaderField{QStringLiteral("P10"), mcDollars(m_fan.p10.back()), kShort}
@@ -160,7 +161,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect area(QPoint(36, H + 32), QPoint(width - 11, height - 19));
     const auto footer = [&] {
         dense::legendFooter(
-            p, rect, tr_("geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone").arg(pathCount),
+            p, rect,
+            trCountArg("geometric Brownian motion fan — %1 path · empirical ±σ percentile cone",
+                       "geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone", pathCount),
             {{tr_("P90 up"), kLong}, {tr_("median"), kAccentMag}, {tr_("P10 / barrier"), kShort}}, true);
     };
     if (width < 106 || area.height() < 60) {
@@ -263,7 +266,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(small);
     p.setPen(mcAlpha(kSpark, 204));
     p.drawText(QRectF(plot.x + 4, plot.y + 1, plot.w - 6, 11), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("MONTE-CARLO · %1 paths · %2d").arg(pathCount).arg(m_days->value()));
+               trCount("MONTE-CARLO · %1 path · %2d", "MONTE-CARLO · %1 paths · %2d", pathCount)
+                   .arg(pathCount)
+                   .arg(m_days->value()));
     p.restore();
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, ticks, 0);

@@ -2,6 +2,7 @@
 #include "quant/QuantNotes.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane::quantnotes {
 
@@ -9,13 +10,14 @@ QString withDroppedDays(const QString& note, std::size_t dropped) {
     if (dropped == 0)
         return note;
     return note + QStringLiteral("  ·  ") +
-           tr_("%1 day(s) with a close <= 0 left out").arg(QString::number(qulonglong(dropped)));
+           trCountArg("%1 day with a close <= 0 left out", "%1 days with a close <= 0 left out", qint64(dropped));
 }
 
 QString withDroppedBars(const QString& note, std::size_t dropped) {
     if (dropped == 0)
         return note;
-    const QString count = tr_("%1 bar time(s) with a close <= 0 left out").arg(QString::number(qulonglong(dropped)));
+    const QString count = trCountArg("%1 bar time with a close <= 0 left out",
+                                     "%1 bar times with a close <= 0 left out", qint64(dropped));
     return note.isEmpty() ? count : note + QStringLiteral("  ·  ") + count;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
@@ -182,7 +183,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     right = paintRows(p, col + 20, right, col, 0,
                       {{tr_("E[trades to ruin | ruin]"), toRuin, toRuinColour},
                        {tr_("E[trades to target | hit]"), toTarget, toTargetColour},
-                       {tr_("Horizon"), tr_("%1 trades").arg(r.edge.horizon), kTextPrimary}});
+                       {tr_("Horizon"), trCountArg("%1 trade", "%1 trades", r.edge.horizon), kTextPrimary}});
     const int Y = std::max(left, right);
     if (Y + 64 < h - 17)
         paintPath(p, rect, Y);

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
@@ -124,7 +125,7 @@ QString SymbolCompareWindow::subtitle(QColor* colour) const {
     const int n = m_barsBox->value();
     if (s.shown == 0) {
         *colour = kTextMuted;
-        return tr_("— · %1 bars").arg(n);
+        return trCountArg("— · %1 bar", "— · %1 bars", n);
     }
     const double lead = m_changes[std::size_t(s.leader)];
     *colour = lead >= 0 ? kLong : kShort;

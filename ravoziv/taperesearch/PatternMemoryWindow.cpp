@@ -165,7 +165,7 @@ QString PatternMemoryWindow::statusText() const {
     case Reading:
         return tr_("READING TAPE");
     case Ready:
-        return trCount("%1 MATCH", "%1 MATCHES", m_matches.size()).arg(m_matches.size());
+        return trCountArg("%1 MATCH", "%1 MATCHES", m_matches.size());
     case Failed:
         return tr_("NO ANSWER");
     case Idle:

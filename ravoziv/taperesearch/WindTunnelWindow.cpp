@@ -282,7 +282,7 @@ QString WindTunnelWindow::statusText() const {
     }
     case Done: {
         const qlonglong firings = m_outcome ? qlonglong(m_outcome->report.firings.size()) : 0;
-        return trCount("%1 FIRING", "%1 FIRINGS", firings).arg(QLocale(QLocale::English).toString(firings));
+        return trCountArg("%1 FIRING", "%1 FIRINGS", firings, QLocale(QLocale::English).toString(firings));
     }
     case NoAnswer:
         break;
@@ -406,7 +406,8 @@ void WindTunnelWindow::mergeAndCompute() {
         return;
     }
     m_cacheKey.clear();
-    fail(tr_("Only %1 recorded bars came back for %2 %3. That is too few to test on.")
+    fail(trCount("Only %1 recorded bar came back for %2 %3. That is too few to test on.",
+                 "Only %1 recorded bars came back for %2 %3. That is too few to test on.", qint64(kept->size()))
              .arg(qlonglong(kept->size()))
              .arg(m_symbol, m_timeframe));
 }

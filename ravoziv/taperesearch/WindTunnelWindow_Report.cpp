@@ -17,6 +17,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "taperesearch/ResearchText.h"
 
@@ -116,8 +117,9 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     span += QStringLiteral(" \u00b7 ") + (m_snapshot.firstHand ? tr_("first-hand recorded tape") : tr_("vendor bars"));
     if (m_snapshot.leftOut != 0)
         span += QStringLiteral(" \u00b7 ") +
-                tr_("%1 bars left out (a second feed's fill-ins, or another instrument's prices)")
-                    .arg(grouped(m_snapshot.leftOut));
+                trCountArg("%1 bar left out (a second feed's fill-ins, or another instrument's prices)",
+                           "%1 bars left out (a second feed's fill-ins, or another instrument's prices)",
+                           m_snapshot.leftOut, grouped(m_snapshot.leftOut));
     const QRect spanBox = tunnelEdges(10, h + 20, W - 11, h + 47);
     const int wrapped = p.fontMetrics().boundingRect(spanBox, Qt::TextWordWrap | Qt::AlignLeft, span).height();
     const int l = wrapped > 16 ? 28 : 14;
@@ -182,8 +184,9 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     paintSidePanels(p, W, t);
     paintFiringList(p, W, H, t);
 
-    const QString horizon = m_snapshot.barSeconds > 3599 ? tr_("%1 hours").arg(m_snapshot.barSeconds / 240)
-                                                         : tr_("%1 minutes").arg(m_snapshot.barSeconds / 4);
+    const QString horizon = m_snapshot.barSeconds > 3599
+                                ? trCountArg("%1 hour", "%1 hours", m_snapshot.barSeconds / 240)
+                                : trCountArg("1 minute", "%1 minutes", m_snapshot.barSeconds / 4);
     p.setPen(kTextDimmed);
     p.drawText(tunnelEdges(10, H - 94, W - 11, H - 55), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                tr_("Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar "
@@ -218,7 +221,7 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
             QString text;
             QColor colour;
         } cells[10] = {
-            {tr_("+%1 bars").arg(tunnel::kHorizons[size_t(j)]), kTextSecondary},
+            {trCountArg("+%1 bar", "+%1 bars", tunnel::kHorizons[size_t(j)]), kTextSecondary},
             {QString::number(F.n), kTextSecondary},
             {research::pctOneDecimal(F.winRate), kTextPrimary},
             {F.n < 1

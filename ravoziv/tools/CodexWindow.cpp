@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane {
 
@@ -285,8 +286,9 @@ void CodexWindow::renderCategory(QTreeWidgetItem* section) {
         QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600'>%2</div>")
             .arg(kAccent.name(), section->text(0).toHtmlEscaped()) +
         QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:2px'>%2</div>")
-            .arg(kTextDimmed.name(),
-                 tr_("%1 entries — arrows walk them, typing filters.").arg(titles.size()).toHtmlEscaped()) +
+            .arg(kTextDimmed.name(), trCountArg("%1 entry — arrows walk it, typing filters.",
+                                                "%1 entries — arrows walk them, typing filters.", titles.size())
+                                         .toHtmlEscaped()) +
         QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:8px'>%2</div>")
             .arg(kTextSecondary.name(), titles.join(kCodexSep)));
 }

@@ -12,6 +12,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
 #include "market/JournalRecords.h"
@@ -121,7 +122,8 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int bot = rect.height() - 1;
     p.fillRect(rect, kBgCard);
-    const QString status = m_hasTrades ? tr_("%1 ROUND TRIPS").arg(m_metrics.roundTrips) : tr_("NO TRADES YET");
+    const QString status =
+        m_hasTrades ? trCountArg("%1 ROUND TRIP", "%1 ROUND TRIPS", m_metrics.roundTrips) : tr_("NO TRADES YET");
     const int t = dense::panelHeader(p, w, tr_("COMMANDER PROFILE"), status, kTextMuted);
 
     m_callsignRect = QRect(QPoint(0, t), QPoint(w - 1, t + 57));

@@ -15,6 +15,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "tools/OnboardingPicks.h"
@@ -833,7 +834,7 @@ void WelcomeChooser::paintReview(QPainter& p) const {
         p.setFont(wcFont(8, 600));
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(32, top), QPoint(W - 33, top + 13)), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 PANELS OPEN").arg(captions.size()));
+                   trCountArg("%1 PANEL OPEN", "%1 PANELS OPEN", captions.size()));
         const QFont capFont = wcFont(8, 600, 0.4);
         const QFontMetrics fm(capFont);
         p.setFont(capFont);

@@ -6,6 +6,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "data/MarketFeed.h"
 #include "data/gamma/GexPayload.h"
@@ -625,7 +626,8 @@ int TradingDesk::flattenAllPositions() {
     }
     const QString body =
         closes == 0
-            ? tr_("working orders cancelled on %1 symbol(s) — no open positions").arg(cancelOnly)
+            ? trCountArg("working orders cancelled on %1 symbol — no open positions",
+                         "working orders cancelled on %1 symbols — no open positions", cancelOnly)
             : tr_("close orders submitted for %1 position(s)%2; fills confirm on tape")
                   .arg(closes)
                   .arg(cancelOnly >= 1 ? tr_(", working orders cancelled on %1 more").arg(cancelOnly) : QString());

@@ -427,6 +427,25 @@ QString zhTwoBeforeMeasure(const QString& words, QChar next) {
     return words;
 }
 
+// Korean counts with two sets of numbers. The desk's own units take the Sino-Korean ones:
+// contracts (이 계약), ticks (오 틱), points, shares (백 주), minutes (삼십 분), seconds, days,
+// months (삼 개월), percent. Hours, pieces and people take the native ones up to 99 (세 시간,
+// 두 개, 다섯 명, 스무 개); from 100 on the count is Sino-Korean again.
+QString koNativeBeforeCounter(const QString& words, qint64 n, const QString& rest) {
+    static const char* const kNativeCounters[] = {"시간", "개", "명"};
+    bool counted = false;
+    for (const char* c : kNativeCounters)
+        counted = counted || rest.startsWith(QString::fromUtf8(c));
+    if (!counted || rest.startsWith(QString::fromUtf8("개월")) || n < 1 || n > 99)
+        return words;
+    static const char* const kOnes[] = {"", "한", "두", "세", "네", "다섯", "여섯", "일곱", "여덟", "아홉"};
+    static const char* const kTens[] = {"", "열", "스물", "서른", "마흔", "쉰", "예순", "일흔", "여든", "아흔"};
+    const int tens = int(n / 10), ones = int(n % 10);
+    if (tens == 2 && ones == 0)
+        return QString::fromUtf8("스무"); // 스물 drops its last sound before a counter
+    return QString::fromUtf8(kTens[tens]) + QString::fromUtf8(kOnes[ones]);
+}
+
 // English number words, by value: 0 to 19, then the tens.
 const char* const kEnOnes[] = {"zero",    "one",     "two",     "three",     "four",     "five",    "six",
                                "seven",   "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
@@ -535,6 +554,12 @@ QString spellNumbers(const QString& line, const QString& locale) {
             continue;
         const QString sep = l->spaced ? QStringLiteral(" ") : QString();
         QString words = l->cardinal(value);
+        if (locale == QLatin1String("ko") && m.captured(3).isEmpty() && sign.isEmpty()) {
+            qsizetype k = m.capturedEnd(0);
+            while (k < line.size() && line.at(k).isSpace())
+                ++k;
+            words = koNativeBeforeCounter(words, value, line.mid(k, 2));
+        }
         if (locale == QLatin1String("zh") && m.captured(3).isEmpty()) {
             const qsizetype after = m.capturedEnd(0);
             qsizetype k = after;

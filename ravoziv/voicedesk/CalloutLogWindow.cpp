@@ -198,7 +198,7 @@ void CalloutLogWindow::onFetched(const QByteArray& json) {
 
 void CalloutLogWindow::refreshChrome() {
     const int n = model->rowCount();
-    countLabel->setText(n == 1 ? tr_("1 call") : trCount("1 call", "%1 calls", n).arg(n));
+    countLabel->setText(n == 1 ? tr_("1 call") : trCountArg("1 call", "%1 calls", n));
     emptyLabel->setVisible(n == 0);
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "core/prompt.h"
 #include "voicedesk/SoundLabWindow.h"
@@ -159,7 +160,7 @@ int SoundLabWindow::applyStaged() {
         if (staged[i].accepted && staged[i].fileOk)
             rows.append(i);
     const int n = int(rows.size());
-    QProgressDialog progress(tr_("Normalizing %1 cue(s)…").arg(n), tr_("Stop"), 0, n, this);
+    QProgressDialog progress(trCountArg("Normalizing %1 cue…", "Normalizing %1 cues…", n), tr_("Stop"), 0, n, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     QSettings settings;

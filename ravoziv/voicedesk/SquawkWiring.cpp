@@ -15,6 +15,7 @@
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "voice/BootVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -47,8 +48,10 @@ void showVoiceStatusToast() {
     const int clips = squawk->brandedVocabCount();
     const QString description = squawk->activeVoiceDescription();
     if (clips > 0)
-        ToastManager::instance().push(ToastManager::Info, tr_("Voice: Ship voice — %1 clips loaded").arg(clips),
-                                      description);
+        ToastManager::instance().push(
+            ToastManager::Info,
+            trCountArg("Voice: Ship voice — %1 clip loaded", "Voice: Ship voice — %1 clips loaded", clips),
+            description);
     else if (clips == 0)
         ToastManager::instance().push(ToastManager::Warn, tr_("Voice: branded vocab NOT loaded (0 clips)"),
                                       description);

@@ -329,11 +329,16 @@ class Found:
         self.kind = {}
         self.order = []
         self.sense_word = {}  # sense key -> the word it is shown for
+        self.counts = {}  # English plural of a text with a count -> its English singular
 
     def add_sense(self, word, key):
         self.add(key, 'sense')
         if word and key and not is_data(key):
             self.sense_word.setdefault(key, word)
+
+    def add_count(self, one, other):
+        if one and other and not is_data(other):
+            self.counts.setdefault(other, one)
 
     def add(self, text, kind):
         if text is None or is_data(text):
@@ -583,6 +588,9 @@ class SpokenFound:
     def add_sense(self, word, key):
         self.found.add_sense(word, key)
 
+    def add_count(self, one, other):
+        self.found.add_count(one, other)
+
 
 def scan_source(path, code, found, consts):
     if any(d in path.replace(os.sep, '/') for d in SPOKEN_DIRS):
@@ -597,11 +605,15 @@ def scan_source(path, code, found, consts):
             translated.append(('ui', args))
             for t in argument_texts(args[0], consts):
                 found.add(t, 'ui')
-    # A text with a count: its singular and its plural are both shown.
-    for name, _, args in calls(code, ('trCount',)):
-        for a in args[:2]:
-            for t in argument_texts(a, consts):
+    # A text with a count: its singular and its plural are both shown, and the plural keys
+    # the forms of the count's other categories.
+    for name, _, args in calls(code, ('trCount', 'trCountArg')):
+        pair = [argument_texts(a, consts) for a in args[:2]]
+        for texts in pair:
+            for t in texts:
                 found.add(t, 'ui')
+        if len(pair) == 2 and len(pair[0]) == 1 and len(pair[1]) == 1:
+            found.add_count(pair[0][0], pair[1][0])
     for name, _, args in calls(code, ('trSense', 'setSensedText')):
         first = 1 if name == 'setSensedText' else 0
         if len(args) >= first + 2:
@@ -730,6 +742,7 @@ def main(argv):
     ap.add_argument('--run', nargs='*', default=[], help='menu report, widget report or misses file of a dump run')
     ap.add_argument('--not-in', nargs='*', default=[], help='lists whose texts are left out of the output')
     ap.add_argument('--kinds', action='store_true', help='write the array kind as a second column')
+    ap.add_argument('--counts', help='also write the texts with a count here: plural TAB singular')
     ap.add_argument('-o', '--output', default='-')
     args = ap.parse_args(argv)
 
@@ -750,6 +763,10 @@ def main(argv):
         out.write(escape(text) + ('\t' + found.kind[text] if args.kinds else '') + '\n')
     if out is not sys.stdout:
         out.close()
+    if args.counts:
+        with open(args.counts, 'w', encoding='utf-8') as fh:
+            for other, one in found.counts.items():
+                fh.write('%s\t%s\n' % (escape(other), escape(one)))
     return 0
 
 

@@ -539,6 +539,65 @@ class TsRowsTest(unittest.TestCase):
             self.run_tool(root, ts_dir, 'add', '--tsv', whole)
             self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
 
+    def test_a_form_that_says_its_single_count_in_words_drops_only_that_placeholder(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            cases = [
+                # english, locale, form, taken
+                ('%1 lots|plural:two', 'ar', 'عقدان', True),  # the dual says the two
+                ('%1 lots|plural:one', 'ar', 'عقد واحد', True),
+                ('%1 lots|plural:zero', 'ar', 'لا عقود', True),
+                ('%1 lots|plural:few', 'ar', 'عقود', False),  # 3-10: the number is needed
+                ('%1 lots|plural:many', 'ar', 'عقدًا', False),
+                ('%1 lots|plural:one', 'de', 'ein Kontrakt', True),
+                ('%1 lots|plural:one', 'fr', 'un contrat', False),  # French "one" is 0 and 1
+                ('%1 lots|plural:two', 'de', 'zwei', False),  # German has no such category
+                # With a second placeholder the caller's arguments would shift: strict.
+                ('%1 lots on %2|plural:two', 'ar', 'عقدان على %2', False),
+                ('%1 lots on %2|plural:two', 'ar', '%1 عقدان على', False),
+                ('%1 lots on %2|plural:two', 'ar', '%1 عقدان على %2', True),
+                ('%1 lots on %2|plural:few', 'ar', '%1 عقود على %2', True),
+                ('%1 lots|plural:two', 'ar', 'عقدان %2', False),  # a placeholder of its own
+                ('%1 lots', 'ar', 'عقود', False),  # the plain plural row keeps its count
+            ]
+            for english, code, form, taken in cases:
+                with self.subTest(english=english, code=code, form=form):
+                    tsv = write(root, 'row.tsv', '%s\t%s\t%s\n' % (english, code, form))
+                    self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', tsv), 0 if taken else 1)
+                    ts = ts_rows.read_ts(ts_rows.ts_path(ts_dir, code), code)
+                    row = ts.find(ts_rows.UI, english)
+                    self.assertEqual(row is not None and row.translation == form, taken)
+            # A numerus message is held to the same rule, form by form.
+            refusals = ts_rows.Refusals()
+            ok = ['%1 عقد', 'عقد واحد', 'عقدان', '%1 عقود', '%1 عقدًا', '%1 عقد']
+            self.assertTrue(quiet(refusals.check, 'ar', '%1 lots', ok, 'ar'))
+            self.assertFalse(quiet(refusals.check, 'ar', '%1 lots', ok[:3] + ['عقود'] + ok[4:], 'ar'))
+            self.assertFalse(quiet(refusals.check, 'ar', '%1 lots on %2', ['%1 عقد على %2', 'عقد واحد على %2'], 'ar'))
+
+    def test_a_text_with_a_count_needs_the_forms_of_every_language(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ravoziv/x/Book.cpp', r"""
+                void f(int n) { label->setText(trCountArg("%1 lot", "%1 lots", n)); }
+            """)
+            plain = write(root, 'a.tsv', ''.join('%s\t%s\t%s %s\n' % (en, code, code, en)
+                                                 for code in ts_rows.CODES for en in ('%1 lot', '%1 lots')))
+            self.run_tool(root, ts_dir, 'add', '--tsv', plain)
+            found = ct.scan_tree(root)
+            self.assertEqual(found.counts, {'%1 lots': '%1 lot'})
+            # One form for every count is what a plain row gives: Arabic lacks four forms,
+            # French and Portuguese the zero that reads as one.
+            gaps = ts_rows.coverage_gaps(ts_rows.load_all(ts_dir), found)
+            self.assertEqual(gaps, {'ar': ['%1 lots|plural:' + c for c in ('zero', 'two', 'few', 'many')],
+                                    'fr': ['%1 lots|plural:one'], 'pt': ['%1 lots|plural:one']})
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 1)
+            forms = write(root, 'b.tsv', '\n'.join([
+                '%1 lots|plural:zero\tar\t%1 عقد', '%1 lots|plural:two\tar\tعقدان',
+                '%1 lots|plural:few\tar\t%1 عقود', '%1 lots|plural:many\tar\t%1 عقدًا',
+                '%1 lots|plural:one\tfr\t%1 lot', '%1 lots|plural:one\tpt\t%1 lote']) + '\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', forms), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
+
     def test_files_read_back_as_written_and_as_qt_writes_them(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = self.tree(root)

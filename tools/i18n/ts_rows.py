@@ -68,6 +68,14 @@ PLURAL_CATEGORIES = {
     'de': ('one', 'other'),
 }
 PLURAL_MARKER = '|plural:'
+# The categories that hold a single count in a language (Arabic 0, 1 and 2; German, Spanish and
+# Italian 1): a form for one of them may say its count in words ("صفقتان", "صفقة واحدة") and
+# leave the number out. French and Portuguese read 0 and 1 alike, so their "one" keeps it.
+SINGLE_COUNT = {'ar': ('zero', 'one', 'two'), 'de': ('one',), 'es': ('one',), 'it': ('one',)}
+# The forms a text with a count needs beside its singular and plural rows: the ones whose counts
+# would otherwise read the plural wrongly ("many" falls back to the plural, as a round million
+# written in figures reads).
+NEEDED_FORMS = {'ar': ('zero', 'two', 'few', 'many'), 'fr': ('one',), 'pt': ('one',)}
 
 
 def default_ts_dir(root):
@@ -248,21 +256,35 @@ class Refusals:
     def __init__(self):
         self.count = 0
 
-    def check(self, where, english, translation):
+    def check(self, where, english, translation, code=None):
+        """Whether a row may be taken; a list is a numerus message's forms in the order of the
+        language's categories (an empty form is no form)."""
         plural = isinstance(translation, list)
-        forms = translation if plural else [translation]
-        for form in forms:
-            why = refusal(english, form) if form or not english.strip() else 'empty translation'
-            # A plural form may spell its count out ("صفقتان" for two) and drop the number, but
-            # never brings a placeholder of its own.
-            if plural and why == 'placeholders differ' and \
-                    set(PLACEHOLDER.findall(form)) <= set(PLACEHOLDER.findall(english)):
-                why = None
+        if plural:
+            cats = PLURAL_CATEGORIES.get(code, ('one', 'other'))
+            pairs = [(cats[i] if i < len(cats) else None, f) for i, f in enumerate(translation) if f]
+        else:
+            marked = english.rsplit(PLURAL_MARKER, 1)
+            pairs = [(marked[1] if len(marked) == 2 else None, translation)]
+            english = marked[0] if len(marked) == 2 else english
+        for cat, form in pairs:
+            why = refusal(self.told(english, form, cat, code), form) \
+                if form or not english.strip() else 'empty translation'
             if why:
                 self.count += 1
                 print('%s: refused (%s): %r -> %r' % (where, why, english, form), file=sys.stderr)
                 return False
         return True
+
+    @staticmethod
+    def told(english, form, category, code):
+        """The English a form is checked against: a form of a category that holds a single count
+        may leave out the count's placeholder, when that is the text's only one (with more, the
+        caller's arguments would shift onto the wrong placeholders)."""
+        marks = set(PLACEHOLDER.findall(english))
+        if category in SINGLE_COUNT.get(code, ()) and len(marks) == 1 and not PLACEHOLDER.search(form):
+            return PLACEHOLDER.sub('', english)
+        return english
 
 
 def put_row(files, code, context, english, translation, refusals, where, comment=''):
@@ -271,7 +293,7 @@ def put_row(files, code, context, english, translation, refusals, where, comment
         return False
     shown = comment if context == SENSES and not english else english
     # A sense row keeps the word's own placeholders and marks; it is checked against the word.
-    if not refusals.check(where, shown, translation):
+    if not refusals.check(where, shown, translation, code):
         return False
     files[code].put(context, shown, translation, comment)
     return True
@@ -458,22 +480,24 @@ def locale_rows(ts):
 
 
 def plural_rows(ts):
-    """The count rows of the language's numerus messages."""
+    """The count rows of the language's numerus messages: "other" under the plural, each other
+    category under "<plural>|plural:<category>", and the singular's own row from the "one" form
+    (from the only form in a language without categories) where it has the singular's
+    placeholders."""
     rows = []
     cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
     for m in ts.messages(PLURALS):
         if not (m.compiled() and m.numerus):
             continue
+        forms = dict(zip(cats, m.translation))
         for cat, form in zip(cats, m.translation):
             if not form:
                 continue
-            if cat == 'other':
-                rows.append((m.source, form))
-            elif cat == 'one':
-                if m.comment:
-                    rows.append((m.comment, form))
-            else:
-                rows.append((m.source + PLURAL_MARKER + cat, form))
+            rows.append((m.source if cat == 'other' else m.source + PLURAL_MARKER + cat, form))
+        singular = forms.get('one') if 'one' in cats else forms.get('other')
+        if m.comment and singular and \
+                sorted(PLACEHOLDER.findall(m.comment)) == sorted(PLACEHOLDER.findall(singular)):
+            rows.append((m.comment, singular))
     return rows
 
 
@@ -575,10 +599,7 @@ def generate(files, out_dir, refusals):
             for m in msgs:
                 if m.compiled():
                     english = m.source
-                    if m.numerus:
-                        ok = refusals.check('%s %s' % (code, context), english, [f for f in m.translation if f])
-                    else:
-                        ok = refusals.check('%s %s' % (code, context), english, m.translation)
+                    ok = refusals.check('%s %s' % (code, context), english, m.translation, code)
                     if not ok:
                         continue
                 kept.append(m)
@@ -606,20 +627,27 @@ def row_keys(ts):
     keys = set()
     for context, msgs in ts.contexts.items():
         for m in msgs:
-            if m.compiled():
+            if m.compiled() and not m.numerus:
                 key = m.comment if context == SENSES and m.comment else m.source
                 keys.add(key)
                 if context in (UI, SENSES):
                     keys.add(key.upper())
+    for key, _ in plural_rows(ts):
+        keys.update((key, key.upper()))
     return keys
 
 
 def coverage_gaps(files, found):
-    """code -> collected texts without a row in that language, in the collector's order."""
+    """code -> collected texts without a row in that language, in the collector's order; a text
+    with a count also names each form its language needs and lacks ("%1 lots|plural:two")."""
     gaps = {}
+    counts = getattr(found, 'counts', {})
     for code, ts in files.items():
         keys = row_keys(ts)
         missing = [t for t in found.order if t not in keys]
+        for plural in counts:
+            missing += [plural + PLURAL_MARKER + cat for cat in NEEDED_FORMS.get(code, ())
+                        if plural + PLURAL_MARKER + cat not in keys]
         if missing:
             gaps[code] = missing
     return gaps

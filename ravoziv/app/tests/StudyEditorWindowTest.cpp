@@ -71,7 +71,7 @@ TEST_F(StudyEditorWindowTest, FindAndReplaceKeepTheirCaseRulesAndUndoInOneStep) 
     EXPECT_TRUE(w.editor()->toPlainText().contains("int period = 2;")) << "a selection differing in case stays";
     w.replaceAll();
     EXPECT_EQ(w.editor()->toPlainText(), "int len = 1;\nint len = 2;\n// len\n");
-    EXPECT_TRUE(w.logView()->toPlainText().endsWith("Replaced 3 occurrence(s)."));
+    EXPECT_TRUE(w.logView()->toPlainText().endsWith("Replaced 3 occurrences."));
     w.editor()->undo();
     EXPECT_EQ(w.editor()->toPlainText(), "int Period = 1;\nint period = 2;\n// period\n");
 

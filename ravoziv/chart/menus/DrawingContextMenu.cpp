@@ -4,6 +4,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "levels/DrawingStylePresets.h"
 #include "core/prompt.h"
 
@@ -158,7 +159,8 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                          &QAction::triggered, &chart, [name = p.name] { DrawingStylePresets::setActiveName(name); });
     menu->addSeparator();
 
-    QAction* remove = menu->addAction(group ? tr_("Delete %1 Drawings").arg(n) : QStringLiteral("Delete Level"));
+    QAction* remove = menu->addAction(group ? trCountArg("Delete %1 Drawing", "Delete %1 Drawings", n)
+                                            : QStringLiteral("Delete Level"));
     QObject::connect(remove, &QAction::triggered, &chart, [c, id = obj.id, group] {
         if (!c)
             return;

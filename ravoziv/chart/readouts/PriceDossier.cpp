@@ -6,6 +6,7 @@
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FloorDiv.h"
 #include "market/PriceText.h"
@@ -298,7 +299,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                             .arg(tradedHere));
     }
     if (outsideBars > 0)
-        dlg.addRow({tr_("OUTSIDE RTH"), tr_("%1 bars").arg(outsideBars), readoutAmount(outsideVolume),
+        dlg.addRow({tr_("OUTSIDE RTH"), trCountArg("1 bar", "%1 bars", outsideBars), readoutAmount(outsideVolume),
                     tr_("overnight trade at this price")},
                    ChartReadoutDialog::Muted);
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quorvane {
 namespace {
 
@@ -43,8 +45,9 @@ QString unescapeListed(const QString& line) {
     return out;
 }
 
-// Runs the collector over the source tree; empty with a reason when it cannot run.
-std::vector<CollectedText> collectTexts(const QString& outPath, QString* why) {
+// Runs the collector over the source tree; empty with a reason when it cannot run. With a
+// counts path, the texts with a count are written there too (plural TAB singular).
+std::vector<CollectedText> collectTexts(const QString& outPath, QString* why, const QString& countsPath = QString()) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
         *why = QStringLiteral("python3 is not installed");
@@ -52,8 +55,11 @@ std::vector<CollectedText> collectTexts(const QString& outPath, QString* why) {
     }
     const QString root = QStringLiteral(QUORVANE_CORE_SOURCE_DIR);
     QProcess run;
-    run.start(python, {root + QStringLiteral("/tools/i18n/collect_texts.py"), QStringLiteral("--root"), root,
-                       QStringLiteral("--kinds"), QStringLiteral("-o"), outPath});
+    QStringList args{root + QStringLiteral("/tools/i18n/collect_texts.py"), QStringLiteral("--root"), root,
+                     QStringLiteral("--kinds"), QStringLiteral("-o"), outPath};
+    if (!countsPath.isEmpty())
+        args << QStringLiteral("--counts") << countsPath;
+    run.start(python, args);
     if (!run.waitForFinished(60000) || run.exitCode() != 0) {
         *why = QStringLiteral("the collector failed: ") + QString::fromUtf8(run.readAllStandardError());
         return {};
@@ -111,6 +117,41 @@ TEST_F(TranslationCoverageTest, EveryCollectedTextHasARowInEveryLocale) {
         }
     }
     EXPECT_TRUE(report.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
+}
+
+// A text with a count needs more than its singular and plural rows where the language's
+// categories split the counts further: Arabic's zero, dual, 3-10 and 11-99, and the zero that
+// French and Portuguese say in the singular. Without them the plural row answers every count.
+TEST_F(TranslationCoverageTest, EveryTextWithACountHasItsFormsInEveryLocale) {
+    QString why;
+    const QString countsPath = m_scope.sandbox().path(QStringLiteral("counts.tsv"));
+    const auto texts = collectTexts(m_scope.sandbox().path(QStringLiteral("texts.tsv")), &why, countsPath);
+    if (texts.empty() && why.startsWith(QStringLiteral("python3")))
+        GTEST_SKIP() << why.toStdString();
+    QFile file(countsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << why.toStdString();
+    QStringList plurals;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            plurals << unescapeListed(line.left(tab));
+    }
+    ASSERT_FALSE(plurals.isEmpty()) << "the collector found no text with a count";
+    struct Needed {
+        const char* code;
+        std::vector<const char*> categories;
+    };
+    const Needed needed[] = {{"ar", {"zero", "two", "few", "many"}}, {"fr", {"one"}}, {"pt", {"one"}}};
+    QStringList report;
+    for (const Needed& n : needed) {
+        setCurrentLocale(QString::fromLatin1(n.code));
+        for (const QString& plural : plurals)
+            for (const char* category : n.categories)
+                if (trProbe(plural + QLatin1String("|plural:") + QLatin1String(category)).isEmpty())
+                    report << QStringLiteral("%1: %2|plural:%3").arg(QLatin1String(n.code), plural, QLatin1String(category));
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.size() << " forms missing\n"
+                                  << report.mid(0, 40).join(QLatin1Char('\n')).toStdString();
 }
 
 // Rows kept in English on purpose count as rows, but the lookup still shows the English text.

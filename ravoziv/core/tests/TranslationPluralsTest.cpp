@@ -5,6 +5,8 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -39,11 +41,11 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
         const char* shown; // the text for the count, after arg()
     };
     const Case cases[] = {
-        // Arabic: zero and the hundreds take the singular, two the dual, 3-10 the plural,
-        // 11-99 the singular in the accusative.
+        // Arabic: zero and the hundreds take the singular, one and two say the count in words,
+        // 3-10 the plural, 11-99 the singular in the accusative.
         {"ar", 0, "أغلقت 0 صفقة"},
-        {"ar", 1, "أغلقت 1 صفقة"},
-        {"ar", 2, "أغلقت 2 صفقتين"},
+        {"ar", 1, "أغلقت صفقة واحدة"},
+        {"ar", 2, "أغلقت صفقتين"},
         {"ar", 3, "أغلقت 3 صفقات"},
         {"ar", 11, "أغلقت 11 صفقةً"},
         {"ar", 100, "أغلقت 100 صفقة"},
@@ -54,8 +56,7 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
-        EXPECT_EQ(trCount("You closed %1 trade", "You closed %1 trades", c.count).arg(c.count),
-                  QString::fromUtf8(c.shown))
+        EXPECT_EQ(trCountArg("You closed %1 trade", "You closed %1 trades", c.count), QString::fromUtf8(c.shown))
             << c.code << " " << c.count;
     }
     // Spanish had one form for every count of a level's tests.
@@ -67,11 +68,11 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     // CORRESPONDANCES".
     const Case zeroSingular[] = {
         {"fr", 0, "0 CORRESPONDANCE"}, {"fr", 1, "1 CORRESPONDANCE"}, {"fr", 2, "2 CORRESPONDANCES"},
-        {"pt", 0, "0 CORRESPONDÊNCIA"}, {"pt", 2, "2 CORRESPONDÊNCIAS"}, {"ar", 2, "2 تطابقان"},
+        {"pt", 0, "0 CORRESPONDÊNCIA"}, {"pt", 2, "2 CORRESPONDÊNCIAS"}, {"ar", 2, "تطابقان"},
     };
     for (const Case& c : zeroSingular) {
         setCurrentLocale(QString::fromLatin1(c.code));
-        EXPECT_EQ(trCount("%1 MATCH", "%1 MATCHES", c.count).arg(c.count), QString::fromUtf8(c.shown))
+        EXPECT_EQ(trCountArg("%1 MATCH", "%1 MATCHES", c.count), QString::fromUtf8(c.shown))
             << c.code << " " << c.count;
     }
     // A text shown for two or more only keeps its one plural English and still takes the
@@ -82,6 +83,66 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     EXPECT_TRUE(trCount(selected, selected, 2).startsWith(QString::fromUtf8("%1 صفقتان"))) << "dual";
     EXPECT_TRUE(trCount(selected, selected, 11).startsWith(QString::fromUtf8("%1 صفقةً"))) << "11-99";
     EXPECT_TRUE(trCount(selected, selected, 100).startsWith(QString::fromUtf8("%1 صفقة "))) << "hundreds";
+}
+
+// Texts of the panels that count things, with the rows the terminal ships: Arabic's six
+// categories, French's singular zero, Japanese's one form.
+TEST(TranslationPlurals, PanelCountsTakeTheirLocalesForms) {
+    testsupport::TranslationScope scope;
+    struct Text {
+        const char* one;
+        const char* other;
+    };
+    const Text symbols{"%1 SYMBOL", "%1 SYMBOLS"};
+    const Text speeches{"%1 speech", "%1 speeches"};
+    const Text weeks{"TREND \u00b7 LAST %1 WEEK", "TREND \u00b7 LAST %1 WEEKS"};
+    const Text slices{"Cancelled \u2014 %1 slice remaining", "Cancelled \u2014 %1 slices remaining"};
+    const Text hours{"%1 hour", "%1 hours"};
+    struct Case {
+        const Text* text;
+        const char* code;
+        qint64 count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {&symbols, "ar", 0, "0 رمز"},
+        {&symbols, "ar", 1, "رمز واحد"},
+        {&symbols, "ar", 2, "رمزان"},
+        {&symbols, "ar", 3, "3 رموز"},
+        {&symbols, "ar", 11, "11 رمزًا"},
+        {&symbols, "ar", 100, "100 رمز"},
+        {&speeches, "ar", 0, "0 خطاب"},
+        {&speeches, "ar", 1, "خطاب واحد"},
+        {&speeches, "ar", 2, "خطابان"},
+        {&speeches, "ar", 3, "3 خطابات"},
+        {&speeches, "ar", 11, "11 خطابًا"},
+        {&speeches, "ar", 100, "100 خطاب"},
+        {&weeks, "ar", 0, "الاتجاه · آخر 0 أسبوع"},
+        {&weeks, "ar", 1, "الاتجاه · آخر أسبوع"},
+        {&weeks, "ar", 2, "الاتجاه · آخر أسبوعين"},
+        {&weeks, "ar", 3, "الاتجاه · آخر 3 أسابيع"},
+        {&weeks, "ar", 11, "الاتجاه · آخر 11 أسبوعًا"},
+        {&weeks, "ar", 100, "الاتجاه · آخر 100 أسبوع"},
+        {&symbols, "fr", 0, "0 SYMBOLE"},
+        {&symbols, "fr", 1, "1 SYMBOLE"},
+        {&symbols, "fr", 2, "2 SYMBOLES"},
+        {&slices, "fr", 0, "Annulé — 0 tranche restante"},
+        {&slices, "fr", 1, "Annulé — 1 tranche restante"},
+        {&slices, "fr", 2, "Annulé — 2 tranches restantes"},
+        {&hours, "fr", 0, "0 heure"},
+        {&hours, "fr", 2, "2 heures"},
+        {&symbols, "ja", 1, "1 銘柄"},
+        {&symbols, "ja", 5, "5 銘柄"},
+        {&hours, "ja", 1, "1 時間"},
+        {&hours, "ja", 5, "5 時間"},
+        {&slices, "de", 1, "Storniert — 1 Slice verbleibend"},
+        {&slices, "de", 4, "Storniert — 4 Slices verbleibend"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountArg(c.text->one, c.text->other, c.count), QString::fromUtf8(c.shown))
+            << c.code << " " << c.count << " " << c.text->other;
+    }
 }
 
 // A form row missing in a locale falls back to the plural's row, never to the singular, and
@@ -98,6 +159,63 @@ TEST(TranslationPlurals, AMissingFormFallsBackToThePluralRow) {
     EXPECT_EQ(trCount("one lot", "%1 lots", 4).arg(4), QStringLiteral("4 عقود"));
     EXPECT_EQ(trCount("one lot", "%1 lots", 2).arg(2), QStringLiteral("2 عقد")) << "no dual row";
     EXPECT_EQ(trCount("one lot", "%1 lots", 12).arg(12), QStringLiteral("12 عقد")) << "no many row";
+}
+
+// Counts said in words: the Arabic singular and dual (and the German "one") leave the number
+// out, and filling the count then neither warns nor spills the number onto the text. French
+// keeps the singular's own row for 1, since its "one" serves 0 as well.
+QStringList* g_warnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (g_warnings && type == QtWarningMsg)
+        *g_warnings << message;
+}
+
+TEST(TranslationPlurals, ACountSaidInWordsTakesNoNumber) {
+    const QHash<QString, QString> ar{
+        {QStringLiteral("%1 lot"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots|plural:zero"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("عقد واحد")},
+        {QStringLiteral("%1 lots|plural:two"), QStringLiteral("عقدان")},
+        {QStringLiteral("%1 lots|plural:few"), QStringLiteral("%1 عقود")},
+        {QStringLiteral("%1 lots|plural:many"), QStringLiteral("%1 عقدًا")},
+    };
+    const QHash<QString, QString> fr{
+        {QStringLiteral("this lot"), QStringLiteral("ce lot")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 lots")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("%1 lot")},
+    };
+    const QHash<QString, QString> de{
+        {QStringLiteral("%1 lot"), QStringLiteral("%1 Kontrakt")},
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 Kontrakte")},
+        {QStringLiteral("%1 lots|plural:one"), QStringLiteral("ein Kontrakt")},
+    };
+    testsupport::TranslationScope scope({{QStringLiteral("ar"), ar}, {QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}});
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    struct Case {
+        const char* code;
+        const char* one;
+        qint64 count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ar", "%1 lot", 0, "0 عقد"},    {"ar", "%1 lot", 1, "عقد واحد"},  {"ar", "%1 lot", 2, "عقدان"},
+        {"ar", "%1 lot", 3, "3 عقود"},   {"ar", "%1 lot", 11, "11 عقدًا"}, {"ar", "%1 lot", 100, "100 عقد"},
+        {"fr", "this lot", 1, "ce lot"}, {"fr", "this lot", 0, "0 lot"},   {"fr", "this lot", 2, "2 lots"},
+        {"de", "%1 lot", 1, "ein Kontrakt"}, {"de", "%1 lot", 2, "2 Kontrakte"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountArg(c.one, "%1 lots", c.count), QString::fromUtf8(c.shown)) << c.code << " " << c.count;
+    }
+    // The count as the caller writes it.
+    setCurrentLocale(QStringLiteral("ar"));
+    EXPECT_EQ(trCountArg("%1 lot", "%1 lots", 1200, QStringLiteral("1,200")), QStringLiteral("1,200 عقد"));
+    qInstallMessageHandler(previous);
+    g_warnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // (upper case, mnemonics, "&&", trailing parentheticals), on fixture rows and on the real data.
 #include "core/TranslationTables.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -190,6 +193,25 @@ TEST(TranslationTablesData, OnboardingBasePairs) {
     EXPECT_TRUE(onboardingBasePairs(nullptr).empty());
 }
 
+// A form row of a category that holds a single count in its language (Arabic 0, 1 and 2; the
+// German, Spanish and Italian 1), for a text whose count is its only placeholder, with no
+// placeholder left: the count is said in words.
+bool saysItsCountInWords(const TranslationRow& row) {
+    const QByteArray english(row.english);
+    const qsizetype marker = english.indexOf("|plural:");
+    if (marker < 0 || !row.translation || QByteArray(row.translation).contains('%'))
+        return false;
+    const QByteArray category = english.mid(marker + 8);
+    const QByteArray code(row.code);
+    const bool single = code == "ar" ? (category == "zero" || category == "one" || category == "two")
+                                     : (code == "de" || code == "es" || code == "it") && category == "one";
+    static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    QSet<QString> marks;
+    for (auto it = placeholder.globalMatch(QString::fromUtf8(english.left(marker))); it.hasNext();)
+        marks.insert(it.next().captured());
+    return single && marks.size() == 1;
+}
+
 TEST(TranslationTablesData, EveryRowIsWellFormed) {
     static const char* const kCodes[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
     for (const TranslationRowSource* source : translationRowSources()) {
@@ -200,7 +222,10 @@ TEST(TranslationTablesData, EveryRowIsWellFormed) {
                 EXPECT_TRUE(std::any_of(std::begin(kCodes), std::end(kCodes),
                                         [&](const char* c) { return qstrcmp(c, row.code) == 0; }))
                     << row.english << " has code " << row.code;
-                // Placeholders must survive translation or the filled text loses values.
+                // Placeholders must survive translation or the filled text loses values; only a
+                // count said in words ("صفقتان") leaves out its number.
+                if (saysItsCountInWords(row))
+                    continue;
                 for (const char* ph : {"%1", "%2", "%3"}) {
                     if (row.translation && row.translation[0])
                         EXPECT_EQ(QByteArray(row.english).contains(ph), QByteArray(row.translation).contains(ph))

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 ساعات</translation>
+        <translation>%1 ساعة</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -2920,7 +2920,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>%1 speeches</source>
-        <translation>%1 خطابات</translation>
+        <translation>%1 خطاب</translation>
     </message>
     <message>
         <source> · %1 shown</source>
@@ -3436,11 +3436,11 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     </message>
     <message>
         <source>max %1 contracts</source>
-        <translation>الحد الأقصى %1 عقود</translation>
+        <translation>الحد الأقصى %1 عقد</translation>
     </message>
     <message>
         <source>min %1 days</source>
-        <translation>الحد الأدنى %1 أيام</translation>
+        <translation>الحد الأدنى %1 يوم</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -4140,7 +4140,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>only %1 separate visits</source>
-        <translation>%1 زيارات منفصلة فقط</translation>
+        <translation>%1 زيارة منفصلة فقط</translation>
     </message>
     <message>
         <source>%1 · %2s of tape</source>
@@ -4248,7 +4248,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 strikes beyond view</source>
-        <translation>%1 أسعار تنفيذ خارج العرض</translation>
+        <translation>%1 سعر تنفيذ خارج العرض</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</translation>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4650,7 +4650,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 صفوف)</translation>
+        <translation>%1  (%2 صف)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -5198,7 +5198,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 hours</source>
-        <translation>%1 ساعات</translation>
+        <translation>%1 ساعة</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -5782,7 +5782,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</translation>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -5826,7 +5826,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعدادات)</translation>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -5898,7 +5898,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 رموز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+        <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
     </message>
     <message>
         <source>→ %1 (as typed)</source>
@@ -5938,7 +5938,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 lines · tailing</source>
-        <translation>%1 أسطر · متابعة</translation>
+        <translation>%1 سطر · متابعة</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6390,7 +6390,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>… +%1 more slices</source>
-        <translation>… %1 شرائح أخرى</translation>
+        <translation>… %1 شريحة أخرى</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7126,11 +7126,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 سفن · %2 قرب نقاط الاختناق</translation>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
     </message>
     <message>
         <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 ولايات قضائية · %2 شاملة</translation>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7202,7 +7202,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 سفن قرب 7 مضائق · الشحن</translation>
+        <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7394,7 +7394,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>CONSENSUS — %1 analysts</source>
-        <translation>الإجماع — %1 محللين</translation>
+        <translation>الإجماع — %1 محلل</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7514,7 +7514,7 @@ needs two</source>
     </message>
     <message>
         <source>of %1 peers</source>
-        <translation>من %1 نظراء</translation>
+        <translation>من %1 نظير</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7654,7 +7654,7 @@ needs two</source>
     </message>
     <message>
         <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>المقبول · آخر %1 عمليات</translation>
+        <translation>المقبول · آخر %1 عملية</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -7862,7 +7862,7 @@ needs two</source>
     </message>
     <message>
         <source>TREND · LAST %1 WEEKS</source>
-        <translation>الاتجاه · آخر %1 أسابيع</translation>
+        <translation>الاتجاه · آخر %1 أسبوع</translation>
     </message>
     <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
@@ -8130,7 +8130,7 @@ needs two</source>
     </message>
     <message>
         <source>Avg %1 sectors</source>
-        <translation>متوسط %1 قطاعات</translation>
+        <translation>متوسط %1 قطاع</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8242,11 +8242,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 drug actions</source>
-        <translation>%1 إجراءات دوائية</translation>
+        <translation>%1 إجراء دوائي</translation>
     </message>
     <message>
         <source>%1 recalls</source>
-        <translation>%1 سحوبات</translation>
+        <translation>%1 سحب</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8456,7 +8456,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 strikes</source>
-        <translation>%1 أسعار تنفيذ</translation>
+        <translation>%1 سعر تنفيذ</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8572,7 +8572,7 @@ needs two</source>
     </message>
     <message>
         <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>الإنتاج سنويًا · آخر %1 أشهر</translation>
+        <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8620,7 +8620,7 @@ needs two</source>
     </message>
     <message>
         <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>نسبة V/U · آخر %1 أشهر</translation>
+        <translation>نسبة V/U · آخر %1 شهر</translation>
     </message>
     <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
@@ -8636,7 +8636,7 @@ needs two</source>
     </message>
     <message>
         <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>توقعات المبيعات · آخر %1 أشهر</translation>
+        <translation>توقعات المبيعات · آخر %1 شهر</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8656,7 +8656,7 @@ needs two</source>
     </message>
     <message>
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>تعثر كل القروض · آخر %1 أرباع</translation>
+        <translation>تعثر كل القروض · آخر %1 ربع</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8696,7 +8696,7 @@ needs two</source>
     </message>
     <message>
         <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>التجزئة سنويًا · آخر %1 أشهر</translation>
+        <translation>التجزئة سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
         <source>WoW</source>
@@ -8716,7 +8716,7 @@ needs two</source>
     </message>
     <message>
         <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>الطلبات الأولية · آخر %1 أسابيع</translation>
+        <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8740,7 +8740,7 @@ needs two</source>
     </message>
     <message>
         <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>التقدير الآني · آخر %1 أرباع</translation>
+        <translation>التقدير الآني · آخر %1 ربع</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8768,7 +8768,7 @@ needs two</source>
     </message>
     <message>
         <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>إجمالي الطلب · آخر %1 أسابيع</translation>
+        <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8804,7 +8804,7 @@ needs two</source>
     </message>
     <message>
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>نمو M2 سنويًا · آخر %1 أشهر</translation>
+        <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
         <source>RECESSION &lt;</source>
@@ -8812,7 +8812,7 @@ needs two</source>
     </message>
     <message>
         <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>النشاط · آخر %1 أشهر</translation>
+        <translation>النشاط · آخر %1 شهر</translation>
     </message>
     <message>
         <source>+%1 more…</source>
@@ -9036,7 +9036,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 subsidiaries</source>
-        <translation>%1 شركات تابعة</translation>
+        <translation>%1 شركة تابعة</translation>
     </message>
     <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
@@ -9224,11 +9224,11 @@ needs two</source>
     </message>
     <message>
         <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>تغذيات قديمة · %1 أفكار مرتبة</translation>
+        <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
     </message>
     <message>
         <source>%1 ideas ranked</source>
-        <translation>%1 أفكار مرتبة</translation>
+        <translation>%1 فكرة مرتبة</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9272,7 +9272,7 @@ needs two</source>
     </message>
     <message>
         <source>+%1 more symbols</source>
-        <translation>+%1 رموز أخرى</translation>
+        <translation>+%1 رمز آخر</translation>
     </message>
     <message>
         <source>BROKE</source>
@@ -9452,7 +9452,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 SYMBOLS</source>
-        <translation>%1 رموز</translation>
+        <translation>%1 رمز</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -10310,7 +10310,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 PANELS OPEN</source>
-        <translation>%1 لوحات مفتوحة</translation>
+        <translation>%1 لوحة مفتوحة</translation>
     </message>
     <message>
         <source>DARK</source>
@@ -10574,7 +10574,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>— · %1 bars</source>
-        <translation>— · %1 شموع</translation>
+        <translation>— · %1 شمعة</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -11118,7 +11118,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Delete %1 Drawings</source>
-        <translation>حذف %1 رسومات</translation>
+        <translation>حذف %1 رسم</translation>
     </message>
     <message>
         <source>Price Dossier — %1 · %2</source>
@@ -18542,7 +18542,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 مُدخلات — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
+        <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19670,7 +19670,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>· %1 visits</source>
-        <translation>· %1 زيارات</translation>
+        <translation>· %1 زيارة</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -21142,7 +21142,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Cancelled — %1 slices remaining</source>
-        <translation>أُلغي — تبقى %1 شرائح</translation>
+        <translation>أُلغي — تبقى %1 شريحة</translation>
     </message>
     <message>
         <source>RUNNING · %1/%2 · next %3s</source>
@@ -21878,7 +21878,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>+%1 more conditions on this setup</source>
-        <translation>+%1 شروط إضافية على هذا الإعداد</translation>
+        <translation>+%1 شرط إضافي على هذا الإعداد</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -24048,7 +24048,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>جدران غاما · %1 أسعار تنفيذ خارج العرض</translation>
+        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
@@ -27140,7 +27140,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>%1 expiries unread</source>
-        <translation>%1 استحقاقات غير مقروءة</translation>
+        <translation>%1 استحقاق غير مقروء</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27912,7 +27912,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 more alerts fired, the last: %2</source>
-        <translation>انطلقت %1 تنبيهات أخرى، آخرها: %2</translation>
+        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
     </message>
     <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
@@ -28764,7 +28764,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 captures recorded but missing from disk|plural:two</source>
-        <translation>%1 لقطتان مسجّلتان لكنهما مفقودتان من القرص</translation>
+        <translation>لقطتان مسجّلتان لكنهما مفقودتان من القرص</translation>
     </message>
     <message>
         <source>%1 captures recorded but missing from disk|plural:many</source>
@@ -28776,7 +28776,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 dead levels — cleanup|plural:two</source>
-        <translation>%1 مستويان منتهيان — تنظيف</translation>
+        <translation>مستويان منتهيان — تنظيف</translation>
     </message>
     <message>
         <source>%1 dead levels — cleanup|plural:many</source>
@@ -28788,7 +28788,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 scratches|plural:two</source>
-        <translation>%1 صفقتان متعادلتان</translation>
+        <translation>صفقتان متعادلتان</translation>
     </message>
     <message>
         <source>%1 scratches|plural:many</source>
@@ -28800,7 +28800,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 tests|plural:two</source>
-        <translation>%1 اختباران</translation>
+        <translation>اختباران</translation>
     </message>
     <message>
         <source>%1 tests|plural:many</source>
@@ -28824,7 +28824,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>+%1 more levels|plural:two</source>
-        <translation>+%1 مستويان آخران</translation>
+        <translation>+مستويان آخران</translation>
     </message>
     <message>
         <source>+%1 more levels|plural:many</source>
@@ -28848,7 +28848,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 BARS|plural:two</source>
-        <translation>%1 شمعتان</translation>
+        <translation>شمعتان</translation>
     </message>
     <message>
         <source>%1 BARS|plural:many</source>
@@ -28860,7 +28860,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 bars|plural:two</source>
-        <translation>%1 شمعتان</translation>
+        <translation>شمعتان</translation>
     </message>
     <message>
         <source>%1 bars|plural:many</source>
@@ -28872,7 +28872,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 calls|plural:two</source>
-        <translation>%1 إشارتان</translation>
+        <translation>إشارتان</translation>
     </message>
     <message>
         <source>%1 calls|plural:many</source>
@@ -28884,7 +28884,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 minutes|plural:two</source>
-        <translation>%1 دقيقتان</translation>
+        <translation>دقيقتان</translation>
     </message>
     <message>
         <source>%1 minutes|plural:many</source>
@@ -28896,7 +28896,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 symbols|plural:two</source>
-        <translation>%1 رمزان</translation>
+        <translation>رمزان</translation>
     </message>
     <message>
         <source>%1 symbols|plural:many</source>
@@ -28908,7 +28908,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Cleared tags on %1 trades.|plural:two</source>
-        <translation>مُسحت الوسوم من %1 صفقتين.</translation>
+        <translation>مُسحت الوسوم من صفقتين.</translation>
     </message>
     <message>
         <source>Cleared tags on %1 trades.|plural:many</source>
@@ -28920,7 +28920,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Commissions: %1 trades estimated from your schedule|plural:two</source>
-        <translation>العمولات: %1 صفقتان مقدّرتان من جدولك</translation>
+        <translation>العمولات: صفقتان مقدّرتان من جدولك</translation>
     </message>
     <message>
         <source>Commissions: %1 trades estimated from your schedule|plural:many</source>
@@ -28932,7 +28932,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Commissions: no fee data on %1 trades — those nets are gross|plural:two</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقتين — تلك الصافيات إجمالية</translation>
+        <translation>العمولات: لا بيانات رسوم لصفقتين — صافيهما إجمالي</translation>
     </message>
     <message>
         <source>Commissions: no fee data on %1 trades — those nets are gross|plural:many</source>
@@ -28944,7 +28944,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Copied %1 tags from the trade above|plural:two</source>
-        <translation>نُسخ %1 وسمان من الصفقة أعلاه</translation>
+        <translation>نُسخ وسمان من الصفقة أعلاه</translation>
     </message>
     <message>
         <source>Copied %1 tags from the trade above|plural:many</source>
@@ -28968,7 +28968,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Tagged %1 trades.|plural:two</source>
-        <translation>وُسمت %1 صفقتان.</translation>
+        <translation>وُسمت صفقتان.</translation>
     </message>
     <message>
         <source>Tagged %1 trades.|plural:many</source>
@@ -29004,7 +29004,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>You closed %1 trades|plural:two</source>
-        <translation>أغلقت %1 صفقتين</translation>
+        <translation>أغلقت صفقتين</translation>
     </message>
     <message>
         <source>You closed %1 trades|plural:many</source>
@@ -29016,7 +29016,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>across %1 sessions this month.|plural:two</source>
-        <translation>عبر %1 جلستين هذا الشهر.</translation>
+        <translation>عبر جلستين هذا الشهر.</translation>
     </message>
     <message>
         <source>across %1 sessions this month.|plural:many</source>
@@ -29028,7 +29028,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>onto %1 trades.|plural:two</source>
-        <translation>إلى %1 صفقتين.</translation>
+        <translation>إلى صفقتين.</translation>
     </message>
     <message>
         <source>onto %1 trades.|plural:many</source>
@@ -29040,7 +29040,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 trades|plural:two</source>
-        <translation>%1 صفقتان</translation>
+        <translation>صفقتان</translation>
     </message>
     <message>
         <source>%1 trades|plural:many</source>
@@ -29116,7 +29116,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 MATCHES|plural:two</source>
-        <translation>%1 تطابقان</translation>
+        <translation>تطابقان</translation>
     </message>
     <message>
         <source>%1 MATCHES|plural:few</source>
@@ -29132,7 +29132,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 FIRINGS|plural:two</source>
-        <translation>%1 إطلاقان</translation>
+        <translation>إطلاقان</translation>
     </message>
     <message>
         <source>%1 FIRINGS|plural:few</source>
@@ -29153,6 +29153,2266 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:many</source>
         <translation>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 ثانية</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:zero</source>
+        <translation>%1 ثانية</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:one</source>
+        <translation>ثانية واحدة</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:two</source>
+        <translation>ثانيتان</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:few</source>
+        <translation>%1 ثوانٍ</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:many</source>
+        <translation>%1 ثانيةً</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:zero</source>
+        <translation>%1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:one</source>
+        <translation>سعر تنفيذ واحد خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:two</source>
+        <translation>سعرا تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:few</source>
+        <translation>%1 أسعار تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:many</source>
+        <translation>%1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 زيارة</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:zero</source>
+        <translation>· %1 زيارة</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:one</source>
+        <translation>· زيارة واحدة</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:two</source>
+        <translation>· زيارتان</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:few</source>
+        <translation>· %1 زيارات</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:many</source>
+        <translation>· %1 زيارةً</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>%1 زيارة منفصلة فقط</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:zero</source>
+        <translation>%1 زيارة منفصلة فقط</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:one</source>
+        <translation>زيارة منفصلة واحدة فقط</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:two</source>
+        <translation>زيارتان منفصلتان فقط</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:few</source>
+        <translation>%1 زيارات منفصلة فقط</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:many</source>
+        <translation>%1 زيارةً منفصلة فقط</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>تم تحليل %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:zero</source>
+        <translation>تم تحليل %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:one</source>
+        <translation>تم تحليل عملية تنفيذ واحدة</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:two</source>
+        <translation>تم تحليل عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:few</source>
+        <translation>تم تحليل %1 عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:many</source>
+        <translation>تم تحليل %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:zero</source>
+        <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:one</source>
+        <translation>→ صفقة واحدة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:two</source>
+        <translation>→ صفقتان ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:few</source>
+        <translation>→ %1 صفقات ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:many</source>
+        <translation>→ %1 صفقةً ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:zero</source>
+        <translation>%1 ساعة</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:one</source>
+        <translation>ساعة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:two</source>
+        <translation>ساعتان</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:few</source>
+        <translation>%1 ساعات</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:many</source>
+        <translation>%1 ساعةً</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:zero</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:one</source>
+        <translation>دقيقة واحدة</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 شمعة</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:zero</source>
+        <translation>+%1 شمعة</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:one</source>
+        <translation>+شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:two</source>
+        <translation>+شمعتان</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:few</source>
+        <translation>+%1 شموع</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:many</source>
+        <translation>+%1 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:zero</source>
+        <translation>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
+        <translation>استُبعدت شمعة واحدة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:two</source>
+        <translation>استُبعدت شمعتان (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:few</source>
+        <translation>استُبعدت %1 شموع (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:many</source>
+        <translation>استُبعدت %1 شمعةً (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 خطاب</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:zero</source>
+        <translation>%1 خطاب</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:one</source>
+        <translation>خطاب واحد</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:two</source>
+        <translation>خطابان</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:few</source>
+        <translation>%1 خطابات</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:many</source>
+        <translation>%1 خطابًا</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>الاتجاه · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:zero</source>
+        <translation>الاتجاه · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:one</source>
+        <translation>الاتجاه · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:two</source>
+        <translation>الاتجاه · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:few</source>
+        <translation>الاتجاه · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:many</source>
+        <translation>الاتجاه · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>المقبول · آخر %1 عملية</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:zero</source>
+        <translation>المقبول · آخر %1 عملية</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
+        <translation>المقبول · آخر عملية</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:two</source>
+        <translation>المقبول · آخر عمليتين</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:few</source>
+        <translation>المقبول · آخر %1 عمليات</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:many</source>
+        <translation>المقبول · آخر %1 عملية</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:zero</source>
+        <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>الإنتاج سنويًا · آخر شهر</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:two</source>
+        <translation>الإنتاج سنويًا · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:few</source>
+        <translation>الإنتاج سنويًا · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:many</source>
+        <translation>الإنتاج سنويًا · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>نسبة V/U · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:zero</source>
+        <translation>نسبة V/U · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
+        <translation>نسبة V/U · آخر شهر</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:two</source>
+        <translation>نسبة V/U · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:few</source>
+        <translation>نسبة V/U · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:many</source>
+        <translation>نسبة V/U · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>توقعات المبيعات · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:zero</source>
+        <translation>توقعات المبيعات · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
+        <translation>توقعات المبيعات · آخر شهر</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:two</source>
+        <translation>توقعات المبيعات · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:few</source>
+        <translation>توقعات المبيعات · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:many</source>
+        <translation>توقعات المبيعات · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>تعثر كل القروض · آخر %1 ربع</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:zero</source>
+        <translation>تعثر كل القروض · آخر %1 ربع</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
+        <translation>تعثر كل القروض · آخر ربع</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:two</source>
+        <translation>تعثر كل القروض · آخر ربعين</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:few</source>
+        <translation>تعثر كل القروض · آخر %1 أرباع</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:many</source>
+        <translation>تعثر كل القروض · آخر %1 ربعًا</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>التجزئة سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:zero</source>
+        <translation>التجزئة سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>التجزئة سنويًا · آخر شهر</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:two</source>
+        <translation>التجزئة سنويًا · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:few</source>
+        <translation>التجزئة سنويًا · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:many</source>
+        <translation>التجزئة سنويًا · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:zero</source>
+        <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
+        <translation>الطلبات الأولية · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:two</source>
+        <translation>الطلبات الأولية · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:few</source>
+        <translation>الطلبات الأولية · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:many</source>
+        <translation>الطلبات الأولية · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>التقدير الآني · آخر %1 ربع</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:zero</source>
+        <translation>التقدير الآني · آخر %1 ربع</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
+        <translation>التقدير الآني · آخر ربع</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:two</source>
+        <translation>التقدير الآني · آخر ربعين</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:few</source>
+        <translation>التقدير الآني · آخر %1 أرباع</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:many</source>
+        <translation>التقدير الآني · آخر %1 ربعًا</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:zero</source>
+        <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
+        <translation>إجمالي الطلب · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:two</source>
+        <translation>إجمالي الطلب · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:few</source>
+        <translation>إجمالي الطلب · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:many</source>
+        <translation>إجمالي الطلب · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:zero</source>
+        <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
+        <translation>نمو M2 سنويًا · آخر شهر</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:two</source>
+        <translation>نمو M2 سنويًا · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:few</source>
+        <translation>نمو M2 سنويًا · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:many</source>
+        <translation>نمو M2 سنويًا · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>النشاط · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:zero</source>
+        <translation>النشاط · آخر %1 شهر</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
+        <translation>النشاط · آخر شهر</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:two</source>
+        <translation>النشاط · آخر شهرين</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:few</source>
+        <translation>النشاط · آخر %1 أشهر</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:many</source>
+        <translation>النشاط · آخر %1 شهرًا</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>متوسط %1 قطاع</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:zero</source>
+        <translation>متوسط %1 قطاع</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:one</source>
+        <translation>متوسط قطاع واحد</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:two</source>
+        <translation>متوسط قطاعين</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:few</source>
+        <translation>متوسط %1 قطاعات</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:many</source>
+        <translation>متوسط %1 قطاعًا</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 إجراء دوائي</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:zero</source>
+        <translation>%1 إجراء دوائي</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:one</source>
+        <translation>إجراء دوائي واحد</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:two</source>
+        <translation>إجراءان دوائيان</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:few</source>
+        <translation>%1 إجراءات دوائية</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:many</source>
+        <translation>%1 إجراءً دوائيًا</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 سحب</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:zero</source>
+        <translation>%1 سحب</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:one</source>
+        <translation>سحب واحد</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:two</source>
+        <translation>سحبان</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:few</source>
+        <translation>%1 سحوبات</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:many</source>
+        <translation>%1 سحبًا</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:zero</source>
+        <translation>%1 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:one</source>
+        <translation>سعر تنفيذ واحد</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:two</source>
+        <translation>سعرا تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:few</source>
+        <translation>%1 أسعار تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:many</source>
+        <translation>%1 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 استحقاق غير مقروء</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:zero</source>
+        <translation>%1 استحقاق غير مقروء</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:one</source>
+        <translation>استحقاق واحد غير مقروء</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:two</source>
+        <translation>استحقاقان غير مقروءين</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:few</source>
+        <translation>%1 استحقاقات غير مقروءة</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:many</source>
+        <translation>%1 استحقاقًا غير مقروء</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 شركة تابعة</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:zero</source>
+        <translation>%1 شركة تابعة</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:one</source>
+        <translation>شركة تابعة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:two</source>
+        <translation>شركتان تابعتان</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:few</source>
+        <translation>%1 شركات تابعة</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:many</source>
+        <translation>%1 شركةً تابعة</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 فكرة مرتبة</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:zero</source>
+        <translation>%1 فكرة مرتبة</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:one</source>
+        <translation>فكرة واحدة مرتبة</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:two</source>
+        <translation>فكرتان مرتبتان</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:few</source>
+        <translation>%1 أفكار مرتبة</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:many</source>
+        <translation>%1 فكرةً مرتبة</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:zero</source>
+        <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
+        <translation>تغذيات قديمة · فكرة واحدة مرتبة</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:two</source>
+        <translation>تغذيات قديمة · فكرتان مرتبتان</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:few</source>
+        <translation>تغذيات قديمة · %1 أفكار مرتبة</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:many</source>
+        <translation>تغذيات قديمة · %1 فكرةً مرتبة</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 رمز آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:zero</source>
+        <translation>+%1 رمز آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:one</source>
+        <translation>+رمز واحد آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:two</source>
+        <translation>+رمزان آخران</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:few</source>
+        <translation>+%1 رموز أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:many</source>
+        <translation>+%1 رمزًا آخر</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 رمز</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:zero</source>
+        <translation>%1 رمز</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:one</source>
+        <translation>رمز واحد</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:two</source>
+        <translation>رمزان</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:few</source>
+        <translation>%1 رموز</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:many</source>
+        <translation>%1 رمزًا</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطع</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:zero</source>
+        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطع</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
+        <translation>الصوت: صوت السفينة — تم تحميل مقطع واحد</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:two</source>
+        <translation>الصوت: صوت السفينة — تم تحميل مقطعين</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:few</source>
+        <translation>الصوت: صوت السفينة — تم تحميل %1 مقاطع</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:many</source>
+        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطعًا</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 لوحة مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:zero</source>
+        <translation>%1 لوحة مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:one</source>
+        <translation>لوحة واحدة مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:two</source>
+        <translation>لوحتان مفتوحتان</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:few</source>
+        <translation>%1 لوحات مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:many</source>
+        <translation>%1 لوحةً مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:zero</source>
+        <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
+        <translation>مُدخل واحد — الأسهم تتنقل إليه، والكتابة تصفّيه.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:two</source>
+        <translation>مُدخلان — الأسهم تتنقل بينهما، والكتابة تصفّيهما.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:few</source>
+        <translation>%1 مُدخلات — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:many</source>
+        <translation>%1 مُدخلًا — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:zero</source>
+        <translation>%1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:one</source>
+        <translation>صفقة واحدة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:two</source>
+        <translation>صفقتان ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:few</source>
+        <translation>%1 صفقات ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:many</source>
+        <translation>%1 صفقةً ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 شمعة</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:zero</source>
+        <translation>— · %1 شمعة</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:one</source>
+        <translation>— · شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:two</source>
+        <translation>— · شمعتان</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:few</source>
+        <translation>— · %1 شموع</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:many</source>
+        <translation>— · %1 شمعةً</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>حذف %1 رسم</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:zero</source>
+        <translation>حذف %1 رسم</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:one</source>
+        <translation>حذف رسم واحد</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:two</source>
+        <translation>حذف رسمين</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:few</source>
+        <translation>حذف %1 رسومات</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:many</source>
+        <translation>حذف %1 رسمًا</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… %1 شريحة أخرى</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:zero</source>
+        <translation>… %1 شريحة أخرى</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:one</source>
+        <translation>… شريحة أخرى واحدة</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:two</source>
+        <translation>… شريحتان أخريان</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:few</source>
+        <translation>… %1 شرائح أخرى</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:many</source>
+        <translation>… %1 شريحةً أخرى</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>أُلغي — تبقى %1 شريحة</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:zero</source>
+        <translation>أُلغي — تبقى %1 شريحة</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:one</source>
+        <translation>أُلغي — تبقى شريحة واحدة</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:two</source>
+        <translation>أُلغي — تبقى شريحتان</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:few</source>
+        <translation>أُلغي — تبقى %1 شرائح</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:many</source>
+        <translation>أُلغي — تبقى %1 شريحةً</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 سطر · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:zero</source>
+        <translation>%1 سطر · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:one</source>
+        <translation>سطر واحد · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:two</source>
+        <translation>سطران · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:few</source>
+        <translation>%1 أسطر · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:many</source>
+        <translation>%1 سطرًا · متابعة</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:zero</source>
+        <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
+        <translation>رمز واحد  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:two</source>
+        <translation>رمزان  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:few</source>
+        <translation>%1 رموز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:many</source>
+        <translation>%1 رمزًا  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>جارٍ الاستلام — %1 شمعة</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:zero</source>
+        <translation>جارٍ الاستلام — %1 شمعة</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:one</source>
+        <translation>جارٍ الاستلام — شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:two</source>
+        <translation>جارٍ الاستلام — شمعتان</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:few</source>
+        <translation>جارٍ الاستلام — %1 شموع</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:many</source>
+        <translation>جارٍ الاستلام — %1 شمعةً</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>اكتمل — %1 شمعة</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:zero</source>
+        <translation>اكتمل — %1 شمعة</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:one</source>
+        <translation>اكتمل — شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:two</source>
+        <translation>اكتمل — شمعتان</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:few</source>
+        <translation>اكتمل — %1 شموع</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:many</source>
+        <translation>اكتمل — %1 شمعةً</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>الإجماع — %1 محلل</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:zero</source>
+        <translation>الإجماع — %1 محلل</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:one</source>
+        <translation>الإجماع — محلل واحد</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:two</source>
+        <translation>الإجماع — محللان</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:few</source>
+        <translation>الإجماع — %1 محللين</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:many</source>
+        <translation>الإجماع — %1 محللًا</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>من %1 نظير</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:zero</source>
+        <translation>من %1 نظير</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:one</source>
+        <translation>من نظير واحد</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:two</source>
+        <translation>من نظيرين</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:few</source>
+        <translation>من %1 نظراء</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:many</source>
+        <translation>من %1 نظيرًا</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:zero</source>
+        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
+        <translation>جدران غاما · سعر تنفيذ واحد خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:two</source>
+        <translation>جدران غاما · سعرا تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:few</source>
+        <translation>جدران غاما · %1 أسعار تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:many</source>
+        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 شرط إضافي على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:zero</source>
+        <translation>+%1 شرط إضافي على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:one</source>
+        <translation>+شرط إضافي واحد على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:two</source>
+        <translation>+شرطان إضافيان على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:few</source>
+        <translation>+%1 شروط إضافية على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:many</source>
+        <translation>+%1 شرطًا إضافيًا على هذا الإعداد</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:zero</source>
+        <translation>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
+        <translation>مروحة الحركة البراونية الهندسية — مسار واحد · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:two</source>
+        <translation>مروحة الحركة البراونية الهندسية — مساران · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:few</source>
+        <translation>مروحة الحركة البراونية الهندسية — %1 مسارات · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:many</source>
+        <translation>مروحة الحركة البراونية الهندسية — %1 مسارًا · مخروط مئيني تجريبي ±σ</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>الحد الأقصى %1 عقد</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:zero</source>
+        <translation>الحد الأقصى %1 عقد</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:one</source>
+        <translation>الحد الأقصى عقد واحد</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:two</source>
+        <translation>الحد الأقصى عقدان</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:few</source>
+        <translation>الحد الأقصى %1 عقود</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:many</source>
+        <translation>الحد الأقصى %1 عقدًا</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>الحد الأدنى %1 يوم</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:zero</source>
+        <translation>الحد الأدنى %1 يوم</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:one</source>
+        <translation>الحد الأدنى يوم واحد</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:two</source>
+        <translation>الحد الأدنى يومان</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:few</source>
+        <translation>الحد الأدنى %1 أيام</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:many</source>
+        <translation>الحد الأدنى %1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:zero</source>
+        <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:one</source>
+        <translation>سفينة واحدة قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:two</source>
+        <translation>سفينتان قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:few</source>
+        <translation>%1 سفن قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:many</source>
+        <translation>%1 سفينةً قرب 7 مضائق · الشحن</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:zero</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:one</source>
+        <translation>صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:one</source>
+        <translation>اختبار واحد</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:one</source>
+        <translation>+مستوى آخر واحد</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:one</source>
+        <translation>مستوى منتهٍ واحد — تنظيف</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
+        <translation>العمولات: لا بيانات رسوم لصفقة واحدة — صافيها إجمالي</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
+        <translation>العمولات: صفقة واحدة مقدّرة من جدولك</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:one</source>
+        <translation>أغلقت صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:one</source>
+        <translation>عبر جلسة واحدة هذا الشهر.</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:one</source>
+        <translation>لقطة واحدة مسجّلة لكنها مفقودة من القرص</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:one</source>
+        <translation>صفقة متعادلة واحدة</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:one</source>
+        <translation>نُسخ وسم واحد من الصفقة أعلاه</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:one</source>
+        <translation>إلى صفقة واحدة.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:one</source>
+        <translation>مُسحت الوسوم من صفقة واحدة.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:one</source>
+        <translation>وُسمت صفقة واحدة.</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:one</source>
+        <translation>تطابق واحد</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:one</source>
+        <translation>إطلاق واحد</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:one</source>
+        <translation>رمز واحد</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:one</source>
+        <translation>إشارة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 BARS</source>
+        <translation>%1 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:zero</source>
+        <translation>%1 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:one</source>
+        <translation>شمعة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:zero</source>
+        <translation>%1 تيك</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>تيك واحد</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:two</source>
+        <translation>تيكان</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:few</source>
+        <translation>%1 تيكات</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:many</source>
+        <translation>%1 تيكًا</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:zero</source>
+        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
+        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصال هذه العقدة الوحيد. متابعة؟</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:two</source>
+        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالَي هذه العقدة. متابعة؟</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:few</source>
+        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:many</source>
+        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:zero</source>
+        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:two</source>
+        <translation>حذف “%1” واتصاليه الـ %2؟</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:few</source>
+        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:many</source>
+        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:zero</source>
+        <translation>%1 اختبار</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:zero</source>
+        <translation>+%1 مستوى آخر</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:zero</source>
+        <translation>%1 مستوى منتهٍ — تنظيف</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:zero</source>
+        <translation>%1 شمعة</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:zero</source>
+        <translation>+%1 لوح دراسات غير معروض - %2</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:zero</source>
+        <translation>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:zero</source>
+        <translation>العمولات: %1 صفقة مقدّرة من جدولك</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:zero</source>
+        <translation>تقرير التقييم · %1 · %2 · %3 جلسة</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:zero</source>
+        <translation>أغلقت %1 صفقة</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:zero</source>
+        <translation>عبر %1 جلسة هذا الشهر.</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:zero</source>
+        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:zero</source>
+        <translation>لم يُبلغ الهدف في %1 جلسة: %2 من %3</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:zero</source>
+        <translation>%1 لقطة مسجّلة لكنها مفقودة من القرص</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:zero</source>
+        <translation>%1 صفقة متعادلة</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:zero</source>
+        <translation>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:zero</source>
+        <translation>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:zero</source>
+        <translation>نُسخ %1 وسم من الصفقة أعلاه</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:zero</source>
+        <translation>إلى %1 صفقة.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:zero</source>
+        <translation>مُسحت الوسوم من %1 صفقة.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:zero</source>
+        <translation>وُسمت %1 صفقة.</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:zero</source>
+        <translation>%1 تطابق</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:zero</source>
+        <translation>%1 إطلاق</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:zero</source>
+        <translation>%1 رمز</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:zero</source>
+        <translation>%1 إشارة</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:zero</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوج واحد مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:two</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوجان مخفيان: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:few</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 أزواج مخفية: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:many</source>
+        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوجًا مخفيًا: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:zero</source>
+        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>عادت لوحة عائمة واحدة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:two</source>
+        <translation>عادت لوحتان عائمتان على شاشة لم تعد متصلة - تم إرساؤهما هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:few</source>
+        <translation>عادت %1 لوحات عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:many</source>
+        <translation>عادت %1 لوحةً عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:zero</source>
+        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>أُلغي أمر واحد قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:two</source>
+        <translation>أُلغي أمران قائمان لدى الوسيط كانا سيضيفان مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:few</source>
+        <translation>أُلغيت %1 أوامر قائمة لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:many</source>
+        <translation>أُلغي %1 أمرًا قائمًا لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:zero</source>
+        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>نُقلت لوحة واحدة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:two</source>
+        <translation>نُقلت لوحتان إلى النافذة الرئيسية لأن شاشتهما غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:few</source>
+        <translation>نُقلت %1 لوحات إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:many</source>
+        <translation>نُقلت %1 لوحةً إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:zero</source>
+        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>تعذّرت استعادة لوحة واحدة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:two</source>
+        <translation>تعذّرت استعادة لوحتين — أعد فتحهما ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:few</source>
+        <translation>تعذّرت استعادة %1 لوحات — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:many</source>
+        <translation>تعذّرت استعادة %1 لوحةً — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:zero</source>
+        <translation>تم استبدال %1 موضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>تم استبدال موضع واحد.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:two</source>
+        <translation>تم استبدال موضعين.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:few</source>
+        <translation>تم استبدال %1 مواضع.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:many</source>
+        <translation>تم استبدال %1 موضعًا.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:zero</source>
+        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>تمت تصفية صف واحد ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:two</source>
+        <translation>تمت تصفية صفين ليسا عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:few</source>
+        <translation>تمت تصفية %1 صفوف ليست عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:many</source>
+        <translation>تمت تصفية %1 صفًا ليس عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:zero</source>
+        <translation>تم تخطي %1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>تم تخطي صف واحد</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:two</source>
+        <translation>تم تخطي صفين</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:few</source>
+        <translation>تم تخطي %1 صفوف</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:many</source>
+        <translation>تم تخطي %1 صفًا</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:zero</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>جارٍ تسجيل عملية تنفيذ واحدة…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:two</source>
+        <translation>جارٍ تسجيل عمليتي تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:few</source>
+        <translation>جارٍ تسجيل %1 عمليات تنفيذ…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:many</source>
+        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:zero</source>
+        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>صفقة واحدة سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:two</source>
+        <translation>صفقتان سُجلتا تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:few</source>
+        <translation>%1 صفقات سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:many</source>
+        <translation>%1 صفقةً سُجلت تلقائيًا اليوم</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:zero</source>
+        <translation>جارٍ تصدير %1 صفقة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>جارٍ تصدير صفقة واحدة…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:two</source>
+        <translation>جارٍ تصدير صفقتين…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:few</source>
+        <translation>جارٍ تصدير %1 صفقات…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:many</source>
+        <translation>جارٍ تصدير %1 صفقةً…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:zero</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:two</source>
+        <translation>صُدّرت %1 صفقة ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:few</source>
+        <translation>صُدّرت %1 صفقات ← %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:many</source>
+        <translation>صُدّرت %1 صفقةً ← %2</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:zero</source>
+        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>استُبعد يوم واحد بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:two</source>
+        <translation>استُبعد يومان بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:few</source>
+        <translation>استُبعدت %1 أيام بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:many</source>
+        <translation>استُبعد %1 يومًا بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:zero</source>
+        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>استُبعد وقت شمعة واحد بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:two</source>
+        <translation>استُبعد وقتا شمعة بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:few</source>
+        <translation>استُبعدت %1 أوقات شموع بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:many</source>
+        <translation>استُبعد %1 وقتًا للشموع بإغلاق &lt;= 0</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:zero</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>أُلغيت الأوامر المعلقة على رمز واحد — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:two</source>
+        <translation>أُلغيت الأوامر المعلقة على رمزين — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:few</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رموز — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:many</source>
+        <translation>أُلغيت الأوامر المعلقة على %1 رمزًا — لا مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:zero</source>
+        <translation>جارٍ تسوية %1 صوت…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>جارٍ تسوية صوت واحد…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:two</source>
+        <translation>جارٍ تسوية صوتين…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:few</source>
+        <translation>جارٍ تسوية %1 أصوات…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:many</source>
+        <translation>جارٍ تسوية %1 صوتًا…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>انطلق %1 تنبيه آخر: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:zero</source>
+        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>انطلق %1 تنبيه آخر: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:two</source>
+        <translation>انطلق %1 تنبيهان آخران، آخرهما: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:few</source>
+        <translation>انطلقت %1 تنبيهات أخرى، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:many</source>
+        <translation>انطلق %1 تنبيهًا آخر، آخرها: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:zero</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:two</source>
+        <translation>عادت %1 شمعتان مسجلتان فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:few</source>
+        <translation>عادت %1 شموع مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:many</source>
+        <translation>عادت %1 شمعةً مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:zero</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:two</source>
+        <translation>%1 سفينتان · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:few</source>
+        <translation>%1 سفن · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:many</source>
+        <translation>%1 سفينةً · %2 قرب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:zero</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 ولاية قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:two</source>
+        <translation>%1 ولايتان قضائيتان · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:few</source>
+        <translation>%1 ولايات قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:many</source>
+        <translation>%1 ولايةً قضائية · %2 شاملة</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:zero</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:two</source>
+        <translation>MONTE-CARLO · %1 مساران · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:few</source>
+        <translation>MONTE-CARLO · %1 مسارات · %2 يوم</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:many</source>
+        <translation>MONTE-CARLO · %1 مسارًا · %2 يوم</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:zero</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:two</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادان)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:few</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:many</source>
+        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادًا)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:zero</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:two</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادان)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:few</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادات)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:many</source>
+        <translation>استُوردت مساحة العمل من %1 (%2 إعدادًا)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:zero</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:two</source>
+        <translation>%1 · %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:few</source>
+        <translation>%1 · %2 شموع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:many</source>
+        <translation>%1 · %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:zero</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 مسار</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:two</source>
+        <translation>%1 · %2 مساران</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:few</source>
+        <translation>%1 · %2 مسارات</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:many</source>
+        <translation>%1 · %2 مسارًا</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:zero</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:two</source>
+        <translation>%1 · %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:few</source>
+        <translation>%1 · %2 شموع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:many</source>
+        <translation>%1 · %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:zero</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 شمعة</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:two</source>
+        <translation>Vol %1  -  %2 شمعتان</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:few</source>
+        <translation>Vol %1  -  %2 شموع</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:many</source>
+        <translation>Vol %1  -  %2 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:zero</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 صف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:two</source>
+        <translation>%1  (%2 صفان)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:few</source>
+        <translation>%1  (%2 صفوف)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:many</source>
+        <translation>%1  (%2 صفًا)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:zero</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:two</source>
+        <translation>الحد الأقصى %1 عقدان: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:few</source>
+        <translation>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:many</source>
+        <translation>الحد الأقصى %1 عقدًا: قد يوصلك هذا الأمر إلى %2</translation>
     </message>
 </context>
 <context>

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 Stunden</translation>
+        <translation>%1 Stunde</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28837,6 +28837,394 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 FIRING</source>
         <translation>%1 AUSLÖSUNG</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 Sekunde</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 Strike außerhalb der Ansicht</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 Besuch</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>nur %1 separater Besuch</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 Fill eingelesen</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 Round Trip</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 Bar</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 Rede</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TREND · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>AKZEPTIERT · LETZTE %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>OUTPUT YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U-QUOTE · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>UMSATZERWARTUNG · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>EINZELHANDEL YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>ERSTANTRÄGE · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · LETZTES %1 QUARTAL</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2-WACHSTUM YoY · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>AKTIVITÄT · LETZTER %1 MONAT</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Ø %1 Sektor</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 Arzneimittelentscheidung</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 Rückruf</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 Strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 Verfall ungelesen</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 Tochtergesellschaft</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 Idee gerankt</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS VERALTET · %1 Idee gerankt</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 weiteres Symbol</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SYMBOL</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Stimme: Ship-Stimme — %1 Clip geladen</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANEL OFFEN</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 Eintrag — Pfeile blättern, Tippen filtert.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 Bar</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>%1 Zeichnung löschen</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 weiterer Slice</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Storniert — %1 Slice verbleibend</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 Zeile · tailing</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Empfange — %1 Bar</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Fertig — %1 Bar</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>KONSENS — %1 Analyst</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>von %1 Peer</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 weitere Bedingung in diesem Setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>max. %1 Kontrakt</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>min. %1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 Schiff nahe 7 Meerengen · Fracht</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 Trade</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 Vorkommen ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 Vorkommen ersetzt.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 Nicht-Fill-Zeile gefiltert</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 Nicht-Fill-Zeilen gefiltert</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 Zeile übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 Zeilen übersprungen</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>%1 Fill wird gebucht…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>%1 Fills werden gebucht…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 Trade heute automatisch erfasst</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 Trades heute automatisch erfasst</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportiere %1 Trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportiere %1 Trades…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 Trade exportiert → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 Trades exportiert → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 Tag mit Schluss &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 Tage mit Schluss &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>offene Orders auf %1 Symbol storniert — keine offenen Positionen</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalisiere %1 Cue…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalisiere %1 Cues…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 weiterer Alarm ausgelöst: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 Schiff · %2 nahe Nadelöhren</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 Rechtsraum · %2 umfassend</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 Pfad · %2T</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellung)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 Bar</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 PFAD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BAR</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 Bar</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 Zeile)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</translation>
     </message>
 </context>
 <context>

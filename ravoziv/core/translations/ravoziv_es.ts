@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28677,6 +28677,394 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 FIRING</source>
         <translation>%1 DISPARO</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fuera de la vista</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>solo %1 visita separada</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 ejecución analizada</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 operación completa</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TENDENCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACEPTADO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>PRODUCCIÓN YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RATIO V/U · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>MINORISTAS YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ACTIVIDAD · ÚLTIMO %1 MES</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Prom. %1 sector</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 decisión sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 retiro</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 vencimiento sin leer</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 subsidiaria</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 idea clasificada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS DESACTUALIZADOS · %1 idea clasificada</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 símbolo más</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voz: voz de la nave — %1 clip cargado</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANEL ABIERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 entrada — las flechas la recorren, escribir filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 OPERACIÓN COMPLETA</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Eliminar %1 dibujo</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 tramo más</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancelado — queda %1 tramo</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 línea · siguiendo</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Recibiendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Completo — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>MUROS GAMMA · %1 strike fuera de vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 condición más en este setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>mín. %1 día</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 barco cerca de 7 estrechos · fletes</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 panel movido a la ventana principal porque su monitor no está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 ocurrencia reemplazada.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 ocurrencias reemplazadas.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 fila sin ejecución filtrada</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 filas sin ejecución filtradas</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 fila omitida</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 filas omitidas</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrando %1 ejecución…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrando %1 ejecuciones…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrado automáticamente hoy</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades registrados automáticamente hoy</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportando %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportados → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 día con cierre &lt;= 0 excluido</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 días con cierre &lt;= 0 excluidos</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 hora de barra con cierre &lt;= 0 excluida</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horas de barra con cierre &lt;= 0 excluidas</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizando %1 sonido…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizando %1 sonidos…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 alerta más disparada: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 buque · %2 cerca de pasos estratégicos</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 jurisdicción · %2 integrales</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 trayectoria · %2d</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Espacio de trabajo exportado a %1 (%2 ajuste)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Espacio de trabajo importado desde %1 (%2 ajuste)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAYECTORIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 fila)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Máx. %1 contrato: esta orden podría llevarlo a %2</translation>
     </message>
 </context>
 <context>

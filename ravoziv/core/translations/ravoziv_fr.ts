@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 heures</translation>
+        <translation>%1 heure</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28933,6 +28933,734 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>%1 trades|plural:one</source>
         <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 seconde</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:one</source>
+        <translation>%1 seconde</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike hors de la vue</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:one</source>
+        <translation>%1 strike hors de la vue</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visite</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:one</source>
+        <translation>· %1 visite</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>seulement %1 visite distincte</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:one</source>
+        <translation>seulement %1 visite distincte</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 exécution analysée</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:one</source>
+        <translation>%1 exécution analysée</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 aller-retour</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:one</source>
+        <translation>→ %1 aller-retour</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:one</source>
+        <translation>%1 heure</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barre</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:one</source>
+        <translation>+%1 barre</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
+        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discours</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:one</source>
+        <translation>%1 discours</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:one</source>
+        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
+        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
+        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
+        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
+        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
+        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
+        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
+        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
+        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
+        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Moy. %1 secteur</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:one</source>
+        <translation>Moy. %1 secteur</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 décision sur médicaments</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:one</source>
+        <translation>%1 décision sur médicaments</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 rappel</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:one</source>
+        <translation>%1 rappel</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:one</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 échéance non lue</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:one</source>
+        <translation>%1 échéance non lue</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 filiale</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:one</source>
+        <translation>%1 filiale</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 idée classée</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:one</source>
+        <translation>%1 idée classée</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
+        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 symbole de plus</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:one</source>
+        <translation>+%1 symbole de plus</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SYMBOLE</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:one</source>
+        <translation>%1 SYMBOLE</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
+        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANNEAU OUVERT</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:one</source>
+        <translation>%1 PANNEAU OUVERT</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
+        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ALLER-RETOUR</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:one</source>
+        <translation>%1 ALLER-RETOUR</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barre</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:one</source>
+        <translation>— · %1 barre</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Supprimer %1 tracé</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:one</source>
+        <translation>Supprimer %1 tracé</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 tranche de plus</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:one</source>
+        <translation>… +%1 tranche de plus</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Annulé — %1 tranche restante</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:one</source>
+        <translation>Annulé — %1 tranche restante</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 ligne · suivi</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:one</source>
+        <translation>%1 ligne · suivi</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
+        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Réception — %1 barre</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:one</source>
+        <translation>Réception — %1 barre</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Terminé — %1 barre</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:one</source>
+        <translation>Terminé — %1 barre</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSUS — %1 analyste</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:one</source>
+        <translation>CONSENSUS — %1 analyste</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>sur %1 pair</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:one</source>
+        <translation>sur %1 pair</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>MURS GAMMA · %1 strike hors vue</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
+        <translation>MURS GAMMA · %1 strike hors vue</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 condition de plus sur ce setup</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:one</source>
+        <translation>+%1 condition de plus sur ce setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
+        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>max %1 contrat</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:one</source>
+        <translation>max %1 contrat</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>min %1 jour</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:one</source>
+        <translation>min %1 jour</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 navire près de 7 détroits · fret</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:one</source>
+        <translation>%1 navire près de 7 détroits · fret</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:one</source>
+        <translation>Supprimer “%1” et sa %2 connexion ?</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
+        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
+        <translation>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>%1 tick</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 occurrence remplacée.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 occurrences remplacées.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>%1 occurrence remplacée.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 ligne hors exécution filtrée</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 lignes hors exécution filtrées</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>%1 ligne hors exécution filtrée</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 ligne ignorée</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 lignes ignorées</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>%1 ligne ignorée</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>comptabilisation de %1 exécution…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>comptabilisation de %1 exécutions…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>comptabilisation de %1 exécution…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades journalisés automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Export de %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Export de %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>Export de %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exporté → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportés → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>%1 trade exporté → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 jours avec une clôture &lt;= 0 écartés</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horodatages de barre avec clôture &lt;= 0 exclus</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordres en cours annulés sur %1 symboles — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalisation de %1 son…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalisation de %1 sons…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>Normalisation de %1 son…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 alerte de plus déclenchée : %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>%1 alerte de plus déclenchée : %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 navire · %2 près des détroits</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 navire · %2 près des détroits</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 juridiction · %2 globales</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 juridiction · %2 globales</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 barre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAJECTOIRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 TRAJECTOIRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 BARRE</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barre</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 barre</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 ligne)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 ligne)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
     </message>
 </context>
 <context>

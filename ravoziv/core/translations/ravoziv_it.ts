@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 ore</translation>
+        <translation>%1 ora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28829,6 +28829,394 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 FIRING</source>
         <translation>%1 ATTIVAZIONE</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 secondo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fuori vista</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>solo %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 fill analizzato</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discorso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TREND · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACCETTATO · ULTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>OUTPUT YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RAPPORTO V/U · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>DETTAGLIO YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ULTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRESCITA M2 YoY · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ATTIVITÀ · ULTIMO %1 MESE</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Media %1 settore</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 provvedimento sui farmaci</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 richiamo</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 scadenza non letta</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 controllata</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 idea in classifica</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEED OBSOLETI · %1 idea in classifica</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 altro simbolo</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SIMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voce: voce della nave — %1 clip caricata</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PANNELLO APERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 voce — le frecce la scorrono, digitare filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Elimina %1 disegno</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… altra %1 slice</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancellato — %1 slice rimanente</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 riga · in coda</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Ricezione — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Completato — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>di %1 peer</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>MURI GAMMA · %1 strike fuori vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 altra condizione su questo setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>max %1 contratto</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>min %1 giorno</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 nave vicino a 7 stretti · noli</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>Sostituita %1 occorrenza.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>Sostituite %1 occorrenze.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 riga non-fill filtrata</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 righe non-fill filtrate</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 riga saltata</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 righe saltate</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrazione di %1 fill…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrazione di %1 fill…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrato automaticamente oggi</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trade registrati automaticamente oggi</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Esportazione di %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Esportazione di %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>Esportato %1 trade → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>Esportati %1 trade → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 giorno con chiusura &lt;= 0 escluso</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 giorni con chiusura &lt;= 0 esclusi</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 orario di barra con chiusura &lt;= 0 escluso</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 orari di barra con chiusura &lt;= 0 esclusi</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizzazione di %1 suono…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizzazione di %1 suoni…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>%1 altro avviso scattato: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 nave · %2 vicino ai chokepoint</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 giurisdizione · %2 complete</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 percorso · %2g</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Workspace esportato in %1 (%2 impostazione)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Workspace importato da %1 (%2 impostazione)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 PERCORSO</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 riga)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Max %1 contratto: questo ordine potrebbe portarti a %2</translation>
     </message>
 </context>
 <context>

@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1時間足</translation>
+        <translation>%1 時間</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28829,6 +28829,394 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 FIRING</source>
         <translation>%1 回発火</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>表示外の行使価格 %1 件</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 回到達</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>別々の接触は %1 回のみ</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 件の約定を解析</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ 往復トレード %1 件</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 本</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 本を除外 (別フィードの補完、または別銘柄の価格)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 件の講演</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>トレンド · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>受入額 · 直近 %1 回のオペ</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>生産 前年比 · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U 比率 · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>売上見通し · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>全融資延滞率 · 直近 %1 四半期</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>小売 前年比 · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>新規失業保険申請 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>ナウキャスト · 直近 %1 四半期</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>総需要 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2 前年比 伸び率 · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>活動 · 直近 %1 か月</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>平均 %1 セクター</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>医薬品承認 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>リコール %1 件</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 件の行使価格</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>未読込の限月 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>子会社 %1 社</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 件のアイデアをランク付け</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>フィードが古い · %1 件のアイデアをランク付け</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>さらに +%1 銘柄</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 銘柄</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>音声: 船の音声 — %1 クリップ読み込み済み</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 パネルを開きます</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 件の項目 — 矢印で移動、入力で絞り込み。</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>往復トレード %1 件</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 本</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>%1 件の描画を削除</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… さらに +%1 分割</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>取消 — 残り %1 分割</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 行 · 追跡中</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>受信中 — %1 本</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>完了 — %1 本</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>コンセンサス — アナリスト %1 人</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>%1 社の同業中</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>ガンマウォール · 表示範囲外の行使価格 %1 件</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>このセットアップにはさらに +%1 件の条件</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>最大 %1 枚</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>最低 %1 日</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>7 つの海峡付近に %1 隻 · 貨物</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 トレード</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 箇所を置換しました。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 箇所を置換しました。</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>約定以外の %1 行を除外</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>約定以外の %1 行を除外</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 行をスキップ</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 行をスキップ</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>%1 件の約定を記帳中…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>%1 件の約定を記帳中…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>本日 %1 件のトレードを自動記録</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>本日 %1 件のトレードを自動記録</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>%1 件のトレードをエクスポート中…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>%1 件のトレードをエクスポート中…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 件のトレードをエクスポート → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 件のトレードをエクスポート → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 の %1 日を除外</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 の %1 日を除外</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>%1 件のキューを正規化中…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>%1 件のキューを正規化中…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 法域 · %2 件 包括的</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>モンテカルロ · %1 パス · %2日</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 本</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 パス</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 本</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>ボラ %1  -  %2 本</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 行)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
     </message>
 </context>
 <context>

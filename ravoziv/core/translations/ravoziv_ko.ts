@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1시간봉</translation>
+        <translation>%1시간</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28677,6 +28677,394 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 FIRING</source>
         <translation>%1회 발동</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1초</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>화면 밖 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1회 도달</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>개별 접촉 %1회뿐</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>체결 %1건 분석됨</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ 왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 봉</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>연설 %1건</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>추세 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>수용 · 최근 %1회 운영</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>생산 전년비 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U 비율 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>매출 기대 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>소매 전년비 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>신규 실업수당 청구 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>나우캐스트 · 최근 %1개 분기</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>총수요 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>활동 · 최근 %1개월</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>평균 %1개 섹터</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>의약품 조치 %1건</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>리콜 %1건</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>행사가 %1개</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>읽지 못한 만기 %1개</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>자회사 %1개</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>아이디어 %1개 순위화</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1개 종목 더</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>종목 %1개</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>패널 %1개 열림</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · 봉 %1개</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>드로잉 %1개 삭제</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1개 분할 더</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>취소됨 — 남은 분할 %1개</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1줄 · 추적 중</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>수신 중 — 봉 %1개</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>완료 — 봉 %1개</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>컨센서스 — 애널리스트 %1명</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>동종사 %1개 중</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>이 셋업의 조건 +%1개 더</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>최대 %1계약</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>최소 %1일</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>매매 %1건</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1곳을 바꿨습니다.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1곳을 바꿨습니다.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>체결이 아닌 행 %1개 제외됨</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>체결이 아닌 행 %1개 제외됨</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1개 행 건너뜀</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1개 행 건너뜀</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>체결 %1건 기록 중…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>체결 %1건 기록 중…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>오늘 매매 %1건 자동 기록</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>오늘 매매 %1건 자동 기록</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>매매 %1건 내보내는 중…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>매매 %1건 내보내는 중…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>매매 %1건 내보냄 → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>매매 %1건 내보냄 → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 %1일 제외</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 %1일 제외</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>큐 %1개 정규화 중…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>큐 %1개 정규화 중…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · 봉 %2개</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · 경로 %2개</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2봉</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>변동성 %1  -  봉 %2개</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2행)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
     </message>
 </context>
 <context>

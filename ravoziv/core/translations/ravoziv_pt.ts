@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1 horas</translation>
+        <translation>%1 hora</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28933,6 +28933,734 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 trades|plural:one</source>
         <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 seconds|plural:one</source>
+        <translation>%1 segundo</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>%1 strike fora da visão</translation>
+    </message>
+    <message>
+        <source>%1 strikes beyond view|plural:one</source>
+        <translation>%1 strike fora da visão</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>· %1 visits|plural:one</source>
+        <translation>· %1 visita</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>apenas %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>only %1 separate visits|plural:one</source>
+        <translation>apenas %1 visita distinta</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>%1 execução lida</translation>
+    </message>
+    <message>
+        <source>%1 fills parsed|plural:one</source>
+        <translation>%1 execução lida</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>→ %1 round trips|plural:one</source>
+        <translation>→ %1 round trip</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:one</source>
+        <translation>%1 hora</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>+%1 bars|plural:one</source>
+        <translation>+%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
+        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>%1 speeches|plural:one</source>
+        <translation>%1 discurso</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEKS|plural:one</source>
+        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>ACEITO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
+        <translation>ACEITO · ÚLTIMA %1 OP</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
+        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
+        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
+        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
+        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
+        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
+        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
+        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
+        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
+        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>Média de %1 setor</translation>
+    </message>
+    <message>
+        <source>Avg %1 sectors|plural:one</source>
+        <translation>Média de %1 setor</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 ação sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 drug actions|plural:one</source>
+        <translation>%1 ação sobre medicamentos</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 recall</translation>
+    </message>
+    <message>
+        <source>%1 recalls|plural:one</source>
+        <translation>%1 recall</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 strikes|plural:one</source>
+        <translation>%1 strike</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 vencimento não lido</translation>
+    </message>
+    <message>
+        <source>%1 expiries unread|plural:one</source>
+        <translation>%1 vencimento não lido</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 subsidiária</translation>
+    </message>
+    <message>
+        <source>%1 subsidiaries|plural:one</source>
+        <translation>%1 subsidiária</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>%1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>%1 ideas ranked|plural:one</source>
+        <translation>%1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
+        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 símbolo a mais</translation>
+    </message>
+    <message>
+        <source>+%1 more symbols|plural:one</source>
+        <translation>+%1 símbolo a mais</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOLS|plural:one</source>
+        <translation>%1 SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>Voz: voz da nave — %1 clipe carregado</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
+        <translation>Voz: voz da nave — %1 clipe carregado</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>%1 PAINEL ABERTO</translation>
+    </message>
+    <message>
+        <source>%1 PANELS OPEN|plural:one</source>
+        <translation>%1 PAINEL ABERTO</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
+    </message>
+    <message>
+        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
+        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIPS|plural:one</source>
+        <translation>%1 ROUND TRIP</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>— · %1 bars|plural:one</source>
+        <translation>— · %1 barra</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>Excluir %1 desenho</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawings|plural:one</source>
+        <translation>Excluir %1 desenho</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… mais %1 fatia</translation>
+    </message>
+    <message>
+        <source>… +%1 more slices|plural:one</source>
+        <translation>… mais %1 fatia</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>Cancelado — %1 fatia restante</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slices remaining|plural:one</source>
+        <translation>Cancelado — %1 fatia restante</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 linha · acompanhando</translation>
+    </message>
+    <message>
+        <source>%1 lines · tailing|plural:one</source>
+        <translation>%1 linha · acompanhando</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
+    </message>
+    <message>
+        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
+        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>Recebendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bars|plural:one</source>
+        <translation>Recebendo — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>Concluído — %1 barra</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bars|plural:one</source>
+        <translation>Concluído — %1 barra</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analysts|plural:one</source>
+        <translation>CONSENSO — %1 analista</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>of %1 peers|plural:one</source>
+        <translation>de %1 par</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
+        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>+%1 condição a mais neste setup</translation>
+    </message>
+    <message>
+        <source>+%1 more conditions on this setup|plural:one</source>
+        <translation>+%1 condição a mais neste setup</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
+        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>max %1 contracts|plural:one</source>
+        <translation>máx. %1 contrato</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>mín. %1 dia</translation>
+    </message>
+    <message>
+        <source>min %1 days|plural:one</source>
+        <translation>mín. %1 dia</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 navio perto de 7 estreitos · frete</translation>
+    </message>
+    <message>
+        <source>%1 ships near 7 straits · freight|plural:one</source>
+        <translation>%1 navio perto de 7 estreitos · frete</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 trade</translation>
+    </message>
+    <message>
+        <source>Delete “%1” and its %2 connections?|plural:one</source>
+        <translation>Excluir “%1” e sua %2 conexão?</translation>
+    </message>
+    <message>
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
+        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
+        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>%1 tick</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
+        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
+        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
+        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
+        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
+        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>%1 ocorrência substituída.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>%1 ocorrências substituídas.</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.|plural:one</source>
+        <translation>%1 ocorrência substituída.</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>%1 linha sem execução filtrada</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>%1 linhas sem execução filtradas</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered|plural:one</source>
+        <translation>%1 linha sem execução filtrada</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>%1 linha ignorada</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>%1 linhas ignoradas</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped|plural:one</source>
+        <translation>%1 linha ignorada</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>registrando %1 execução…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>registrando %1 execuções…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…|plural:one</source>
+        <translation>registrando %1 execução…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>%1 trade registrado automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>%1 trades registrados automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today|plural:one</source>
+        <translation>%1 trade registrado automaticamente hoje</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>Exportando %1 trades…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…|plural:one</source>
+        <translation>Exportando %1 trade…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>%1 trades exportados → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2|plural:one</source>
+        <translation>%1 trade exportado → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>%1 dias com fechamento &lt;= 0 deixados de fora</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>%1 horários de barra com fechamento &lt;= 0 excluídos</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
+        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
+        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>Normalizando %1 som…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>Normalizando %1 sons…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…|plural:one</source>
+        <translation>Normalizando %1 som…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>mais %1 alerta disparado: %2</translation>
+    </message>
+    <message>
+        <source>%1 more alerts fired, the last: %2|plural:one</source>
+        <translation>mais %1 alerta disparado: %2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
+        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 navio · %2 perto de chokepoints</translation>
+    </message>
+    <message>
+        <source>%1 vessels · %2 near chokepoints|plural:one</source>
+        <translation>%1 navio · %2 perto de chokepoints</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 jurisdição · %2 abrangentes</translation>
+    </message>
+    <message>
+        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
+        <translation>%1 jurisdição · %2 abrangentes</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
+        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>Workspace exportado para %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
+        <translation>Workspace exportado para %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>Workspace importado de %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
+        <translation>Workspace importado de %1 (%2 configuração)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bars|plural:one</source>
+        <translation>%1 · %2 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 TRAJETÓRIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATHS|plural:one</source>
+        <translation>%1 · %2 TRAJETÓRIA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BARS|plural:one</source>
+        <translation>%1 · %2 BARRA</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bars|plural:one</source>
+        <translation>Vol %1  -  %2 barra</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 linha)</translation>
+    </message>
+    <message>
+        <source>%1  (%2 rows)|plural:one</source>
+        <translation>%1  (%2 linha)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
+    </message>
+    <message>
+        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
+        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
     </message>
 </context>
 <context>

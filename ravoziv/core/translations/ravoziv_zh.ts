@@ -1373,7 +1373,7 @@
     </message>
     <message>
         <source>%1 hour</source>
-        <translation>%1小时</translation>
+        <translation>%1 小时</translation>
     </message>
     <message>
         <source>hourly</source>
@@ -28677,6 +28677,394 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 FIRING</source>
         <translation>%1 次触发</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 strike beyond view</source>
+        <translation>视图外 %1 个行权价</translation>
+    </message>
+    <message>
+        <source>· %1 visit</source>
+        <translation>· %1 次到达</translation>
+    </message>
+    <message>
+        <source>only %1 separate visit</source>
+        <translation>仅 %1 次独立触及</translation>
+    </message>
+    <message>
+        <source>%1 fill parsed</source>
+        <translation>已解析 %1 笔成交</translation>
+    </message>
+    <message>
+        <source>→ %1 round trip</source>
+        <translation>→ %1 笔往返交易</translation>
+    </message>
+    <message>
+        <source>+%1 bar</source>
+        <translation>+%1 根K线</translation>
+    </message>
+    <message>
+        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <translation>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</translation>
+    </message>
+    <message>
+        <source>%1 speech</source>
+        <translation>%1 场讲话</translation>
+    </message>
+    <message>
+        <source>TREND · LAST %1 WEEK</source>
+        <translation>趋势 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>ACCEPTED · LAST %1 OP</source>
+        <translation>接受 · 最近 %1 次操作</translation>
+    </message>
+    <message>
+        <source>OUTPUT YoY · LAST %1 MONTH</source>
+        <translation>产出同比 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>V/U RATIO · LAST %1 MONTH</source>
+        <translation>V/U 比率 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>SALES EXPECTATION · LAST %1 MONTH</source>
+        <translation>销售预期 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
+        <translation>全部贷款违约率 · 最近 %1 个季度</translation>
+    </message>
+    <message>
+        <source>RETAIL YoY · LAST %1 MONTH</source>
+        <translation>零售同比 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
+        <translation>初请失业金 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>NOWCAST · LAST %1 QUARTER</source>
+        <translation>即时预测 · 最近 %1 个季度</translation>
+    </message>
+    <message>
+        <source>TOTAL DEMAND · LAST %1 WEEK</source>
+        <translation>总需求 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
+        <translation>M2 同比增长 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>ACTIVITY · LAST %1 MONTH</source>
+        <translation>活动 · 最近 %1 个月</translation>
+    </message>
+    <message>
+        <source>Avg %1 sector</source>
+        <translation>平均 %1 个板块</translation>
+    </message>
+    <message>
+        <source>%1 drug action</source>
+        <translation>%1 项药品审批</translation>
+    </message>
+    <message>
+        <source>%1 recall</source>
+        <translation>%1 项召回</translation>
+    </message>
+    <message>
+        <source>%1 strike</source>
+        <translation>%1 个行权价</translation>
+    </message>
+    <message>
+        <source>%1 expiry unread</source>
+        <translation>%1 个到期日未读取</translation>
+    </message>
+    <message>
+        <source>%1 subsidiary</source>
+        <translation>%1 家子公司</translation>
+    </message>
+    <message>
+        <source>%1 idea ranked</source>
+        <translation>已排名 %1 个思路</translation>
+    </message>
+    <message>
+        <source>FEEDS STALE · %1 idea ranked</source>
+        <translation>数据源过期 · 已排名 %1 个思路</translation>
+    </message>
+    <message>
+        <source>+%1 more symbol</source>
+        <translation>+%1 个更多品种</translation>
+    </message>
+    <message>
+        <source>%1 SYMBOL</source>
+        <translation>%1 个品种</translation>
+    </message>
+    <message>
+        <source>Voice: Ship voice — %1 clip loaded</source>
+        <translation>语音: 飞船语音 — 已加载 %1 个片段</translation>
+    </message>
+    <message>
+        <source>%1 PANEL OPEN</source>
+        <translation>已打开 %1 个面板</translation>
+    </message>
+    <message>
+        <source>%1 entry — arrows walk it, typing filters.</source>
+        <translation>%1 个条目 — 方向键浏览，输入以过滤。</translation>
+    </message>
+    <message>
+        <source>%1 ROUND TRIP</source>
+        <translation>%1 笔往返交易</translation>
+    </message>
+    <message>
+        <source>— · %1 bar</source>
+        <translation>— · %1 根K线</translation>
+    </message>
+    <message>
+        <source>Delete %1 Drawing</source>
+        <translation>删除 %1 个绘图</translation>
+    </message>
+    <message>
+        <source>… +%1 more slice</source>
+        <translation>… +%1 个切片</translation>
+    </message>
+    <message>
+        <source>Cancelled — %1 slice remaining</source>
+        <translation>已取消 — 剩余 %1 个切片</translation>
+    </message>
+    <message>
+        <source>%1 line · tailing</source>
+        <translation>%1 行 · 跟踪中</translation>
+    </message>
+    <message>
+        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
+        <translation>%1 个品种  ·  ★ / 右键固定收藏</translation>
+    </message>
+    <message>
+        <source>Receiving — %1 bar</source>
+        <translation>正在接收 — %1 根K线</translation>
+    </message>
+    <message>
+        <source>Complete — %1 bar</source>
+        <translation>完成 — %1 根K线</translation>
+    </message>
+    <message>
+        <source>CONSENSUS — %1 analyst</source>
+        <translation>一致预期 — %1 位分析师</translation>
+    </message>
+    <message>
+        <source>of %1 peer</source>
+        <translation>%1 家同业中</translation>
+    </message>
+    <message>
+        <source>GAMMA WALLS · %1 strike beyond view</source>
+        <translation>Gamma 墙 · %1 个行权价在视图外</translation>
+    </message>
+    <message>
+        <source>+%1 more condition on this setup</source>
+        <translation>此策略还有 +%1 个条件</translation>
+    </message>
+    <message>
+        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
+        <translation>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</translation>
+    </message>
+    <message>
+        <source>max %1 contract</source>
+        <translation>最多 %1 手</translation>
+    </message>
+    <message>
+        <source>min %1 day</source>
+        <translation>至少 %1 天</translation>
+    </message>
+    <message>
+        <source>%1 ship near 7 straits · freight</source>
+        <translation>%1 艘船靠近 7 个海峡 · 货运</translation>
+    </message>
+    <message>
+        <source>%1 trade</source>
+        <translation>%1 笔交易</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
+        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
+    </message>
+    <message>
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
+    </message>
+    <message>
+        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
+        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
+    </message>
+    <message>
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
+        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
+    </message>
+    <message>
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
+    </message>
+    <message>
+        <source>%1 panel moved into the main window because its monitor is not connected.</source>
+        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
+    </message>
+    <message>
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
+    </message>
+    <message>
+        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
+        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+    </message>
+    <message>
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrence.</source>
+        <translation>已替换 %1 处。</translation>
+    </message>
+    <message>
+        <source>Replaced %1 occurrences.</source>
+        <translation>已替换 %1 处。</translation>
+    </message>
+    <message>
+        <source>%1 non-fill row filtered</source>
+        <translation>已过滤 %1 行非成交记录</translation>
+    </message>
+    <message>
+        <source>%1 non-fill rows filtered</source>
+        <translation>已过滤 %1 行非成交记录</translation>
+    </message>
+    <message>
+        <source>%1 row skipped</source>
+        <translation>已跳过 %1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows skipped</source>
+        <translation>已跳过 %1 行</translation>
+    </message>
+    <message>
+        <source>booking %1 fill…</source>
+        <translation>正在记账 %1 笔成交…</translation>
+    </message>
+    <message>
+        <source>booking %1 fills…</source>
+        <translation>正在记账 %1 笔成交…</translation>
+    </message>
+    <message>
+        <source>%1 trade auto-logged today</source>
+        <translation>今日自动记录 %1 笔交易</translation>
+    </message>
+    <message>
+        <source>%1 trades auto-logged today</source>
+        <translation>今日自动记录 %1 笔交易</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trade…</source>
+        <translation>正在导出 %1 笔交易…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 trades…</source>
+        <translation>正在导出 %1 笔交易…</translation>
+    </message>
+    <message>
+        <source>Exported %1 trade → %2</source>
+        <translation>已导出 %1 笔交易 → %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades → %2</source>
+        <translation>已导出 %1 笔交易 → %2</translation>
+    </message>
+    <message>
+        <source>%1 day with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
+    </message>
+    <message>
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
+    </message>
+    <message>
+        <source>%1 bar time with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
+    </message>
+    <message>
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbol — no open positions</source>
+        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
+    </message>
+    <message>
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cue…</source>
+        <translation>正在标准化 %1 个提示音…</translation>
+    </message>
+    <message>
+        <source>Normalizing %1 cues…</source>
+        <translation>正在标准化 %1 个提示音…</translation>
+    </message>
+    <message>
+        <source>%1 more alert fired: %2</source>
+        <translation>另有 %1 个警报触发，最后一个：%2</translation>
+    </message>
+    <message>
+        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
+        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
+    </message>
+    <message>
+        <source>%1 vessel · %2 near chokepoints</source>
+        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
+    </message>
+    <message>
+        <source>%1 jurisdiction · %2 comprehensive</source>
+        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
+    </message>
+    <message>
+        <source>MONTE-CARLO · %1 path · %2d</source>
+        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
+    </message>
+    <message>
+        <source>Workspace exported to %1 (%2 setting)</source>
+        <translation>工作区已导出到 %1 (%2 项设置)</translation>
+    </message>
+    <message>
+        <source>Workspace imported from %1 (%2 setting)</source>
+        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 bar</source>
+        <translation>%1 · %2 根K线</translation>
+    </message>
+    <message>
+        <source>%1 · %2 PATH</source>
+        <translation>%1 · %2 条路径</translation>
+    </message>
+    <message>
+        <source>%1 · %2 BAR</source>
+        <translation>%1 · %2 根K线</translation>
+    </message>
+    <message>
+        <source>Vol %1  -  %2 bar</source>
+        <translation>波动 %1  -  %2 根K线</translation>
+    </message>
+    <message>
+        <source>%1  (%2 row)</source>
+        <translation>%1  (%2 行)</translation>
+    </message>
+    <message>
+        <source>Max %1 contract: this order could take you to %2</source>
+        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
     </message>
 </context>
 <context>

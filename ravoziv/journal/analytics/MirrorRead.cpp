@@ -54,10 +54,8 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     m.sessions = int(sessionNet.size());
     for (const double net : std::as_const(sessionNet))
         m.greenSessions += net > 0 ? 1 : 0;
-    m.lines
-        << (trCount("You closed %1 trade", "You closed %1 trades", m.closedTrades)).arg(m.closedTrades) +
-               QLatin1Char(' ') +
-               (trCount("across %1 session this month.", "across %1 sessions this month.", m.sessions)).arg(m.sessions);
+    m.lines << trCountArg("You closed %1 trade", "You closed %1 trades", m.closedTrades) + QLatin1Char(' ') +
+                   trCountArg("across %1 session this month.", "across %1 sessions this month.", m.sessions);
     if (m.sessions == 1) {
         const double net = sessionNet.first();
         m.lines << (net > 0   ? tr_("That session finished green.")

@@ -222,7 +222,10 @@ bool EvalRun::allowOrder(bool buy, int quantity, int workingBuy, int workingSell
     const int shortSide = workingSell + (buy ? 0 : quantity) - position;
     const int worst = std::max(longSide, shortSide);
     if (worst > rules.maxContracts)
-        return refuse(tr_("Max %1 contracts: this order could take you to %2").arg(rules.maxContracts).arg(worst));
+        return refuse(trCount("Max %1 contract: this order could take you to %2",
+                              "Max %1 contracts: this order could take you to %2", rules.maxContracts)
+                          .arg(rules.maxContracts)
+                          .arg(worst));
     return true;
 }
 

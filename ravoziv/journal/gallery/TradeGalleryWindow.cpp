@@ -239,9 +239,8 @@ QString TradeGalleryWindow::footerText() const {
     if (!hideTradeModeLabels())
         notes << tr_("SIM excluded");
     if (missingCount_ > 0)
-        notes << (trCount("%1 capture recorded but missing from disk", "%1 captures recorded but missing from disk",
-                          missingCount_))
-                     .arg(missingCount_);
+        notes << trCountArg("%1 capture recorded but missing from disk", "%1 captures recorded but missing from disk",
+                            missingCount_);
     return notes.join(QStringLiteral(" · "));
 }
 

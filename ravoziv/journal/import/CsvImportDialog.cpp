@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/ImportKeyLookup.h"
 #include "journal/TradeStore.h"
@@ -309,7 +310,8 @@ void CsvImportDialog::applyLoadedFile(const QString& path, const LoadedFile& loa
     widest_ = loaded.widest;
     fileSize_ = loaded.size;
     fileTime_ = loaded.time;
-    fileLabel_->setText(tr_("%1  (%2 rows)").arg(QFileInfo(path).fileName()).arg(rowCount_));
+    fileLabel_->setText(
+        trCount("%1  (%2 row)", "%1  (%2 rows)", rowCount_).arg(QFileInfo(path).fileName()).arg(rowCount_));
     {
         const QSignalBlocker block(header_);
         header_->setChecked(!firstRows_.isEmpty() && looksLikeHeader(firstRows_.first()));
@@ -612,21 +614,21 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                      .arg(n)
                      .arg(side, words);
     }
-    parts << tr_("%1 fills parsed").arg(n);
+    parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
     if (parsed.filtered > 0)
-        parts << tr_("%1 non-fill row(s) filtered").arg(parsed.filtered);
+        parts << trCountArg("%1 non-fill row filtered", "%1 non-fill rows filtered", parsed.filtered);
     if (dropped > 0)
         parts << tr_("%1 already imported — skipped").arg(dropped);
     if (n - dropped > 0 && sim.roundTrips == 0)
         parts << tr_("→ 0 round trips ⚠ (nothing will show)");
     else
-        parts << tr_("→ %1 round trips").arg(sim.roundTrips);
+        parts << trCountArg("→ %1 round trip", "→ %1 round trips", sim.roundTrips);
     if (sim.neverFlat > 0)
         parts << tr_("%1 position(s) never flatten — kept open in the journal until a later export closes "
                                 "them")
                      .arg(sim.neverFlat);
     if (parsed.bad > 0) {
-        QString bad = tr_("%1 row(s) skipped").arg(parsed.bad);
+        QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
         if (!parsed.fractionalRows.isEmpty()) {
             QStringList numbers;
             for (const int r : parsed.fractionalRows)
@@ -665,7 +667,7 @@ void CsvImportDialog::onImport() {
     }
     // The fills are read and booked on a worker; the window keeps turning and shows how far it is.
     import_->setEnabled(false);
-    setStatus(tr_("booking %1 fill(s)…").arg(lastCounts_.accepted), kTextMuted);
+    setStatus(trCountArg("booking %1 fill…", "booking %1 fills…", lastCounts_.accepted), kTextMuted);
     auto fills = std::make_shared<ExportFills>(path_, reading());
     fills->setExpected(lastCounts_.accepted);
     booking_->start(std::move(fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());

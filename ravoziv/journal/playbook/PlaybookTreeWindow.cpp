@@ -622,12 +622,11 @@ void PlaybookTreeWindow::onKindChanged(int index) {
         const auto touching = std::count_if(m.edges.cbegin(), m.edges.cend(),
                                             [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
         if (touching > 0 && !prompt::confirm(this, tr_("Convert To Group"),
-                                             (trCount("Group frames are containers, not graph nodes — converting "
-                                                      "removes this node's %1 connection. Continue?",
-                                                      "Group frames are containers, not graph nodes — converting "
-                                                      "removes this node's %1 connections. Continue?",
-                                                      touching))
-                                                 .arg(touching),
+                                             trCountArg("Group frames are containers, not graph nodes — converting "
+                                                        "removes this node's %1 connection. Continue?",
+                                                        "Group frames are containers, not graph nodes — converting "
+                                                        "removes this node's %1 connections. Continue?",
+                                                        touching),
                                              tr_("CONVERT"))) {
             refreshProps();
             return;

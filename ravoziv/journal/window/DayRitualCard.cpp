@@ -162,9 +162,7 @@ void DayRitualCard::updateFacts() {
     }
     const QString net = (d.net > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactDollars(d.net);
     const QString scratch =
-        d.scratches <= 0
-            ? QString()
-            : QStringLiteral(" · ") + (trCount("%1 scratch", "%1 scratches", d.scratches)).arg(d.scratches);
+        d.scratches <= 0 ? QString() : QStringLiteral(" · ") + trCountArg("%1 scratch", "%1 scratches", d.scratches);
     const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills",
                                  "%1 trades · %2 net · %3-%4%5 · from your fills", d.trades);
     facts_->setText(text.arg(d.trades).arg(net).arg(d.wins).arg(d.losses).arg(scratch));

@@ -744,13 +744,14 @@ void JournalWindow::updateAutoJournalStrip() {
                             hideTradeModeLabels() ? tr_("armed — waiting for your first fill")
                                                   : tr_("armed — waiting for your first live fill"));
     } else {
-        text = QStringLiteral("<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%4</span><span "
-                              "style=\"color:%2\"> · </span><span style=\"color:%3\">%5%7</span><span "
-                              "style=\"color:%2\"> · </span><span style=\"color:%3\">%6</span>")
-                   .arg(kAccent.name(), kTextDimmed.name(), kTextMuted.name(), tr_("AUTO-JOURNAL"),
-                        tr_("%1 trade(s) auto-logged today").arg(store_.countTrades(today)),
-                        tr_("%1 this week").arg(store_.countTrades(week)),
-                        hideTradeModeLabels() ? QString() : QStringLiteral(" (LIVE)"));
+        text =
+            QStringLiteral("<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%4</span><span "
+                           "style=\"color:%2\"> · </span><span style=\"color:%3\">%5%7</span><span "
+                           "style=\"color:%2\"> · </span><span style=\"color:%3\">%6</span>")
+                .arg(kAccent.name(), kTextDimmed.name(), kTextMuted.name(), tr_("AUTO-JOURNAL"),
+                     trCountArg("%1 trade auto-logged today", "%1 trades auto-logged today", store_.countTrades(today)),
+                     tr_("%1 this week").arg(store_.countTrades(week)),
+                     hideTradeModeLabels() ? QString() : QStringLiteral(" (LIVE)"));
     }
     if (autoJournal_->text() != text)
         autoJournal_->setText(text);

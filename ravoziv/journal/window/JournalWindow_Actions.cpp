@@ -80,9 +80,9 @@ QString JournalWindow::copyTagsFromRowAbove() {
         return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
     // One pattern per count form, so a language can inflect each on its own.
-    const QString copied = trCount("Copied %1 tag from the trade above", "Copied %1 tags from the trade above", n);
-    const QString onto = trCount("onto %1 trade.", "onto %1 trades.", k);
-    return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
+    const QString copied = trCountArg("Copied %1 tag from the trade above", "Copied %1 tags from the trade above", n);
+    const QString onto = trCountArg("onto %1 trade.", "onto %1 trades.", k);
+    return copied + QLatin1Char(' ') + onto;
 }
 
 QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>& add, const QList<int>& remove) {
@@ -94,8 +94,8 @@ QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>&
     if (k == 0)
         return tr_("No change — tags already as asked.");
     if (add.isEmpty())
-        return (trCount("Cleared tags on %1 trade.", "Cleared tags on %1 trades.", k)).arg(k);
-    return (trCount("Tagged %1 trade.", "Tagged %1 trades.", k)).arg(k);
+        return trCountArg("Cleared tags on %1 trade.", "Cleared tags on %1 trades.", k);
+    return trCountArg("Tagged %1 trade.", "Tagged %1 trades.", k);
 }
 
 QMenu* JournalWindow::buildContextMenu(int row) {
@@ -118,7 +118,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             for (const int tag : std::as_const(t.tagIds))
                 ++counts[tag];
     }
-    const QString noun = n == 1 ? tr_("this trade") : trCount("this trade", "%1 trades", n).arg(n);
+    const QString noun = n == 1 ? tr_("this trade") : trCountArg("this trade", "%1 trades", n);
 
     auto* menu = new QMenu(this);
     menu->setToolTipsVisible(true);

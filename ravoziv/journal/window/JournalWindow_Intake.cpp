@@ -3,6 +3,7 @@
 #include "journal/window/JournalWindow.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
@@ -211,7 +212,7 @@ void JournalWindow::exportCsvTo(const QString& path) {
     QPushButton* button = findChild<QPushButton*>(QStringLiteral("exportCsv"));
     button->setEnabled(false);
     const int n = int(trades.size());
-    showStatus(tr_("Exporting %1 trade(s)…").arg(n));
+    showStatus(trCountArg("Exporting %1 trade…", "Exporting %1 trades…", n));
     auto ok = std::make_shared<std::atomic<bool>>(false);
     QThread* worker = QThread::create([path, trades, names, ok] { ok->store(trade_csv::write(path, trades, names)); });
     worker->setObjectName(QStringLiteral("journal-csv-export"));
@@ -220,7 +221,8 @@ void JournalWindow::exportCsvTo(const QString& path) {
         button->setEnabled(true);
         const bool written = ok->load();
         if (written)
-            showStatus(tr_("Exported %1 trade(s) → %2").arg(n).arg(QFileInfo(path).fileName()));
+            showStatus(
+                trCount("Exported %1 trade → %2", "Exported %1 trades → %2", n).arg(n).arg(QFileInfo(path).fileName()));
         else
             showStatus(tr_("Export FAILED — could not write %1").arg(path));
         emit csvExportFinished(written);

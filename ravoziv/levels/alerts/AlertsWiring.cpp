@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/WinShellIntegration.h"
 #include "data/FeedReceivers.h"
 #include "levels/LevelsBoardProvider.h"
@@ -236,7 +237,8 @@ void AlertsWiring::endBurst() {
     const int more = std::exchange(m_burstMore, -1);
     if (more <= 0)
         return;
-    const QString text = tr_("%1 more alerts fired, the last: %2").arg(more).arg(m_burstLastLine);
+    const QString text =
+        trCount("%1 more alert fired: %2", "%1 more alerts fired, the last: %2", more).arg(more).arg(m_burstLastLine);
     ToastManager::instance().push(ToastManager::Warn, tr_("Alert"), text);
     WinShellIntegration& shell = WinShellIntegration::instance();
     if (shell.awayFromTerminal() &&

@@ -4,6 +4,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
@@ -257,13 +258,15 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
                              .arg(sign(z.medianMove), price(std::fabs(z.medianMove)),
                                   QString::asprintf("%.0f", z.upShare * 100)),
                          z.medianMove >= 0 ? positive : negative});
-            rows.append({tr_("\u00b7 %1 visits").arg(z.episodes),
+            rows.append({trCountArg("\u00b7 %1 visit", "\u00b7 %1 visits", z.episodes),
                          QStringLiteral("q25 %1%2 \u00b7 q75 %3%4")
                              .arg(sign(z.q25), price(std::fabs(z.q25)), sign(z.q75), price(std::fabs(z.q75))),
                          neutral});
         } else {
             const bool fewVisits = h.minEpisodes >= 1 && z.n >= h.minSamples && z.episodes < h.minEpisodes;
-            rows.append({label, fewVisits ? tr_("only %1 separate visits").arg(z.episodes) : tr_("not enough history"),
+            rows.append({label,
+                         fewVisits ? trCountArg("only %1 separate visit", "only %1 separate visits", z.episodes)
+                                   : tr_("not enough history"),
                          in.fgDimmed});
         }
     }

@@ -6,6 +6,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "orderflow/PanelHeader.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -350,7 +351,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                               ? projectionCaption(m_projection, spotPrice, priceDecimalsFor(m_symbol))
                               : sectionTitle(m_view, lens, hasVolumeLeg, m_projection);
         if (m_view != 2 && m_view != 3 && m_view != 5 && beyond >= 1)
-            caption += QStringLiteral(" \u00b7 ") + tr_("%1 strikes beyond view").arg(beyond);
+            caption +=
+                QStringLiteral(" \u00b7 ") + trCountArg("%1 strike beyond view", "%1 strikes beyond view", beyond);
         const QString elided = QFontMetricsF(p.font()).elidedText(caption, Qt::ElideRight, L.width());
         p.drawText(QRectF(L.left, L.top - 26, L.width(), 10), Qt::AlignLeft | Qt::AlignBottom, elided);
         if (m_view == 1 || m_view == 4) {

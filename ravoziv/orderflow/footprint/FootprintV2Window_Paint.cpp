@@ -184,7 +184,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         items[count++] = hdr::HeaderItem{4, hdr::Chip, filterText.constData(), hdr::kAccentMag, 1};
     if (!f.visible.empty()) {
         const int bars = static_cast<int>(f.visible.size());
-        barsText = (bars == 1 ? tr_("1 BAR") : trCount("1 BAR", "%1 BARS", bars).arg(bars)).toUtf8();
+        barsText = (bars == 1 ? tr_("1 BAR") : trCountArg("1 BAR", "%1 BARS", bars)).toUtf8();
         items[count++] = hdr::HeaderItem{5, hdr::Chip, barsText.constData(), hdr::kMuted, 0};
     }
     const QByteArray symbolUtf8 = m_symbol.toUtf8();

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -63,7 +64,8 @@ std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
 PulsePanel::Chart BusinessPulseWindow::chart() const {
     Chart c;
     c.guard = 44;
-    c.caption = tr_("SALES EXPECTATION \u00b7 LAST %1 MONTHS").arg(m_spark.size());
+    c.caption =
+        trCountArg("SALES EXPECTATION \u00b7 LAST %1 MONTH", "SALES EXPECTATION \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
     c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
     if (pulse::crossesZero(m_spark))

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -65,7 +66,7 @@ PulsePanel::Chart GdpNowcastWindow::chart() const {
     c.guard = 46;
     const qsizetype from = m_track.size() >= kShownQuarters ? m_track.size() - kShownQuarters : 0;
     c.values = m_track.mid(from);
-    c.caption = tr_("NOWCAST \u00b7 LAST %1 QUARTERS").arg(c.values.size());
+    c.caption = trCountArg("NOWCAST \u00b7 LAST %1 QUARTER", "NOWCAST \u00b7 LAST %1 QUARTERS", c.values.size());
     c.colour = c.values.isEmpty() ? kTextPrimary : growthColour(c.values.last());
     c.targetLine = kTrendPct;
     if (pulse::crossesZero(c.values))

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -65,7 +66,7 @@ std::array<PulsePanel::Tile, 3> IndustrialProductionWindow::tiles() const {
 PulsePanel::Chart IndustrialProductionWindow::chart() const {
     Chart c;
     c.guard = 44;
-    c.caption = tr_("OUTPUT YoY \u00b7 LAST %1 MONTHS").arg(m_spark.size());
+    c.caption = trCountArg("OUTPUT YoY \u00b7 LAST %1 MONTH", "OUTPUT YoY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
     const qsizetype n = m_spark.size();
     const double base = n >= 4 ? m_spark.at(n - 4) : (n > 0 ? m_spark.first() : 0.0);

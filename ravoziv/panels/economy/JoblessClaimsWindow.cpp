@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -61,7 +62,7 @@ std::array<PulsePanel::Tile, 3> JoblessClaimsWindow::tiles() const {
 PulsePanel::Chart JoblessClaimsWindow::chart() const {
     Chart c;
     c.guard = 44;
-    c.caption = tr_("INITIAL CLAIMS \u00b7 LAST %1 WEEKS").arg(m_spark.size());
+    c.caption = trCountArg("INITIAL CLAIMS \u00b7 LAST %1 WEEK", "INITIAL CLAIMS \u00b7 LAST %1 WEEKS", m_spark.size());
     c.values = m_spark;
     const qsizetype n = m_spark.size();
     const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);

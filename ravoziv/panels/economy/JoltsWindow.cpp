@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -99,7 +100,7 @@ PulsePanel::Chart JoltsWindow::chart() const {
     Chart c;
     c.guard = 42;
     c.bannerGap = true;
-    c.caption = tr_("V/U RATIO \u00b7 LAST %1 MONTHS").arg(m_spark.size());
+    c.caption = trCountArg("V/U RATIO \u00b7 LAST %1 MONTH", "V/U RATIO \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
     c.colour = !m_spark.isEmpty() && m_spark.last() >= 1 ? kLong : kShort;
     c.refLine = 1;

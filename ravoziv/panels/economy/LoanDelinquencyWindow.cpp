@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/economy/HeatTable.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -85,7 +86,8 @@ PulsePanel::Chart LoanDelinquencyWindow::chart() const {
     Chart c;
     c.guard = 46;
     c.bannerGap = true;
-    c.caption = tr_("ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTRS").arg(m_spark.size());
+    c.caption = trCountArg("ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTR", "ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTRS",
+                           m_spark.size());
     c.values = m_spark;
     c.colour = !m_spark.isEmpty() && m_spark.last() >= m_spark.first() ? kShort : kLong;
     c.format = loan_delinquency_panel::percent2;

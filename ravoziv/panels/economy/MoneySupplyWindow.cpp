@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/rates/RatesFormats.h"
 #include "core/numtext.h"
 
@@ -64,7 +65,7 @@ std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
 PulsePanel::Chart MoneySupplyWindow::chart() const {
     Chart c;
     c.guard = 46;
-    c.caption = tr_("M2 YoY GROWTH \u00b7 LAST %1 MONTHS").arg(m_spark.size());
+    c.caption = trCountArg("M2 YoY GROWTH \u00b7 LAST %1 MONTH", "M2 YoY GROWTH \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
     c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
     c.refLine = 0;

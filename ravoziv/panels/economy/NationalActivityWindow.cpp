@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -60,7 +61,7 @@ std::array<PulsePanel::Tile, 3> NationalActivityWindow::tiles() const {
 PulsePanel::Chart NationalActivityWindow::chart() const {
     Chart c;
     c.guard = 46;
-    c.caption = tr_("ACTIVITY \u00b7 LAST %1 MONTHS").arg(m_spark.size());
+    c.caption = trCountArg("ACTIVITY \u00b7 LAST %1 MONTH", "ACTIVITY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
     c.colour = m_spark.isEmpty() ? kLong : levelColour(m_spark.last());
     c.refLine = 0;

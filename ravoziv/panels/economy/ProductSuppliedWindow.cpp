@@ -8,6 +8,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -108,7 +109,7 @@ PulsePanel::Chart ProductSuppliedWindow::chart() const {
     Chart c;
     c.guard = 40;
     c.bannerGap = true;
-    c.caption = tr_("TOTAL DEMAND \u00b7 LAST %1 WEEKS").arg(m_spark.size());
+    c.caption = trCountArg("TOTAL DEMAND \u00b7 LAST %1 WEEK", "TOTAL DEMAND \u00b7 LAST %1 WEEKS", m_spark.size());
     for (double v : m_spark)
         c.values.append(v * kToMillions);
     const qsizetype n = m_spark.size();

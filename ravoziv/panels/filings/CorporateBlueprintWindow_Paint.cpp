@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 #include "render/dense.h"
 #include "render/trace.h"
@@ -448,7 +449,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         if (d.insidersPct >= 0)
             third += QStringLiteral("  \u00b7  ") + tr_("insiders %1%").arg(QString::number(d.insidersPct, 'f', 1));
         if (!d.subsidiaries.isEmpty())
-            third += QStringLiteral("  \u00b7  ") + tr_("%1 subsidiaries").arg(d.subsidiaries.size());
+            third +=
+                QStringLiteral("  \u00b7  ") + trCountArg("%1 subsidiary", "%1 subsidiaries", d.subsidiaries.size());
     }
     p.setPen(kTextDimmed);
     p.drawText(span(drawn.left() + 8, drawn.top() + 42, drawn.right() - 8, drawn.bottom() - 4),

@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -131,7 +132,7 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
         ++painted;
     }
 
-    QString footer = tr_("%1 speeches").arg(m_rows.size());
+    QString footer = trCountArg("%1 speech", "%1 speeches", m_rows.size());
     if (painted < m_rows.size())
         footer += tr_(" \u00b7 %1 shown").arg(painted);
     footer += tr_(" \u00b7 click a row to open");

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/ChartHover.h"
 #include "panels/kit/FeedStatus.h"
@@ -215,7 +216,9 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
 
     y += 8;
     if (m_spark.size() >= 2 && y < H - 57) {
-        const int b = dense::sectionBanner(p, 10, y, w - 20, tr_("TREND \u00b7 LAST %1 WEEKS").arg(m_spark.size()), 15);
+        const int b = dense::sectionBanner(
+            p, 10, y, w - 20, trCountArg("TREND \u00b7 LAST %1 WEEK", "TREND \u00b7 LAST %1 WEEKS", m_spark.size()),
+            15);
         m_chartRect = rates::span(10, b + 2, w - 11, H - 18);
         dense::ProChartOpts opts;
         opts.color = m_spark.last() >= m_spark.first() ? kLong : kShort;

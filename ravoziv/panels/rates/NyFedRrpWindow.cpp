@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -108,7 +109,8 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const qsizetype n = m_acceptedHistory.size();
     if (n >= 2 && c + 28 < H - 60) {
-        const int d = dense::sectionBanner(p, 10, c + 28, w - 20, tr_("ACCEPTED \u00b7 LAST %1 OPS").arg(n), 15);
+        const int d = dense::sectionBanner(
+            p, 10, c + 28, w - 20, trCountArg("ACCEPTED \u00b7 LAST %1 OP", "ACCEPTED \u00b7 LAST %1 OPS", n), 15);
         const int L = 10, R = w - 11, T = d + 2, B = H - 21;
         p.fillRect(rates::span(L, T, R, B), currentThemeRef() == Theme::Light ? kBgChart : QColor(0x07, 0x07, 0x09));
         const double peak = *std::max_element(m_acceptedHistory.cbegin(), m_acceptedHistory.cend());

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -206,7 +207,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(caption);
     p.setPen(kTextMuted);
     const QRect captionBox = filings::span(14, top + 6, W - 15, top + 21);
-    p.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter, tr_("CONSENSUS \u2014 %1 analysts").arg(N));
+    p.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter,
+               trCountArg("CONSENSUS \u2014 %1 analyst", "CONSENSUS \u2014 %1 analysts", N));
     const TrendPeriod* ago = nullptr;
     for (const TrendPeriod& t : m_trend)
         if (t.period == QLatin1String("-3m")) {

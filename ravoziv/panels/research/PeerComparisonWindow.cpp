@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -149,7 +150,7 @@ void PeerComparisonWindow::onFetched(const QByteArray& body) {
         const int n =
             research::wholeNumber(medians.value(QLatin1String("grossMargin")).toObject().value(QLatin1String("n")));
         m.symbol = tr_("MEDIAN");
-        m.name = tr_("of %1 peers").arg(n);
+        m.name = trCountArg("of %1 peer", "of %1 peers", n);
         if (n >= 1)
             m_rows.append(m);
     }

@@ -8,6 +8,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/scanners/wire.h"
 #include "data/PanelDataFetcher.h"
 
@@ -90,7 +91,7 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QFont summary = wire::font(base, 9.5, 700);
     const QFontMetrics summaryMetrics(summary);
     p.setFont(summary);
-    const QString drugs = tr_("%1 drug actions").arg(m_reply.drugActions);
+    const QString drugs = trCountArg("%1 drug action", "%1 drug actions", m_reply.drugActions);
     p.setPen(kLong);
     p.drawText(wire::box(12, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, drugs);
     const int dotX = 12 + summaryMetrics.horizontalAdvance(drugs) + 14;
@@ -98,7 +99,7 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.drawText(wire::box(dotX, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u00b7"));
     p.setPen(kShort);
     p.drawText(wire::box(dotX + 16, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("%1 recalls").arg(m_reply.recalls));
+               trCountArg("%1 recall", "%1 recalls", m_reply.recalls));
 
     p.setFont(wire::font(base, 8.5, 700));
     p.setPen(kTextMuted);

@@ -15,6 +15,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -183,7 +184,8 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     small.setBold(false);
     p.setFont(small);
     p.setPen(kTextMuted);
-    p.drawText(QRect(16, b, W - 33, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Avg %1 sectors").arg(n));
+    p.drawText(QRect(16, b, W - 33, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               trCountArg("Avg %1 sector", "Avg %1 sectors", n));
     QFont bold = font();
     bold.setPointSizeF(9);
     bold.setBold(true);

@@ -6,6 +6,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/world_map/WorldMapParsers.h"
 
 namespace quorvane::worldmap {
@@ -108,10 +109,16 @@ MacroBrief macroBrief(const WorldMapData& d) {
                   d.ensoLabel.isEmpty() ? QStringLiteral("\u2014") : d.ensoLabel, briefFixed(d.kpIndex, 1)),
          primary},
         {"POSITIONING", positioning, primary},
-        {"MARITIME", tr_("%1 vessels \u00B7 %2 near chokepoints").arg(d.vessels.size()).arg(d.chokepointVesselCount),
+        {"MARITIME",
+         trCount("%1 vessel \u00B7 %2 near chokepoints", "%1 vessels \u00B7 %2 near chokepoints", d.vessels.size())
+             .arg(d.vessels.size())
+             .arg(d.chokepointVesselCount),
          d.chokepointVesselCount >= 1 ? accent : primary},
         {"SANCTIONS",
-         tr_("%1 jurisdictions \u00B7 %2 comprehensive").arg(d.sanctionsByCountry.size()).arg(comprehensive),
+         trCount("%1 jurisdiction \u00B7 %2 comprehensive", "%1 jurisdictions \u00B7 %2 comprehensive",
+                 d.sanctionsByCountry.size())
+             .arg(d.sanctionsByCountry.size())
+             .arg(comprehensive),
          comprehensive >= 1 ? shortInk : primary},
     };
     return brief;

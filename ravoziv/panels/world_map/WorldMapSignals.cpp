@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/world_map/WorldMapParsers.h"
 
 namespace quorvane::worldmap {
@@ -47,8 +48,9 @@ std::vector<Signal> rankedSignals(const WorldMapData& d) {
                        QStringLiteral("NG"), int(std::floor((45 - d.euGasFullPct) / 45 * 70)) + 20, 1});
     if (d.chokepointVesselCount > 350)
         out.push_back({tr_("Vessels massing at chokepoints"),
-                       tr_("%1 ships near 7 straits \u00B7 freight").arg(d.chokepointVesselCount), QStringLiteral("CL"),
-                       std::min(d.chokepointVesselCount / 40 + 30, 72), 0});
+                       trCountArg("%1 ship near 7 straits \u00B7 freight", "%1 ships near 7 straits \u00B7 freight",
+                                  d.chokepointVesselCount),
+                       QStringLiteral("CL"), std::min(d.chokepointVesselCount / 40 + 30, 72), 0});
     const double change = d.us10y5dChangeBps;
     if (d.ratesLoaded && std::isfinite(change) && std::fabs(change) >= 8)
         out.push_back({tr_("10Y yield %1%2bp over 5d")

@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/feeds/ByodFetcher.h"
 #include "panels/xasset/OutsidePanelFrame.h"
 #include "render/dense.h"
@@ -240,10 +241,11 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     const int n = std::max(0, (H - 28 - (t + 84)) / 15);
     const int strikeCount = int(L.rows.size());
     shownCount = std::min(n, strikeCount);
-    QStringList info{
-        L.netTotal >= 0 ? tr_("long \u03b3") : tr_("short \u03b3"),
-        n < strikeCount ? tr_("showing %1 of %2 strikes").arg(n).arg(strikeCount) : tr_("%1 strikes").arg(strikeCount),
-        QStringLiteral("%1 exp").arg(L.expiriesUsed), QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
+    QStringList info{L.netTotal >= 0 ? tr_("long \u03b3") : tr_("short \u03b3"),
+                     n < strikeCount ? tr_("showing %1 of %2 strikes").arg(n).arg(strikeCount)
+                                     : trCountArg("%1 strike", "%1 strikes", strikeCount),
+                     QStringLiteral("%1 exp").arg(L.expiriesUsed),
+                     QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
     p.setFont(body);
     p.setPen(kTextMuted);
     p.drawText(deribitBox(12, W - 13, t + 39, t + 50), Qt::AlignLeft | Qt::AlignVCenter,
@@ -368,7 +370,7 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     }
     QStringList notes{tr_("Deribit options \u00b7 ATM IV in %, on each expiry's own forward")};
     if (ccy.unreadExpiries > 0)
-        notes.append(tr_("%1 expiries unread").arg(ccy.unreadExpiries));
+        notes.append(trCountArg("%1 expiry unread", "%1 expiries unread", ccy.unreadExpiries));
     const QFont foot = deribitFont(base, QFont::Normal, 8);
     p.setFont(foot);
     p.setPen(kTextMuted);

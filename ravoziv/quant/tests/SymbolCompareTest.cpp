@@ -46,8 +46,10 @@ TEST(SymbolCompare, CurvesAndCorrelationsMatchTheReference) {
         w.barsBox()->setValue(g.value("n").toInt());
         const QJsonArray curves = g.value("curves").toArray();
         // The fixture's two bad prints (a zero and a negative close) leave every curve.
-        EXPECT_EQ(w.note(),
-                  QStringLiteral("%1 bar time(s) with a close <= 0 left out").arg(g.value("dropped").toInt()));
+        const int dropped = g.value("dropped").toInt();
+        EXPECT_EQ(w.note(), (dropped == 1 ? QStringLiteral("%1 bar time with a close <= 0 left out")
+                                          : QStringLiteral("%1 bar times with a close <= 0 left out"))
+                                .arg(dropped));
         for (int s = 0; s < 3; ++s)
             expectSeries(w.curves()[std::size_t(s)], curves[s], "curve");
         const QJsonArray corr = g.value("corr").toArray();
@@ -224,7 +226,7 @@ TEST(SymbolCompare, ACloseAtOrBelowZeroLeavesItsTimeAndIsCounted) {
         ASSERT_EQ(w.curves()[1].size(), 60u) << c.what;
         EXPECT_DOUBLE_EQ(*std::min_element(w.curves()[0].begin(), w.curves()[0].end()), 100.0) << c.what;
         EXPECT_DOUBLE_EQ(w.curves()[1].back(), 160.0) << c.what;
-        EXPECT_EQ(w.note(), QStringLiteral("1 bar time(s) with a close <= 0 left out")) << c.what;
+        EXPECT_EQ(w.note(), QStringLiteral("1 bar time with a close <= 0 left out")) << c.what;
     }
     // Every close of a leg at zero: that leg is left out, the other drawn alone.
     EngineHandle engine;

@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane {
 
@@ -152,7 +153,9 @@ void LogViewerWindow::loadTail() {
     showCount();
 }
 
-void LogViewerWindow::showCount() { m_status->setText(tr_("%1 lines · tailing").arg(m_shownLines)); }
+void LogViewerWindow::showCount() {
+    m_status->setText(trCountArg("%1 line · tailing", "%1 lines · tailing", m_shownLines));
+}
 
 void LogViewerWindow::onTick() { appendNewLines(); }
 

@@ -4,6 +4,7 @@
 #include "shell/windows/ListArrowKeys.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "market/SymbolUniverse.h"
 #include "shell/SymbolBus.h"
@@ -70,7 +71,9 @@ void SymbolSearchDialog::buildUi() {
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(m_list, 1);
 
-    m_status = new QLabel(tr_("%1 symbols  ·  ★ / right-click to pin favourites").arg(symbolUniverse().size()), this);
+    m_status = new QLabel(trCountArg("%1 symbol  ·  ★ / right-click to pin favourites",
+                                     "%1 symbols  ·  ★ / right-click to pin favourites", symbolUniverse().size()),
+                          this);
     m_status->setStyleSheet(QStringLiteral("color: #888; font-size: 9pt;"));
     root->addWidget(m_status);
 

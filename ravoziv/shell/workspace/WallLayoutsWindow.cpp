@@ -12,6 +12,7 @@
 #include <FloatingDockContainer.h>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShownText.h"
 #include "shell/ToastManager.h"
@@ -137,10 +138,12 @@ void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
             if (folded > 0)
                 text +=
                     QLatin1Char(' ') +
-                    tr_("%1 panel(s) moved into the main window because their monitor is not connected.").arg(folded);
+                    trCountArg("%1 panel moved into the main window because its monitor is not connected.",
+                               "%1 panels moved into the main window because their monitor is not connected.", folded);
             if (lost > 0)
                 text += QLatin1Char(' ') +
-                        tr_("%1 panel(s) could not be restored — reopen them and re-capture the layout.").arg(lost);
+                        trCountArg("%1 panel could not be restored — reopen it and re-capture the layout.",
+                                   "%1 panels could not be restored — reopen them and re-capture the layout.", lost);
             text += QLatin1Char(' ') + tr_("Re-capture the layout to make the current arrangement permanent.");
             ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"), text);
         });

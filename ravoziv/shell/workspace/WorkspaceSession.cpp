@@ -30,6 +30,7 @@
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/opening.h"
 #include "core/workspace.h"
 #include "core/prompt.h"
@@ -324,8 +325,9 @@ FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& re
                      m.folded, m.unresolved);
     if (m.folded >= 1)
         wsStatus(window,
-                 tr_("%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.")
-                     .arg(m.folded),
+                 trCountArg("%1 floating panel came back on a monitor that is no longer connected - docked it here.",
+                            "%1 floating panels came back on a monitor that is no longer connected - docked them here.",
+                            m.folded),
                  8000);
     return m;
 }
@@ -844,7 +846,11 @@ void onExportWorkspaceJson(MainShellWindow& window) {
         prompt::alert(&window, tr_("Export Workspace"), error);
         return;
     }
-    wsStatus(window, tr_("Workspace exported to %1 (%2 settings)").arg(path).arg(count), 5000);
+    wsStatus(window,
+             trCount("Workspace exported to %1 (%2 setting)", "Workspace exported to %1 (%2 settings)", count)
+                 .arg(path)
+                 .arg(count),
+             5000);
 }
 
 void onImportWorkspaceJson(MainShellWindow& window) {
@@ -869,7 +875,11 @@ void onImportWorkspaceJson(MainShellWindow& window) {
     if (!prompt::confirm(&window, tr_("Import Workspace"), text, tr_("IMPORT")))
         return;
     const int n = importWorkspaceKeys(window, check);
-    wsStatus(window, tr_("Workspace imported from %1 (%2 settings)").arg(path).arg(n), 5000);
+    wsStatus(window,
+             trCount("Workspace imported from %1 (%2 setting)", "Workspace imported from %1 (%2 settings)", n)
+                 .arg(path)
+                 .arg(n),
+             5000);
 }
 
 void onResetWorkspace(MainShellWindow& window) {

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/style.h"
 
 #include <QComboBox>
@@ -35,11 +36,11 @@ BackfillWindow::BackfillWindow(RithmicHistorySource* session, QWidget* parent) :
         ++received_;
         if (received_ <= 5 || received_ % 50 == 0)
             append(QStringLiteral("bar #%1").arg(received_));
-        status_->setText(tr_("Receiving — %1 bars").arg(received_));
+        status_->setText(trCountArg("Receiving — %1 bar", "Receiving — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyCompleteReceived, this, [this](const QJsonObject& done) {
         append(QStringLiteral("COMPLETE — %1 (%2 bars total)").arg(bfCompact(done)).arg(received_));
-        status_->setText(tr_("Complete — %1 bars").arg(received_));
+        status_->setText(trCountArg("Complete — %1 bar", "Complete — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyErrorReceived, this, [this](const QJsonObject& error) {
         append(QStringLiteral("ERROR — %1").arg(bfCompact(error)));

@@ -528,8 +528,7 @@ void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, 
 
 void WatchlistWindow::updateStatus() {
     const int n = m_model->rowCount();
-    QString count =
-        n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : trCount("1 symbol", "%1 symbols", n).arg(n));
+    QString count = n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : trCountArg("1 symbol", "%1 symbols", n));
     bool live = false;
     for (const QString& s : m_model->symbols()) {
         const auto it = m_lastMarks.constFind(s.trimmed().toUpper());

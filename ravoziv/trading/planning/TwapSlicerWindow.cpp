@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "shell/ToastManager.h"
 
@@ -210,8 +211,9 @@ void TwapSlicerWindow::onCancel() {
     update();
     const auto remaining =
         std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const Slice& s) { return !s.done; });
-    ToastManager::instance().push(ToastManager::Warn, tr_("Slicer"),
-                                  tr_("Cancelled — %1 slices remaining").arg(remaining));
+    ToastManager::instance().push(
+        ToastManager::Warn, tr_("Slicer"),
+        trCountArg("Cancelled — %1 slice remaining", "Cancelled — %1 slices remaining", remaining));
 }
 
 void TwapSlicerWindow::onTick() {
@@ -348,7 +350,7 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
             const int ry = ys + 17 + 17 * shown;
             p.setPen(kTextDimmed);
             p.drawText(QRect(QPoint(10, ry), QPoint(W - 11, ry + 16)), Qt::AlignCenter,
-                       tr_("… +%1 more slices").arg(n - shown));
+                       trCountArg("… +%1 more slice", "… +%1 more slices", n - shown));
         }
     }
     const QString sideText = m_side->currentText();

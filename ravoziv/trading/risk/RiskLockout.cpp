@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/workspace.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
@@ -103,8 +104,10 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
     if (n > 0) {
         logFormatted(LogLevel::Warn, "RISK LOCKOUT — cancelled {} live risk-increasing resting order(s)", n);
         toast(2, tr_("RISK LOCKED"),
-              tr_("Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.")
-                  .arg(n));
+              trCountArg(
+                  "Cancelled %1 working broker order that would have added risk. Protective exits were left alone.",
+                  "Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.",
+                  n));
     }
     if (!fromBoot && QSettings().value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() && hooks_.flattenAll)
         hooks_.flattenAll();

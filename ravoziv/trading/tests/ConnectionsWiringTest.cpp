@@ -175,7 +175,7 @@ TEST(BackfillWindow, RequestEchoAndRefusals) {
     EXPECT_TRUE(streamText(w).contains(QStringLiteral("bar #100")));
     EXPECT_TRUE(streamText(w).endsWith(QStringLiteral("REQUEST FAILED — history plant not logged in")));
     emit plant.historyBarReceived({});
-    EXPECT_EQ(statusText(w), QStringLiteral("Receiving — 1 bars"));
+    EXPECT_EQ(statusText(w), QStringLiteral("Receiving — 1 bar"));
 
     // The stream keeps its last 500 lines.
     for (int i = 0; i < 700; ++i)

@@ -193,7 +193,7 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
         EXPECT_FALSE(combo(d, "timezone")->isHidden());
         EXPECT_EQ(mapped(d), (QList<int>{4, 3, 5, 6, 7, 8}));
         EXPECT_TRUE(importEnabled(d));
-        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trips  ·  account labels from the file, "
+        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trip  ·  account labels from the file, "
                                                  "\"Imported\" tag"));
         // Back to Generic: the zone goes, the date format is free again.
         combo(d, "source")->setCurrentIndex(0);
@@ -235,7 +235,7 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
-        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trips  ·  imported under account IMPORT "
+        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trip  ·  imported under account IMPORT "
                                                  "with an \"Imported\" tag"));
         EXPECT_TRUE(importEnabled(d));
         // Unmapping PRICE stops the import and says why.
@@ -249,7 +249,7 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
         // A fractional size is never rounded into a trade: the row is skipped and named.
         CsvImportDialog d(*w.store, nullptr);
         load(d, w.file(QStringLiteral("frac.csv"), genericRows(1, 1) + "2026-03-02 15:00:00,ES,Buy,2.5,5000,0\n"));
-        EXPECT_TRUE(d.statusText().contains(QStringLiteral("1 row(s) skipped (a fractional quantity in row 4 — never "
+        EXPECT_TRUE(d.statusText().contains(QStringLiteral("1 row skipped (a fractional quantity in row 4 — never "
                                                            "rounded)")))
             << d.statusText().toStdString();
     }
@@ -560,7 +560,7 @@ TEST(CsvImportDialog, AFileChangedSinceItWasReadIsReadAgainBeforeAnythingIsBooke
     settle(d);
     EXPECT_TRUE(booked.isEmpty());
     EXPECT_EQ(w.trades(), 0);
-    EXPECT_EQ(d.statusText(), QStringLiteral("4 fills parsed  ·  → 1 round trips  ·  imported under account IMPORT "
+    EXPECT_EQ(d.statusText(), QStringLiteral("4 fills parsed  ·  → 1 round trip  ·  imported under account IMPORT "
                                              "with an \"Imported\" tag"));
     importNow(d);
     EXPECT_TRUE(w.body.startsWith(QStringLiteral("4 fill(s) imported"))) << w.body.toStdString();

@@ -506,10 +506,10 @@ TEST(JournalWindow, TheAutoJournalStripFollowsTheBrokerSession) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 100, now - 2000, "LIVE", 0, QStringLiteral("l1")));
     ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 101, now - 1000, "LIVE", 0, QStringLiteral("l2")));
-    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today (LIVE) · 1 this week"));
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade auto-logged today (LIVE) · 1 this week"));
     QSettings().setValue(QStringLiteral("ui/hide_trade_mode_labels"), true);
     win.applyStreamMask();
-    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today · 1 this week"));
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade auto-logged today · 1 this week"));
     EXPECT_TRUE(win.accountCombo()->isHidden()) << "the mask hides the account scope";
     win.setBrokerSessionLive(false);
     EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
@@ -602,11 +602,11 @@ TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSignalSpy done(&win, &JournalWindow::csvExportFinished);
     win.exportCsvTo(path);
-    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exporting 2 trade(s)…"));
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exporting 2 trades…"));
     EXPECT_FALSE(win.findChild<QPushButton*>(QStringLiteral("exportCsv"))->isEnabled());
     ASSERT_TRUE(done.wait(10000));
     EXPECT_TRUE(done.first().first().toBool());
-    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exported 2 trade(s) → trades.csv"));
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exported 2 trades → trades.csv"));
     EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("exportCsv"))->isEnabled());
 
     QList<QStringList> rows;

@@ -125,7 +125,7 @@ TEST_F(LogViewerWindowTest, ClearViewKeepsTheOffsetAndMarkupIsShownLiterally) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith("Test: a<b & c>d <b>bold</b> &amp;")) << lines[0].toStdString();
     EXPECT_EQ(w.shownLineCount(), 1);
-    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("1 lines · tailing"));
+    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("1 line · tailing"));
 }
 
 TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) {

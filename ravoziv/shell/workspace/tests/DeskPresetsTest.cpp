@@ -307,7 +307,7 @@ TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
     EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Wall layout \"Two Screens\" applied — 1 folded, 0 lost"))
         << w.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(dpLogged(QStringLiteral(
-        "Wall layout — \"Two Screens\" applied. 1 panel(s) moved into the main window because their monitor is not "
+        "Wall layout — \"Two Screens\" applied. 1 panel moved into the main window because its monitor is not "
         "connected. Re-capture the layout to make the current arrangement permanent.")));
     EXPECT_EQ(watch->floatingDockContainer(), nullptr);
     EXPECT_FALSE(watch->isClosed());

@@ -207,7 +207,7 @@ TEST_F(WorkspaceSessionTest, FloatingWindowsAreRePlacedScaledOrFoldedHome) {
     EXPECT_EQ(r.folded, 2);
     EXPECT_EQ(r.unresolved, 1);
     EXPECT_FALSE(l->manager()->findDockWidget(QStringLiteral("chartV3extra#1"))->isFloating());
-    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("2 floating panel(s)")));
+    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("2 floating panels")));
 
     EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("{}")).isEmpty());
     EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("[1,2]")).isEmpty());

@@ -55,6 +55,30 @@ TEST(DeskNumbers, LinesSayTheirNumbersAndKeepTheirNames) {
             << r.locale << " " << r.line;
 }
 
+// A Korean desk says its units with Sino-Korean numbers (contracts, ticks, minutes, months) and
+// counts hours, pieces and people with the native ones up to 99.
+TEST(DeskNumbers, KoreanCountsTakeTheNumbersOfTheirCounter) {
+    struct Row {
+        const char* line;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"1계약 매수", "일계약 매수"},
+        {"3계약, 5틱", "삼계약, 오틱"},
+        {"지난 30분 동안.", "지난 삼십분 동안."},
+        {"1개월물, 3개월물", "일개월물, 삼개월물"},
+        {"3시간", "세시간"},
+        {"1시간봉", "한시간봉"},
+        {"24 시간", "스물네 시간"},
+        {"20개", "스무개"},
+        {"11명", "열한명"},
+        {"100개", "백개"},
+        {"2.5시간", "이 점 오시간"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(desknumbers::spellNumbers(QString::fromUtf8(r.line), QStringLiteral("ko")).toStdString(), r.said) << r.line;
+}
+
 TEST(DeskNumbers, EnglishNumberWordsBecomeDigits) {
     // The tape's English sizes and elided prices, and texts that only look like numbers.
     const std::pair<const char*, const char*> rows[] = {
