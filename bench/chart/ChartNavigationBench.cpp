@@ -3,7 +3,10 @@
 // session box), against the same gestures on the bare chart (no overlays, no drawings): a drag of
 // the plot, a wheel zoom with its animation and a drag of the price axis. Each frame is a real
 // repaint of the widget; the counters give the 50th and 95th percentile and the worst frame in
-// milliseconds, which is what decides whether a 60 Hz display misses a frame.
+// milliseconds, which is what decides whether a 60 Hz display misses a frame. The cpu_ counters
+// give the same percentiles of the process's CPU time per frame (every thread the frame uses):
+// on a shared machine the wall time of a frame includes the time the scheduler gave to others,
+// while its CPU time is what a quiet machine would spend on it.
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -120,11 +124,20 @@ struct NavChart {
                       Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(chart.get(), &e);
     }
-    // One repaint, timed; the widget's own frame from prepare to blit.
-    double frame() {
+    // One repaint, timed; the widget's own frame from prepare to blit. Its CPU time goes to
+    // `cpuMs`.
+    double frame(std::vector<double>& cpuMs) {
+        const double c0 = processCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         chart->repaint();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        cpuMs.push_back(processCpuMs() - c0);
+        return wall;
+    }
+    static double processCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
     }
 };
 
@@ -134,14 +147,18 @@ NavChart& navChart(bool dressed) {
     return dressed ? full : bare;
 }
 
-void reportFrames(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = ms.back();
+void reportFrames(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpuMs) {
+    const auto report = [&state](std::vector<double>& v, const char* p50, const char* p95, const char* max) {
+        if (v.empty())
+            return;
+        std::sort(v.begin(), v.end());
+        const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
+        state.counters[p50] = at(0.50);
+        state.counters[p95] = at(0.95);
+        state.counters[max] = v.back();
+    };
+    report(ms, "p50_ms", "p95_ms", "max_ms");
+    report(cpuMs, "cpu_p50_ms", "cpu_p95_ms", "cpu_max_ms");
 }
 
 // A drag of the plot back and forth by a few bars at a time.
@@ -149,18 +166,18 @@ void BM_NavPanFrame(benchmark::State& state) {
     NavChart& c = navChart(state.range(0) != 0);
     const QPointF press(800, 450);
     c.mouse(QEvent::MouseButtonPress, press);
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     int step = 0;
     for (auto _ : state) {
         const int k = step++ % 32;
         c.mouse(QEvent::MouseMove, press + QPointF(3.0 * (k < 16 ? k : 32 - k), 0));
-        const double t = c.frame();
+        const double t = c.frame(cpuMs);
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
     c.mouse(QEvent::MouseButtonRelease, press);
     c.chart->repaint();
-    reportFrames(state, ms);
+    reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavPanFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -168,18 +185,18 @@ BENCHMARK(BM_NavPanFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->
 void BM_NavWheelZoomFrame(benchmark::State& state) {
     NavChart& c = navChart(state.range(0) != 0);
     const QPointF at(900, 450);
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     int notch = 0;
     for (auto _ : state) {
         if (!c.chart->isZoomAnimating())
             c.wheel(at, (notch++ / 2) % 2 == 0 ? 120 : -120);
-        const double t = c.frame();
+        const double t = c.frame(cpuMs);
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
     while (c.chart->isZoomAnimating())
         c.chart->repaint();
-    reportFrames(state, ms);
+    reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavWheelZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -188,18 +205,18 @@ void BM_NavPriceZoomFrame(benchmark::State& state) {
     NavChart& c = navChart(state.range(0) != 0);
     const QPointF press(kNavW - 30, 450);
     c.mouse(QEvent::MouseButtonPress, press);
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     int step = 0;
     for (auto _ : state) {
         const int k = step++ % 40;
         c.mouse(QEvent::MouseMove, press + QPointF(0, 4.0 * (k < 20 ? k : 40 - k)));
-        const double t = c.frame();
+        const double t = c.frame(cpuMs);
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
     c.mouse(QEvent::MouseButtonRelease, press + QPointF(0, 0));
     c.chart->repaint();
-    reportFrames(state, ms);
+    reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavPriceZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,10 +4,13 @@
 // prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
 // eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -131,6 +134,38 @@ BENCHMARK(BM_OverlayLiveUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayPeerBareLiveUpdate(benchmark::State& state) { liveUpdate(state, bareChart()); }
 BENCHMARK(BM_OverlayPeerBareLiveUpdate)->Unit(benchmark::kMicrosecond);
+
+// The frame tick's own handler, the slot the chart's timer runs.
+void frameTick(ChartCanvasV3& chart) { QMetaObject::invokeMethod(&chart, "onFrameTick", Qt::DirectConnection); }
+
+// The live path as a trader's screen runs it: 50 prints, the frame tick (which composes the frame
+// and asks Qt for the changed part) and the paint that shows it, instead of a repaint of the
+// whole widget, which the cases above force and the tick never asks for.
+void liveTick(benchmark::State& state, OverlayChart& c) {
+    TradeTickList batch;
+    for (int i = 0; i < 50; ++i)
+        batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
+    const double price = c.chart->formingBar().realClose;
+    QWidget* window = c.chart->window();
+    const uint64_t blitsBefore = c.chart->perfStats().blits;
+    int step = 0;
+    for (auto _ : state) {
+        for (TradeTick& t : batch)
+            t.price = price + 0.25 * ((step++ % 8) - 4);
+        c.chart->setLastTrades(batch);
+        frameTick(*c.chart);
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    }
+    // Each update is shown: one paint an update.
+    state.counters["paints_per_update"] =
+        double(c.chart->perfStats().blits - blitsBefore) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+void BM_OverlayLiveTick(benchmark::State& state) { liveTick(state, overlayChart()); }
+BENCHMARK(BM_OverlayLiveTick)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlayPeerBareLiveTick(benchmark::State& state) { liveTick(state, bareChart()); }
+BENCHMARK(BM_OverlayPeerBareLiveTick)->Unit(benchmark::kMicrosecond);
 
 // A full table, then books whose prices are all new: every ingest inserts and evicts.
 void BM_HeatIngest(benchmark::State& state) {

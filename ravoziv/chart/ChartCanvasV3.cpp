@@ -896,6 +896,21 @@ void ChartCanvasV3::onFrameTick() {
     m_cursorDirty = false;
     ++m_framesRequested;
     m_lastFrameAskedAt = frameAskClockMs();
+    // A frame at rest on the CPU (a print, the clock) is composed here, and only where the
+    // surface changed is shown: a live print redraws the tail over the snapshot, and copying
+    // the whole frame into the window would cost more than drawing it. Moving views, the GPU
+    // and a pending resize keep the whole-widget repaint.
+    const bool composeAhead = !interacting && !m_repaintAgain && !m_gpuActive && !fullPresent && m_rasterSurface &&
+                              isVisible() && m_canvasWidth == width() && m_canvasHeight == height() &&
+                              m_presentedFromSurface;
+    if (composeAhead) {
+        composeOnSurface();
+        m_composedAhead = true;
+        m_composedAheadView = m_viewport;
+        if (!m_unpresented.isEmpty())
+            update(m_unpresented);
+        return;
+    }
     update();
 }
 

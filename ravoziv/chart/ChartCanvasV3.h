@@ -1211,6 +1211,14 @@ private:
     sk_sp<SkSurface> m_rasterSurface;
     QImage m_rasterPixels; // the pixels m_rasterSurface draws into
     bool m_presentedFromSurface = false;
+    // Where the surface changed since a paint last showed it. A frame the tick composes is
+    // shown by asking Qt for this region alone, not for the whole widget.
+    QRegion m_unpresented;
+    bool m_composedAhead = false; // the tick composed the frame the next paint shows
+    Viewport m_composedAheadView; // the view it was composed for
+    // Prepares and composes the frame on the surface (whole, its tail over the snapshot, or not
+    // at all when nothing changed) and adds what changed to m_unpresented.
+    void composeOnSurface();
     QTimer* m_deferredResize = nullptr;
     QElapsedTimer m_resizeClock;
     int64_t m_lastResizeMs = -1000000;

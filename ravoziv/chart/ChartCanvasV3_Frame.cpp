@@ -996,6 +996,66 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
 
+// The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
+// paint, so that only what changed has to be shown.
+void ChartCanvasV3::composeOnSurface() {
+    const uint64_t h = prepareFrame();
+    m_framePrepared = true;
+    const uint64_t b = computeBaseKey();
+    SkCanvas* c = m_rasterSurface->getCanvas();
+    if (b != m_baseKey || !m_baseSnapshot) {
+        if (b != m_baseKey || h != m_frameHash) {
+            m_baseKey = b;
+            m_frameHash = h;
+            m_composingOnRaster = true;
+            renderScene(c);
+            m_composingOnRaster = false;
+            m_unpresented = rect();
+            m_tailDamage.clearChanged();
+        }
+    } else if (h != m_frameHash) {
+        m_frameHash = h;
+        c->resetMatrix();
+        m_tailDamage.clearChanged();
+        // Over an unchanged drawn-level pass only what follows it is painted again.
+        const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
+        m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
+        const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot;
+        // The snapshot goes back only where the last tail drew; the rest of the surface
+        // still holds it.
+        m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
+        if (m_tailDamage.lastRestoredPixels() < 0) {
+            SkPaint copy;
+            copy.setBlendMode(SkBlendMode::kSrc);
+            c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
+        }
+        c->scale(m_rasterScale, m_rasterScale);
+        m_tailOnRaster = true;
+        m_tailDamage.record(c);
+        drawSceneTail(c);
+        m_tailFromLevels = false;
+        if (perfHudEnabled())
+            drawPerfHud(c);
+        m_tailDamage.finish(c);
+        m_tailOnRaster = false;
+        if (m_tailDamage.changedAll() || m_tailDamage.lastRestoredPixels() < 0) {
+            m_unpresented = rect();
+        } else {
+            // Device rectangles to the logical pixels that cover them.
+            const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
+            const QRect widget = rect();
+            for (const QRect& d : m_tailDamage.changedSpans()) {
+                const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
+                const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
+                m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
+            }
+        }
+        m_tailDamage.clearChanged();
+    }
+    m_rasterSurface->endPainting();
+    m_framePrepared = false;
+}
+
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     if (m_gpuHost && m_gpuActive) {
         m_gpuHost->update();
@@ -1008,45 +1068,16 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     const double started = frameMonotonicMs();
     ++m_perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
-        const uint64_t h = prepareFrame();
-        m_framePrepared = true;
-        const uint64_t b = computeBaseKey();
-        SkCanvas* c = m_rasterSurface->getCanvas();
-        if (b != m_baseKey || !m_baseSnapshot) {
-            if (b != m_baseKey || h != m_frameHash) {
-                m_baseKey = b;
-                m_frameHash = h;
-                m_composingOnRaster = true;
-                renderScene(c);
-                m_composingOnRaster = false;
-            }
-        } else if (h != m_frameHash) {
-            m_frameHash = h;
-            c->resetMatrix();
-            // Over an unchanged drawn-level pass only what follows it is painted again.
-            const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
-            m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
-            const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot;
-            // The snapshot goes back only where the last tail drew; the rest of the surface
-            // still holds it.
-            m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
-            if (m_tailDamage.lastRestoredPixels() < 0) {
-                SkPaint copy;
-                copy.setBlendMode(SkBlendMode::kSrc);
-                c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
-            }
-            c->scale(m_rasterScale, m_rasterScale);
-            m_tailOnRaster = true;
-            m_tailDamage.record(c);
-            drawSceneTail(c);
-            m_tailFromLevels = false;
-            if (perfHudEnabled())
-                drawPerfHud(c);
-            m_tailDamage.finish(c);
-            m_tailOnRaster = false;
-        }
-        m_rasterSurface->endPainting();
-        m_framePrepared = false;
+        // Nothing changed since the tick composed the frame: the paint only shows it. (The view
+        // is compared too: what the geometry derives from it is not keyed until prepared.)
+        const Viewport& was = m_composedAheadView;
+        const bool sameView = was.first == m_viewport.first && was.frac == m_viewport.frac &&
+                              was.visibleBars == m_viewport.visibleBars && was.barWidth == m_viewport.barWidth;
+        const bool composed = m_composedAhead && sameView && !m_frameDirty && !m_cursorDirty && !m_repaintAgain &&
+                              computeBaseKey() == m_baseKey && computeFrameHash() == m_frameHash;
+        if (!composed)
+            composeOnSurface();
+        m_composedAhead = false;
         QPainter p(this);
         // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
         // into the window's backing store instead of being blended span by span.
@@ -1067,6 +1098,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             }
         }
         m_presentedFromSurface = true;
+        m_unpresented -= event->region();
         m_perf.blitNs += (frameMonotonicMs() - blitStarted) * 1e6;
         notePerfFrame(frameMonotonicMs() - started);
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);

@@ -20,13 +20,19 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -454,6 +460,53 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
         const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
+}
+
+// The frame tick composes a live frame itself and asks Qt to show only where the surface
+// changed: the window must then hold the whole frame, as a full composition draws it, with
+// nothing left of the crosshairs and prices before.
+TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWindowHoldsTheWholeFrame) {
+    auto chart = loadedChart(160);
+    chart->setPointerForTest(420, 240);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    struct PaintRegions : QObject {
+        QList<QRegion> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                seen.append(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+    } regions;
+    chart->installEventFilter(&regions);
+    const double low = chart->formingBar().realLow, high = chart->formingBar().realHigh;
+    const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
+    const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
+    for (size_t i = 0; i < std::size(walk); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        regions.seen.clear();
+        chart->setPointerForTest(walk[i].x(), walk[i].y());
+        const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_EQ(regions.seen.size(), 1) << "one paint shows the frame";
+        int asked = 0; // the rectangles of a region do not overlap
+        for (const QRect& r : regions.seen.front())
+            asked += r.width() * r.height();
+        EXPECT_LT(asked, chart->width() * chart->height() / 2) << "a live frame asks for its changes, not the whole widget";
+        const QImage shown =
+            chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), chart->size());
+        const QImage composed = chart->presentedPixelsForTest().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
+    }
+    // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
+    const QImage shown =
+        chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {

@@ -30,6 +30,15 @@ public:
     // How many device pixels the last restore copied (all of them for a whole copy).
     qint64 lastRestoredPixels() const { return m_restoredPixels; }
 
+    // Where the target changed since `clearChanged`, what the restores put back and what the
+    // recorded parts drew, as device rectangles of whole tiles: a run of tiles in a row, runs
+    // alike in consecutive rows joined, so that they neither overlap nor come out of y-x order.
+    // A frame shown from the target needs only these presented again; `changedAll` says a
+    // restore copied everything.
+    std::vector<QRect> changedSpans() const;
+    bool changedAll() const { return m_changedAll; }
+    void clearChanged();
+
 private:
     static constexpr int kTile = 8;
     void resize(const QSize& size);
@@ -38,6 +47,8 @@ private:
     int m_cols = 0, m_rows = 0;
     std::vector<uint8_t> m_tiles; // the tiles the parts of the last frame drew in
     std::vector<QRect> m_drawn;   // what the canvas reports while recording
+    std::vector<uint8_t> m_changed; // the tiles the restores and the recorded parts touched
+    bool m_changedAll = false;
     uint64_t m_serial = 0;        // the snapshot the target holds outside those tiles
     bool m_known = false;
     qint64 m_restoredPixels = 0;
