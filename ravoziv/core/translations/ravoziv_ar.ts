@@ -8114,7 +8114,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sessions</source>
-        <translation>%1 من %2 جلسات</translation>
+        <translation>%1 من %2 جلسة</translation>
     </message>
     <message>
         <source>FILTER %1</source>
@@ -8452,7 +8452,7 @@ needs two</source>
     </message>
     <message>
         <source>showing %1 of %2 strikes</source>
-        <translation>عرض %1 من %2 أسعار تنفيذ</translation>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
     </message>
     <message>
         <source>%1 strikes</source>
@@ -31725,6 +31725,158 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 TRADES|plural:many</source>
         <translation>%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:zero</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:two</source>
+        <translation>تقييم %1 من %2 عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:few</source>
+        <translation>تقييم %1 من %2 عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:many</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:zero</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:two</source>
+        <translation>عرض %1 من %2 قراءتين</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:few</source>
+        <translation>عرض %1 من %2 قراءات</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:many</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:zero</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:two</source>
+        <translation>عرض %1 من %2 سعري تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:few</source>
+        <translation>عرض %1 من %2 أسعار تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:many</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:zero</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:two</source>
+        <translation>%1 من %2 جلستين</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:few</source>
+        <translation>%1 من %2 جلسات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:many</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:zero</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>مركز واحد لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:two</source>
+        <translation>مركزان لا يُغلقان أبدًا — يبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:few</source>
+        <translation>%1 مراكز لا تُغلق أبدًا — تبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:many</source>
+        <translation>%1 مركزًا لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:zero</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ صف واحد: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:two</source>
+        <translation>⚠ صفان: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:few</source>
+        <translation>⚠ %1 صفوف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:many</source>
+        <translation>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
 </context>
 <context>

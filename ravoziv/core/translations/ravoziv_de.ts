@@ -29322,6 +29322,38 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>%1 TRADES</source>
         <translation>%1 TRADES</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>bewerte %1 von %2 Fill</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>zeige %1 von %2 Wert</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>zeige %1 von %2 Strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 von %2 Session</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29162,6 +29162,38 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>%1 TRADES</source>
         <translation>%1 TRADES</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>calificando %1 de %2 ejecución</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrando %1 de %2 dato</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 de %2 sesión</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

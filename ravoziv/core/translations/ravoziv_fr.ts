@@ -29798,6 +29798,62 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>%1 TRADES|plural:one</source>
         <translation>%1 TRADE</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>évaluation de %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>évaluation de %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>affichage de %1 sur %2 publication</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>affichage de %1 sur %2 publication</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>affichage de %1 sur %2 strike</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>affichage de %1 sur %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 sur %2 séance</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 sur %2 séance</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29314,6 +29314,38 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>%1 TRADES</source>
         <translation>%1 TRADE</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>valutazione di %1 di %2 fill</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrati %1 di %2 dato</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrati %1 di %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 di %2 sessione</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29310,6 +29310,38 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 TRADES</source>
         <translation>%1 トレード</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>%2 件中 %1 件の約定を採点中</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>%2 件の発表値のうち %1 件を表示</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>%2 件中 %1 件の行使価格を表示</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%2 セッション中 %1</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

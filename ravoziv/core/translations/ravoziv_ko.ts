@@ -29158,6 +29158,38 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 TRADES</source>
         <translation>매매 %1건</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>체결 %2건 중 %1건 채점 중</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>발표 %2개 중 %1개 표시</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>행사가 %2개 중 %1개 표시</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>세션 %2개 중 %1개</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29798,6 +29798,62 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>%1 TRADES|plural:one</source>
         <translation>%1 TRADE</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>avaliando %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>avaliando %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrando %1 de %2 divulgação</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>mostrando %1 de %2 divulgação</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 de %2 sessão</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 de %2 sessão</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29158,6 +29158,38 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 TRADES</source>
         <translation>%1 笔交易</translation>
     </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>正在评级 %1 / %2 笔成交</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>显示 %2 个数值中的 %1 个</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>显示 %2 个行权价中的 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%2 个时段中的 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
