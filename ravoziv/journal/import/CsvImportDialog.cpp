@@ -624,9 +624,9 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     else
         parts << trCountArg("→ %1 round trip", "→ %1 round trips", sim.roundTrips);
     if (sim.neverFlat > 0)
-        parts << tr_("%1 position(s) never flatten — kept open in the journal until a later export closes "
-                     "them")
-                     .arg(sim.neverFlat);
+        parts << trCountArg("%1 position never flattens — kept open in the journal until a later export closes it",
+                            "%1 positions never flatten — kept open in the journal until a later export closes them",
+                            sim.neverFlat);
     if (parsed.bad > 0) {
         QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
         if (!parsed.fractionalRows.isEmpty()) {
@@ -638,9 +638,10 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)
-        parts << tr_("⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
-                     "preview")
-                     .arg(parsed.multiplierMismatches);
+        parts << trCountArg(
+            "⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview",
+            "⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview",
+            parsed.multiplierMismatches);
     if (preset_ && columns_.account >= 0)
         parts << tr_("account labels from the file, \"Imported\" tag");
     else
