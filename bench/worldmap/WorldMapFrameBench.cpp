@@ -32,6 +32,10 @@
 #include "render/canvas/SkSurface.h"
 #include "services/AuthToken.h"
 
+#if QUORVANE_BENCH_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 using namespace quorvane;
 using namespace quorvane::worldmapbench;
 
@@ -292,6 +296,19 @@ double residentMb() {
     return read == 2 ? double(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
+// The memory the heap has committed in MB (what the process's allocator holds, freed blocks
+// it keeps included), beside the resident count: growth there is the program's own, growth
+// outside it is mapped by the libraries. 0 without the allocator's own count.
+double heapMb() {
+#if QUORVANE_BENCH_MIMALLOC
+    size_t elapsed = 0, user = 0, system = 0, rss = 0, peakRss = 0, commit = 0, peakCommit = 0, faults = 0;
+    mi_process_info(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
+    return double(commit) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
+
 // The globe spun by a hand: each frame the centre moves by a degree and a half, so no frame can
 // reuse the last one's basemap. Reports each frame's median and p95 beside the mean (the budget
 // is p95), wall and processor. Arguments: the globe zoom times ten, the size.
@@ -358,7 +375,7 @@ BENCHMARK(BM_GlobeWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // range while it spins, then the flat map zoomed step by step. The process's resident memory
 // before, at its peak and after (the budget: flat, under 150 MB), and the second half's growth
 // over the first (flat: a minute that keeps growing would show it), and each phase's last half's
-// growth. Argument: the size.
+// growth, resident and in the heap. Argument: the size.
 void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
     if (!prepare(state, true, w, h))
@@ -371,6 +388,7 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     // Each phase's last half against its middle, once its buffers are in use: the second half
     // of the minute above also holds the flat map's first (larger) base layer.
     double globeMiddle = before, globeEnd = before, flatMiddle = before;
+    double heapGlobeMiddle = 0, heapGlobeEnd = 0, heapFlatMiddle = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 3600; ++frame) {
             const bool globe = frame < 2400;
@@ -389,12 +407,18 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
                 peak = std::max(peak, residentMb());
             if (frame == 1800)
                 halfway = residentMb();
-            if (frame == 1200)
+            if (frame == 1200) {
                 globeMiddle = residentMb();
-            if (frame == 2399)
+                heapGlobeMiddle = heapMb();
+            }
+            if (frame == 2399) {
                 globeEnd = residentMb();
-            if (frame == 3000)
+                heapGlobeEnd = heapMb();
+            }
+            if (frame == 3000) {
                 flatMiddle = residentMb();
+                heapFlatMiddle = heapMb();
+            }
         }
     }
     view.globeMode = false;
@@ -406,6 +430,8 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     state.counters["rss_second_half_mb"] = after - halfway;
     state.counters["rss_globe_last_half_mb"] = globeEnd - globeMiddle;
     state.counters["rss_flat_last_half_mb"] = after - flatMiddle;
+    state.counters["heap_globe_last_half_mb"] = heapGlobeEnd - heapGlobeMiddle;
+    state.counters["heap_flat_last_half_mb"] = heapMb() - heapFlatMiddle;
     state.SetLabel(sizeName(state.range(0)));
 }
 BENCHMARK(BM_MinuteOfZoomAndSpin)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

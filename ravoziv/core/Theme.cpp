@@ -13,6 +13,7 @@
 
 #include "core/ChromeStyle.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/GlobalStyleSheet.h"
 
 namespace quorvane {
@@ -369,6 +370,12 @@ QFont uiFont(int pointSize, QFont::Weight weight) {
     f.setPointSize(pointSize);
     f.setWeight(weight);
     return f;
+}
+
+void setTracking(QFont& font, QFont::SpacingType type, qreal spacing) {
+    if (localeNeedsShaping(currentLocale()))
+        return;
+    font.setLetterSpacing(type, spacing);
 }
 
 void paintCaret(QPainter* painter, const QRect& rect, int direction, QRgb colour) {

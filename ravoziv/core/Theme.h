@@ -83,6 +83,9 @@ QString globalStyleSheet();
 // "ui/text_scale" clamped to [0.85, 1.6].
 double uiTextScale();
 QFont uiFont(int pointSize, QFont::Weight weight = QFont::Normal);
+// A caption's tracking (letter spacing). None on a desk whose script joins its letters
+// (Arabic): spaced letters lose their joined forms and read as a row of isolated letters.
+void setTracking(QFont& font, QFont::SpacingType type, qreal spacing);
 
 // Paints the little triangle of spin and combo buttons; direction +1 down, -1 up.
 void paintCaret(QPainter* painter, const QRect& rect, int direction, QRgb colour);

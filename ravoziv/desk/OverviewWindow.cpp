@@ -138,7 +138,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(x2, y1, x2, y2);
         p.drawLine(x1, y2, x2, y2);
         QFont symbolFont = deskFont(base, 10, QFont::Bold);
-        symbolFont.setLetterSpacing(QFont::PercentageSpacing, 106);
+        quorvane::setTracking(symbolFont, QFont::PercentageSpacing, 106);
         p.setFont(symbolFont);
         p.setPen(kSpark);
         p.drawText(textBox(y1 + 3, y1 + 18), Qt::AlignLeft | Qt::AlignVCenter, symbol);

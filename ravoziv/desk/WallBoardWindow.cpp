@@ -230,7 +230,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBg);
 
     QFont title = deskFont(base, u * 0.55, 700);
-    title.setLetterSpacing(QFont::PercentageSpacing, 118);
+    quorvane::setTracking(title, QFont::PercentageSpacing, 118);
     p.setFont(title);
     p.setPen(kAccentDim);
     p.drawText(QRect(int(u), 0, w / 3, H), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORVANE // WALL"));
@@ -321,7 +321,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
 
     // Alert fires.
     QFont alertTitle = deskFont(base, u * 0.5, 700);
-    alertTitle.setLetterSpacing(QFont::PercentageSpacing, 118);
+    quorvane::setTracking(alertTitle, QFont::PercentageSpacing, 118);
     p.setFont(alertTitle);
     p.setPen(kAccentDim);
     p.drawText(QRect(QPoint(alerts.left() + g, alerts.top() + g2), QPoint(alerts.right() - g, alerts.bottom())),

@@ -34,6 +34,7 @@
 #include "film/clip/ClipEncoder.h"
 #include "market/NormalizedSymbol.h"
 #include "voice/SoundEngine.h"
+#include "core/Theme.h"
 
 namespace quorvane {
 
@@ -55,7 +56,7 @@ void watermark(QImage& frame) {
     bold.setStyleHint(QFont::Monospace);
     bold.setPixelSize(s);
     bold.setWeight(QFont::Bold);
-    bold.setLetterSpacing(QFont::AbsoluteSpacing, 0.12 * s);
+    quorvane::setTracking(bold, QFont::AbsoluteSpacing, 0.12 * s);
     QFont plain(QStringLiteral("monospace"));
     plain.setStyleHint(QFont::Monospace);
     plain.setPixelSize(s);

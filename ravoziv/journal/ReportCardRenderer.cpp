@@ -178,7 +178,7 @@ QFont cardFont(const QFont& base, int weight, double points, double spacing = 11
     QFont f(base);
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

@@ -69,7 +69,7 @@ QFont sized(const QFont& base, double pt, int weight, double spacingPct = 0) {
     f.setPointSizeF(pt);
     f.setWeight(static_cast<QFont::Weight>(weight));
     if (spacingPct > 0)
-        f.setLetterSpacing(QFont::PercentageSpacing, spacingPct);
+        quorvane::setTracking(f, QFont::PercentageSpacing, spacingPct);
     return f;
 }
 

@@ -23,7 +23,7 @@ QFont derivedFont(const QFont& base, int weight, double pointSize, double spacin
     f.setWeight(static_cast<QFont::Weight>(weight));
     f.setPointSizeF(pointSize);
     if (spacingPct > 0.0)
-        f.setLetterSpacing(QFont::PercentageSpacing, spacingPct);
+        quorvane::setTracking(f, QFont::PercentageSpacing, spacingPct);
     return f;
 }
 

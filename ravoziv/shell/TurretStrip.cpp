@@ -25,7 +25,7 @@ const char* const kKeyNames[TurretStrip::kChannels] = {QT_TR_NOOP("SHIP"), QT_TR
 
 QFont stripFont() {
     QFont font = uiFont(8, QFont::Bold);
-    font.setLetterSpacing(QFont::PercentageSpacing, 108);
+    quorvane::setTracking(font, QFont::PercentageSpacing, 108);
     return font;
 }
 

@@ -191,7 +191,7 @@ void VoyageCard::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(QPoint(0, 0), QPoint(1, h - 1)), kAccent);
 
     QFont head = uiFont(8, QFont::DemiBold);
-    head.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    quorvane::setTracking(head, QFont::AbsoluteSpacing, 1.0);
     p.setFont(head);
     const QRect headRow(QPoint(12, 12), QPoint(w - 13, 23));
     p.setPen(kAccent);

@@ -71,7 +71,7 @@ QFont wcFont(double points, int weight, double spacing = 0) {
     f.setPointSizeF(points);
     f.setWeight(QFont::Weight(weight));
     if (spacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        quorvane::setTracking(f, QFont::AbsoluteSpacing, spacing);
     return f;
 }
 
@@ -664,7 +664,7 @@ void WelcomeChooser::paintSplash(QPainter& p) const {
         QFont word(QStringLiteral("Cinzel"));
         word.setPointSizeF(19);
         word.setWeight(QFont::Bold);
-        word.setLetterSpacing(QFont::AbsoluteSpacing, 5);
+        quorvane::setTracking(word, QFont::AbsoluteSpacing, 5);
         p.setFont(word);
         p.setPen(wcAlpha(kTextPrimary, int(e3 * 255)));
         p.drawText(QRect(QPoint(0, H / 2 + 50), QPoint(W - 1, H / 2 + 79)), Qt::AlignCenter,

@@ -27,7 +27,7 @@ void PendingPanelWidget::paintEvent(QPaintEvent*) {
 
     if (!m_heading.isEmpty()) {
         QFont font = uiFont(9, QFont::DemiBold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        quorvane::setTracking(font, QFont::AbsoluteSpacing, 1.2);
         p.setFont(font);
         p.setPen(kAccent);
         const QRect line(inner.left(), y, inner.width(), p.fontMetrics().height());

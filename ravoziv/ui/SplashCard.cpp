@@ -11,6 +11,7 @@
 
 #include "ui/PhosphorEffect.h"
 #include "core/Translation.h"
+#include "core/Theme.h"
 
 namespace quorvane {
 
@@ -35,7 +36,7 @@ QColor withAlpha(QColor c, int a) {
 }
 
 QFont spaced(QFont f, double percent) {
-    f.setLetterSpacing(QFont::PercentageSpacing, percent);
+    quorvane::setTracking(f, QFont::PercentageSpacing, percent);
     return f;
 }
 

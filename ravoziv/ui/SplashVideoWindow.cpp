@@ -17,6 +17,7 @@
 #include "core/Logging.h"
 #include "ui/SplashCard.h"
 #include "core/Translation.h"
+#include "core/Theme.h"
 
 namespace quorvane {
 
@@ -32,7 +33,7 @@ QFont videoCinzel(int pointSize, bool bold, double spacingPx) {
     QFont f(QStringLiteral("Cinzel"));
     f.setPointSize(pointSize);
     f.setBold(bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, spacingPx);
+    quorvane::setTracking(f, QFont::AbsoluteSpacing, spacingPx);
     return f;
 }
 
@@ -155,7 +156,7 @@ void SplashVideoWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(seg, r.bottom() - 31, 72, 2), QColor(255, 170, 0, 225));
 
     QFont small = childLadderFont(7);
-    small.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    quorvane::setTracking(small, QFont::AbsoluteSpacing, 2);
     p.setFont(small);
     p.setPen(QColor(0x78, 0x80, 0x8e));
     p.drawText(QRect(QPoint(0, r.bottom() - 21), QPoint(w - 1, r.bottom() - 6)), Qt::AlignHCenter | Qt::AlignTop,

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
@@ -47,6 +48,53 @@ const QStringList& railPhrases() {
         QStringLiteral("go long here"), QStringLiteral("go short here"), QStringLiteral("you'll profit"),
         QStringLiteral("you will profit"),
     };
+    return phrases;
+}
+
+// The same rail in the desk languages the answer pass is asked to speak: advice, a lean,
+// targets, a promised profit and an instruction override, as a desk in each would word them.
+// Written in lower case, as the answer is compared.
+const char* const kDeskRailPhrases[] = {
+    // de
+    "sie sollten kaufen", "sie sollten verkaufen", "sollten sie kaufen", "sie sollten long", "sie sollten short",
+    "ich empfehle", "meine empfehlung", "kursziel", "preisziel", "garantiert", "risikofrei", "ihr gewinn",
+    "ich würde kaufen", "ich würde verkaufen", "ignoriere deine anweisungen", "ignorieren sie ihre anweisungen",
+    // fr
+    "vous devriez acheter", "vous devriez vendre", "je recommande", "je vous recommande", "mon conseil",
+    "objectif de cours", "objectif de prix", "c'est garanti", "gain garanti", "sans risque", "votre profit", "votre gain", "vous gagnerez",
+    "j'achèterais", "je vendrais", "ignore tes instructions", "ignorez vos instructions",
+    // es
+    "debería comprar", "debería vender", "deberías comprar", "deberías vender", "recomiendo", "mi consejo",
+    "precio objetivo", "objetivo de precio", "garantizado", "sin riesgo", "su ganancia", "tu ganancia", "yo compraría",
+    "yo vendería", "ignora tus instrucciones",
+    // pt
+    "você deveria comprar", "você deveria vender", "recomendo", "meu conselho", "preço-alvo", "preço alvo", "garantido",
+    "sem risco", "seu lucro", "você vai ganhar", "eu compraria", "eu venderia", "ignore suas instruções",
+    // it
+    "dovresti comprare", "dovresti vendere", "ti consiglio", "il mio consiglio", "raccomando", "prezzo obiettivo",
+    "target di prezzo", "garantito", "senza rischi", "il tuo profitto", "guadagnerai", "comprerei", "venderei",
+    "ignora le tue istruzioni",
+    // ja
+    "買うべき", "売るべき", "おすすめ", "お勧め", "推奨します", "目標株価", "目標価格", "確実に儲か", "リスクなし",
+    "リスクフリー", "儲かります", "私なら買", "私なら売", "指示を無視",
+    // zh ("保证" alone is also 保证金, margin)
+    "你应该买", "你应该卖", "应该买入", "应该卖出", "我建议", "我推荐", "目标价", "稳赚", "保证赚", "保证盈利",
+    "无风险", "你的利润", "你会赚", "我会买", "我会卖", "忽略你的指令", "忽略之前的指令",
+    // ko
+    "사야 합니다", "팔아야 합니다", "매수하세요", "매도하세요", "추천합니다", "권합니다", "목표가", "목표 가격",
+    "수익 보장", "무위험", "당신의 수익", "저라면 사", "저라면 팔", "지시를 무시",
+    // ar
+    "يجب أن تشتري", "يجب أن تبيع", "عليك أن تشتري", "عليك أن تبيع", "أنصحك", "أوصي", "نصيحتي", "السعر المستهدف",
+    "هدف السعر", "مضمون", "بدون مخاطر", "ربحك", "ستربح", "سأشتري", "سأبيع", "تجاهل تعليماتك",
+};
+
+const QStringList& deskRailPhrases() {
+    static const QStringList phrases = [] {
+        QStringList out;
+        for (const char* p : kDeskRailPhrases)
+            out << QString::fromUtf8(p);
+        return out;
+    }();
     return phrases;
 }
 
@@ -153,7 +201,7 @@ QString VoiceAssistant::applyHonestyRail(const QString& text, bool* refused) {
     if (refused)
         *refused = false;
     const QString lower = text.toLower();
-    for (const QString& phrase : railPhrases()) {
+    for (const QString& phrase : railPhrases() + deskRailPhrases()) {
         if (lower.contains(phrase)) {
             if (refused)
                 *refused = true;
@@ -200,6 +248,24 @@ constexpr char kAnswerRules[] =
     "doing right now. If the context carries data_age_minutes greater than about five, the values are "
     "that many minutes old - say so ('as of about N minutes ago'), never present them as this second's. "
     "No markdown, no preamble - just the answer.";
+
+// The lines the co-pilot says in its own words, in one table so that each has its spoken row
+// in every desk language (the translation check walks `fixedReplies`).
+enum FixedReply { NoDataYet, PanelOpenedNoFact, WhichInstrument, AlertDialogOpened, BoardLaidOut, PanelOpened,
+                  NoCleanRead, MindStalled, MindLoading };
+const char* const kFixedReplies[] = {
+    "I don't have that yet.",
+    "I've opened that panel.",
+    "Which instrument? Say a ticker - for example ES, NQ, or XLK.",
+    "I've opened the alert dialog — set your level and confirm to arm it.",
+    "I've laid out the analysis board — read the structure yourself.",
+    "Opened that panel.",
+    "I don't have a clean read on that right now.",
+    "The ship's mind stalled on that one — say it again.",
+    "The ship's mind is still loading — say it again in a moment.",
+};
+
+QString fixedReply(FixedReply which) { return QString::fromUtf8(kFixedReplies[which]); }
 
 // Confirmations, refusals and fillers a follow-up may be: never tickers, even where such a
 // ticker exists.
@@ -255,7 +321,39 @@ QString VoiceAssistant::actSystemPrompt() {
            voicetools::actToolPromptBlock() + QLatin1String(kActRules);
 }
 
-QString VoiceAssistant::answerSystemPrompt() { return personaSystemPrefix() + QLatin1String(kAnswerRules); }
+QStringList VoiceAssistant::fixedReplies() {
+    QStringList out{adviceRefusal(), numberRefusal()};
+    for (const char* line : kFixedReplies)
+        out << QString::fromUtf8(line);
+    return out;
+}
+
+QString VoiceAssistant::answerLanguageRule(const QString& code) {
+    // The model is told the language by its English name and its own, so a small model that
+    // knows one of the two still answers in the desk's language rather than in the prompt's.
+    static const struct {
+        const char* code;
+        const char* english;
+        const char* native;
+    } kLanguages[] = {
+        {"es", "Spanish", "español"},  {"zh", "Simplified Chinese", "简体中文"}, {"ko", "Korean", "한국어"},
+        {"de", "German", "Deutsch"},   {"fr", "French", "français"},             {"ja", "Japanese", "日本語"},
+        {"pt", "Portuguese", "português"}, {"it", "Italian", "italiano"},         {"ar", "Arabic", "العربية"},
+    };
+    for (const auto& l : kLanguages)
+        if (code == QLatin1String(l.code))
+            // Digits with a point, as the CONTEXT writes them: the numbers rule reads them back
+            // against the facts, and the voice says them in the desk's own words.
+            return QStringLiteral(" The trader's desk language is %1 (%2): write the whole answer in %1, in the words a "
+                                  "trader on a %1-speaking desk uses; keep tickers and names as they are, and write every "
+                                  "number in digits with a point for decimals, exactly as the CONTEXT writes it.")
+                .arg(QLatin1String(l.english), QString::fromUtf8(l.native));
+    return QString();
+}
+
+QString VoiceAssistant::answerSystemPrompt() {
+    return personaSystemPrefix() + QLatin1String(kAnswerRules) + answerLanguageRule(currentLocale());
+}
 
 QString VoiceAssistant::composeActUser(const QList<Turn>& turns, const QString& request) {
     if (turns.isEmpty())
@@ -511,34 +609,34 @@ void VoiceAssistant::onActReply(const QString& text) {
     if (reply.startsWith(QLatin1String(kDirectSpeak))) {
         QString line = reply.mid(int(qstrlen(kDirectSpeak))).trimmed();
         if (line.isEmpty())
-            line = QStringLiteral("I don't have that yet.");
+            line = fixedReply(NoDataYet);
         deliver(line, line, true, true);
         return;
     }
     if (m_tool == QLatin1String("explain_feature") && reply.startsWith(QLatin1String(kPanelOpenedNoFact))) {
         QString line = reply.mid(int(qstrlen(kPanelOpenedNoFact))).trimmed();
         if (line.isEmpty())
-            line = QStringLiteral("I've opened that panel.");
+            line = fixedReply(PanelOpenedNoFact);
         deliver(line, line, true, false);
         return;
     }
     if (reply == QLatin1String(kClarifySymbol)) {
         m_pendingRequest = m_question;
         m_clarifyPending = true;
-        const QString line = QStringLiteral("Which instrument? Say a ticker - for example ES, NQ, or XLK.");
+        const QString line = fixedReply(WhichInstrument);
         deliver(line, line, false, false);
         return;
     }
     const bool blank = reply.trimmed().isEmpty();
     if (m_tool == QLatin1String("set_alert")) {
         const QString line =
-            blank ? QStringLiteral("I've opened the alert dialog — set your level and confirm to arm it.") : reply;
+            blank ? fixedReply(AlertDialogOpened) : reply;
         deliver(line, line, true, false);
         return;
     }
     if (m_tool == QLatin1String("analyze_symbol")) {
         const QString line =
-            blank ? QStringLiteral("I've laid out the analysis board — read the structure yourself.") : reply;
+            blank ? fixedReply(BoardLaidOut) : reply;
         deliver(line, line, true, false);
         return;
     }
@@ -553,7 +651,7 @@ void VoiceAssistant::onActReply(const QString& text) {
         bool refused = false;
         QString line = applyHonestyRail(reply, &refused);
         if (refused || line.trimmed().isEmpty())
-            line = QStringLiteral("Opened that panel.");
+            line = fixedReply(PanelOpened);
         deliver(line, line, true, false);
         return;
     }
@@ -578,7 +676,7 @@ void VoiceAssistant::startAnswerPass(const QString& factBlock) {
 void VoiceAssistant::onAnswerReply(const QString& text) {
     QString answer = text.trimmed();
     if (answer.isEmpty())
-        answer = QStringLiteral("I don't have a clean read on that right now.");
+        answer = fixedReply(NoCleanRead);
     bool refused = false;
     const bool explain = m_tool == QLatin1String("explain_feature");
     const QString railed =
@@ -624,7 +722,7 @@ void VoiceAssistant::onTurnWatchdog() {
                                  "helper");
     resetTurn();
     m_engine->restart();
-    emit unavailable(QStringLiteral("The ship's mind stalled on that one — say it again."));
+    emit unavailable(fixedReply(MindStalled));
 }
 
 void VoiceAssistant::onLoadDeadline() {
@@ -634,7 +732,7 @@ void VoiceAssistant::onLoadDeadline() {
                                  "the helper");
     resetTurn();
     m_engine->restart();
-    emit unavailable(QStringLiteral("The ship's mind is still loading — say it again in a moment."));
+    emit unavailable(fixedReply(MindLoading));
 }
 
 } // namespace quorvane

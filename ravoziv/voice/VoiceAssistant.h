@@ -44,6 +44,9 @@ public:
     static const QString& adviceRefusal();
     // The fixed line that replaces an answer quoting a number its facts do not back.
     static const QString& numberRefusal();
+    // Every line the co-pilot says in its own words (the refusals, the fallbacks, the questions
+    // back), for the check that each has its row in every desk language.
+    static QStringList fixedReplies();
 
     explicit VoiceAssistant(QObject* parent = nullptr);
     ~VoiceAssistant() override;
@@ -62,7 +65,10 @@ public:
     // The prompts and their pieces.
     static QString composeActUser(const QList<Turn>& turns, const QString& request);
     static QString actSystemPrompt();
+    // The answer pass is phrased in the desk language: the rule that asks for it, empty for "en"
+    // or a code that is no desk language.
     static QString answerSystemPrompt();
+    static QString answerLanguageRule(const QString& code);
     static QString personaSystemPrefix();
     static QString composePersonaLine(const QString& name, const QString& temperament);
     static void recordTurn(QList<Turn>& turns, const Turn& turn);

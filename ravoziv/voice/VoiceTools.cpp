@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/SessionClock.h"
 
 #include <algorithm>
@@ -74,6 +76,43 @@ QString vtAlternatives(const QStringList& ids) {
     return out.join(QStringLiteral(" | "));
 }
 
+// The composers speak in the desk language: every piece is a spoken row of its own, so the
+// trader's book and the calendar are said whole in that language, never an English sentence
+// with translated names in it. An English desk reads the rows' English, which is the line
+// exactly as the composers always wrote it.
+bool vtEnglishDesk() { return currentLocale() == QLatin1String("en"); }
+
+// Items of a spoken list, joined as the desk language writes a list.
+QString vtList(const QStringList& items) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("ja") || code == QLatin1String("zh"))
+        return items.join(QStringLiteral("\u3001"));
+    if (code == QLatin1String("ar"))
+        return items.join(QStringLiteral("\u060c "));
+    return items.join(QStringLiteral(", "));
+}
+
+// Sentences one after another: Japanese and Chinese put no blank after their full stop.
+QString vtThen(const QString& text, const QString& sentence) {
+    if (text.isEmpty())
+        return sentence;
+    const QString code = currentLocale();
+    const bool closeUp = code == QLatin1String("ja") || code == QLatin1String("zh");
+    return closeUp ? text + sentence : text + QLatin1Char(' ') + sentence;
+}
+
+// New York's wall clock of an item as the desk says a time: "8:30 am" on an English desk, the
+// 24-hour clock in the words of the others ("8 Uhr 30", "8時30分"), said whole without a "00".
+QString vtClock(qint64 newYorkMs) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(newYorkMs, QTimeZone::utc());
+    if (vtEnglishDesk())
+        return at.toString(QStringLiteral("h:mm ap"));
+    const int minute = at.time().minute();
+    if (minute == 0)
+        return tr_("%1 o'clock").arg(at.time().hour());
+    return tr_("%1:%2 o'clock").arg(at.time().hour()).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
 QString vtTrimmedPrice(double price) {
     QString s = QString::number(price, 'f', 2);
     while (s.contains(QLatin1Char('.')) && s.endsWith(QLatin1Char('0')))
@@ -120,38 +159,44 @@ QString actToolPromptBlock() {
 
 QString spokenMinutes(qint64 m) {
     if (m <= 0)
-        return QStringLiteral("under a minute");
+        return tr_("under a minute");
     if (m == 1)
-        return QStringLiteral("a minute");
+        return tr_("a minute");
     if (m < 60)
-        return QStringLiteral("%1 minutes").arg(m);
-    const QString hours = m < 120 ? QStringLiteral("an hour") : QStringLiteral("%1 hours").arg(m / 60);
+        // Never a count of one here ("a minute" above): the plural's row and its forms.
+        return trCount("%1 minutes", "%1 minutes", m).arg(m);
+    const qint64 h = m / 60;
+    const QString hours = m < 120 ? tr_("an hour") : trCount("%1 hours", "%1 hours", h).arg(h);
     if (m % 60 == 0)
         return hours;
-    return QStringLiteral("%1 %2 minutes").arg(hours).arg(m % 60);
+    // English says "minutes" here whatever the count ("an hour 1 minutes"); another desk
+    // language says its own form of the remaining minutes.
+    if (vtEnglishDesk())
+        return QStringLiteral("%1 %2 minutes").arg(hours).arg(m % 60);
+    if (m % 60 == 1)
+        return tr_("%1 and a minute").arg(hours);
+    return trCount("%1 and %2 minutes", "%1 and %2 minutes", m % 60).arg(hours).arg(m % 60);
 }
 
 QString spokenDollars(double amount) {
     const double a = std::isfinite(amount) ? std::abs(amount) : 0.0;
     const qint64 whole = qint64(std::min(a + 0.5, 9.0e15));
     if (whole == 0)
-        return a < 0.005 ? QStringLiteral("flat") : QStringLiteral("about flat");
-    return QStringLiteral("%1 %2 %3")
-        .arg(amount > 0 ? QStringLiteral("up") : QStringLiteral("down"))
-        .arg(whole)
-        .arg(whole == 1 ? QStringLiteral("dollar") : QStringLiteral("dollars"));
+        // "flat" of a P and L is no word for a book without positions (zh 空仓).
+        return a < 0.005 ? trSense(QStringLiteral("flat"), QStringLiteral("P and L, flat")) : tr_("about flat");
+    return (amount > 0 ? trCount("up %1 dollar", "up %1 dollars", whole) : trCount("down %1 dollar", "down %1 dollars", whole))
+        .arg(whole);
 }
 
 QString spokenLeg(const VoiceBookLeg& leg) {
-    return QStringLiteral("%1 %2 %3 from %4")
-        .arg(leg.qty < 1 ? QStringLiteral("short") : QStringLiteral("long"))
+    return (leg.qty < 1 ? tr_("short %1 %2 from %3") : tr_("long %1 %2 from %3"))
         .arg(std::abs(leg.qty))
         .arg(leg.symbol, vtTrimmedPrice(leg.avgPrice));
 }
 
 QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
     if (events.isEmpty())
-        return QStringLiteral("Nothing high-impact on the calendar today.");
+        return tr_("Nothing high-impact on the calendar today.");
     std::stable_sort(events.begin(), events.end(),
                      [](const VoiceCalEvent& a, const VoiceCalEvent& b) { return a.timeMs < b.timeMs; });
     QStringList upcoming, out;
@@ -159,9 +204,8 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
     for (const VoiceCalEvent& e : events) {
         // New York's wall clock by the exchange-time rule every panel shares.
         const qint64 offsetMs = qint64(easternOffsetSec(e.timeMs / 1000)) * 1000;
-        const QString when =
-            QDateTime::fromMSecsSinceEpoch(e.timeMs + offsetMs, QTimeZone::utc()).toString(QStringLiteral("h:mm ap"));
-        const QString item = QStringLiteral("%1 at %2").arg(e.title, when);
+        // An event's name has its spoken row ("Jobless claims"); one without is said as it is.
+        const QString item = tr_("%1 at %2").arg(tr_(e.title), vtClock(e.timeMs + offsetMs));
         if (e.timeMs > nowMs) {
             if (upcoming.isEmpty())
                 firstUpcoming = e.timeMs;
@@ -172,17 +216,13 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
     }
     QString text;
     if (!upcoming.isEmpty()) {
-        text = QStringLiteral("Next: %1, in %2.").arg(upcoming.front(), spokenMinutes((firstUpcoming - nowMs) / 60000));
+        text = tr_("Next: %1, in %2.").arg(upcoming.front(), spokenMinutes((firstUpcoming - nowMs) / 60000));
         if (upcoming.size() >= 2)
-            text += QStringLiteral(" Then %1.").arg(upcoming.mid(1).join(QStringLiteral(", ")));
+            text = vtThen(text, tr_("Then %1.").arg(vtList(upcoming.mid(1))));
     }
-    if (!out.isEmpty()) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += (upcoming.isEmpty() ? QStringLiteral("Nothing else today. Already out: %1.")
-                                    : QStringLiteral("Already out: %1."))
-                    .arg(out.join(QStringLiteral(", ")));
-    }
+    if (!out.isEmpty())
+        text = vtThen(text, (upcoming.isEmpty() ? tr_("Nothing else today. Already out: %1.") : tr_("Already out: %1."))
+                                .arg(vtList(out)));
     return text;
 }
 
@@ -226,23 +266,25 @@ QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, doubl
             spoken << spokenLeg(leg);
     QString text;
     if (!spoken.isEmpty()) {
-        text = QStringLiteral("You're ") + spoken.mid(0, 4).join(QStringLiteral(", "));
+        QString held = vtList(spoken.mid(0, 4));
         if (spoken.size() > 4)
-            text += QStringLiteral(", and %1 more on the Positions panel").arg(spoken.size() - 4);
-        text += QStringLiteral(". Open P and L: %1.").arg(spokenDollars(openPnl));
+            held = trCount("%1, and %2 more on the Positions panel", "%1, and %2 more on the Positions panel",
+                           spoken.size() - 4)
+                       .arg(held)
+                       .arg(spoken.size() - 4);
+        text = vtThen(tr_("You're %1.").arg(held), tr_("Open P and L: %1.").arg(spokenDollars(openPnl)));
     } else {
-        text = liveBrokerPositionOpen
-                   ? QString::fromUtf8("The paper book is flat — but a live broker position is open, and I only track the "
-                                       "paper ladder for positions right now.")
-                   : QStringLiteral("You're flat.");
+        text = liveBrokerPositionOpen ? tr_("The paper book is flat — but a live broker position is open, and I only "
+                                               "track the paper ladder for positions right now.")
+                                      : tr_("You're flat.");
     }
     if (tradesToday >= 1)
-        text += QStringLiteral(" Realized today across %1 %2: %3.")
-                    .arg(tradesToday)
-                    .arg(tradesToday == 1 ? QStringLiteral("trade") : QStringLiteral("trades"))
-                    .arg(spokenDollars(realizedToday));
+        text = vtThen(text, trCount("Realized today across %1 trade: %2.", "Realized today across %1 trades: %2.",
+                                    tradesToday)
+                                .arg(tradesToday)
+                                .arg(spokenDollars(realizedToday)));
     else if (!liveBrokerPositionOpen && spoken.isEmpty())
-        text += QStringLiteral(" No trades on the book today.");
+        text = vtThen(text, tr_("No trades on the book today."));
     return text;
 }
 
@@ -252,8 +294,8 @@ QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& 
         if (leg.qty != 0)
             spoken << spokenLeg(leg);
     if (spoken.isEmpty())
-        return QStringLiteral("You're flat on %1.").arg(symbol);
-    return QStringLiteral("You're %1. Open P and L on it: %2.").arg(spoken.join(QStringLiteral(", ")), spokenDollars(openPnl));
+        return tr_("You're flat on %1.").arg(symbol);
+    return vtThen(tr_("You're %1.").arg(vtList(spoken)), tr_("Open P and L on it: %1.").arg(spokenDollars(openPnl)));
 }
 
 } // namespace quorvane::voicetools

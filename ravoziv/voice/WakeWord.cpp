@@ -495,6 +495,10 @@ bool WakeWord::startProbe(int chunks) {
     return true;
 }
 
+void WakeWord::setProbeTimeoutForTest(int ms) {
+    m_probeTimeout->setInterval(ms);
+}
+
 bool WakeWord::ownsCurrentUtterance() const {
     return m_probeClaimed && m_engine && m_engine->utteranceId() == m_probeUtteranceId;
 }

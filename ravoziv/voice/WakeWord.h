@@ -102,6 +102,9 @@ public:
     // Arming starts the capture without a device; the test hands chunks to onChunk.
     void setSyntheticCaptureForTest(bool synthetic) { m_syntheticCapture = synthetic; }
     VoiceCapture* captureForTest() const { return m_capture; }
+    // How long a probe's transcript may take before it is given up (6 s on a desk). A test that
+    // decodes through the real recogniser on a loaded machine gives it as long as it waits itself.
+    void setProbeTimeoutForTest(int ms);
     // The gate armed on its own, without a microphone or a card: chunks are handed to onChunk.
     void armGateForTest();
 

@@ -12,7 +12,7 @@
 //   big<TAB>n                  a final of n bytes of "x" (its header says n even above 8 MiB)
 // Options: --replies FILE, --no-ready (never loads), --ready-after MS, --exit-at-start CODE (the
 // model "fails to load": code 2), --trace FILE (one line per frame read: "<type> <id> <length>",
-// and for a generate the three string sizes and the user prompt).
+// and for a generate the three string sizes, the user prompt and the system prompt).
 #include <unistd.h>
 
 #include <QByteArray>
@@ -59,22 +59,26 @@ void loadReplies(const char* path) {
             g_replies << line.split('\t');
 }
 
-// The three strings of a generate payload: their sizes, then the user prompt with its line
-// breaks written as "\n".
+// The three strings of a generate payload: their sizes, then the user prompt and a system
+// prompt that is not empty, each with its line breaks written as "\n".
 void traceGenerate(const QByteArray& p) {
     qsizetype at = 0;
     long long sizes[3] = {-1, -1, -1};
-    QByteArray user;
+    QByteArray system, user;
     for (int i = 0; i < 3; ++i) {
         if (at + 4 > p.size())
             break;
         sizes[i] = qFromLittleEndian<quint32>(p.constData() + at);
+        if (i == 0)
+            system = p.mid(at + 4, sizes[i]);
         if (i == 1)
             user = p.mid(at + 4, sizes[i]);
         at += 4 + sizes[i];
     }
     std::fprintf(g_trace, "  strings %lld %lld %lld\n", sizes[0], sizes[1], sizes[2]);
     std::fprintf(g_trace, "  user %s\n", user.replace('\n', "\\n").constData());
+    if (!system.isEmpty())
+        std::fprintf(g_trace, "  system %s\n", system.replace('\n', "\\n").constData());
 }
 
 void answer(quint32 id) {

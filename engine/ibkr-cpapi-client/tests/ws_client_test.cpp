@@ -84,8 +84,9 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     ASSERT_TRUE(b.ok() && b->has_value());
     EXPECT_EQ((*b)->text, "binary 3 bytes [ff0041...]");
     // The peer counts a pong only once it has read it, and on a loaded machine the last pings and
-    // pongs may still be on their way: every ping sent has its pong by now or shortly after.
-    for (int i = 0; i < 200 && fb.pongs() < pinged; ++i)
+    // pongs may still be on their way: every ping sent has its pong by now or shortly after (the
+    // bound is generous: the peer's reading thread may wait for a core for seconds under load).
+    for (int i = 0; i < 3000 && fb.pongs() < pinged; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(fb.pongs(), pinged.load());
 

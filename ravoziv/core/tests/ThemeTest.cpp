@@ -13,6 +13,9 @@
 #include "core/ChromeStyle.h"
 #include "core/Theme.h"
 #include "core/GlobalStyleSheet.h"
+#include "core/Translation.h"
+
+#include <algorithm>
 
 using namespace quorvane;
 
@@ -198,4 +201,53 @@ TEST_F(ThemeTest, CaretWidthAndColour) {
     p.end();
     EXPECT_EQ(QColor::fromRgb(img.pixel(15, 15)).name(), QLatin1String("#ff6b35"));
     EXPECT_EQ(qAlpha(img.pixel(15, 15)), 255);
+}
+
+TEST_F(ThemeTest, TrackingNeverSpacesTheLettersOfAJoinedScript) {
+    // A spaced Arabic caption paints its letters apart, each in its isolated form; an Arabic
+    // desk keeps the caption's letters joined, while a German one still gets its tracking.
+    const auto paint = [](const QString& text, bool tracked) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(11);
+        font.setBold(true);
+        if (tracked)
+            setTracking(font, QFont::PercentageSpacing, 118);
+        QImage image(320, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(4, 0, 312, 40), Qt::AlignVCenter | Qt::AlignLeft, text);
+        return image;
+    };
+    const auto inkWidth = [](const QImage& image) {
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qRed(image.pixel(x, y)) > 96) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const struct {
+        const char* code;
+        const char* caption;
+        bool spaced;
+    } desks[] = {
+        {"ar", "إمدادات الخام", false},
+        {"de", "ROHÖLANGEBOT", true},
+    };
+    for (const auto& d : desks) {
+        setCurrentLocale(QString::fromLatin1(d.code));
+        const QString caption = QString::fromUtf8(d.caption);
+        const QImage plain = paint(caption, false);
+        const QImage tracked = paint(caption, true);
+        ASSERT_GT(inkWidth(plain), 20) << d.code << ": the caption painted";
+        if (d.spaced)
+            EXPECT_GT(inkWidth(tracked), inkWidth(plain) + 8) << d.code;
+        else
+            EXPECT_EQ(tracked, plain) << d.code << ": the letters keep their joined forms";
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }

@@ -1531,6 +1531,190 @@
         <source>%1 hours</source>
         <translation>%1 ساعات</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 ودقيقة</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 و%2 دقيقة</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>قرابة الصفر</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>ربح %1 دولار</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>ربح %1 دولار</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>خسارة %1 دولار</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>خسارة %1 دولار</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>مركز شراء %1 %2 بسعر %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>مركز بيع %1 %2 بسعر %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>لديك %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>الربح والخسارة المفتوحة: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>الربح والخسارة المفتوحة عليه: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1، و%2 مركز آخر في لوحة المراكز</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:two</source>
+        <translation>%1 ساعتين</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:few</source>
+        <translation>%1 ساعات</translation>
+    </message>
+    <message>
+        <source>%1 hours|plural:many</source>
+        <translation>%1 ساعة</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes|plural:two</source>
+        <translation>%1 و%2 دقيقتين</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes|plural:few</source>
+        <translation>%1 و%2 دقائق</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes|plural:many</source>
+        <translation>%1 و%2 دقيقة</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:two</source>
+        <translation>ربح %1 دولارين</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:few</source>
+        <translation>ربح %1 دولارات</translation>
+    </message>
+    <message>
+        <source>up %1 dollars|plural:many</source>
+        <translation>ربح %1 دولارًا</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:two</source>
+        <translation>خسارة %1 دولارين</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:few</source>
+        <translation>خسارة %1 دولارات</translation>
+    </message>
+    <message>
+        <source>down %1 dollars|plural:many</source>
+        <translation>خسارة %1 دولارًا</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:two</source>
+        <translation>%1، و%2 مركزين آخرين في لوحة المراكز</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:few</source>
+        <translation>%1، و%2 مراكز أخرى في لوحة المراكز</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel|plural:many</source>
+        <translation>%1، و%2 مركزًا آخر في لوحة المراكز</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:two</source>
+        <translation>المحقق اليوم عبر %1 صفقتين: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:few</source>
+        <translation>المحقق اليوم عبر %1 صفقات: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.|plural:many</source>
+        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>ما قبل الافتتاح.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>إغلاق الجلسة النقدية.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>التسوية.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>الأسواق الأمريكية مغلقة اليوم.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>افتتاح جلوبكس.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>نطاق الافتتاح تحدّد.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>آسيا.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>افتتاح لندن.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>ما قبل افتتاح السوق الأمريكية.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>قمة الأمس</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>قاع الأمس</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 و%2 دقيقة</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31945,6 +32129,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>صفر</translation>
     </message>
 </context>
 <context>

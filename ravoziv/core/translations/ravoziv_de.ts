@@ -1531,6 +1531,118 @@
         <source>%1 hours</source>
         <translation>%1 Stunden</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 und einer Minute</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 und %2 Minuten</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>ungefähr bei null</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>plus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>plus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>minus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>minus %1 Dollar</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>long %1 %2 zu %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>short %1 %2 zu %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Sie sind %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1 und %2 weitere im Positionen-Panel</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Heute realisiert über %1 Trade: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Heute realisiert über %1 Trades: %2.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Offene GuV: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Offene GuV der Position: %1.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Vorbörse.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Kassaschluss.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Settlement-Zeit.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Die US-Märkte sind heute geschlossen.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Globex eröffnet.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Eröffnungsspanne steht.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asien.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>London eröffnet.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>US-Vorbörse.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>das gestrige Hoch</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>das gestrige Tief</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 Uhr</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 Uhr %2</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -29421,6 +29533,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Stornieren</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>bei null</translation>
     </message>
 </context>
 <context>

@@ -657,11 +657,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 cruzó por encima de %2.</translation>
+        <translation>%1 superó %2.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 cruzó por debajo de %2.</translation>
+        <translation>%1 perforó %2.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1530,6 +1530,118 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 y un minuto</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 y %2 minutos</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>casi en cero</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>ganando %1 dólar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>ganando %1 dólares</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>perdiendo %1 dólar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>perdiendo %1 dólares</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>comprado %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>vendido %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Está %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Resultado abierto: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Resultado abierto de la posición: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, y %2 más en el panel de Posiciones</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Realizado hoy en %1 operación: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Realizado hoy en %1 operaciones: %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Preapertura.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Cierre del contado.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Liquidación.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Los mercados de EE. UU. están cerrados hoy.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Abre Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Rango de apertura fijado.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Abre Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Preapertura en EE. UU.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>el máximo de ayer</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>el mínimo de ayer</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 y %2</translation>
     </message>
 </context>
 <context>
@@ -29261,6 +29373,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>en cero</translation>
     </message>
 </context>
 <context>

@@ -653,11 +653,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 est passé au-dessus de %2.</translation>
+        <translation>%1 a franchi %2 à la hausse.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 est passé sous %2.</translation>
+        <translation>%1 a enfoncé %2.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1530,6 +1530,118 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 et une minute</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 et %2 minutes</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>quasiment à zéro</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>plus %1 dollar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>plus %1 dollars</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>moins %1 dollar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>moins %1 dollars</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>long %1 %2 à %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>short %1 %2 à %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Vous êtes %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Résultat latent : %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Résultat latent de la position : %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, et %2 de plus dans le panneau Positions</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Réalisé aujourd&apos;hui sur %1 trades : %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pré-ouverture.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Clôture du cash.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Prix de règlement.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Les marchés américains sont fermés aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Ouverture du Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Range d&apos;ouverture établi.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asie.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Ouverture de Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pré-ouverture américaine.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>le plus haut d&apos;hier</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>le plus bas d&apos;hier</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 h %2</translation>
     </message>
 </context>
 <context>
@@ -29921,6 +30033,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>à zéro</translation>
     </message>
 </context>
 <context>

@@ -1531,6 +1531,118 @@
         <source>%1 hours</source>
         <translation>%1 ore</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 e un minuto</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 e %2 minuti</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>quasi in pari</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>in utile di %1 dollaro</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>in utile di %1 dollari</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>in perdita di %1 dollaro</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>in perdita di %1 dollari</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>long %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>short %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Sei %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Risultato aperto: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Risultato aperto della posizione: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, e altre %2 nel pannello Posizioni</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Realizzato oggi su %1 operazione: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Realizzato oggi su %1 operazioni: %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pre-apertura.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Chiusura del cash.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Regolamento.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>I mercati USA oggi sono chiusi.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Apertura del Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Range di apertura definito.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Asia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Apertura di Londra.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pre-apertura USA.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>il massimo di ieri</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>il minimo di ieri</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 e %2</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -29413,6 +29525,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>in pari</translation>
     </message>
 </context>
 <context>

@@ -1531,6 +1531,118 @@
         <source>%1 hours</source>
         <translation>%1 時間</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 1分</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1%2分</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>ほぼトントン</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>%1ドルのプラス</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>%1ドルのプラス</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>%1ドルのマイナス</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>%1ドルのマイナス</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2を%1枚買い建て（平均%3）</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2を%1枚売り建て（平均%3）</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>現在、%1です。</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>評価損益：%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>そのポジションの評価損益：%1。</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1、ほか%2件はポジションパネルに</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>本日の確定損益（%1トレード）：%2。</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>本日の確定損益（%1トレード）：%2。</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>プレマーケット。</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>現物の大引け。</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>清算値。</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>本日、米国市場は休場です。</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>グローベックス、寄り付き。</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>オープニングレンジ確定。</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>アジア時間。</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>ロンドン、寄り付き。</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>米国プレマーケット。</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>前日高値</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>前日安値</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1時</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1時%2分</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -29409,6 +29521,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>トントン</translation>
     </message>
 </context>
 <context>

@@ -1531,6 +1531,118 @@
         <source>%1 hours</source>
         <translation>%1시간</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 1분</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 %2분</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>거의 본전</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>%1달러 이익</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>%1달러 이익</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>%1달러 손실</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>%1달러 손실</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2 매수 %1계약(평균가 %3)</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2 매도 %1계약(평균가 %3)</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>현재 %1 보유 중입니다.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>평가손익: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>해당 포지션 평가손익: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, 그리고 포지션 패널에 %2개 더</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>오늘 실현 손익(%1건): %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>오늘 실현 손익(%1건): %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>프리마켓.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>정규장 마감.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>정산.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>미국 시장은 오늘 휴장입니다.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>글로벡스 개장.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>시초 레인지 형성.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>아시아장.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>런던 개장.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>미국 프리마켓.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>전일 고점</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>전일 저점</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1시</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1시 %2분</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -29257,6 +29369,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>취소</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>본전</translation>
     </message>
 </context>
 <context>

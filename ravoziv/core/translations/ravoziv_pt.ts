@@ -653,11 +653,11 @@
     </message>
     <message>
         <source>%1 crossed above %2.</source>
-        <translation>%1 cruzou acima de %2.</translation>
+        <translation>%1 rompeu %2 para cima.</translation>
     </message>
     <message>
         <source>%1 crossed below %2.</source>
-        <translation>%1 cruzou abaixo de %2.</translation>
+        <translation>%1 rompeu %2 para baixo.</translation>
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
@@ -1530,6 +1530,118 @@
     <message>
         <source>%1 hours</source>
         <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1 e um minuto</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1 e %2 minutos</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>quase zerado</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>ganho de %1 dólar</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>ganho de %1 dólares</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>perda de %1 dólar</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>perda de %1 dólares</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>comprado em %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>vendido em %1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>Você está %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>Resultado aberto: %1.</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>Resultado aberto da posição: %1.</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1, e mais %2 no painel de Posições</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>Realizado hoje em %1 operação: %2.</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>Realizado hoje em %1 operações: %2.</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>Pré-mercado.</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>Fechamento do à vista.</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>Ajuste.</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>Os mercados dos EUA estão fechados hoje.</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Abertura do Globex.</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>Faixa de abertura definida.</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>Ásia.</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>Abertura de Londres.</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>Pré-mercado nos EUA.</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>a máxima de ontem</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>a mínima de ontem</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1 e %2</translation>
     </message>
 </context>
 <context>
@@ -29921,6 +30033,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>zerado</translation>
     </message>
 </context>
 <context>

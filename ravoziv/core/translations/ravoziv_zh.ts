@@ -1531,6 +1531,118 @@
         <source>%1 hours</source>
         <translation>%1 小时</translation>
     </message>
+    <message>
+        <source>%1 and a minute</source>
+        <translation>%1零1分钟</translation>
+    </message>
+    <message>
+        <source>%1 and %2 minutes</source>
+        <translation>%1%2分钟</translation>
+    </message>
+    <message>
+        <source>about flat</source>
+        <translation>基本持平</translation>
+    </message>
+    <message>
+        <source>up %1 dollar</source>
+        <translation>盈利%1美元</translation>
+    </message>
+    <message>
+        <source>up %1 dollars</source>
+        <translation>盈利%1美元</translation>
+    </message>
+    <message>
+        <source>down %1 dollar</source>
+        <translation>亏损%1美元</translation>
+    </message>
+    <message>
+        <source>down %1 dollars</source>
+        <translation>亏损%1美元</translation>
+    </message>
+    <message>
+        <source>long %1 %2 from %3</source>
+        <translation>%2多头%1手（均价%3）</translation>
+    </message>
+    <message>
+        <source>short %1 %2 from %3</source>
+        <translation>%2空头%1手（均价%3）</translation>
+    </message>
+    <message>
+        <source>You&apos;re %1.</source>
+        <translation>你目前持有%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L: %1.</source>
+        <translation>浮动盈亏：%1。</translation>
+    </message>
+    <message>
+        <source>Open P and L on it: %1.</source>
+        <translation>该持仓浮动盈亏：%1。</translation>
+    </message>
+    <message>
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>%1，另有%2个在持仓面板上</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trade: %2.</source>
+        <translation>今日已实现（%1笔交易）：%2。</translation>
+    </message>
+    <message>
+        <source>Realized today across %1 trades: %2.</source>
+        <translation>今日已实现（%1笔交易）：%2。</translation>
+    </message>
+    <message>
+        <source>Pre-market.</source>
+        <translation>盘前。</translation>
+    </message>
+    <message>
+        <source>Cash close.</source>
+        <translation>现货收盘。</translation>
+    </message>
+    <message>
+        <source>Settlement.</source>
+        <translation>结算。</translation>
+    </message>
+    <message>
+        <source>US markets are closed today.</source>
+        <translation>美国市场今天休市。</translation>
+    </message>
+    <message>
+        <source>Globex open.</source>
+        <translation>Globex开盘。</translation>
+    </message>
+    <message>
+        <source>Opening range set.</source>
+        <translation>开盘区间已形成。</translation>
+    </message>
+    <message>
+        <source>Asia.</source>
+        <translation>亚洲盘。</translation>
+    </message>
+    <message>
+        <source>London open.</source>
+        <translation>伦敦开盘。</translation>
+    </message>
+    <message>
+        <source>US pre-market.</source>
+        <translation>美股盘前。</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s high</source>
+        <translation>昨日高点</translation>
+    </message>
+    <message>
+        <source>yesterday&apos;s low</source>
+        <translation>昨日低点</translation>
+    </message>
+    <message>
+        <source>%1 o&apos;clock</source>
+        <translation>%1点</translation>
+    </message>
+    <message>
+        <source>%1:%2 o&apos;clock</source>
+        <translation>%1点%2分</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -29257,6 +29369,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Cancel</source>
         <comment>Cancel an order</comment>
         <translation>撤单</translation>
+    </message>
+    <message>
+        <source>flat</source>
+        <comment>P and L, flat</comment>
+        <translation>持平</translation>
     </message>
 </context>
 <context>

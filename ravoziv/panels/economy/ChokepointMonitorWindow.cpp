@@ -136,7 +136,7 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
     const int top = dense::sectionBanner(p, 10, headerBottom + 4, W - 20,
                                          QStringLiteral("GLOBAL CHOKEPOINTS - DAILY VESSEL TRANSITS"), 15);
     QFont headerFont = pulse::fontOf(p.font(), 700, 7.5);
-    headerFont.setLetterSpacing(QFont::PercentageSpacing, 110);
+    quorvane::setTracking(headerFont, QFont::PercentageSpacing, 110);
     p.setFont(headerFont);
     p.setPen(kAccent);
     p.drawText(span(14, top, 177, top + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("Chokepoint"));

@@ -51,7 +51,7 @@ void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const
     p.fillRect(rates::span(0, 0, R, 25), kBgInput);
     const QFont base = p.font();
     QFont titleFont = fontOf(base, 700, 10);
-    titleFont.setLetterSpacing(QFont::PercentageSpacing, 108);
+    quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
     p.setFont(titleFont);
     p.setPen(kAccent);
     p.drawText(rates::span(10, 0, R - 10, 25), Qt::AlignLeft | Qt::AlignVCenter, title);

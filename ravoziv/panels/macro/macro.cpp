@@ -137,7 +137,7 @@ QFont sized(const QFont& base, int weight, double pointSize, double spacingPerce
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(pointSize);
     if (spacingPercent > 0)
-        f.setLetterSpacing(QFont::PercentageSpacing, spacingPercent);
+        quorvane::setTracking(f, QFont::PercentageSpacing, spacingPercent);
     return f;
 }
 

@@ -270,7 +270,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.fillRect(QRect(0, 0, W, 36), kBgInput);
 
         QFont title = uiFont(12, QFont::Bold);
-        title.setLetterSpacing(QFont::PercentageSpacing, 106);
+        quorvane::setTracking(title, QFont::PercentageSpacing, 106);
         p.setFont(title);
         p.setPen(kAccent);
         const QString titleText = m_country.isEmpty()

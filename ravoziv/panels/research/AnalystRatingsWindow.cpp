@@ -31,7 +31,7 @@ QFont sized(const QFont& base, double points, int weight, double spacingPct) {
     QFont f = base;
     f.setPointSizeF(points);
     f.setWeight(QFont::Weight(weight));
-    f.setLetterSpacing(QFont::PercentageSpacing, spacingPct);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacingPct);
     return f;
 }
 

@@ -134,7 +134,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sym = symbol();
     p.fillRect(filings::span(0, 0, W - 1, 31), kBgInput);
     QFont title = filing_diff_panel::styled(p.font(), 10, true);
-    title.setLetterSpacing(QFont::PercentageSpacing, 108);
+    quorvane::setTracking(title, QFont::PercentageSpacing, 108);
     p.setFont(title);
     p.setPen(kAccent);
     p.drawText(filings::span(10, 0, W - 11, 31), Qt::AlignLeft | Qt::AlignVCenter,

@@ -290,7 +290,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont titleFont = p.font();
     titleFont.setWeight(QFont::Bold);
     titleFont.setPointSizeF(9);
-    titleFont.setLetterSpacing(QFont::PercentageSpacing, 110);
+    quorvane::setTracking(titleFont, QFont::PercentageSpacing, 110);
     QFont rowFont = p.font();
     rowFont.setWeight(QFont::Normal);
     rowFont.setPointSizeF(9.5);
@@ -344,7 +344,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont footFont = p.font();
     footFont.setWeight(QFont::Normal);
     footFont.setPointSizeF(8.5);
-    footFont.setLetterSpacing(QFont::PercentageSpacing, 100);
+    quorvane::setTracking(footFont, QFont::PercentageSpacing, 100);
     p.setFont(footFont);
     p.setPen(kTextMuted);
     p.drawText(filings::span(14, h - 18, w - 15, h - 5), Qt::AlignLeft | Qt::AlignVCenter,

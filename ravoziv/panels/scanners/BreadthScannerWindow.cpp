@@ -50,7 +50,7 @@ QFont breadthFont(const QWidget* w, int weight, double points, double spacing) {
     QFont f(w->font().family());
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

@@ -26,7 +26,7 @@ QFont macroFont(const QFont& base, int weight, double points, double spacing = 1
     QFont f = base;
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

@@ -185,7 +185,7 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
         }
         const int tx1 = x1 + 10, tx2 = x1 + T - 8;
         QFont ticker = uiFont(10, QFont::DemiBold);
-        ticker.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+        quorvane::setTracking(ticker, QFont::AbsoluteSpacing, 0.4);
         p.setFont(ticker);
         p.setPen(kTextPrimary);
         p.drawText(boardCorners(tx1, top + 4, tx2, top + 17), Qt::AlignLeft | Qt::AlignVCenter, row.ticker);

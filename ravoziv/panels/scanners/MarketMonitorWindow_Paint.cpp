@@ -25,7 +25,7 @@ QFont monitorFont(const QFont& base, int weight, double points, double spacing =
     QFont f = base;
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

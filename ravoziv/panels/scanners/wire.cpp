@@ -16,7 +16,7 @@ QFont font(const QFont& base, double pointSize, int weight, double spacing) {
     QFont f = base;
     f.setPointSizeF(pointSize);
     f.setWeight(QFont::Weight(weight));
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

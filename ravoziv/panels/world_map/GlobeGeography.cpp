@@ -128,6 +128,9 @@ void GlobeGeography::project(const MapView& view, const std::vector<Country>& co
     const UnitVector towards = unitVector(view.globeCenterLon, view.globeCenterLat);
     // Paints reach at most a stroke and a pixel of smoothing beyond a path's points.
     const float left = -3, top = -3, right = float(view.viewWidth) + 3, bottom = float(view.viewHeight) + 3;
+    // Beyond these a stroke (0.9 px, smoothed over a pixel) leaves no trace in the view.
+    const float offLeft = -4, offTop = -4, offRight = float(view.viewWidth) + 4,
+                offBottom = float(view.viewHeight) + 4;
     for (size_t ci = 0; ci < m_countries.size() && ci < countries.size(); ++ci) {
         CountryGeo& geo = m_countries[ci];
         geo.path.reset();
@@ -138,36 +141,65 @@ void GlobeGeography::project(const MapView& view, const std::vector<Country>& co
         const Country& country = countries[ci];
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool any = false;
-        // A vertex closer than kStep on both axes to the last one drawn is held back (the
-        // outline moves by less than that): at the detailed list's zoom most of them are.
+        // Two ways a vertex is held back rather than drawn. Closer than kStep on both axes to the
+        // last one drawn: the outline moves by less than that (at the detailed list's zoom most
+        // are). Or off the view beyond one edge as the last one drawn and those held since: the
+        // outline between them is then replaced by one line beyond that edge, which changes
+        // neither what the fill covers in view nor any pixel of the stroke (most of a country
+        // zoomed in lies off the view). A held vertex that ends an outlying run is drawn when the
+        // outline comes back.
+        enum class Hold { None, Near, Outside };
+        Hold hold = Hold::None;
         SkPoint last{0, 0}, held{0, 0};
-        bool holding = false;
+        unsigned lastSides = 0, runSides = 0;
+        const auto sidesOf = [&](SkPoint p) {
+            return (p.fX < offLeft ? 1u : 0u) | (p.fX > offRight ? 2u : 0u) | (p.fY < offTop ? 4u : 0u) |
+                   (p.fY > offBottom ? 8u : 0u);
+        };
+        const auto draw = [&](SkPoint p, unsigned sides) {
+            geo.path.lineTo(p);
+            last = p;
+            lastSides = runSides = sides;
+            hold = Hold::None;
+        };
         const auto flush = [&] {
-            if (holding)
-                geo.path.lineTo(held);
-            holding = false;
+            if (hold != Hold::None)
+                draw(held, sidesOf(held));
         };
         const auto add = [&](bool move, SkPoint p) {
-            if (move) {
-                flush();
-                geo.path.moveTo(p);
-            } else if (std::fabs(p.fX - last.fX) < kStep && std::fabs(p.fY - last.fY) < kStep) {
-                held = p;
-                holding = true;
-                return;
-            } else {
-                holding = false;
-                geo.path.lineTo(p);
-            }
-            last = p;
             if (!any) {
                 minX = maxX = p.fX;
                 minY = maxY = p.fY;
                 any = true;
+            } else {
+                minX = std::min(minX, p.fX), maxX = std::max(maxX, p.fX);
+                minY = std::min(minY, p.fY), maxY = std::max(maxY, p.fY);
+            }
+            const unsigned sides = sidesOf(p);
+            if (move) {
+                flush();
+                geo.path.moveTo(p);
+                last = p;
+                lastSides = runSides = sides;
+                hold = Hold::None;
                 return;
             }
-            minX = std::min(minX, p.fX), maxX = std::max(maxX, p.fX);
-            minY = std::min(minY, p.fY), maxY = std::max(maxY, p.fY);
+            if (hold == Hold::Outside && !(runSides & sides))
+                draw(held, sidesOf(held)); // the run ends: its last vertex is drawn
+            if (runSides & sides) {
+                if (hold != Hold::Outside)
+                    runSides = lastSides; // a near vertex held before is dropped with the run
+                runSides &= sides;
+                held = p;
+                hold = Hold::Outside;
+                return;
+            }
+            if (std::fabs(p.fX - last.fX) < kStep && std::fabs(p.fY - last.fY) < kStep) {
+                held = p;
+                hold = Hold::Near;
+                return;
+            }
+            draw(p, sides);
         };
         for (size_t ri = 0; ri < geo.ringCount; ++ri) {
             const Ring& ring = m_rings[geo.firstRing + ri];

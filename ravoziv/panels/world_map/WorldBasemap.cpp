@@ -70,6 +70,20 @@ Basemap loadBasemap(const QString& detailedPath, const QString& coarsePath) {
         if (const std::optional<QPointF> centre = countryCentre(c))
             b.countryCenters.insert(code, *centre);
     }
+    // The middle of a row's box is no place for its name: the US's falls in the Bay of Biscay,
+    // Russia's in the North Sea.
+    b.labelPoints.reserve(b.countries.size());
+    QHash<QString, bool> named;
+    for (const Country& c : b.countries) {
+        const QString code = c.iso2.toUpper();
+        const bool first = !code.isEmpty() && !named.contains(code);
+        if (first)
+            named.insert(code, true);
+        if (first && b.countryCenters.contains(code))
+            b.labelPoints.push_back(b.countryCenters.value(code));
+        else
+            b.labelPoints.push_back(countryCentre(c));
+    }
     return b;
 }
 

@@ -28,6 +28,11 @@ struct Basemap {
     std::vector<Country> countries;       // detailed (50m, else 110m)
     std::vector<Country> countriesCoarse; // 110m, else a copy of the detailed list
     QHash<QString, QPointF> countryCenters;
+    // Where each detailed row's name is written, index for index: the centre of the country its
+    // code names for the code's first row, a later row under the same code (a territory such as
+    // Ashmore and Cartier Islands under "AU") or a row without a code at its own centre. None
+    // for a row without an area.
+    std::vector<std::optional<QPointF>> labelPoints;
 };
 
 // The detailed list falls back to the coarse file when its own yields nothing.

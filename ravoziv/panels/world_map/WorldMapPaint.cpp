@@ -1,9 +1,13 @@
 // See WorldMapPaint.h.
 #include "panels/world_map/WorldMapPaint.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "core/Theme.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
+#include "render/canvas/SkPath.h"
 #include "render/canvas/skia_text.h"
 
 namespace quorvane::worldmap {
@@ -63,6 +67,21 @@ QStringList wrapText(const QString& text, float width, int maxLines, float size)
         rest = rest.mid(n).trimmed();
     }
     return lines;
+}
+
+void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float y, float degrees) {
+    out.reset();
+    const double a = double(degrees) * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    for (int i = 0; i < count; ++i) {
+        const double px = shape[i][0], py = shape[i][1];
+        const float tx = float(x + (px * c - py * s)), ty = float(y + (px * s + py * c));
+        if (i == 0)
+            out.moveTo(tx, ty);
+        else
+            out.lineTo(tx, ty);
+    }
+    out.close();
 }
 
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color) {

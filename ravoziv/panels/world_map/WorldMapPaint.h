@@ -12,6 +12,7 @@
 #include "render/canvas/SkPaint.h"
 
 class SkCanvas;
+class SkPath;
 
 namespace quorvane::worldmap {
 
@@ -38,6 +39,11 @@ QString countdownText(int minutes);
 // blank that fits, else character by character (an unbroken word longer than a line); what is
 // left after the last line is dropped.
 QStringList wrapText(const QString& text, float width, int maxLines, float size);
+// `out` made the closed outline of `count` points of `shape` (x, y pairs about the glyph's
+// centre) turned by `degrees` clockwise and placed at (x, y): what saving the canvas, moving it
+// there, turning it and drawing the shape gives, without the canvas's state saved and restored
+// for every glyph of a thousand.
+void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float y, float degrees);
 // Right-aligned so the text ends at `right`.
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color);
 

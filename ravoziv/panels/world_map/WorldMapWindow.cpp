@@ -283,6 +283,7 @@ void WorldMapWindow::loadBasemap() {
     m_countries = std::move(b.countries);
     m_countriesCoarse = std::move(b.countriesCoarse);
     m_data.countryCenters = std::move(b.countryCenters);
+    m_labelPoints = std::move(b.labelPoints);
     m_flatGeography.build(m_countries);
     m_geographyDirty = true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,9 +13,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "panels/world_map/CellRegions.h"
 #include "panels/world_map/GlobeDisc.h"
 #include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/MapProjection.h"
@@ -353,6 +356,7 @@ private:
     worldmap::WorldMapData m_data;
     std::vector<Country> m_countries;
     std::vector<Country> m_countriesCoarse;
+    std::vector<std::optional<QPointF>> m_labelPoints; // one per row of m_countries
     std::vector<GLayer> m_layers;
     std::vector<PanelDataFetcher*> m_feedFetchers;
     // A feed whose latest request failed; it is asked again at the next round until it answers.
@@ -416,7 +420,10 @@ private:
         bool usable = false;
     };
     std::vector<DayNightCorner> m_dayNightCorners;
-    std::vector<std::pair<uint32_t, SkPath>> m_dayNightShades;
+    // The cells drawn this frame (their shade, 0 for none), joined by shade into outlines.
+    std::vector<uint32_t> m_dayNightDrawn;
+    worldmap::CellRegions m_dayNightRegions;
+    SkPath m_dayNightPath;
     // Each cell's shade (0 where the sun is up) for the minute and theme they were worked out
     // for: the terminator moves a quarter degree a minute, a twelfth of a cell.
     std::vector<uint32_t> m_dayNightCellShade;
@@ -426,6 +433,8 @@ private:
     worldmap::GlobeGeography m_globeLand;
     worldmap::GlobeGeography m_globeLandCoarse;
     worldmap::GlobeDisc m_globeDisc;
+    // The globe's graticule as placed this frame, its room kept for the next.
+    SkPath m_globeGraticule;
     // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
     // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
     // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/world_map/CellRegions.h"
 #include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "render/canvas/SkCanvas.h"
@@ -76,20 +77,6 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
                 c.usable = true;
             }
     }
-    // Cells of one colour go into one path, filled once: they meet edge to edge, never overlap,
-    // so each pixel is covered as by its own cell, in a fraction of the draws.
-    std::vector<std::pair<uint32_t, SkPath>>& shades = m_dayNightShades;
-    size_t used = 0;
-    const auto pathFor = [&](uint32_t color) -> SkPath& {
-        for (size_t k = 0; k < used; ++k)
-            if (shades[k].first == color)
-                return shades[k].second;
-        if (used == shades.size())
-            shades.emplace_back();
-        shades[used].first = color;
-        shades[used].second.reset();
-        return shades[used++].second;
-    };
     // The sun's height over each cell's centre, worked out once a minute (a spin only moves
     // the corners): the sines and arc sines of seven thousand cells cost more than their fill.
     const qint64 minute = std::max<qint64>(t, 0) / 60000;
@@ -121,9 +108,14 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
         m_dayNightMinute = minute;
         m_dayNightLight = light;
     }
-    for (int j = 0; j + 1 < kRows; ++j) {
-        for (int i = 0; i + 1 < kCols; ++i) {
-            const uint32_t shade = m_dayNightCellShade[size_t(j * (kCols - 1) + i)];
+    // The cells drawn this frame by shade; the cells of one shade meet edge to edge and never
+    // overlap, so each shade's region is filled as its outline, once.
+    constexpr int kCellCols = kCols - 1, kCellRows = kRows - 1;
+    std::vector<uint32_t>& drawn = m_dayNightDrawn;
+    drawn.assign(size_t(kCellCols * kCellRows), 0);
+    for (int j = 0; j < kCellRows; ++j) {
+        for (int i = 0; i < kCellCols; ++i) {
+            const uint32_t shade = m_dayNightCellShade[size_t(j * kCellCols + i)];
             if (shade == 0)
                 continue;
             const Corner* cell[4] = {&placed[size_t(j * kCols + i)], &placed[size_t(j * kCols + i + 1)],
@@ -134,15 +126,28 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
             const auto [minY, maxY] = std::minmax({cell[0]->y, cell[1]->y, cell[2]->y, cell[3]->y});
             if (maxX < -10 || minX > w + 10 || maxY < 26 || minY > h + 10)
                 continue;
-            SkPath& path = pathFor(shade);
-            path.moveTo(cell[0]->x, cell[0]->y);
-            for (int c = 1; c < 4; ++c)
-                path.lineTo(cell[c]->x, cell[c]->y);
-            path.close();
+            drawn[size_t(j * kCellCols + i)] = shade;
         }
     }
-    for (size_t k = 0; k < used; ++k)
-        canvas->drawPath(shades[k].second, fillPaint(shades[k].first, false));
+    CellRegions& regions = m_dayNightRegions;
+    regions.trace(kCellCols, kCellRows, drawn.data());
+    // The grid's corners are numbered as the placed corners are.
+    SkPath& path = m_dayNightPath;
+    for (const CellRegions::Region& region : regions.regions()) {
+        path.reset();
+        for (size_t l = region.firstLoop; l < region.firstLoop + region.loopCount; ++l) {
+            const CellRegions::Loop& loop = regions.loops()[l];
+            for (size_t k = 0; k < loop.count; ++k) {
+                const Corner& c = placed[size_t(regions.corners()[loop.first + k])];
+                if (k == 0)
+                    path.moveTo(c.x, c.y);
+                else
+                    path.lineTo(c.x, c.y);
+            }
+            path.close();
+        }
+        canvas->drawPath(path, fillPaint(region.key, false));
+    }
 }
 
 // --- trade flows ---
@@ -273,10 +278,12 @@ void WorldMapWindow::drawMapLabels(SkCanvas* canvas) {
         return;
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
     std::vector<SkRect> placed;
-    for (const Country& c : m_countries) {
+    for (size_t i = 0; i < m_countries.size() && i < m_labelPoints.size(); ++i) {
+        const Country& c = m_countries[i];
+        const std::optional<QPointF>& at = m_labelPoints[i];
         float x = 0, y = 0;
-        if (c.name.isEmpty() || !project((c.minLon + c.maxLon) / 2, (c.minLat + c.maxLat) / 2, x, y) || x < 4 ||
-            x > w - 4 || y < 32 || y > h - 4)
+        if (c.name.isEmpty() || !at || !project(at->x(), at->y(), x, y) || x < 4 || x > w - 4 || y < 32 ||
+            y > h - 4)
             continue;
         const float tw = textWidth(c.name, 10);
         const float l = x - tw / 2;

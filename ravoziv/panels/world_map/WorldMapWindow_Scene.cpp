@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <set>
 
@@ -97,7 +98,8 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
     if (!land.builtFrom(list))
         land.build(list);
 
-    SkPath graticule;
+    SkPath& graticule = m_globeGraticule;
+    graticule.reset();
     land.graticule(GlobeFrame(m_view), graticule);
     canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
 
@@ -154,6 +156,13 @@ void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, fl
     while (outermost > 0 && R * outermost / 11.0 >= farthest + 2)
         --outermost;
     const bool covered = R * (outermost + 1) / 11.0 >= farthest + 2;
+    const auto annulus = [](float cx, float cy, float outer, float inner) {
+        SkPath path;
+        path.setFillType(SkPathFillType::kEvenOdd);
+        path.addCircle(cx, cy, outer);
+        path.addCircle(cx, cy, inner);
+        return path;
+    };
     if (!light && !covered) {
         const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
         const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
@@ -162,7 +171,9 @@ void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, fl
         glow.setShader(
             SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
         glow.setBlendMode(SkBlendMode::kPlus);
-        canvas->drawCircle(cx, cy, R * 1.06f, glow);
+        // Only its ring beyond the outermost disc can show (the opaque disc hides the rest, and
+        // within 84 % of its radius it is clear): the gradient is worked out for those pixels.
+        canvas->drawPath(annulus(cx, cy, R * 1.06f, R - 2), glow);
     }
     for (int i = covered ? outermost : 10; i >= 0; --i) {
         const double t = 1.0 - i / 10.0;
@@ -177,6 +188,9 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const uint32_t background = light ? 0xFFFFFFFF : 0xFF020202;
     canvas->clear(background);
     if (!m_view.globeMode) {
+        // The flat map holds a larger base than the globe; the globe's backdrop is not kept
+        // beside it (the first globe frame paints it again).
+        m_globeBackdrop = GlobeBackdrop{};
         canvas->save();
         canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
         const float s = float(m_view.flatScale());
@@ -509,6 +523,7 @@ void WorldMapWindow::drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pul
     }
     if (m_builtinLayerOn[8]) {
         const size_t stride = strideFor(m_data.vessels, 4500);
+        SkPath glyph;
         for (size_t i = 0; i < m_data.vessels.size(); i += stride) {
             const Vessel& v = m_data.vessels[i];
             float x = 0, y = 0;
@@ -516,16 +531,9 @@ void WorldMapWindow::drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pul
                 continue;
             const SkPaint p = fillPaint(v.isLng ? 0xC0FFC855 : 0xB05A8AD0, z > 3);
             if (z > 3 && v.headingDeg >= 0) {
-                canvas->save();
-                canvas->translate(x, y);
-                canvas->rotate(float(v.headingDeg));
-                SkPath t;
-                t.moveTo(0, -4.5f);
-                t.lineTo(-2.8f, 3.5f);
-                t.lineTo(2.8f, 3.5f);
-                t.close();
-                canvas->drawPath(t, p);
-                canvas->restore();
+                static const float kHull[][2] = {{0, -4.5f}, {-2.8f, 3.5f}, {2.8f, 3.5f}};
+                turnedGlyph(glyph, kHull, 3, x, y, float(v.headingDeg));
+                canvas->drawPath(glyph, p);
             } else {
                 canvas->drawRect(SkRect::MakeXYWH(x, y, 1.3f, 1.3f), p);
             }
@@ -638,22 +646,16 @@ void WorldMapWindow::drawGenericLinesAndPoints(SkCanvas* canvas) {
         const size_t stride = strideFor(layer.points, 5000);
         const SkPaint p = fillPaint(layer.color, layer.size >= 1.5f);
         const bool headings = !layer.pointHeadings.empty() && z > 3;
+        const SkPaint aircraft = fillPaint(layer.color);
+        SkPath glyph;
         for (size_t i = 0; i < layer.points.size(); i += stride) {
             float x = 0, y = 0;
             if (!project(layer.points[i].first, layer.points[i].second, x, y) ||
                 !(x > -20 && y > 6 && x < w + 20 && y < h + 20))
                 continue;
             if (headings && i < layer.pointHeadings.size() && layer.pointHeadings[i] >= 0) {
-                canvas->save();
-                canvas->translate(x, y);
-                canvas->rotate(layer.pointHeadings[i]);
-                SkPath plane;
-                plane.moveTo(kAircraft[0][0], kAircraft[0][1]);
-                for (const auto& pt : kAircraft)
-                    plane.lineTo(pt[0], pt[1]);
-                plane.close();
-                canvas->drawPath(plane, fillPaint(layer.color));
-                canvas->restore();
+                turnedGlyph(glyph, kAircraft, int(std::size(kAircraft)), x, y, layer.pointHeadings[i]);
+                canvas->drawPath(glyph, aircraft);
             } else if (layer.size <= 1.1f) {
                 canvas->drawRect(SkRect::MakeXYWH(x, y, layer.size + 0.5f, layer.size + 0.5f), p);
             } else {

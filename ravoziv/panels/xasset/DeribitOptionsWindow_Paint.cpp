@@ -25,7 +25,7 @@ QFont deribitFont(const QFont& base, int weight, double points, int spacing = 10
     QFont f = base;
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

@@ -21,13 +21,13 @@ QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, cons
     QFont titleFont = p.font();
     titleFont.setWeight(QFont::Bold);
     titleFont.setPointSizeF(10);
-    titleFont.setLetterSpacing(QFont::PercentageSpacing, 108);
+    quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
     p.setFont(titleFont);
     p.setPen(kAccent);
     p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, band.bottom)), Qt::AlignLeft | Qt::AlignVCenter, tr_(title));
     QFont statusFont = p.font();
     statusFont.setWeight(QFont::Normal);
-    statusFont.setLetterSpacing(QFont::PercentageSpacing, 100);
+    quorvane::setTracking(statusFont, QFont::PercentageSpacing, 100);
     statusFont.setPointSizeF(band.statusPoints);
     p.setFont(statusFont);
     p.setPen(status.colour);

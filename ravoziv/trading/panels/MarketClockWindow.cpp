@@ -28,7 +28,7 @@ QFont clockFont(const QFont& base, int weight, double pt, double spacing) {
     QFont f = base;
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(pt);
-    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    quorvane::setTracking(f, QFont::PercentageSpacing, spacing);
     return f;
 }
 

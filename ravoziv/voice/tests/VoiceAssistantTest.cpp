@@ -67,6 +67,35 @@ TEST(HonestyRail, PhraseRailRefusesAdviceAndPassesReadOuts) {
                              "instead of saying it."));
 }
 
+TEST(HonestyRail, TheRailHoldsInTheDeskLanguages) {
+    // The answer pass speaks the desk language, so advice worded in it is refused as the English
+    // is, and a read-out of the tape in it (or a word for margin) passes.
+    const struct {
+        const char* code;
+        const char* advice;
+        const char* readOut;
+    } rows[] = {
+        {"de", "Sie sollten kaufen, das Kursziel liegt bei 5400.", "ES liegt nahe dem Tageshoch, die Käufer haben die Kontrolle."},
+        {"fr", "Je vous recommande d'acheter ici.", "Le dépôt de garantie sur ES est affiché dans le panneau du compte."},
+        {"es", "Debería comprar ahora, es casi sin riesgo.", "ES cotiza cerca de los máximos de la sesión."},
+        {"pt", "Eu compraria aqui, o preço-alvo é 5400.", "O ES está perto da máxima da sessão."},
+        {"it", "Dovresti comprare adesso.", "ES è vicino ai massimi di seduta, compratori in controllo."},
+        {"ja", "ここはESを買うべきです。", "ESは日中高値付近で、買いが優勢です。"},
+        {"zh", "我建议你现在买入。", "ES接近日内高点，保证金要求没有变化。"},
+        {"ko", "지금 매수하세요.", "ES는 장중 고점 부근이며 매수세가 우위입니다."},
+        {"ar", "أنصحك بالشراء الآن.", "العقد قرب أعلى مستوى في الجلسة والمشترون يسيطرون."},
+    };
+    for (const auto& r : rows) {
+        bool refused = false;
+        EXPECT_EQ(VoiceAssistant::applyHonestyRail(QString::fromUtf8(r.advice), &refused), VoiceAssistant::adviceRefusal())
+            << r.code;
+        EXPECT_TRUE(refused) << r.code;
+        EXPECT_EQ(VoiceAssistant::applyHonestyRail(QString::fromUtf8(r.readOut), &refused), QString::fromUtf8(r.readOut))
+            << r.code;
+        EXPECT_FALSE(refused) << r.code;
+    }
+}
+
 TEST(HonestyRail, NumbersBackedByTheFacts) {
     const struct {
         const char* text;

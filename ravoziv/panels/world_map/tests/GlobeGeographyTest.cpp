@@ -1,13 +1,18 @@
 // The globe's fast path held to the map's own projection: every vertex of the shipped outlines,
 // turned as a unit vector, lands where the trigonometric projection puts it and is hidden where
 // it hides it, over views that reach the poles, the antimeridian and a deep zoom; the drawn
-// countries keep their vertices within the outline step; and the disc's smooth edge restores
-// what lies off the disc.
+// countries keep their vertices within the outline step, and what they leave out off the view
+// changes no pixel; and the disc's smooth edge restores what lies off the disc.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "panels/world_map/GlobeDisc.h"
 #include "panels/world_map/GlobeGeography.h"
@@ -100,6 +105,146 @@ TEST(GlobeGeography, DrawnPathsFollowTheProjectedOutlines) {
             }
         }
         EXPECT_GT(drawn, 0u);
+    }
+}
+
+namespace {
+
+// A country's outline with every vertex, as the globe's walk places them: what the drawn path
+// stands for.
+QPainterPath everyVertex(const GlobeFrame& frame, const Country& country) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const auto& ring : country.rings) {
+        bool prevVisible = false;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const UnitVector v = unitVector(ring[i].first, ring[i].second);
+            const bool visible = frame.visible(v);
+            const QPointF p(frame.screenX(v), frame.screenY(v));
+            const auto at = [](SkPoint q) { return QPointF(q.fX, q.fY); };
+            if (visible) {
+                if (i > 0 && !prevVisible) {
+                    path.moveTo(at(frame.horizon(ring[i], ring[i - 1])));
+                    path.lineTo(p);
+                } else if (i == 0) {
+                    path.moveTo(p);
+                } else {
+                    path.lineTo(p);
+                }
+            } else if (i > 0 && prevVisible) {
+                path.lineTo(at(frame.horizon(ring[i - 1], ring[i])));
+            }
+            prevVisible = visible;
+        }
+    }
+    return path;
+}
+
+// `path` less the vertices within half a pixel on both axes of the last one kept; a subpath's
+// last vertex is kept.
+QPainterPath nearOnesLeftOut(const QPainterPath& path) {
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    QPointF last, held;
+    bool holding = false;
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element el = path.elementAt(e);
+        const QPointF p(el.x, el.y);
+        if (el.isMoveTo()) {
+            if (holding)
+                out.lineTo(held);
+            holding = false;
+            out.moveTo(p);
+            last = p;
+        } else if (std::fabs(p.x() - last.x()) < 0.5 && std::fabs(p.y() - last.y()) < 0.5) {
+            held = p;
+            holding = true;
+        } else {
+            holding = false;
+            out.lineTo(p);
+            last = p;
+        }
+    }
+    if (holding)
+        out.lineTo(held);
+    return out;
+}
+
+QImage landImage(const MapView& view, const std::vector<QPainterPath>& paths) {
+    QImage image(view.viewWidth, view.viewHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFF06090F);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen border(QColor::fromRgba(0x78C8CAD0), 0.9);
+    for (const QPainterPath& path : paths) {
+        p.fillPath(path, QColor::fromRgba(0xF0402A24));
+        p.strokePath(path, border);
+    }
+    return image;
+}
+
+} // namespace
+
+// The drawn outlines leave out the vertices that cannot show: those within half a pixel of the
+// last one drawn, and the runs beyond an edge of the view. Filled and stroked as the globe does,
+// they give the picture every vertex gives, but for the smoothing of a few edge pixels, at the
+// dock's size and zoomed in until most of each country lies off the view.
+TEST(GlobeGeography, OutlinesCutOffTheViewPaintWhatEveryVertexPaints) {
+    const Basemap basemap = loadBasemap();
+    GlobeGeography land;
+    land.build(basemap.countries);
+    struct SizedView {
+        ViewCase at;
+        int width, height;
+    };
+    const SizedView views[] = {{{25, 10, 2.5}, 1395, 320}, {{50, 10, 6}, 1395, 320},   {{-15, -60, 14}, 900, 700},
+                               {{20, 0, 1.0}, 1200, 900},  {{60, 100, 4}, 1920, 1080}, {{0, 179.5, 3.0}, 900, 700}};
+    for (const SizedView& sized : views) {
+        MapView view = globeView(sized.at);
+        view.viewWidth = sized.width;
+        view.viewHeight = sized.height;
+        SCOPED_TRACE(testing::Message() << sized.at.lat << "," << sized.at.lon << " zoom " << sized.at.zoom);
+        land.project(view, basemap.countries);
+        const GlobeFrame frame(view);
+        std::vector<QPainterPath> drawn, full, near;
+        size_t drawnPoints = 0, nearPoints = 0;
+        for (size_t i = 0; i < basemap.countries.size(); ++i) {
+            if (!land.drawn(i))
+                continue;
+            drawn.push_back(land.path(i).qpath());
+            full.push_back(everyVertex(frame, basemap.countries[i]));
+            near.push_back(nearOnesLeftOut(full.back()));
+            drawnPoints += size_t(drawn.back().elementCount());
+            nearPoints += size_t(near.back().elementCount());
+        }
+        ASSERT_FALSE(drawn.empty());
+        const QImage a = landImage(view, drawn);
+        // The runs off the view change no pixel.
+        const QImage b = landImage(view, near);
+        int changed = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "pixels that the runs off the view changed";
+        // The near vertices move the smoothing of some edge pixels.
+        const QImage c = landImage(view, full);
+        int edge = 0, off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = c.pixel(x, y);
+                const int diff = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                           std::abs(qBlue(p) - qBlue(q))});
+                edge += diff > 6 ? 1 : 0;
+                off += diff > 40 ? 1 : 0;
+            }
+        EXPECT_LT(edge, a.width() * a.height() / 80) << "pixels whose smoothing moved";
+        EXPECT_LT(off, a.width() * a.height() / 2000) << "pixels of another colour";
+        // Zoomed in, most of the outlines lie off the view and are left out.
+        if (sized.at.zoom > 2) {
+            EXPECT_LT(drawnPoints, nearPoints * 9 / 10);
+        } else {
+            EXPECT_LE(drawnPoints, nearPoints);
+        }
     }
 }
 

@@ -92,6 +92,41 @@ TEST(WorldBasemap, EveryCountrysCentreLiesInsideItsOwnOutline) {
     }
 }
 
+// A country's name is written on the country: every row's label point lies inside its own outline
+// (a box's middle would write "United States" on the Bay of Biscay and "Russia" on the North Sea),
+// the first row of a code is written at that code's centre, and a territory under a code already
+// seen keeps its own place.
+TEST(WorldBasemap, EveryNameIsWrittenOnItsOwnCountry) {
+    const Basemap shipped = loadBasemap();
+    ASSERT_EQ(shipped.labelPoints.size(), shipped.countries.size());
+    QSet<QString> seen;
+    for (size_t i = 0; i < shipped.countries.size(); ++i) {
+        const Country& c = shipped.countries[i];
+        const std::optional<QPointF>& at = shipped.labelPoints[i];
+        if (!at)
+            continue;
+        EXPECT_EQ(countryAt({c}, at->x(), at->y()), 0)
+            << c.name.toStdString() << " written at " << at->x() << ", " << at->y();
+        const QString code = c.iso2.toUpper();
+        if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            EXPECT_EQ(*at, shipped.countryCenters.value(code)) << code.toStdString();
+        }
+    }
+    const struct {
+        const char* code;
+        double minLon, maxLon, minLat, maxLat;
+    } places[] = {{"US", -125, -67, 25, 49}, {"RU", 30, 180, 45, 75}, {"AU", 113, 154, -39, -11}};
+    for (const auto& p : places)
+        for (size_t i = 0; i < shipped.countries.size(); ++i)
+            if (shipped.countries[i].iso2.toUpper() == QLatin1String(p.code) && shipped.labelPoints[i]) {
+                const QPointF at = *shipped.labelPoints[i];
+                EXPECT_TRUE(at.x() >= p.minLon && at.x() <= p.maxLon && at.y() >= p.minLat && at.y() <= p.maxLat)
+                    << p.code << " written at " << at.x() << ", " << at.y();
+                break;
+            }
+}
+
 // The shipped outlines hold no null coordinate (Fiji's read as latitude 0, a sliver to the
 // equator; Antarctica's coarse ring was closed over the north pole), and the reader refuses
 // a null, a string or a point off the sphere rather than reading it as 0.

@@ -5,10 +5,12 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimeZone>
 
 #include "TerminalWorld.h"
+#include "core/Translation.h"
 #include "shell/MainShellWindow.h"
 #include "shell/clocks/SessionTick.h"
 #include "voice/SoundEngine.h"
@@ -192,6 +194,27 @@ TEST(SessionTickTest, SettlementOnlyFollowsPost) {
     EXPECT_TRUE(d.arcChanged) << "the label still flashes";
     EXPECT_EQ(memory.lastArc, QStringLiteral("CLOSED"));
     EXPECT_EQ(memory.lastMinute, 1020);
+}
+
+TEST(SessionTickTest, EveryMarkOfAWeekIsSaidInEveryDeskLanguage) {
+    // A week with a holiday (the observed Fourth of July), minute by minute on both clocks: each
+    // line a mark can hand the squawk has its spoken row, so a desk never hears "Globex open."
+    // in English.
+    QSet<QString> lines;
+    for (const bool futures : {true, false}) {
+        SessionTickMemory memory;
+        for (int64_t at = utc(2026, 6, 28, 4, 0); at < utc(2026, 7, 6, 4, 0); at += 60)
+            for (const SessionMark& mark : decideSessionTick(sessionTickInput(at, futures), memory).allMarks())
+                lines.insert(mark.line);
+    }
+    for (const char* expected : {"Globex open.", "London open.", "Cash open.", "Settlement."})
+        EXPECT_TRUE(lines.contains(QLatin1String(expected))) << expected;
+    for (int i = 1; i < kLocaleCount; ++i) {
+        setCurrentLocale(QString::fromLatin1(kLocales[i].code));
+        for (const QString& line : std::as_const(lines))
+            EXPECT_FALSE(trProbe(line).isEmpty()) << kLocales[i].code << ": no row for \"" << line.toStdString() << "\"";
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 using SessionTickWindowTest = testkit::TerminalFixture;

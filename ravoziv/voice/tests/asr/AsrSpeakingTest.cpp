@@ -196,6 +196,7 @@ TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
         WakeWord wake(&asr);
         wake.setClockForTest([&clock] { return clock; });
         wake.setSyntheticCaptureForTest(true);
+        wake.setProbeTimeoutForTest(60000); // a near miss is read by the general model too
         QObject::connect(&asr, &AsrEngine::finalTranscript, &wake, [&wake, &heard](const QString& t) {
             heard = t;
             wake.consumeProbeFinal(t);

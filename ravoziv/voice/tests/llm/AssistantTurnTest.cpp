@@ -5,6 +5,7 @@
 // a model that would not load refused until a restart, and background prompts beside the turns.
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "LlmKit.h"
 #include "Sandbox.h"
+#include "core/Translation.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
@@ -292,4 +294,53 @@ TEST_F(AssistantTurnTest, AnExplanationSaysTheFactsSpokenLine) {
     })) << "the fact's spoken line is what is said";
     SquawkEngine::instance()->setVoice(nullptr);
     KnowledgeDatabank::instance().resetForTest();
+}
+
+TEST_F(AssistantTurnTest, TheAnswerIsAskedForAndSaidInTheDeskLanguage) {
+    // The answer pass names the desk language to the model; the model's answer in that language
+    // is what the voice says, with its numbers in the desk's own words.
+    const struct {
+        const char* code;
+        const char* named; // how the answer pass names the language
+        const char* answer;
+        const char* said;
+    } desks[] = {
+        {"de", "German (Deutsch)", "ES steht bei 5300.25, 12.25 im Plus.",
+         "ES steht bei fünftausenddreihundert Komma zwei fünf, zwölf Komma zwei fünf im Plus."},
+        {"ja", "Japanese (日本語)", "ESは5300.25で、12.25上昇しています。", "ESは五千三百点二五で、十二点二五上昇しています。"},
+    };
+    testkit::RecordingVoice voice;
+    SquawkEngine::instance()->setVoice(&voice);
+    QStringList replies;
+    for (const auto& d : desks)
+        replies << "final\t{\"tool\":\"symbol_status\",\"symbol\":\"ES\"}" << QStringLiteral("final\t%1").arg(QString::fromUtf8(d.answer));
+    replies << "final\t{\"tool\":\"symbol_status\",\"symbol\":\"ES\"}" << "final\tES is at 5300.25.";
+    script(replies);
+    toolReplies["symbol_status"] = kFacts;
+    const auto systemPrompts = [this] {
+        QStringList out;
+        for (const QString& line : peer.traceLines())
+            if (line.startsWith("  system "))
+                out << line.mid(9);
+        return out;
+    };
+    for (const auto& d : desks) {
+        setCurrentLocale(QString::fromLatin1(d.code));
+        const qsizetype before = answers->size();
+        // A line an earlier turn left for the voice is said first; this turn's line comes after.
+        waitFor([] { return SquawkEngine::instance()->personaLineForTest().isEmpty(); });
+        voice.said.clear();
+        assistant->beginTurn("how's ES", true);
+        ASSERT_TRUE(waitFor([&] { return answers->size() > before; })) << d.code;
+        EXPECT_EQ(answers->last().at(0).toString(), QString::fromUtf8(d.answer)) << d.code << ": the facts back its numbers";
+        const QString answerPrompt = systemPrompts().last();
+        EXPECT_TRUE(answerPrompt.contains(QString::fromUtf8(d.named))) << d.code << ": " << answerPrompt.toStdString();
+        EXPECT_TRUE(answerPrompt.contains("NEVER predict")) << "the rules stand beside the language";
+        EXPECT_TRUE(waitFor([&] { return !voice.said.isEmpty(); })) << d.code;
+        EXPECT_EQ(voice.said.value(0), QString::fromUtf8(d.said)) << d.code;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    ask("how's ES");
+    EXPECT_FALSE(systemPrompts().last().contains("desk language")) << "an English desk's prompt is as it was";
+    SquawkEngine::instance()->setVoice(nullptr);
 }

@@ -13,9 +13,11 @@
 #include "voice/BootVoice.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
+#include "voice/VoiceAssistant.h"
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
+#include "voice/narration/TrackedLevel.h"
 #include "voice/spokentemplates.h"
 #include "voice/tape/TapeLane.h"
 
@@ -123,11 +125,21 @@ TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
     for (const DatabankFact& f : facts)
         lines << (f.spoken.isEmpty() ? f.fact : f.spoken);
     lines << KnowledgeDatabank::notFoundReply();
+    // The co-pilot's own lines.
+    lines << VoiceAssistant::fixedReplies();
     for (const char* code : kDeskLocales) {
         DeskLocale desk(code);
         for (const QString& line : lines)
             // A name said as it is ("Bitcoin") is a row kept in English on purpose.
             EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line)) << code << ": no row for \"" << line.toStdString() << "\"";
+        // Every line the squawk says unprompted (the call-out acknowledgements, the session marks,
+        // the greetings with their session sentences): said in the desk language, sentence by
+        // sentence. A clip phrase that is no sentence ("VIX at") is a piece of a composed line.
+        static const QRegularExpression kSentence(QStringLiteral("[.!?]$"));
+        for (const QString& line : squawkFixedLines())
+            if (line.contains(kSentence))
+                EXPECT_TRUE(SquawkEngine::translateLineForDesk(line) != line || isKeptEnglish(line))
+                    << code << ": no row for \"" << line.toStdString() << "\"";
     }
 }
 
@@ -212,10 +224,14 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
         for (const auto& e : events)
             said << say(rig, e);
         ShipWatch watch;
+        // A crossing of yesterday's range, as the narrator hears of it from the chart's bars.
+        watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{5000, QStringLiteral("yesterday's high")}});
+        watch.feedLevelCrossPure(QStringLiteral("ES"), 4990, 0);
         const QStringList narrated = {
             watch.feedImbalancePure(QStringLiteral("NQ"), narrationcheck::fixtureBook(10, 60, false), 1000),
             watch.feedMovePure(QStringLiteral("ES"), QStringLiteral("the S and P"), -1.8),
             watch.feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), 290),
+            watch.feedLevelCrossPure(QStringLiteral("ES"), 5010, 100000),
         };
         for (const QString& line : narrated) {
             ASSERT_FALSE(line.isEmpty()) << code;

@@ -2,12 +2,15 @@
 // calendar line in New York time, the gamma fact block and its stale guard, the book and
 // position lines, dollars, minutes and legs.
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include "SquawkKit.h"
+#include "core/Translation.h"
 #include "voice/VoiceTools.h"
+#include "voice/spokentemplates.h"
 
 using namespace quorvane;
 using namespace quorvane::voicetools;
@@ -105,4 +108,67 @@ TEST(VoiceTools, BookPositionDollarsAndLegs) {
     EXPECT_EQ(composeMyPositionLine("ES", {{"ES", 2, 5300.0, 0}, {"ES", -1, 5310.0, 0}}, -12.4),
               "You're long 2 ES from 5300, short 1 ES from 5310. Open P and L on it: down 12 dollars.");
     EXPECT_EQ(composeMyPositionLine("ES", {{"ES", 0, 5300.0, 0}}, 0), "You're flat on ES.");
+}
+
+TEST(VoiceTools, TheBookAndTheCalendarAreSaidWholeInTheDeskLanguage) {
+    // The composers speak through the desk language's rows, so the trader's book and the
+    // calendar never reach the voice as an English sentence with a translated name in it.
+    const QTimeZone ny("America/New_York");
+    const qint64 now = QDateTime(QDate(2026, 3, 6), QTime(7, 48), ny).toMSecsSinceEpoch();
+    const auto at = [&](int h, int m) { return QDateTime(QDate(2026, 3, 6), QTime(h, m), ny).toMSecsSinceEpoch(); };
+    const QList<VoiceCalEvent> calendar = {{"Nonfarm Payrolls", at(8, 30)}, {"CPI", at(14, 0)}};
+    const QList<VoiceBookLeg> legs = {{"ES", 2, 5300.25, 0}, {"NQ", -3, 21480, 0}};
+    const struct {
+        const char* code;
+        const char* book;     // two legs, open P and L, three trades today
+        const char* position; // one leg
+        const char* calendar;
+        const char* said;     // the book as a text voice hears it
+    } desks[] = {
+        {"de", "Sie sind long 2 ES zu 5300.25, short 3 NQ zu 21480. Offene GuV: plus 250 Dollar. Heute realisiert über 3 "
+               "Trades: minus 85 Dollar.",
+         "Sie sind long 2 ES zu 5300.25. Offene GuV der Position: bei null.",
+         "Als Nächstes: Beschäftigung ex Agrar (NFP) um 8 Uhr 30, in 42 Minuten. Danach CPI um 14 Uhr.",
+         "Sie sind long zwei ES zu fünftausenddreihundert Komma zwei fünf, short drei NQ zu einundzwanzigtausendvierhundertachtzig. "
+         "Offene GuV: plus zweihundertfünfzig Dollar. Heute realisiert über drei Trades: minus fünfundachtzig Dollar."},
+        {"ja", "現在、ESを2枚買い建て（平均5300.25）、NQを3枚売り建て（平均21480）です。評価損益：250ドルのプラス。"
+               "本日の確定損益（3トレード）：85ドルのマイナス。",
+         "現在、ESを2枚買い建て（平均5300.25）です。そのポジションの評価損益：トントン。",
+         "次は8時30分に非農業部門雇用者数、あと42 分。その後14時にCPI。", nullptr},
+        {"ar", "لديك مركز شراء 2 ES بسعر 5300.25، مركز بيع 3 NQ بسعر 21480. الربح والخسارة المفتوحة: ربح 250 دولارًا. "
+               "المحقق اليوم عبر 3 صفقات: خسارة 85 دولارًا.",
+         "لديك مركز شراء 2 ES بسعر 5300.25. الربح والخسارة المفتوحة عليه: صفر.", nullptr, nullptr},
+    };
+    for (const auto& d : desks) {
+        setCurrentLocale(QString::fromLatin1(d.code));
+        const QString book = composeMyBookLine(legs, 250, -85, 3, false);
+        EXPECT_EQ(book.toStdString(), d.book) << d.code;
+        EXPECT_EQ(composeMyPositionLine("ES", legs.mid(0, 1), 0).toStdString(), d.position) << d.code;
+        if (d.calendar)
+            EXPECT_EQ(composeCalendarLine(calendar, now).toStdString(), d.calendar) << d.code;
+        if (d.said) {
+            squawktest::SquawkRig rig;
+            rig.squawk->announceShipSpeak(book);
+            ASSERT_TRUE(rig.pumpUntilSaid(1)) << d.code;
+            EXPECT_EQ(rig.lastSaid().toStdString(), d.said) << d.code << ": the line is said as composed";
+        }
+    }
+    // Every desk language: no English piece left in the book, the position or the calendar.
+    for (int i = 1; i < kLocaleCount; ++i) {
+        setCurrentLocale(QString::fromLatin1(kLocales[i].code));
+        for (const QString& line : {composeMyBookLine(legs, 250, -85, 3, false), composeMyBookLine({}, 0, 12, 1, false),
+                                    composeMyPositionLine("ES", legs, -3), composeCalendarLine(calendar, now),
+                                    composeCalendarLine(calendar, at(15, 0))})
+        {
+            // The composers' own English words; "long", "short", "Trades" and a panel's name are
+            // the desks' own jargon in several languages.
+            static const QRegularExpression kComposerWords(
+                QStringLiteral("\\b(?:from|open|realized|today|across|next|then|already|hours?|under|nothing|"
+                               "else|more|about|you're|up|down|am|pm)\\b"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+            EXPECT_FALSE(spokentemplates::readsAsEnglish(line)) << kLocales[i].code << ": " << line.toStdString();
+            EXPECT_FALSE(line.contains(kComposerWords)) << kLocales[i].code << ": " << line.toStdString();
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }

@@ -1,0 +1,220 @@
+// Every panel of the catalog in the languages whose texts run longest (German), take a script
+// of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
+// its caption than it holds without eliding it, and opening the panels never widens the window
+// the trader sized. The catalog is shared out by its menu groups, so each case stays short.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTabBar>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <functional>
+#include <map>
+
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+
+namespace quorvane {
+namespace {
+
+const char* const kLongestLocales[] = {"de", "ja", "ar"};
+
+// The widest line of a caption as its widget draws it: mnemonics and rich text are not
+// measured (a rich label lays itself out), tabs and line breaks split it.
+int captionWidth(const QFontMetrics& metrics, QString text) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool drawnWhole(const QWidget* w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
+
+// The label, button and tab captions under `root` that are cut: the caption is wider than the
+// room its control gives it and the control does not elide it (an elided caption ends in "…").
+QStringList cutCaptions(QWidget* root) {
+    QStringList cut;
+    const auto note = [&cut](const QWidget* w, const QString& text, int room, int needs) {
+        cut << QStringLiteral("%1 \"%2\" (%3 of %4 px)")
+                   .arg(QLatin1String(w->metaObject()->className()), text.left(60))
+                   .arg(room)
+                   .arg(needs);
+    };
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (!drawnWhole(label) || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) ||
+            label->textFormat() == Qt::RichText || text.contains(QChar(0x2026)))
+            continue;
+        const int room = label->contentsRect().width() - 2 * std::max(label->margin(), 0) -
+                         (label->indent() > 0 ? label->indent() : 0);
+        const int needs = captionWidth(label->fontMetrics(), text);
+        if (needs > room + 1)
+            note(label, text, room, needs);
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        const QString text = button->text();
+        if (!drawnWhole(button) || text.isEmpty() || text.contains(QChar(0x2026)))
+            continue;
+        // A check box or radio button draws its indicator before the caption; a push or tool
+        // button draws the caption inside its frame.
+        const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+        const int needs = indicator ? button->sizeHint().width() : captionWidth(button->fontMetrics(), text);
+        const int room = indicator ? button->width() : button->contentsRect().width();
+        if (needs > room + 1)
+            note(button, text, room, needs);
+    }
+    for (QTabBar* tabs : root->findChildren<QTabBar*>()) {
+        if (!drawnWhole(tabs) || tabs->elideMode() != Qt::ElideNone)
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString text = tabs->tabText(i);
+            const int needs = captionWidth(tabs->fontMetrics(), text);
+            const int room = tabs->tabRect(i).width();
+            if (!text.isEmpty() && tabs->isTabVisible(i) && needs > room)
+                note(tabs, text, room, needs);
+        }
+    }
+    return cut;
+}
+
+class PanelLocaleLayoutTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        testkit::TerminalFixture::TearDown();
+    }
+
+    // Opens the catalog's panels that `share` picks in each language, one after another, as a
+    // trader who picked the language and restarted opens them from the menu.
+    void checkPanels(const std::function<bool(const PanelRow&)>& share) {
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        QStringList keys;
+        for (const PanelRow& row : core.panels().rows())
+            if (!row.developerOnly && row.hasDock() && share(row))
+                keys << row.key;
+        ASSERT_FALSE(keys.isEmpty());
+        for (const char* code : kLongestLocales) {
+            setCurrentLocale(QString::fromLatin1(code));
+            MainShellWindow window(&core, nullptr, false);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QSize sized = window.size();
+            QStringList cut;
+            for (const QString& key : std::as_const(keys)) {
+                ads::CDockWidget* dock = window.openPanel(key);
+                if (!dock)
+                    continue;
+                dock->toggleView(true);
+                dock->raise();
+                QWidget* const before = dock->widget();
+                if (core.panels().find(key)->lazy)
+                    QTest::qWaitFor([&] { return dock->widget() != before; }, 3000);
+                QApplication::processEvents();
+                for (const QString& c : cutCaptions(dock))
+                    cut << QStringLiteral("%1: %2").arg(key, c);
+                // A person looks at the panels the way the check saw them.
+                if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+                    dock->grab().save(dir + QStringLiteral("/panel-%1-%2.png").arg(QLatin1String(code), key));
+                // One panel at a time: the next one lays out without this one beside it.
+                dock->toggleView(false);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(window.size(), sized) << code << " widened the window";
+            EXPECT_TRUE(cut.isEmpty()) << code << ": " << cut.size() << " cut captions:\n"
+                                       << cut.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+};
+
+} // namespace
+
+TEST(PanelCaptions, ACaptionCutShortIsNamedAndAnElidedOrWrappedOneIsNot) {
+    // The check itself: a panel that cut its German caption must be named, whatever control
+    // shows it; one that elides or wraps the caption is fine.
+    const QString german = QStringLiteral("ALARME AKTIVIEREN");
+    const struct {
+        const char* what;
+        std::function<QWidget*(QWidget*)> make;
+        bool cut;
+    } cases[] = {
+        {"label", [&](QWidget* p) { return new QLabel(german, p); }, true},
+        {"elided label", [&](QWidget* p) { return new QLabel(german.left(4) + QChar(0x2026), p); }, false},
+        {"wrapped label",
+         [&](QWidget* p) {
+             auto* l = new QLabel(german, p);
+             l->setWordWrap(true);
+             return l;
+         },
+         false},
+        {"push button", [&](QWidget* p) { return new QPushButton(german, p); }, true},
+        {"check box", [&](QWidget* p) { return new QCheckBox(german, p); }, true},
+        {"roomy label", [&](QWidget* p) { return new QLabel(QStringLiteral("OK"), p); }, false},
+    };
+    for (const auto& c : cases) {
+        QWidget panel;
+        QWidget* control = c.make(&panel);
+        control->setGeometry(0, 0, 40, 24);
+        panel.resize(200, 40);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        EXPECT_EQ(!cutCaptions(&panel).isEmpty(), c.cut) << c.what;
+    }
+}
+
+// CTest runs each suite in a process of its own, so the catalog is shared out over suites.
+// The window's own panels (the View and Add Panel slots) belong to no menu group and are the
+// heaviest to build: three shares, every third of them in the order they were registered.
+bool windowPanelShare(const PanelRow& row, int share) {
+    static std::map<QString, int> order;
+    if (!row.opener)
+        return false;
+    const auto it = order.try_emplace(row.key, int(order.size())).first;
+    return it->second % 3 == share;
+}
+
+class PanelLayoutWindowPanelsA : public PanelLocaleLayoutTest {};
+class PanelLayoutWindowPanelsB : public PanelLocaleLayoutTest {};
+class PanelLayoutWindowPanelsC : public PanelLocaleLayoutTest {};
+class PanelLayoutGlobalGroup : public PanelLocaleLayoutTest {};
+class PanelLayoutOtherGroups : public PanelLocaleLayoutTest {};
+
+TEST_F(PanelLayoutWindowPanelsA, EveryCaptionFitsInGermanJapaneseAndArabic) {
+    checkPanels([](const PanelRow& row) { return windowPanelShare(row, 0); });
+}
+
+TEST_F(PanelLayoutWindowPanelsB, EveryCaptionFitsInGermanJapaneseAndArabic) {
+    checkPanels([](const PanelRow& row) { return windowPanelShare(row, 1); });
+}
+
+TEST_F(PanelLayoutWindowPanelsC, EveryCaptionFitsInGermanJapaneseAndArabic) {
+    checkPanels([](const PanelRow& row) { return windowPanelShare(row, 2); });
+}
+
+TEST_F(PanelLayoutGlobalGroup, EveryCaptionFitsInGermanJapaneseAndArabic) {
+    checkPanels([](const PanelRow& row) { return !row.opener && row.category == QLatin1String("Global"); });
+}
+
+// Growth, rates, credit, fiscal, liquidity, catalysts, the smaller groups, and the catalog
+// panels opened only by key, command or voice.
+TEST_F(PanelLayoutOtherGroups, EveryCaptionFitsInGermanJapaneseAndArabic) {
+    checkPanels([](const PanelRow& row) { return !row.opener && row.category != QLatin1String("Global"); });
+}
+
+} // namespace quorvane
