@@ -109,20 +109,20 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
     for (int g : kDomMenuTickGroups) {
-        const QString text = g == 1 ? tr_("Native (1 tick)") : trCount("Native (1 tick)", "%1 ticks", g).arg(g);
+        const QString text = g == 1 ? tr_("Native (1 tick)") : trCountArg("Native (1 tick)", "%1 ticks", g);
         connect(domCheck(group, text, m_d->tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
-        const QString text = tf == 1 ? tr_("1 minute") : trCount("1 minute", "%1 minutes", tf).arg(tf);
+        const QString text = tf == 1 ? tr_("1 minute") : trCountArg("1 minute", "%1 minutes", tf);
         connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered,
                 this, [this, tf] { setFootprintTimeframe(tf); });
     }
     fp->addSeparator();
     for (double brick : kDomMenuFpBrickOpts) {
-        const QString text = brick == 1.0 ? tr_("Renko, 1 point bricks")
-                                          : tr_("Renko, %1 point bricks").arg(QString::number(brick, 'g'));
+        const QString text =
+            trCountArg("Renko, 1 point bricks", "Renko, %1 point bricks", qint64(brick), QString::number(brick, 'g'));
         connect(domCheck(fp, text, m_d->footprintBrick == brick), &QAction::triggered, this,
                 [this, brick] { setFootprintBrick(brick); });
     }

@@ -7,6 +7,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/MeasuredEdge.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
@@ -248,7 +249,9 @@ void DomV2Window::State::paintStatsBox(SkCanvas* canvas, int W, int H) {
             std::snprintf(buf, sizeof buf, "$%.2f", std::fabs(s.maxRunUp));
             rows.add(QT_TR_NOOP("RUNUP"), buf, s.maxRunUp > 1e-9 ? longC : muted);
         } else {
-            rows.add(QT_TR_NOOP("DD / RUNUP"), tr_("%1 TRADE \u2014 NO CURVE").arg(s.trades).toUtf8().constData(), dim);
+            rows.add(QT_TR_NOOP("DD / RUNUP"),
+                     trCountArg("%1 TRADE \u2014 NO CURVE", "%1 TRADES \u2014 NO CURVE", s.trades).toUtf8().constData(),
+                     dim);
         }
     }
 

@@ -628,9 +628,9 @@ int TradingDesk::flattenAllPositions() {
         closes == 0
             ? trCountArg("working orders cancelled on %1 symbol — no open positions",
                          "working orders cancelled on %1 symbols — no open positions", cancelOnly)
-            : tr_("close orders submitted for %1 position(s)%2; fills confirm on tape")
-                  .arg(closes)
-                  .arg(cancelOnly >= 1 ? tr_(", working orders cancelled on %1 more").arg(cancelOnly) : QString());
+            : tr_("close orders submitted %1%2; fills confirm on tape")
+                  .arg(trCountArg("for %1 position", "for %1 positions", closes),
+                       cancelOnly >= 1 ? tr_(", working orders cancelled on %1 more").arg(cancelOnly) : QString());
     statusMessage(tr_("Flatten All — %1%2").arg(body, suffix), brokerLive ? 8000 : 5000);
     logFormatted(LogLevel::Info,
                  "Flatten All — {} position close(s), {} cancel-only symbol(s) off the engine book (brokerLive={})",

@@ -67,7 +67,7 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     // French and Portuguese read zero in the singular; a study's count of matches said "0
     // CORRESPONDANCES".
     const Case zeroSingular[] = {
-        {"fr", 0, "0 CORRESPONDANCE"}, {"fr", 1, "1 CORRESPONDANCE"}, {"fr", 2, "2 CORRESPONDANCES"},
+        {"fr", 0, "0 CORRESPONDANCE"},  {"fr", 1, "1 CORRESPONDANCE"},   {"fr", 2, "2 CORRESPONDANCES"},
         {"pt", 0, "0 CORRESPONDÊNCIA"}, {"pt", 2, "2 CORRESPONDÊNCIAS"}, {"ar", 2, "تطابقان"},
     };
     for (const Case& c : zeroSingular) {
@@ -98,6 +98,12 @@ TEST(TranslationPlurals, PanelCountsTakeTheirLocalesForms) {
     const Text weeks{"TREND \u00b7 LAST %1 WEEK", "TREND \u00b7 LAST %1 WEEKS"};
     const Text slices{"Cancelled \u2014 %1 slice remaining", "Cancelled \u2014 %1 slices remaining"};
     const Text hours{"%1 hour", "%1 hours"};
+    // Counted phrases a sentence with two counts is built from, each count in its own form.
+    const Text panels{"%1 panel", "%1 panels"};
+    const Text monitors{"across %1 monitor", "across %1 monitors"};
+    const Text positions{"for %1 position", "for %1 positions"};
+    const Text images{"%1 image", "%1 images"};
+    const Text bricks{"Renko, 1 point bricks", "Renko, %1 point bricks"};
     struct Case {
         const Text* text;
         const char* code;
@@ -137,11 +143,89 @@ TEST(TranslationPlurals, PanelCountsTakeTheirLocalesForms) {
         {&hours, "ja", 5, "5 時間"},
         {&slices, "de", 1, "Storniert — 1 Slice verbleibend"},
         {&slices, "de", 4, "Storniert — 4 Slices verbleibend"},
+        {&panels, "ar", 1, "لوحة واحدة"},
+        {&panels, "ar", 2, "لوحتان"},
+        {&panels, "ar", 11, "11 لوحةً"},
+        {&monitors, "ar", 1, "عبر شاشة واحدة"},
+        {&monitors, "ar", 2, "عبر شاشتين"},
+        {&monitors, "ar", 11, "عبر 11 شاشةً"},
+        {&positions, "ar", 1, "لمركز واحد"},
+        {&positions, "ar", 2, "لمركزين"},
+        {&positions, "ar", 11, "لـ 11 مركزًا"},
+        {&images, "ar", 1, "صورة واحدة"},
+        {&images, "ar", 2, "صورتان"},
+        {&images, "ar", 11, "11 صورةً"},
+        {&bricks, "ar", 1, "Renko، قوالب بنقطة واحدة"},
+        {&bricks, "ar", 2, "Renko، قوالب بنقطتين"},
+        {&bricks, "ar", 4, "Renko، قوالب بـ 4 نقاط"},
+        {&panels, "fr", 0, "0 panneau"},
+        {&panels, "fr", 2, "2 panneaux"},
+        {&monitors, "fr", 0, "sur 0 écran"},
+        {&monitors, "fr", 2, "sur 2 écrans"},
+        {&positions, "fr", 0, "pour 0 position"},
+        {&positions, "fr", 2, "pour 2 positions"},
+        {&images, "fr", 0, "0 image"},
+        {&images, "fr", 2, "2 images"},
+        {&panels, "de", 1, "1 Panel"},
+        {&panels, "de", 2, "2 Panels"},
+        {&monitors, "de", 1, "auf 1 Monitor"},
+        {&monitors, "de", 2, "auf 2 Monitoren"},
+        {&positions, "de", 1, "für 1 Position"},
+        {&positions, "de", 2, "für 2 Positionen"},
+        {&images, "de", 1, "1 Bild"},
+        {&images, "de", 2, "2 Bilder"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
         EXPECT_EQ(trCountArg(c.text->one, c.text->other, c.count), QString::fromUtf8(c.shown))
             << c.code << " " << c.count << " " << c.text->other;
+    }
+}
+
+// A sentence with two counts takes each count's form from its own counted phrase (the dual of
+// one beside the plural of the other), and a text that counts "N of M" agrees with the total
+// while both numbers stay figures.
+TEST(TranslationPlurals, ASentenceWithTwoCountsGivesEachItsForm) {
+    testsupport::TranslationScope scope;
+    const auto detached = [](qint64 panels, qint64 monitors) {
+        return tr_("Detached %1 %2")
+            .arg(trCountArg("%1 panel", "%1 panels", panels),
+                 trCountArg("across %1 monitor", "across %1 monitors", monitors));
+    };
+    const auto booking = [](qint64 done, qint64 total) {
+        return trCount("booking… %1 of %2 fill", "booking… %1 of %2 fills", total)
+            .arg(QString::number(done), QString::number(total));
+    };
+    struct Case {
+        const char* code;
+        qint64 first;  // panels; fills booked
+        qint64 second; // monitors; fills in the file
+        const char* shown;
+    };
+    const Case detachedCases[] = {
+        {"en", 5, 1, "Detached 5 panels across 1 monitor"},
+        {"en", 1, 2, "Detached 1 panel across 2 monitors"},
+        {"de", 2, 1, "2 Panels auf 1 Monitor abgedockt"},
+        {"de", 1, 3, "1 Panel auf 3 Monitoren abgedockt"},
+        {"ar", 2, 2, "فُصلت لوحتان عبر شاشتين"},
+        {"ar", 11, 3, "فُصلت 11 لوحةً عبر 3 شاشات"},
+        {"ar", 1, 11, "فُصلت لوحة واحدة عبر 11 شاشةً"},
+    };
+    for (const Case& c : detachedCases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(detached(c.first, c.second), QString::fromUtf8(c.shown)) << c.code;
+    }
+    const Case bookingCases[] = {
+        {"en", 0, 1, "booking… 0 of 1 fill"},
+        {"de", 0, 1, "buche… 0 von 1 Fill"},
+        {"de", 1, 2, "buche… 1 von 2 Fills"},
+        {"ar", 0, 1, "جارٍ التسجيل… 0 من 1 عملية تنفيذ"},
+        {"ar", 1, 2, "جارٍ التسجيل… 1 من 2 عمليتي تنفيذ"},
+        {"ar", 3, 5, "جارٍ التسجيل… 3 من 5 عمليات تنفيذ"},
+    };
+    for (const Case& c : bookingCases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(booking(c.first, c.second), QString::fromUtf8(c.shown)) << c.code;
     }
 }
 
@@ -190,7 +274,8 @@ TEST(TranslationPlurals, ACountSaidInWordsTakesNoNumber) {
         {QStringLiteral("%1 lots"), QStringLiteral("%1 Kontrakte")},
         {QStringLiteral("%1 lots|plural:one"), QStringLiteral("ein Kontrakt")},
     };
-    testsupport::TranslationScope scope({{QStringLiteral("ar"), ar}, {QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}});
+    testsupport::TranslationScope scope(
+        {{QStringLiteral("ar"), ar}, {QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}});
     QStringList warnings;
     g_warnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
@@ -201,9 +286,9 @@ TEST(TranslationPlurals, ACountSaidInWordsTakesNoNumber) {
         const char* shown;
     };
     const Case cases[] = {
-        {"ar", "%1 lot", 0, "0 عقد"},    {"ar", "%1 lot", 1, "عقد واحد"},  {"ar", "%1 lot", 2, "عقدان"},
-        {"ar", "%1 lot", 3, "3 عقود"},   {"ar", "%1 lot", 11, "11 عقدًا"}, {"ar", "%1 lot", 100, "100 عقد"},
-        {"fr", "this lot", 1, "ce lot"}, {"fr", "this lot", 0, "0 lot"},   {"fr", "this lot", 2, "2 lots"},
+        {"ar", "%1 lot", 0, "0 عقد"},        {"ar", "%1 lot", 1, "عقد واحد"},    {"ar", "%1 lot", 2, "عقدان"},
+        {"ar", "%1 lot", 3, "3 عقود"},       {"ar", "%1 lot", 11, "11 عقدًا"},    {"ar", "%1 lot", 100, "100 عقد"},
+        {"fr", "this lot", 1, "ce lot"},     {"fr", "this lot", 0, "0 lot"},     {"fr", "this lot", 2, "2 lots"},
         {"de", "%1 lot", 1, "ein Kontrakt"}, {"de", "%1 lot", 2, "2 Kontrakte"},
     };
     for (const Case& c : cases) {

@@ -8318,7 +8318,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sessions</source>
-        <translation>%1 من %2 جلسات</translation>
+        <translation>%1 من %2 جلسة</translation>
     </message>
     <message>
         <source>FILTER %1</source>
@@ -8656,7 +8656,7 @@ needs two</source>
     </message>
     <message>
         <source>showing %1 of %2 strikes</source>
-        <translation>عرض %1 من %2 أسعار تنفيذ</translation>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
     </message>
     <message>
         <source>%1 strikes</source>
@@ -10230,7 +10230,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Renko, %1 point bricks</source>
-        <translation>Renko، قوالب بـ %1 نقاط</translation>
+        <translation>Renko، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
@@ -31617,6 +31617,470 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>Max %1 contracts: this order could take you to %2|plural:many</source>
         <translation>الحد الأقصى %1 عقدًا: قد يوصلك هذا الأمر إلى %2</translation>
+    </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:zero</source>
+        <translation>Renko، قوالب بـ %1 نقطة</translation>
+    </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko، قوالب بنقطة واحدة</translation>
+    </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:two</source>
+        <translation>Renko، قوالب بنقطتين</translation>
+    </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:few</source>
+        <translation>Renko، قوالب بـ %1 نقاط</translation>
+    </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:many</source>
+        <translation>Renko، قوالب بـ %1 نقطةً</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 صفقة — لا منحنى</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:zero</source>
+        <translation>%1 صفقة — لا منحنى</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:one</source>
+        <translation>صفقة واحدة — لا منحنى</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:two</source>
+        <translation>صفقتان — لا منحنى</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:few</source>
+        <translation>%1 صفقات — لا منحنى</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:many</source>
+        <translation>%1 صفقةً — لا منحنى</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>فُصلت %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 لوحة</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:zero</source>
+        <translation>%1 لوحة</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:one</source>
+        <translation>لوحة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:two</source>
+        <translation>لوحتان</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:few</source>
+        <translation>%1 لوحات</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:many</source>
+        <translation>%1 لوحةً</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>عبر %1 شاشة</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:zero</source>
+        <translation>عبر %1 شاشة</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:one</source>
+        <translation>عبر شاشة واحدة</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:two</source>
+        <translation>عبر شاشتين</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:few</source>
+        <translation>عبر %1 شاشات</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:many</source>
+        <translation>عبر %1 شاشةً</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>أُرسلت أوامر إغلاق %1%2؛ تتأكد عمليات التنفيذ على الشريط</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>لـ %1 مركز</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:zero</source>
+        <translation>لـ %1 مركز</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:one</source>
+        <translation>لمركز واحد</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:two</source>
+        <translation>لمركزين</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:few</source>
+        <translation>لـ %1 مراكز</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:many</source>
+        <translation>لـ %1 مركزًا</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 في مجلد اللقطات (%3) · قاعدة البيانات %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 صفقة ذهابًا وإيابًا مغلقة</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:zero</source>
+        <translation>%1 صفقة ذهابًا وإيابًا مغلقة</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:one</source>
+        <translation>صفقة ذهابًا وإيابًا مغلقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:two</source>
+        <translation>صفقتان ذهابًا وإيابًا مغلقتان</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:few</source>
+        <translation>%1 صفقات ذهابًا وإيابًا مغلقة</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:many</source>
+        <translation>%1 صفقةً ذهابًا وإيابًا مغلقة</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 صورة</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:zero</source>
+        <translation>%1 صورة</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:one</source>
+        <translation>صورة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:two</source>
+        <translation>صورتان</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:few</source>
+        <translation>%1 صور</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:many</source>
+        <translation>%1 صورةً</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:zero</source>
+        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:one</source>
+        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:two</source>
+        <translation>جارٍ التسجيل… %1 من %2 عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:few</source>
+        <translation>جارٍ التسجيل… %1 من %2 عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:many</source>
+        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 لوحة</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>عبر %1 شاشة</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>لـ %1 مركز</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 صفقة ذهابًا وإيابًا مغلقة</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 صورة</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>المقارنة مع صفقاتك أنت: %1 %2 قبل اليوم. انقر للإغلاق.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>خلال %1 جلسة</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>خلال %1 جلسة</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:zero</source>
+        <translation>خلال %1 جلسة</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:one</source>
+        <translation>خلال جلسة واحدة</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:two</source>
+        <translation>خلال جلستين</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:few</source>
+        <translation>خلال %1 جلسات</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:many</source>
+        <translation>خلال %1 جلسةً</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 لقطة</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 لقطة</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:zero</source>
+        <translation>%1 لقطة</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:one</source>
+        <translation>لقطة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:two</source>
+        <translation>لقطتان</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:few</source>
+        <translation>%1 لقطات</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:many</source>
+        <translation>%1 لقطةً</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:zero</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:one</source>
+        <translation>صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:two</source>
+        <translation>صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:few</source>
+        <translation>%1 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:many</source>
+        <translation>%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:zero</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:two</source>
+        <translation>تقييم %1 من %2 عمليتي تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:few</source>
+        <translation>تقييم %1 من %2 عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:many</source>
+        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:zero</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:two</source>
+        <translation>عرض %1 من %2 قراءتين</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:few</source>
+        <translation>عرض %1 من %2 قراءات</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:many</source>
+        <translation>عرض %1 من %2 قراءة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:zero</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:two</source>
+        <translation>عرض %1 من %2 سعري تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:few</source>
+        <translation>عرض %1 من %2 أسعار تنفيذ</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:many</source>
+        <translation>عرض %1 من %2 سعر تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:zero</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:two</source>
+        <translation>%1 من %2 جلستين</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:few</source>
+        <translation>%1 من %2 جلسات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:many</source>
+        <translation>%1 من %2 جلسة</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:zero</source>
+        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>مركز واحد لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:two</source>
+        <translation>مركزان لا يُغلقان أبدًا — يبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:few</source>
+        <translation>%1 مراكز لا تُغلق أبدًا — تبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:many</source>
+        <translation>%1 مركزًا لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:zero</source>
+        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ صف واحد: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:two</source>
+        <translation>⚠ صفان: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:few</source>
+        <translation>⚠ %1 صفوف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:many</source>
+        <translation>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
 </context>
 <context>

@@ -29338,6 +29338,134 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</translation>
     </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko, 1-Punkt-Bricks</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 TRADES — KEINE KURVE</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>%1 %2 abgedockt</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 Panel</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 Panels</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>auf %1 Monitor</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>auf %1 Monitoren</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>Schließungsorders %1 gesendet%2; Fills bestätigen sich auf dem Tape</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>für %1 Position</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>für %1 Positionen</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 im Aufnahmeordner (%3) · Datenbank %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 abgeschlossener Round Trip</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 abgeschlossene Round Trips</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 Bild</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 Bilder</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>buche… %1 von %2 Fill</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>buche… %1 von %2 Fills</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>Gemessen an deinen eigenen %1 %2 vor heute. Zum Schließen klicken.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>aus %1 Sitzung</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>aus %1 Sitzungen</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 AUFNAHME</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 AUFNAHMEN</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 TRADES</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>bewerte %1 von %2 Fill</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>zeige %1 von %2 Wert</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>zeige %1 von %2 Strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 von %2 Session</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

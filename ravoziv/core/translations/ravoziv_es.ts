@@ -29178,6 +29178,134 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>Máx. %1 contrato: esta orden podría llevarlo a %2</translation>
     </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko, ladrillos de 1 punto</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 TRADES — SIN CURVA</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>Desacoplamiento de %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 panel</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 paneles</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>en %1 monitor</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>en %1 monitores</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>órdenes de cierre enviadas %1%2; las ejecuciones se confirman en la cinta</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>para %1 posición</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>para %1 posiciones</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 en la carpeta de capturas (%3) · base de datos %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 operación completa cerrada</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 operaciones completas cerradas</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 imagen</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 imágenes</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>registrando… %1 de %2 ejecución</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>registrando… %1 de %2 ejecuciones</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>Medido frente a tus propios %1 %2 antes de hoy. Haz clic para descartar.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>en %1 sesión</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>en %1 sesiones</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 CAPTURA</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 CAPTURAS</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 TRADES</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>calificando %1 de %2 ejecución</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrando %1 de %2 dato</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 de %2 sesión</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

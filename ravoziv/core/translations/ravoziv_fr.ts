@@ -29794,6 +29794,198 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>Max %1 contracts: this order could take you to %2|plural:one</source>
         <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
     </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko, briques de %1 point</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 TRADES — PAS DE COURBE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:one</source>
+        <translation>%1 TRADE — PAS DE COURBE</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>Détachement de %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 panneau</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 panneaux</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:one</source>
+        <translation>%1 panneau</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>sur %1 écran</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>sur %1 écrans</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:one</source>
+        <translation>sur %1 écran</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>ordres de clôture envoyés %1%2 ; les exécutions se confirment sur le tape</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>pour %1 position</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>pour %1 positions</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:one</source>
+        <translation>pour %1 position</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 dans le dossier de captures (%3) · base de données %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 aller-retour clôturé</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 allers-retours clôturés</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:one</source>
+        <translation>%1 aller-retour clôturé</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 image</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 images</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:one</source>
+        <translation>%1 image</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>comptabilisation… %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>comptabilisation… %1 sur %2 exécutions</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:one</source>
+        <translation>comptabilisation… %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>Mesuré par rapport à tes propres %1 %2 avant aujourd&apos;hui. Clique pour fermer.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>sur %1 séance</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>sur %1 séances</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:one</source>
+        <translation>sur %1 séance</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 CAPTURE</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 CAPTURES</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:one</source>
+        <translation>%1 CAPTURE</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 TRADES</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:one</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>évaluation de %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>évaluation de %1 sur %2 exécution</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>affichage de %1 sur %2 publication</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>affichage de %1 sur %2 publication</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>affichage de %1 sur %2 strike</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>affichage de %1 sur %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 sur %2 séance</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 sur %2 séance</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

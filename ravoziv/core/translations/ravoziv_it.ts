@@ -29330,6 +29330,134 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>Max %1 contratto: questo ordine potrebbe portarti a %2</translation>
     </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko, mattoni da 1 punto</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 TRADE — NESSUNA CURVA</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>Sgancio di %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 pannello</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 pannelli</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>su %1 monitor</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>su %1 monitor</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>ordini di chiusura inviati %1%2; i fill si confermano sul tape</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>per %1 posizione</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>per %1 posizioni</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 nella cartella catture (%3) · database %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 round trip chiuso</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 round trip chiusi</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 immagine</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 immagini</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>registrazione… %1 di %2 fill</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>registrazione… %1 di %2 fill</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>Misurato rispetto ai tuoi %1 %2 prima di oggi. Fai clic per chiudere.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>in %1 sessione</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>in %1 sessioni</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 CATTURA</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 CATTURE</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>valutazione di %1 di %2 fill</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrati %1 di %2 dato</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrati %1 di %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 di %2 sessione</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

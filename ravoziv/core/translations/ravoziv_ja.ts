@@ -29330,6 +29330,130 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
     </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 トレード — カーブなし</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>%1を%2切り離しました</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 個のパネル</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 個のパネル</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>%1 台のモニターにまたがって</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>%1 台のモニターにまたがって</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>%1決済注文を発注%2。約定はテープで確認</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>%1 件のポジションに</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>%1 件のポジションに</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · キャプチャフォルダーの%2 (%3) · データベース %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>決済済み往復トレード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>決済済み往復トレード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>画像 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>画像 %1 件</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>記帳中… %1 / %2 件の約定</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>記帳中… %1 / %2 件の約定</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>今日より前の%2、あなた自身の%1と比較しています。クリックで閉じます。</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>%1セッション</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>%1セッション</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 キャプチャ</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 キャプチャ</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 トレード</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 トレード</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>%2 件中 %1 件の約定を採点中</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>%2 件の発表値のうち %1 件を表示</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>%2 件中 %1 件の行使価格を表示</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%2 セッション中 %1</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29178,6 +29178,130 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
     </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>매매 %1건 — 곡선 없음</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>%2 %1를 분리했습니다</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>패널 %1개</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>패널 %1개</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>모니터 %1대에 걸쳐</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>모니터 %1대에 걸쳐</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>%1 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>포지션 %1개에</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>포지션 %1개에</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · 캡처 폴더의 %2 (%3) · 데이터베이스 %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>청산된 왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>청산된 왕복 매매 %1건</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>이미지 %1개</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>이미지 %1개</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>기록 중… 체결 %1 / %2건</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>기록 중… 체결 %1 / %2건</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>오늘 이전 %2 내 %1과 비교했습니다. 클릭하면 닫힙니다.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>%1개 세션의</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>%1개 세션의</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>캡처 %1개</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>캡처 %1개</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>매매 %1건</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>매매 %1건</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>체결 %2건 중 %1건 채점 중</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>발표 %2개 중 %1개 표시</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>행사가 %2개 중 %1개 표시</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>세션 %2개 중 %1개</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

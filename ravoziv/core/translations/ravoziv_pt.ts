@@ -29794,6 +29794,198 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>Max %1 contracts: this order could take you to %2|plural:one</source>
         <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
     </message>
+    <message>
+        <source>Renko, %1 point bricks|plural:one</source>
+        <translation>Renko, tijolos de %1 ponto</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 TRADES — SEM CURVA</translation>
+    </message>
+    <message>
+        <source>%1 TRADES — NO CURVE|plural:one</source>
+        <translation>%1 TRADE — SEM CURVA</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>Desacoplamento de %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 painel</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 painéis</translation>
+    </message>
+    <message>
+        <source>%1 panels|plural:one</source>
+        <translation>%1 painel</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>em %1 monitor</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>em %1 monitores</translation>
+    </message>
+    <message>
+        <source>across %1 monitors|plural:one</source>
+        <translation>em %1 monitor</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>ordens de fechamento enviadas %1%2; as execuções se confirmam no tape</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>para %1 posição</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>para %1 posições</translation>
+    </message>
+    <message>
+        <source>for %1 positions|plural:one</source>
+        <translation>para %1 posição</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · %2 na pasta de capturas (%3) · banco de dados %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 round trip fechado</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 round trips fechados</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips|plural:one</source>
+        <translation>%1 round trip fechado</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 imagem</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 imagens</translation>
+    </message>
+    <message>
+        <source>%1 images|plural:one</source>
+        <translation>%1 imagem</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>registrando… %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>registrando… %1 de %2 execuções</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills|plural:one</source>
+        <translation>registrando… %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>Medido em relação aos seus próprios %1 %2 antes de hoje. Clique para dispensar.</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>em %1 sessão</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>em %1 sessões</translation>
+    </message>
+    <message>
+        <source>over %1 sessions|plural:one</source>
+        <translation>em %1 sessão</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 CAPTURA</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 CAPTURAS</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES|plural:one</source>
+        <translation>%1 CAPTURA</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 TRADES</translation>
+    </message>
+    <message>
+        <source>%1 TRADES|plural:one</source>
+        <translation>%1 TRADE</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>avaliando %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fills|plural:one</source>
+        <translation>avaliando %1 de %2 execução</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>mostrando %1 de %2 divulgação</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 prints|plural:one</source>
+        <translation>mostrando %1 de %2 divulgação</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strikes|plural:one</source>
+        <translation>mostrando %1 de %2 strike</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%1 de %2 sessão</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sessions|plural:one</source>
+        <translation>%1 de %2 sessão</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
+        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
+        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

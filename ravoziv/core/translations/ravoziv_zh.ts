@@ -29178,6 +29178,130 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Max %1 contract: this order could take you to %2</source>
         <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
     </message>
+    <message>
+        <source>%1 TRADES — NO CURVE</source>
+        <translation>%1 笔交易 — 无曲线</translation>
+    </message>
+    <message>
+        <source>Detached %1 %2</source>
+        <translation>已%2分离 %1</translation>
+    </message>
+    <message>
+        <source>%1 panel</source>
+        <translation>%1 个面板</translation>
+    </message>
+    <message>
+        <source>%1 panels</source>
+        <translation>%1 个面板</translation>
+    </message>
+    <message>
+        <source>across %1 monitor</source>
+        <translation>跨 %1 台显示器</translation>
+    </message>
+    <message>
+        <source>across %1 monitors</source>
+        <translation>跨 %1 台显示器</translation>
+    </message>
+    <message>
+        <source>close orders submitted %1%2; fills confirm on tape</source>
+        <translation>已%1提交平仓订单%2；成交以行情确认</translation>
+    </message>
+    <message>
+        <source>for %1 position</source>
+        <translation>为 %1 个持仓</translation>
+    </message>
+    <message>
+        <source>for %1 positions</source>
+        <translation>为 %1 个持仓</translation>
+    </message>
+    <message>
+        <source>%1 · %2 in the capture folder (%3) · database %4</source>
+        <translation>%1 · 截图文件夹中 %2 (%3) · 数据库 %4</translation>
+    </message>
+    <message>
+        <source>%1 closed round trip</source>
+        <translation>%1 笔已平仓往返交易</translation>
+    </message>
+    <message>
+        <source>%1 closed round trips</source>
+        <translation>%1 笔已平仓往返交易</translation>
+    </message>
+    <message>
+        <source>%1 image</source>
+        <translation>%1 张图像</translation>
+    </message>
+    <message>
+        <source>%1 images</source>
+        <translation>%1 张图像</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fill</source>
+        <translation>记账中… %1 / %2 笔成交</translation>
+    </message>
+    <message>
+        <source>booking… %1 of %2 fills</source>
+        <translation>记账中… %1 / %2 笔成交</translation>
+    </message>
+    <message>
+        <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
+        <translation>以你今天之前%2的 %1 为基准。点击关闭。</translation>
+    </message>
+    <message>
+        <source>over %1 session</source>
+        <translation>%1 个交易时段</translation>
+    </message>
+    <message>
+        <source>over %1 sessions</source>
+        <translation>%1 个交易时段</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURE</source>
+        <translation>%1 张截图</translation>
+    </message>
+    <message>
+        <source>%1 CAPTURES</source>
+        <translation>%1 张截图</translation>
+    </message>
+    <message>
+        <source>%1 TRADE</source>
+        <translation>%1 笔交易</translation>
+    </message>
+    <message>
+        <source>%1 TRADES</source>
+        <translation>%1 笔交易</translation>
+    </message>
+    <message>
+        <source>grading %1 of %2 fill</source>
+        <translation>正在评级 %1 / %2 笔成交</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 print</source>
+        <translation>显示 %2 个数值中的 %1 个</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 strike</source>
+        <translation>显示 %2 个行权价中的 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 of %2 session</source>
+        <translation>%2 个时段中的 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
+        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
+    </message>
+    <message>
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
+    </message>
+    <message>
+        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+    </message>
+    <message>
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -7,6 +7,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "market/NewYorkClock.h"
@@ -292,7 +293,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     p.setPen(kTextDimmed);
     p.drawText(banner, Qt::AlignRight | Qt::AlignVCenter,
                pending == 0 ? tr_("live fills only · 1 s book")
-                            : tr_("grading %1 of %2 fills").arg(jobs - pending).arg(jobs));
+                            : trCount("grading %1 of %2 fill", "grading %1 of %2 fills", jobs)
+                                  .arg(QString::number(jobs - pending), QString::number(jobs)));
     const FillQuality& q = fillQuality_;
     const double avgSlip = q.graded >= 1 ? q.slipTicksSum / q.graded : std::nan("");
     double after60 = 0;

@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackup.h"
@@ -174,12 +175,12 @@ void JournalBackupDialog::build() {
     exportRow->addWidget(exportButton_);
     exportRow->addWidget(exportStatus_, 1);
     v->addLayout(exportRow);
-    v->addWidget(noteLabel(
-        tr_("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
-                       "captures. It carries a manifest with counts and a checksum for every file, and I read the "
-                       "whole thing back and verify it before I hand it to you — if anything fails, the archive is "
-                       "discarded and nothing you already had is touched. Put it somewhere that isn't this drive."),
-        this));
+    v->addWidget(
+        noteLabel(tr_("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
+                      "captures. It carries a manifest with counts and a checksum for every file, and I read the "
+                      "whole thing back and verify it before I hand it to you — if anything fails, the archive is "
+                      "discarded and nothing you already had is touched. Put it somewhere that isn't this drive."),
+                  this));
     v->addSpacing(8);
 
     v->addWidget(sectionLabel(tr_("AUTOMATIC BACKUPS — same drive, so not a substitute"), this));
@@ -305,10 +306,10 @@ void JournalBackupDialog::refreshBook() {
             imageBytes += f.size();
         }
     const qint64 dbBytes = QFileInfo(db.dbPath()).size();
-    bookSummary_->setText(tr_("%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4")
-                              .arg(closed)
-                              .arg(images)
-                              .arg(JournalArchive::humanBytes(imageBytes), JournalArchive::humanBytes(dbBytes)));
+    bookSummary_->setText(tr_("%1 · %2 in the capture folder (%3) · database %4")
+                              .arg(trCountArg("%1 closed round trip", "%1 closed round trips", closed),
+                                   trCountArg("%1 image", "%1 images", images), JournalArchive::humanBytes(imageBytes),
+                                   JournalArchive::humanBytes(dbBytes)));
     dbPathLine_->setText(QDir::toNativeSeparators(db.dbPath()));
     if (images < 1) {
         captures_->setText(tr_("Include the capture images (there are none yet)"));

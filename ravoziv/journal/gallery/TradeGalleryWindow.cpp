@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -265,10 +266,10 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
         dense::panelHeader(p, width(), tr_("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed);
     else
         dense::panelHeader(p, width(), tr_("TRADE GALLERY"),
-                           tr_("%1 CAPTURES · %2 TRADES · %3")
-                               .arg(tiles_.size())
-                               .arg(tradeCount_)
-                               .arg(tr_(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])),
+                           QStringList{trCountArg("%1 CAPTURE", "%1 CAPTURES", qint64(tiles_.size())),
+                                       trCountArg("%1 TRADE", "%1 TRADES", tradeCount_),
+                                       tr_(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])}
+                               .join(QStringLiteral(" · ")),
                            kTextMuted);
     relayoutChips();
     clampScroll();

@@ -414,8 +414,8 @@ void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
     source_->setToolTip(p.hint);
     banner_->setText(QStringLiteral("<span style=\"color:%1\">%2 <b>%3</b></span><span style=\"color:%4\"> — mapping, "
                                     "row filter and date format applied (override below). %5</span>")
-                         .arg(kAccent.name(), detected ? tr_("Detected:") : tr_("Source:"),
-                              p.label.toHtmlEscaped(), kTextMuted.name(), p.hint.toHtmlEscaped()));
+                         .arg(kAccent.name(), detected ? tr_("Detected:") : tr_("Source:"), p.label.toHtmlEscaped(),
+                              kTextMuted.name(), p.hint.toHtmlEscaped()));
     banner_->show();
 }
 
@@ -610,7 +610,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                                   ? tr_("(blank)")
                                   : QStringLiteral("'%1'").arg(parsed.sideWords.join(QStringLiteral("', '")));
         parts << tr_("⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing "
-                                "pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.")
+                     "pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.")
                      .arg(n)
                      .arg(side, words);
     }
@@ -624,25 +624,24 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     else
         parts << trCountArg("→ %1 round trip", "→ %1 round trips", sim.roundTrips);
     if (sim.neverFlat > 0)
-        parts << tr_("%1 position(s) never flatten — kept open in the journal until a later export closes "
-                                "them")
-                     .arg(sim.neverFlat);
+        parts << trCountArg("%1 position never flattens — kept open in the journal until a later export closes it",
+                            "%1 positions never flatten — kept open in the journal until a later export closes them",
+                            sim.neverFlat);
     if (parsed.bad > 0) {
         QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
         if (!parsed.fractionalRows.isEmpty()) {
             QStringList numbers;
             for (const int r : parsed.fractionalRows)
                 numbers << QString::number(r);
-            bad += tr_(" (a fractional quantity in row %1 — never rounded)")
-                       .arg(numbers.join(QStringLiteral(", ")));
+            bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
         }
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)
-        parts << tr_(
-                     "⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
-                     "preview")
-                     .arg(parsed.multiplierMismatches);
+        parts << trCountArg(
+            "⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview",
+            "⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview",
+            parsed.multiplierMismatches);
     if (preset_ && columns_.account >= 0)
         parts << tr_("account labels from the file, \"Imported\" tag");
     else
@@ -674,7 +673,10 @@ void CsvImportDialog::onImport() {
 }
 
 void CsvImportDialog::onBookingProgress(int done, int total) {
-    setStatus(tr_("booking… %1 of %2 fill(s)").arg(done).arg(total), kTextMuted);
+    // The noun agrees with the total ("1 of 2 fills"); both numbers stay figures in every form.
+    setStatus(trCount("booking… %1 of %2 fill", "booking… %1 of %2 fills", total)
+                  .arg(QString::number(done), QString::number(total)),
+              kTextMuted);
 }
 
 void CsvImportDialog::reject() {

@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/PaintStamps.h"
 #include "panels/macro/macro.h"
 #include "render/dense.h"
@@ -276,7 +277,8 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
             p.setFont(macro::sized(base, 400, 7.5));
             p.setPen(kTextDimmed);
             p.drawText(QRect(left, rowTop, wt, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                       tr_("showing %1 of %2 prints").arg(k).arg(n));
+                       trCount("showing %1 of %2 print", "showing %1 of %2 prints", n)
+                           .arg(QString::number(k), QString::number(n)));
             break;
         }
         const bool newest = k == 0;

@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -111,7 +112,8 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         p.setPen(kTextDimmed);
         p.drawText(QRect(m_previousSessionRect.right() + 1 + 5, H + 3, 120, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 of %2 sessions").arg(m_sessionIndex + 1).arg(m_sessions.size()));
+                   trCount("%1 of %2 session", "%1 of %2 sessions", qint64(m_sessions.size()))
+                       .arg(QString::number(m_sessionIndex + 1), QString::number(m_sessions.size())));
     } else {
         m_nextSessionRect = QRect();
         m_previousSessionRect = QRect();

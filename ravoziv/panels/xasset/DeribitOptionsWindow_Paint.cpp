@@ -242,7 +242,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     const int strikeCount = int(L.rows.size());
     shownCount = std::min(n, strikeCount);
     QStringList info{L.netTotal >= 0 ? tr_("long \u03b3") : tr_("short \u03b3"),
-                     n < strikeCount ? tr_("showing %1 of %2 strikes").arg(n).arg(strikeCount)
+                     n < strikeCount ? trCount("showing %1 of %2 strike", "showing %1 of %2 strikes", strikeCount)
+                                           .arg(QString::number(n), QString::number(strikeCount))
                                      : trCountArg("%1 strike", "%1 strikes", strikeCount),
                      QStringLiteral("%1 exp").arg(L.expiriesUsed),
                      QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};

@@ -16,6 +16,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShownText.h"
@@ -203,7 +204,11 @@ int detachAllPanels(MainShellWindow& window, const QList<QRect>& screenAreas) {
             floating->activateWindow();
         }
     }
-    lmStatus(window, tr_("Detached %1 panels across %2 monitor(s)").arg(open.size()).arg(screens), 3000);
+    lmStatus(window,
+             tr_("Detached %1 %2")
+                 .arg(trCountArg("%1 panel", "%1 panels", qint64(open.size())),
+                      trCountArg("across %1 monitor", "across %1 monitors", screens)),
+             3000);
     return int(open.size());
 }
 

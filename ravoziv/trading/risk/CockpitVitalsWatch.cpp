@@ -5,6 +5,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
 #include "core/CockpitVitals.h"
@@ -194,9 +195,9 @@ void CockpitVitalsWatch::showCockpitVitals(const QList<QString>& facts) {
         connect(vitalsChip.data(), &QPushButton::clicked, vitalsChip.data(), &QWidget::hide);
     }
     vitalsChip->setText(QStringList(facts).join(QStringLiteral("   |   ")));
-    vitalsChip->setToolTip(tr_("Measured against your own %1 trades over %2 sessions before today. Click to dismiss.")
-                               .arg(vitalsBaseline.trades)
-                               .arg(vitalsBaseline.sessions));
+    vitalsChip->setToolTip(tr_("Measured against your own %1 %2 before today. Click to dismiss.")
+                               .arg(trCountArg("%1 trade", "%1 trades", vitalsBaseline.trades),
+                                    trCountArg("over %1 session", "over %1 sessions", vitalsBaseline.sessions)));
     vitalsChip->show();
     vitalsChipTimer->start(kVitalsChipMs);
     for (const QString& fact : facts) {

@@ -71,7 +71,7 @@ TEST_F(FlattenAllTest, ClosesPaperPositionsCancelsWorkingOrdersAndCountsEachSymb
     EXPECT_TRUE(events.last().sym.isEmpty());
     EXPECT_EQ(events.last().detail, QStringLiteral("flatten all"));
     EXPECT_TRUE(faLastShown(window).contains(
-        QStringLiteral("close orders submitted for 1 position(s), working orders cancelled on 1 more")))
+        QStringLiteral("close orders submitted for 1 position, working orders cancelled on 1 more")))
         << faLastShown(window).toStdString();
     EXPECT_TRUE(book.ordersFor(QStringLiteral("NQ")).isEmpty());
     book.ingestPrint(QStringLiteral("ES"), 5000.25, 5, false, false);

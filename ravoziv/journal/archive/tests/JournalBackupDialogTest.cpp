@@ -52,7 +52,7 @@ TEST(JournalBackupDialog, AFreshBookAndNoGenerations) {
     EXPECT_TRUE(
         label(d, "bookSummary")
             ->text()
-            .startsWith(QStringLiteral("2 closed round trips · 0 image(s) in the capture folder (0 B) · database ")))
+            .startsWith(QStringLiteral("2 closed round trips · 0 images in the capture folder (0 B) · database ")))
         << label(d, "bookSummary")->text().toStdString();
     EXPECT_EQ(label(d, "dbPath")->text(), QDir::toNativeSeparators(w.path));
     EXPECT_TRUE(label(d, "bookWarning")->isHidden());

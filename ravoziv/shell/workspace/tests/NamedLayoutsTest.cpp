@@ -538,6 +538,7 @@ TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitor
     struct Row {
         QList<QRect> screens;
         QList<QRect> cells; // docks 1..5 in name order
+        const char* said;   // the status line, each count in its own form
     };
     const QRect a(0, 0, 1800, 1000);
     const QRect b(1800, 0, 1000, 800);
@@ -545,13 +546,16 @@ TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitor
     const std::vector<Row> rows = {
         {{a},
          {QRect(0, 0, 600, 500), QRect(600, 0, 600, 500), QRect(1200, 0, 600, 500), QRect(0, 500, 600, 500),
-          QRect(600, 500, 600, 500)}},
+          QRect(600, 500, 600, 500)},
+         "Detached 5 panels across 1 monitor"},
         {{a, b},
          {QRect(0, 0, 900, 500), QRect(1800, 0, 500, 800), QRect(900, 0, 900, 500), QRect(2300, 0, 500, 800),
-          QRect(0, 500, 900, 500)}},
+          QRect(0, 500, 900, 500)},
+         "Detached 5 panels across 2 monitors"},
         {{a, b, c},
          {QRect(0, 0, 900, 1000), QRect(1800, 0, 500, 800), QRect(2800, 0, 900, 600), QRect(900, 0, 900, 1000),
-          QRect(2300, 0, 500, 800)}},
+          QRect(2300, 0, 500, 800)},
+         "Detached 5 panels across 3 monitors"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.screens.size());
@@ -564,8 +568,7 @@ TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitor
             EXPECT_EQ(cellOf(i).size(), row.cells[i - 1].size()) << "dock " << i;
             EXPECT_LE((cellOf(i).topLeft() - row.cells[i - 1].topLeft()).manhattanLength(), 4) << "dock " << i;
         }
-        EXPECT_EQ(w.statusBar()->currentMessage(),
-                  QStringLiteral("Detached 5 panels across %1 monitor(s)").arg(row.screens.size()));
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8(row.said));
     }
     workspace::hideAllDocks(w);
     EXPECT_EQ(workspace::detachAllPanels(w, {a}), 0) << "nothing open, nothing said";
