@@ -1,6 +1,7 @@
 // The economic-calendar flags as a layer of the chart: each event's pennant stands at its time's
 // x in its tier's colour, the pointer on a pennant opens the event's card and hits the layer,
 // and the countdown chip shows only in the last half hour before a high-impact release.
+#include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
@@ -16,27 +17,6 @@ using namespace quorvane;
 using namespace quorvane::studytest;
 
 namespace {
-
-// `ink` at `alpha` laid over `under`, as the pennant's pole is drawn.
-QRgb blendOver(uint32_t ink, int alpha, QRgb under) {
-    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
-    return qRgb(mix(int((ink >> 16) & 0xff), qRed(under)), mix(int((ink >> 8) & 0xff), qGreen(under)),
-                mix(int(ink & 0xff), qBlue(under)));
-}
-
-bool closeTo(QRgb a, QRgb b, int tolerance = 3) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-int pixelsChanged(const QImage& a, const QImage& b, QRect area) {
-    int n = 0;
-    area &= a.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
-}
 
 class EconFlags : public ChartStudyTest {
 protected:
@@ -94,7 +74,7 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         const int x = int(std::round(barX(*c, k.bar)));
         // The pole: one pixel wide from 11 above the pane's bottom edge to 1 above it.
         for (const int y : {bottom - 10, bottom - 4, bottom - 2})
-            EXPECT_TRUE(closeTo(after.pixel(x, y), blendOver(k.ink, k.alpha, before.pixel(x, y))))
+            EXPECT_TRUE(nearColour(after.pixel(x, y), inkOver(k.ink, k.alpha, before.pixel(x, y))))
                 << k.what << " at y " << y << ": " << QColor(after.pixel(x, y)).name().toStdString();
         // The pennant flies right of the pole; left of it the chart is as it was.
         EXPECT_NE(after.pixel(x + 2, bottom - 8), before.pixel(x + 2, bottom - 8)) << k.what;

@@ -1,6 +1,7 @@
 // The reviewed round trip as a layer of the chart: the band between its best and worst prices
 // spans its open to its close, each line at its price in its colour, a triangle per fill at the
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
+#include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/Viewport.h"
@@ -13,26 +14,6 @@ using namespace quorvane;
 using namespace quorvane::studytest;
 
 namespace {
-
-QRgb inkOver(uint32_t ink, int alpha, QRgb under) {
-    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
-    return qRgb(mix(int((ink >> 16) & 0xff), qRed(under)), mix(int((ink >> 8) & 0xff), qGreen(under)),
-                mix(int(ink & 0xff), qBlue(under)));
-}
-
-bool sameColour(QRgb a, QRgb b, int tolerance = 3) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-int changedIn(const QImage& a, const QImage& b, QRect area) {
-    int n = 0;
-    area &= a.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
-}
 
 constexpr int kBars = 120;
 int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
@@ -65,9 +46,9 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     const ChartTheme& theme = c->chartTheme();
     // Inside the band the accent lies faintly over the candles; beside it nothing changed.
     const int bx = int((x0 + x1) / 2), by = int((yf + ya) / 2);
-    EXPECT_TRUE(sameColour(band.pixel(bx, by), inkOver(theme.accent, 0x1e, plain.pixel(bx, by))));
-    EXPECT_EQ(changedIn(plain, band, QRect(int(x0) - 30, int(yf) + 2, 26, int(ya - yf) - 4)), 0) << "left of the open";
-    EXPECT_EQ(changedIn(plain, band, QRect(int(x1) + 4, int(yf) + 2, 26, int(ya - yf) - 4)), 0) << "right of the close";
+    EXPECT_TRUE(nearColour(band.pixel(bx, by), inkOver(theme.accent, 0x1e, plain.pixel(bx, by))));
+    EXPECT_EQ(pixelsChanged(plain, band, QRect(int(x0) - 30, int(yf) + 2, 26, int(ya - yf) - 4)), 0) << "left of the open";
+    EXPECT_EQ(pixelsChanged(plain, band, QRect(int(x1) + 4, int(yf) + 2, 26, int(ya - yf) - 4)), 0) << "right of the close";
     // The best price's line in the rising colour, the worst one's in the falling colour.
     struct Edge {
         const char* what;
@@ -78,10 +59,10 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
         const int y = int(std::floor(e.y));
         bool found = false;
         for (const int yy : {y - 1, y, y + 1})
-            found = found || sameColour(band.pixel(bx, yy), inkOver(e.ink, 0x70, inkOver(theme.accent, 0x1e,
+            found = found || nearColour(band.pixel(bx, yy), inkOver(e.ink, 0x70, inkOver(theme.accent, 0x1e,
                                                                                           plain.pixel(bx, yy))),
                                         8) ||
-                    sameColour(band.pixel(bx, yy), inkOver(e.ink, 0x70, plain.pixel(bx, yy)), 8);
+                    nearColour(band.pixel(bx, yy), inkOver(e.ink, 0x70, plain.pixel(bx, yy)), 8);
         EXPECT_TRUE(found) << e.what << " line at y " << e.y;
     }
 
@@ -92,14 +73,14 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     c->prepareFrame();
     const QImage filled = c->renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
-    EXPECT_TRUE(sameColour(filled.pixel(tx, ty), inkOver(theme.up, 0xe0, band.pixel(tx, ty)), 4))
+    EXPECT_TRUE(nearColour(filled.pixel(tx, ty), inkOver(theme.up, 0xe0, band.pixel(tx, ty)), 4))
         << "the entry's triangle";
-    EXPECT_GT(changedIn(band, filled, QRect(int(x0) - 30, int(c->plotTop()) + 2, 60, 14)), 20) << "the result";
-    EXPECT_GT(changedIn(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
+    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->plotTop()) + 2, 60, 14)), 20) << "the result";
+    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
     c->clearTradeMark();
     c->prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
     const QRect plot(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()), int(c->plotHeight()));
-    EXPECT_EQ(changedIn(plain, c->renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
+    EXPECT_EQ(pixelsChanged(plain, c->renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
 }
