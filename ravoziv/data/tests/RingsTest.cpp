@@ -328,6 +328,19 @@ struct Gated {
         return *this;
     }
 };
+
+// Gives the producer at most 5 s to finish its pushes while the consumer is held inside a
+// copy, then lets the consumer go and joins both: whether the pushes finished while it was held.
+bool pushesFinishWhileHeld(const std::atomic<bool>& pushesDone, std::thread& consumer, std::thread& producer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool finished = pushesDone.load();
+    Gated::release = true;
+    consumer.join();
+    producer.join();
+    return finished;
+}
 } // namespace
 
 namespace {
@@ -360,13 +373,7 @@ void checkStalledConsumer() {
             lostPerPush.push_back(ring.pushDropOldest(Gated(100 + i)));
         pushesDone = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool finishedWhileStalled = pushesDone.load();
-    Gated::release = true;
-    consumer.join();
-    producer.join();
+    const bool finishedWhileStalled = pushesFinishWhileHeld(pushesDone, consumer, producer);
 
     EXPECT_TRUE(finishedWhileStalled) << "a push waited for the stalled consumer";
     EXPECT_EQ(consumerGot, 0u);
@@ -839,13 +846,7 @@ TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
             lost += ring.pushDropOldest(Gated(i));
         pushesDone = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool finishedWhileStalled = pushesDone.load();
-    Gated::release = true;
-    consumer.join();
-    producer.join();
+    const bool finishedWhileStalled = pushesFinishWhileHeld(pushesDone, consumer, producer);
 
     EXPECT_TRUE(finishedWhileStalled) << "a push waited for the stalled consumer";
     EXPECT_EQ(consumerGot, 0u);
