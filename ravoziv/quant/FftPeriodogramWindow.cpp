@@ -14,6 +14,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -161,9 +162,11 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QPoint(chart.left() + 5, chart.top() + 13), tr_("|X(k)|² vs frequency (k = cycles per N)"));
     if (s.second >= 1) {
         p.setPen(kLong);
-        p.drawText(
-            QPoint(chart.left() + 5, chart.top() + 26),
-            tr_("2nd: %1 bars (k=%2)").arg(QString::number(periodogram::period(s.n, s.second), 'f', 1)).arg(s.second));
+        p.drawText(QPoint(chart.left() + 5, chart.top() + 26),
+                   // The period is written with one decimal, so it takes the form of a written fraction.
+                   trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", periodogram::period(s.n, s.second), 1)
+                       .arg(QString::number(periodogram::period(s.n, s.second), 'f', 1))
+                       .arg(s.second));
     }
     p.setPen(kTextDimmed);
     p.drawText(QPoint(chart.left(), chart.bottom() + 14), tr_("low freq"));

@@ -1,5 +1,6 @@
 // The month read back as sentences and the day's one spoken line, and the expectancy of trades
 // entered at a touched level.
+#include "core/Translation.h"
 #include "journal/analytics/LevelsLoopExpectancy.h"
 #include "journal/analytics/MirrorRead.h"
 #include "voice/VoiceLines.h"
@@ -112,6 +113,53 @@ TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
     }
     for (const QString& line : computeMirrorRead(quick, {}, kDay).lines)
         EXPECT_FALSE(line.contains(QLatin1String("You held"))) << "under a minute on both sides";
+}
+
+// The month's sentences in the trader's language: "N of those M sessions" with its verb agreeing
+// with the green ones and its noun with all of them, and each count of the winners, the losers
+// and their minutes in its own form.
+TEST(MirrorRead, EachCountOfTheMonthTakesTheLocalesForm) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const QList<RoundTripTrade> oneOfTwo{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30)};
+    const QList<RoundTripTrade> noneOfTwo{mrTrip(kDay, -50), mrTrip(kDay.addDays(1), -30)};
+    const QList<RoundTripTrade> twoOfThree{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30), mrTrip(kDay.addDays(2), 10)};
+    QList<RoundTripTrade> fiveAndEleven; // two minutes per winner, three per loser
+    for (int i = 0; i < 5; ++i)
+        fiveAndEleven << mrTrip(kDay, 100, 1, 120000);
+    for (int i = 0; i < 11; ++i)
+        fiveAndEleven << mrTrip(kDay, -50, 1, 180000);
+    struct Case {
+        const QList<RoundTripTrade>* trades;
+        const char* code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&oneOfTwo, "ar", "انتهت 1 من هاتين الجلستين على ربح."},
+        {&twoOfThree, "ar", "انتهت 2 من تلك الجلسات الـ 3 على ربح."},
+        {&oneOfTwo, "fr", "1 de ces 2 séances a fini dans le vert."},
+        {&noneOfTwo, "fr", "0 de ces 2 séances a fini dans le vert."},
+        {&twoOfThree, "fr", "2 de ces 3 séances ont fini dans le vert."},
+        {&oneOfTwo, "de", "1 dieser 2 Sessions endete im Plus."},
+        {&twoOfThree, "de", "2 dieser 3 Sessions endeten im Plus."},
+        {&oneOfTwo, "es", "1 de esas 2 sesiones terminó en verde."},
+        {&twoOfThree, "ja", "3 セッション中 2 セッションがプラスで終了しました。"},
+        {&twoOfThree, "en", "2 of those 3 sessions finished green."},
+        {&fiveAndEleven, "ar", "متوسط صفقتك الرابحة يساوي 2.00x متوسط الخاسرة — 5 صفقات رابحة، 11 صفقةً خاسرةً."},
+        {&fiveAndEleven, "ar",
+         "احتفظت بـ صفقاتك الرابحة الـ 5 لمدة دقيقتين في المتوسط، وبـ صفقاتك الخاسرة الـ 11 لمدة 3 دقائق."},
+        {&fiveAndEleven, "fr", "Votre gain moyen vaut 2.00x votre perte moyenne — 5 gagnants, 11 perdants."},
+        {&fiveAndEleven, "de", "Sie hielten Ihre 5 Gewinner im Schnitt 2 Min., Ihre 11 Verlierer 3 Min."},
+        {&fiveAndEleven, "ja", "勝ちトレード 5 件の平均保有は 2 分、負けトレード 11 件は 3 分でした。"},
+        {&fiveAndEleven, "en", "You held your 5 winners 2 min on average, your 11 losers 3 min."},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const QStringList lines = computeMirrorRead(*c.trades, {}, kDay).lines;
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << c.code << "\n"
+                                                               << lines.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(MirrorRead, TheTagReachedForMost) {
