@@ -150,7 +150,8 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawLine(xAt(s.peak), chart.top(), xAt(s.peak), chart.bottom());
     const QFont bold = monoFont(8, true);
     const QFont plain = monoFont(8, false);
-    const QString label = tr_("%1 bars").arg(QString::number(periodogram::period(s.n, s.peak), 'f', 1));
+    const double peak = periodogram::period(s.n, s.peak);
+    const QString label = trCountDecimal("%1 bar", "%1 bars", peak, 1).arg(QString::number(peak, 'f', 1));
     p.setFont(bold);
     const int tw = QFontMetrics(bold).horizontalAdvance(label);
     p.setPen(kAccentMag);

@@ -33686,6 +33686,114 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 green|plural:many</source>
         <translation>%1 يومًا رابحًا</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:zero</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>من صفقة محسومة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:two</source>
+        <translation>من صفقتين محسومتين</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:few</source>
+        <translation>من %1 صفقات محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:many</source>
+        <translation>من %1 صفقةً محسومةً</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:zero</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:two</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:few</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:many</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:zero</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>من صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:two</source>
+        <translation>من صفقتين</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:few</source>
+        <translation>من %1 صفقات</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:many</source>
+        <translation>من %1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:zero</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:two</source>
+        <translation>%1 %2 تحملان إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:few</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:many</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30098,6 +30098,50 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>%1 green|plural:one</source>
         <translation>%1 grün</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>von %1 entschiedenen Trade</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>von %1 entschiedenen Trades</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>von %1 entschiedenen Trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 schlossen im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 schloss im Plus.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>von %1 Trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>von %1 Trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>von %1 Trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 hat ein Playbook-Setup.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 haben ein Playbook-Setup.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 hat ein Playbook-Setup.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29938,6 +29938,50 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>%1 green|plural:one</source>
         <translation>%1 en verde</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>de %1 trades decididos</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 cerraron en verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 cerró en verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>de %1 trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 tiene un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 tienen un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 tiene un setup del playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

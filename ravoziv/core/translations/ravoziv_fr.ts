@@ -30614,6 +30614,50 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>%1 green|plural:one</source>
         <translation>%1 vert</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 trades décidés %2 ont clôturé dans le vert.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 trade décidé %2 a clôturé dans le vert.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 trade %2 a un setup du playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 trades %2 ont un setup du playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 trade %2 a un setup du playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30090,6 +30090,50 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>%1 green|plural:one</source>
         <translation>%1 in verde</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>di %1 trade deciso</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>di %1 trade decisi</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>di %1 trade deciso</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 hanno chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 ha chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 ha un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 hanno un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 ha un setup del playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

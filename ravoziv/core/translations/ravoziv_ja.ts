@@ -29516,7 +29516,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
-        <translation>%1の平均保有は %2、%3は %4 でした。</translation>
+        <translation>%1の平均保有は %2、%3は %4でした。</translation>
     </message>
     <message>
         <source>your %1 winner</source>
@@ -29837,6 +29837,34 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 green</source>
         <translation>プラス %1 日</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>勝敗の決まったトレード %1 件中</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>勝敗の決まったトレード %1 件中</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2 %1 件がプラスで決済されました。</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
     </message>
 </context>
 <context>

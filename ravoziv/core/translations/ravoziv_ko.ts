@@ -29686,6 +29686,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 green</source>
         <translation>수익일 %1일</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>승패가 결정된 매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>승패가 결정된 매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2 %1건이 수익으로 청산되었습니다.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30614,6 +30614,50 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>%1 green|plural:one</source>
         <translation>%1 no azul</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>de %1 trades decididos</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 fecharam no verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 fechou no verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>de %1 trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 tem um setup do playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 têm um setup do playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 tem um setup do playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

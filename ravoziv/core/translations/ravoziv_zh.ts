@@ -29686,6 +29686,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 green</source>
         <translation>盈利 %1 天</translation>
     </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>%1 笔有结果的交易中</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>%1 笔有结果的交易中</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2有 %1 笔盈利平仓。</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>%1 笔交易中</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>%1 笔交易中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -86,8 +86,11 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
                                 trCountArg("%1 min", "%1 min", lossAvg / 60000));
     }
     if (winners + losers > 0)
-        m.lines << tr_("%1 of %2 decided trades closed green.").arg(winners).arg(winners + losers);
-    m.lines << tr_("%1 of %2 trades carry a playbook setup.").arg(playbook).arg(m.closedTrades);
+        m.lines << trCount("%1 %2 closed green.", "%1 %2 closed green.", winners)
+                       .arg(QString::number(winners),
+                            trCountArg("of %1 decided trade", "of %1 decided trades", winners + losers));
+    m.lines << trCount("%1 %2 carries a playbook setup.", "%1 %2 carry a playbook setup.", playbook)
+                   .arg(QString::number(playbook), trCountArg("of %1 trade", "of %1 trades", m.closedTrades));
     int topId = 0, topCount = 0;
     for (auto it = tagUses.cbegin(); it != tagUses.cend(); ++it)
         if (it.value() > topCount || (it.value() == topCount && it.key() < topId)) {

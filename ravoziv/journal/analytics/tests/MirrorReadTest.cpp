@@ -70,8 +70,8 @@ TEST(MirrorRead, SentencesOfTheMonth) {
         {"one trade, one red day",
          {mrTrip(kDay, -20)},
          {"You closed 1 trade across 1 session this month.", "That session finished red.",
-          "100% of your entries were long, 0% short.", "0 of 1 decided trades closed green.",
-          "0 of 1 trades carry a playbook setup."}},
+          "100% of your entries were long, 0% short.", "0 of 1 decided trade closed green.",
+          "0 of 1 trade carry a playbook setup."}},
         {"a flat day of scratches",
          {mrTrip(kDay, 0), mrTrip(kDay, 0, -1)},
          {"You closed 2 trades across 1 session this month.", "That session finished flat.",
@@ -80,7 +80,7 @@ TEST(MirrorRead, SentencesOfTheMonth) {
          {mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30, -1), mrTrip(kDay.addDays(2), 10, 1, 60000, {}, true)},
          {"You closed 3 trades across 3 sessions this month.", "2 of those 3 sessions finished green.",
           "67% of your entries were long, 33% short.", "2 of 3 decided trades closed green.",
-          "1 of 3 trades carry a playbook setup."}},
+          "1 of 3 trades carries a playbook setup."}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(computeMirrorRead(c.trades, {}, kDay).lines, c.lines) << c.name;
@@ -144,6 +144,12 @@ TEST(MirrorRead, EachCountOfTheMonthTakesTheLocalesForm) {
         {&oneOfTwo, "de", "1 dieser 2 Sessions endete im Plus."},
         {&twoOfThree, "de", "2 dieser 3 Sessions endeten im Plus."},
         {&oneOfTwo, "es", "1 de esas 2 sesiones terminó en verde."},
+        {&oneOfTwo, "fr", "1 trade décidé sur 2 a clôturé dans le vert."},
+        {&twoOfThree, "fr", "2 trades décidés sur 3 ont clôturé dans le vert."},
+        {&oneOfTwo, "fr", "0 trade sur 2 a un setup du playbook."},
+        {&oneOfTwo, "ar", "أُغلقت 1 من صفقتين محسومتين على ربح."},
+        {&twoOfThree, "ar", "أُغلقت 2 من 3 صفقات محسومة على ربح."},
+        {&twoOfThree, "de", "2 von 3 entschiedenen Trades schlossen im Plus."},
         {&twoOfThree, "ja", "3 セッション中 2 セッションがプラスで終了しました。"},
         {&twoOfThree, "en", "2 of those 3 sessions finished green."},
         {&fiveAndEleven, "ar", "متوسط صفقتك الرابحة يساوي 2.00x متوسط الخاسرة — 5 صفقات رابحة، 11 صفقةً خاسرةً."},
