@@ -32603,10 +32603,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1/%2 رمزًا غير متاح</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 تغذية</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:zero</source>
         <translation>%1/%2 تغذية</translation>
     </message>

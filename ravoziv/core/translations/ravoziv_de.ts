@@ -29667,12 +29667,8 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>%1/%2 Symbol nicht verfügbar</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEED</translation>
+        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>%1 row</source>

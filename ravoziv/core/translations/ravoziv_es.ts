@@ -29507,12 +29507,8 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>%1/%2 símbolo no disponible</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEED</translation>
+        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>%1 row</source>

@@ -30187,10 +30187,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>%1/%2 symbole indisponible</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 FLUX</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:one</source>
         <translation>%1/%2 FLUX</translation>
     </message>

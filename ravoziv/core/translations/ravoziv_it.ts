@@ -29659,10 +29659,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>%1/%2 simbolo non disponibile</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:one</source>
         <translation>%1/%2 FEED</translation>
     </message>

@@ -29575,10 +29575,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1/%2 銘柄が利用不可</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 フィード</translation>
-    </message>
-    <message>
         <source>%1 row</source>
         <translation>%1 行</translation>
     </message>

@@ -30187,12 +30187,8 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>%1/%2 símbolo indisponível</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
         <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEED</translation>
+        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>%1 row</source>

@@ -29423,10 +29423,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1/%2 个品种不可用</translation>
     </message>
     <message>
-        <source>%1/%2 FEED</source>
-        <translation>%1/%2 数据源</translation>
-    </message>
-    <message>
         <source>%1 row</source>
         <translation>%1 行</translation>
     </message>

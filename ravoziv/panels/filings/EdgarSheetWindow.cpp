@@ -223,7 +223,7 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                     oldest = std::min(oldest, s.fetchedAtMs);
             status = dense::freshnessStatus(oldest, true, QString(), fixedOrWallNowMs());
         } else {
-            status = {trCount("%1/%2 FEED", "%1/%2 FEEDS", qint64(m_sources.size())).arg(up).arg(m_sources.size()),
+            status = {trCount("%1/%2 FEEDS", "%1/%2 FEEDS", qint64(m_sources.size())).arg(up).arg(m_sources.size()),
                       kWarning};
         }
     }
