@@ -163,8 +163,9 @@ void RiskParityWindow::recompute() {
         m_rows.append(row);
     }
     const QString status =
-        // The symbols and their adjective agree with the ones missing ("1/5 symbole indisponible").
-        unavailable > 0 ? trCount("%1/%2 symbol unavailable", "%1/%2 symbols unavailable", unavailable)
+        // English says "1/5 symbols" for every count; elsewhere the symbols and their adjective agree
+        // with the ones missing ("1/5 symbole indisponible").
+        unavailable > 0 ? trCount("%1/%2 symbols unavailable", "%1/%2 symbols unavailable", unavailable)
                               .arg(unavailable)
                               .arg(symbols.size())
                         : QString();

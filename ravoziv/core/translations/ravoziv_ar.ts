@@ -32579,10 +32579,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>للقراءة فقط، مباشرة من قاعدة بيانات السفينة</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 رمز غير متاح</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:zero</source>
         <translation>%1/%2 رمز غير متاح</translation>
     </message>

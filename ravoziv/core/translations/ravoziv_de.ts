@@ -29659,10 +29659,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 Symbol nicht verfügbar</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:one</source>
         <translation>%1/%2 Symbol nicht verfügbar</translation>
     </message>

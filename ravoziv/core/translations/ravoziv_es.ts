@@ -29499,10 +29499,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>solo lectura, directo del banco de datos de la nave</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 símbolo no disponible</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:one</source>
         <translation>%1/%2 símbolo no disponible</translation>
     </message>

@@ -30179,10 +30179,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>lecture seule, directement depuis la base de données du vaisseau</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 symbole indisponible</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:one</source>
         <translation>%1/%2 symbole indisponible</translation>
     </message>

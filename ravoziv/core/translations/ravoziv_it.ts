@@ -29651,10 +29651,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>sola lettura, direttamente dalla banca dati della nave</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 simbolo non disponibile</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:one</source>
         <translation>%1/%2 simbolo non disponibile</translation>
     </message>

@@ -29571,10 +29571,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>読み取り専用、船のデータバンクから直接</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 銘柄が利用不可</translation>
-    </message>
-    <message>
         <source>%1 row</source>
         <translation>%1 行</translation>
     </message>

@@ -29419,10 +29419,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>읽기 전용, 함선 데이터뱅크에서 직접</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 종목 사용 불가</translation>
-    </message>
-    <message>
         <source>%1 row</source>
         <translation>%1행</translation>
     </message>

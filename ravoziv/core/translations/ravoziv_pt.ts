@@ -30179,10 +30179,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>somente leitura, direto do banco de dados da nave</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 símbolo indisponível</translation>
-    </message>
-    <message>
         <source>%1/%2 symbols unavailable|plural:one</source>
         <translation>%1/%2 símbolo indisponível</translation>
     </message>

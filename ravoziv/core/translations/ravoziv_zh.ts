@@ -29419,10 +29419,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>只读，直接来自飞船资料库</translation>
     </message>
     <message>
-        <source>%1/%2 symbol unavailable</source>
-        <translation>%1/%2 个品种不可用</translation>
-    </message>
-    <message>
         <source>%1 row</source>
         <translation>%1 行</translation>
     </message>
