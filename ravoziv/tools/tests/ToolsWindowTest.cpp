@@ -741,7 +741,7 @@ TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
     EXPECT_EQ(left.first().second, ema);
     EXPECT_EQ(rowOf(rsi), nullptr);
     EXPECT_EQ(tree->studyCount(), 1);
-    EXPECT_TRUE(tree->footer()->text().contains(QStringLiteral("1 studies"))) << tree->footer()->text().toStdString();
+    EXPECT_TRUE(tree->footer()->text().contains(QStringLiteral("1 study ·"))) << tree->footer()->text().toStdString();
 }
 
 TEST_F(ToolsWindowTest, BugReportPostsSortedKeysWithoutTokenAndAFailureKeepsTheText) {
