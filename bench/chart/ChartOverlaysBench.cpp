@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -200,7 +201,7 @@ void BM_HeatPictureRecord(benchmark::State& state) {
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
     state.counters["levels"] = double(c.chart->heatLevels().size());

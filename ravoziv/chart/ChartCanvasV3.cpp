@@ -9,6 +9,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -353,7 +354,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_displaySymbol.clear();
     resetViewState();
     clearFormingBar();
-    clearHeatHistory();
+    m_heatLayer->clear();
     m_tapePrints.clear();
     m_tapeHead = 0;
     m_tapeWrapped = false;

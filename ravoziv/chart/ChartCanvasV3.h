@@ -110,6 +110,9 @@ int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
 
+// The layers of the heat, profile and gamma passes (their section of the chart below).
+class DepthHeatLayer;
+
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
 public:
@@ -206,37 +209,10 @@ public:
     int64_t tapeOldestMs() const { return m_tapeOldestMs; }
     int tradesSincePoll() const { return m_tradesSincePoll; }
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
-    uint64_t heatGeneration() const { return m_heatGeneration; }
 
-    // --- depth heat history (ChartCanvasV3_Heat.cpp): per price, where size rested and how big
-    // it got. Prices are keyed at one millionth; times are wall-clock milliseconds.
-    struct HeatEpisode {
-        int64_t startMs = 0;
-        int64_t endMs = 0;
-        uint32_t size = 0;
-    };
-    struct HeatLevel {
-        int64_t runStartMs = 0; // 0: no open run
-        int64_t runLastMs = 0;
-        uint32_t runSize = 0;
-        uint32_t peakSize = 0;
-        uint8_t episodeCount = 0;
-        HeatEpisode episodes[3];
-    };
-    static constexpr int kHeatLevelCap = 2048;
-    static int64_t heatPriceKey(double price);
-    const QHash<int64_t, HeatLevel>& heatLevels() const { return m_heatLevels; }
-    QByteArray heatFingerprintForTest() const;
-    void accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t nowMs, bool& changed);
-    void finishHeatIngest(bool changed);
-    // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
-    float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
-    void drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const;
-    // The heat layer is defined (its picture is recorded only when something draws it as one).
-    bool hasHeatPicture() const { return m_heatLayerValid; }
-    // heatTimeToX of many times at once, the way the heat picture places its bands.
-    std::vector<float> heatColumnsForTest(const std::vector<int64_t>& times, const CoordinateMapper& mapper) const;
-    uint64_t heatLayerKey() const { return m_heatLayerKey; }
+    // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
+    // the books build, its bands and its picture
+    DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
     // Where the right-edge overlays sit: the gamma ladder's lane, the visible profile's lane and
     // the rightmost x that right-edge labels may use.
     struct EdgeLanes {
@@ -299,11 +275,7 @@ public:
     // empty without a ladder lane.
     QByteArray gammaLaneCaption() const;
     void drawGammaLaneCaption(SkCanvas* canvas) const;
-    // Liquidity resting in the book now (an open heat run seen within 5 s) within [lo, hi].
-    QList<RestingLevel> restingNow(double lo, double hi, int64_t nowMs) const;
-    static QList<RestingLevel> shelvesFrom(const QList<RestingLevel>& resting);
-    // shelvesFrom(restingNow()) over the shown range, kept until the heat table changes, the range
-    // moves or a run in it has been quiet for 5 s.
+    // The book's outsized resting size over the shown range (DepthHeatLayer::shelvesInView).
     const QList<RestingLevel>& shelvesInView() const;
     static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
                                     const QList<RestingLevel>& shelves);
@@ -879,7 +851,7 @@ public slots:
     void setPriceLimitsEnabled(bool on);
     bool isPriceLimitsEnabled() const { return m_priceLimitsEnabled; }
     void setHeatmapEnabled(bool on);
-    bool isHeatmapEnabled() const { return m_heatmapEnabled; }
+    bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
     bool isVolumeProfileEnabled() const { return m_volumeProfileEnabled; }
     void setSessionVolumeProfileEnabled(bool on);
@@ -1064,7 +1036,6 @@ private:
     bool m_feedStale = false;
 
     // Display switches and generations of overlays that later passes draw.
-    bool m_heatmapEnabled = true;
     bool m_volumeProfileEnabled = true;
     bool m_sessionVolumeProfileEnabled = false;
     bool m_nakedPocEnabled = false;
@@ -1095,18 +1066,11 @@ private:
     QByteArray m_compareAppliedJson, m_comparePendingJson;
     uint64_t m_compareJobId = 0;
     float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
-    uint64_t m_heatGeneration = 0;
     std::shared_ptr<const DepthBook> m_depthBook;
-    QHash<int64_t, HeatLevel> m_heatLevels;
-    int64_t m_lastHeatBumpMs = 0;
-    sk_sp<SkPicture> m_heatPicture;
-    sk_sp<SkImage> m_heatImage;
-    QImage m_heatPixels;
-    QRect m_heatRect; // device pixels of m_heatImage that hold bands
-    QRect heatContentRect() const;
-    uint64_t m_heatLayerKey = 0;
-    bool m_heatLayerValid = false;
-    uint64_t m_heatChanges = 0; // every change of the heat table
+    DepthHeatLayer* m_heatLayer = nullptr; // owned by m_layers
+    // Hands the heat layer the frame: the bars, the chart layer's view and, while composing, the
+    // layer's vertical transform.
+    void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
     struct VisibleProfileMemo {
         uint64_t workspace = ~0ull, data = 0, first = 0, count = 0;
         double lo = 0, hi = 0;
@@ -1114,27 +1078,6 @@ private:
         VisibleProfile profile;
     };
     mutable VisibleProfileMemo m_visibleProfileMemo;
-    struct ShelvesMemo {
-        uint64_t changes = ~0ull;
-        double lo = 0, hi = 0;
-        int64_t from = 0, until = -1; // the times the shelves hold for
-        QList<RestingLevel> shelves;
-    };
-    mutable ShelvesMemo m_shelvesMemo;
-    CoordinateMapper m_heatMapper;
-    double m_heatPriceLo = 0, m_heatPriceHi = 0;
-    const sk_sp<SkPicture>& heatLayerPicture();
-    void dropHeatLayer();
-    void clearHeatHistory();
-    void trimHeatTable();
-    void rebuildHeatLayer();
-    void rasterizeHeatLayer();
-    void refreshHeatLayer(bool busy);
-    void drawHeatLayer(SkCanvas* canvas, bool gpu);
-    bool heatLayerShown() const;
-    bool heatLayerAsImage(const SkCanvas* canvas, bool gpu) const;
-    // The heat layer will be painted as an image and that image is not made yet.
-    bool heatRasterDue(const SkCanvas* canvas, bool gpu) const;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;

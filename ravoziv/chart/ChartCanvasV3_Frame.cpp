@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/DepthHeatLayer.h"
 #include "studies/StudyManager.h"
 
 #include "core/Logging.h"
@@ -269,7 +270,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatGeneration);
+    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
     k.add(m_periodLevelsGeneration).add(m_adoptedImages).add(m_layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
     return k.h;
@@ -411,7 +412,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_sessionVolumeProfileEnabled ? 87 : 0);
     mix(m_nakedPocEnabled ? 78 : 0);
     mix(m_developingVaEnabled ? 68 : 0);
-    mix(m_heatmapEnabled ? 78 : 0);
+    mix(m_heatLayer->enabled() ? 78 : 0);
     mix(uint64_t(int(m_chartType)));
     mix(m_themeSignature);
     mix(m_liveFoldGate ? 241 : 0);
@@ -511,7 +512,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
         rebuildChartLayer();
         m_chartLayerKey = key.h;
     }
-    refreshHeatLayer(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    feedHeatLayer();
+    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -918,19 +920,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
-    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
+    feedHeatLayer(gpu, float(G), float(F));
+    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && m_heatLayer->rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
         const bool handedOff = QThreadPool::globalInstance()->tryStart([this, &heatDone] {
-            rasterizeHeatLayer();
+            m_heatLayer->rasterize();
             heatDone.signal();
         });
         rasterizeChartLayer();
         if (handedOff)
             heatDone.wait();
     }
-    drawHeatLayer(canvas, gpu);
     compositionLayers(ChartPass::HeatLayer);
     if (!motion) {
         if (useImage && m_layerRecorded && !m_chartLayerImage)

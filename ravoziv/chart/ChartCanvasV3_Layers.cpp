@@ -4,6 +4,7 @@
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/GhostMarksLayer.h"
@@ -55,6 +56,11 @@ private:
 void ChartCanvasV3::buildLayers() {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(*this);
     m_layers = std::make_unique<ChartLayerList>();
+    m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
+    m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
+                                      const std::function<QRect()>& content) {
+        return rasterizeLayerInto(pixels, paint, content);
+    });
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
     m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));

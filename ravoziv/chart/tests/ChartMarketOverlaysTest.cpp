@@ -6,6 +6,7 @@
 #include "ChartStudyFixture.h"
 
 #include "core/Theme.h"
+#include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 
 #include <QDir>
@@ -326,7 +327,7 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
         std::printf("saved %s\n", qPrintable(path));
-        EXPECT_TRUE(c->hasHeatPicture());
+        EXPECT_TRUE(c->heatLayer().hasPicture());
         EXPECT_EQ(c->orderRowHits().size(), 3);
         EXPECT_LT(c->sessionStatsBox()[0], c->sessionStatsBox()[2]);
     }

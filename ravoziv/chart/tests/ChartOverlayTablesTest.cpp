@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/SessionStatsLayer.h"
@@ -166,9 +167,9 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
     using RL = ChartCanvasV3::RestingLevel;
     EXPECT_TRUE(
-        ChartCanvasV3::shelvesFrom({RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 90}}).isEmpty());
+        DepthHeatLayer::shelvesFrom({RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 90}}).isEmpty());
     const QList<RL> eight = {RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 2}, RL{8, 50}};
-    EXPECT_EQ(ChartCanvasV3::shelvesFrom(eight), (QList<RL>{RL{8, 50}}));
+    EXPECT_EQ(DepthHeatLayer::shelvesFrom(eight), (QList<RL>{RL{8, 50}}));
 
     struct Case {
         const char* what;
