@@ -10,6 +10,7 @@
 #include "chart/ChartMotionLayer.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -224,23 +225,8 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
         markDirty();                                                                                                   \
         update();                                                                                                      \
     }
-QUORVANE_CHART_LAYER_SWITCH(setSessionVolumeProfileEnabled, m_sessionVolumeProfileEnabled)
-QUORVANE_CHART_LAYER_SWITCH(setNakedPocEnabled, m_nakedPocEnabled)
-QUORVANE_CHART_LAYER_SWITCH(setDevelopingVaEnabled, m_developingVaEnabled)
 QUORVANE_CHART_LAYER_SWITCH(setClusterBubblesEnabled, m_clusterBubblesEnabled)
 #undef QUORVANE_CHART_LAYER_SWITCH
-
-// The point of control belongs to the profile pass; without the pass there is none to show.
-void ChartCanvasV3::setVolumeProfileEnabled(bool on) {
-    if (on == m_volumeProfileEnabled)
-        return;
-    m_volumeProfileEnabled = on;
-    if (!on)
-        m_visiblePocPrice = 0;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
 
 void ChartCanvasV3::setGexEnabled(bool on) {
     if (on == m_gexEnabled)
@@ -731,7 +717,7 @@ void ChartCanvasV3::refreshLiveFoldGate() {
     if (g == m_liveFoldGate)
         return;
     m_liveFoldGate = g;
-    if (m_chartType != ChartType::Candles || m_nakedPocEnabled)
+    if (m_chartType != ChartType::Candles || m_profileLayer->nakedPocEnabled())
         dropChartLayerCaches();
     markDirty();
 }

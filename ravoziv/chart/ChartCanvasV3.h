@@ -112,6 +112,8 @@ QString chainRequestPath(const QString& chainSymbol);
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
+class VolumeProfileLayer;
+struct VisibleVolumeProfile;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -228,34 +230,12 @@ public:
     EdgeLanes arbitrateEdgeLanes() const;
     bool gammaLadderRenderable() const;
 
-    // --- volume profiles and area fill (ChartCanvasV3_Profiles.cpp)
-    struct VisibleProfile {
-        int rows = 0; // 0: no profile
-        double lowPrice = 0;
-        double rowHeight = 0;
-        double pocVolume = 0;
-        std::vector<double> volume, buyVolume, sellVolume;
-        int pocRow = -1, valRow = -1, vahRow = -1;
-    };
-    // A naked point of control the last session pass drew: where its line starts and its price.
-    struct NakedPocRay {
-        float y = 0;
-        float startX = 0;
-        double price = 0;
-    };
-    VisibleProfile computeVisibleProfile() const;
-    // The same, kept while the bars, the rows in view and the price range stay: the gamma plates
-    // read it on every frame.
-    const VisibleProfile& visibleProfile() const;
-    // The 70 % value area around `poc` over `volume` (ties grow upward); `lo` and `hi` the bounds.
-    static void valueAreaOf(const std::vector<double>& volume, int poc, double total, int& lo, int& hi);
-    // Rows of one session's point-of-control profile: one per tick, at least 32, at most 2,048.
-    static int sessionPocRowCount(double range, double tick);
-    void drawVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawSessionVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawSessionPocOverlays(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp) and the area fill
+    // The profile passes and what they found, handed the frame as it stands.
+    VolumeProfileLayer& profileLayer() const;
+    // The visible range's profile, kept while the bars, the rows in view and the price range stay.
+    const VisibleVolumeProfile& visibleProfile() const;
     void drawAreaFill(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    const std::vector<NakedPocRay>& nakedPocRays() const { return m_nakedPocRays; }
 
     // --- gamma ladder, markers, levels and their confluence (ChartCanvasV3_Gamma.cpp) and the
     // cluster bubbles (ChartCanvasV3_Bubbles.cpp)
@@ -279,7 +259,7 @@ public:
     const QList<RestingLevel>& shelvesInView() const;
     static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
                                     const QList<RestingLevel>& shelves);
-    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& profile,
+    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& profile,
                       const QList<RestingLevel>& shelves) const;
     void drawGexLevels(SkCanvas* canvas) const;
     QStringList gammaAlertEntriesForTest() const;
@@ -519,10 +499,8 @@ public:
     float headerRightEdge() const { return m_headerRightEdge; }
     float hintLeftEdge() const { return m_hintLeftEdge; }
     int shapedTextCount() const { return int(m_shapedText.size()); }
-    double visiblePocPrice() const { return m_visiblePocPrice; }
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
-    void setVisiblePocPriceForTest(double price) { m_visiblePocPrice = price; }
 
     // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
     using AlertLine = QPair<QString, double>; // (alert id, price)
@@ -853,13 +831,13 @@ public slots:
     void setHeatmapEnabled(bool on);
     bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
-    bool isVolumeProfileEnabled() const { return m_volumeProfileEnabled; }
+    bool isVolumeProfileEnabled() const;
     void setSessionVolumeProfileEnabled(bool on);
-    bool isSessionVolumeProfileEnabled() const { return m_sessionVolumeProfileEnabled; }
+    bool isSessionVolumeProfileEnabled() const;
     void setNakedPocEnabled(bool on);
-    bool isNakedPocEnabled() const { return m_nakedPocEnabled; }
+    bool isNakedPocEnabled() const;
     void setDevelopingVaEnabled(bool on);
-    bool isDevelopingVaEnabled() const { return m_developingVaEnabled; }
+    bool isDevelopingVaEnabled() const;
     void setClusterBubblesEnabled(bool on);
     bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
@@ -1036,10 +1014,6 @@ private:
     bool m_feedStale = false;
 
     // Display switches and generations of overlays that later passes draw.
-    bool m_volumeProfileEnabled = true;
-    bool m_sessionVolumeProfileEnabled = false;
-    bool m_nakedPocEnabled = false;
-    bool m_developingVaEnabled = false;
     bool m_clusterBubblesEnabled = true;
     bool m_gexEnabled = true;
     bool m_gammaLadderEnabled = true;
@@ -1071,13 +1045,7 @@ private:
     // Hands the heat layer the frame: the bars, the chart layer's view and, while composing, the
     // layer's vertical transform.
     void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
-    struct VisibleProfileMemo {
-        uint64_t workspace = ~0ull, data = 0, first = 0, count = 0;
-        double lo = 0, hi = 0;
-        float plotHeight = -1;
-        VisibleProfile profile;
-    };
-    mutable VisibleProfileMemo m_visibleProfileMemo;
+    std::unique_ptr<VolumeProfileLayer> m_profileLayer;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;
@@ -1283,8 +1251,6 @@ private:
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
-    mutable double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
-    mutable std::vector<NakedPocRay> m_nakedPocRays;
     mutable std::vector<GexPlateHit> m_gexPlates;
     QList<PaperOrder> m_paperOrders;
     int64_t m_ghostClockMs = 0;

@@ -4,6 +4,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
 #include "core/Logging.h"
@@ -408,10 +409,10 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_formingBar.seeded)
         mix(uint64_t(m_formingBar.climax));
     mix(m_areaFillEnabled ? 1 : 0);
-    mix(m_volumeProfileEnabled ? 86 : 0);
-    mix(m_sessionVolumeProfileEnabled ? 87 : 0);
-    mix(m_nakedPocEnabled ? 78 : 0);
-    mix(m_developingVaEnabled ? 68 : 0);
+    mix(m_profileLayer->visibleEnabled() ? 86 : 0);
+    mix(m_profileLayer->sessionsEnabled() ? 87 : 0);
+    mix(m_profileLayer->nakedPocEnabled() ? 78 : 0);
+    mix(m_profileLayer->developingVaEnabled() ? 68 : 0);
     mix(m_heatLayer->enabled() ? 78 : 0);
     mix(uint64_t(int(m_chartType)));
     mix(m_themeSignature);
@@ -486,8 +487,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
     if (m_chartType != ChartType::Candles)
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
-    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
-    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
@@ -568,14 +569,15 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         drawAreaFill(c, m);
     if (studies)
         recordStudyBands(c, m);
-    if (m_volumeProfileEnabled && !m_motionRaster) {
-        m_visiblePocPrice = 0;
-        drawVolumeProfile(c, m);
+    VolumeProfileLayer& profiles = profileLayer();
+    if (profiles.visibleEnabled() && !m_motionRaster) {
+        profiles.setVisiblePocPrice(0);
+        profiles.drawVisibleProfile(c, m);
     }
-    if (m_sessionVolumeProfileEnabled)
-        drawSessionVolumeProfile(c, m);
-    if (m_nakedPocEnabled || m_developingVaEnabled)
-        drawSessionPocOverlays(c, m);
+    if (profiles.sessionsEnabled())
+        profiles.drawSessionProfiles(c, m);
+    if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
+        profiles.drawSessionPocOverlays(c, m);
     if (!m_motionRaster)
         drawGammaLadder(c, m);
     recordPriceLayer(c, m);
@@ -761,8 +763,8 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     if (m_chartType != ChartType::Candles)
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
-    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
-    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
@@ -855,9 +857,10 @@ void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
     edge.firstPos = double(m_visibleFirst);
     canvas->save();
     canvas->translate(float(m_scrollShiftPx), 0);
-    if (m_volumeProfileEnabled) {
-        m_visiblePocPrice = 0;
-        drawVolumeProfile(canvas, edge);
+    if (m_profileLayer->visibleEnabled()) {
+        VolumeProfileLayer& profiles = profileLayer();
+        profiles.setVisiblePocPrice(0);
+        profiles.drawVisibleProfile(canvas, edge);
     }
     drawGammaLadder(canvas, edge);
     canvas->restore();

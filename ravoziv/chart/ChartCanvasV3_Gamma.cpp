@@ -2,6 +2,7 @@
 // chevrons and top-strike diamonds (scene tail), and the key levels with their plates, marked
 // where the visible profile or liquidity resting in the book agrees with them.
 #include "chart/ChartCanvasV3.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLines.h"
 
 #include "core/Translation.h"
@@ -384,7 +385,7 @@ ChartCanvasV3::Confluence ChartCanvasV3::confluenceFor(double price, double tol,
     return out;
 }
 
-int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& p,
+int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& p,
                                  const QList<RestingLevel>& shelves) const {
     if (level.kind < 0 || level.kind > 2)
         return 1;
@@ -401,7 +402,7 @@ int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleProf
 }
 
 QStringList ChartCanvasV3::gammaAlertEntriesForTest() const {
-    const VisibleProfile& p = visibleProfile();
+    const VisibleVolumeProfile& p = visibleProfile();
     const QList<RestingLevel>& shelves = shelvesInView();
     QList<RavozivGexLevel> levels;
     for (const RavozivGexLevel& l : m_gexLevels)
@@ -450,7 +451,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
     const float startX = e.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 ? e.ladderRect[2] + 2 : plotL;
     const float R = e.rightLimitX;
     const int decimals = decimalsForTick(m_tickSize);
-    const VisibleProfile& profile = visibleProfile();
+    const VisibleVolumeProfile& profile = visibleProfile();
     const QList<RestingLevel>& shelves = shelvesInView();
     const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
     struct Plate {

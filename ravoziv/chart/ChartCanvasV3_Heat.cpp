@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
 #include "market/FuturesSymbols.h"
 #include "render/canvas/SkCanvas.h"
@@ -116,7 +117,7 @@ ChartCanvasV3::EdgeLanes ChartCanvasV3::arbitrateEdgeLanes() const {
     e.anchorX = R;
     e.rightLimitX = R - 4;
     float profileWidth = 0;
-    if (m_volumeProfileEnabled) {
+    if (m_profileLayer->visibleEnabled()) {
         profileWidth = std::floor(0.24f * W);
         if (profileWidth > 0) {
             e.profileRect[0] = R - profileWidth;

@@ -14,6 +14,7 @@
 #include "chart/StudyPaneLayer.h"
 #include "chart/TapeAheadLayer.h"
 #include "chart/TradeMarkLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/canvas/SkFont.h"
@@ -56,6 +57,8 @@ private:
 void ChartCanvasV3::buildLayers() {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(*this);
     m_layers = std::make_unique<ChartLayerList>();
+    // Drawn inside the chart layer's own recording, between its bands and the bars.
+    m_profileLayer = std::make_unique<VolumeProfileLayer>();
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
                                       const std::function<QRect()>& content) {

@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
 #include "chart/FormingStudySegments.h"
@@ -1063,8 +1064,8 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         };
         Pill pills[2] = {{p, p >= ref ? m_theme.up : m_theme.down, m.priceToY(p)}, {}};
         int pillCount = 1;
-        if (m_visiblePocPrice > 0)
-            pills[pillCount++] = {m_visiblePocPrice, m_theme.accent, m.priceToY(m_visiblePocPrice)};
+        if (const double poc = m_profileLayer->visiblePocPrice(); poc > 0)
+            pills[pillCount++] = {poc, m_theme.accent, m.priceToY(poc)};
         if (pillCount == 2 && pills[1].y < pills[0].y)
             std::swap(pills[0], pills[1]);
         float limit = -1e9f;

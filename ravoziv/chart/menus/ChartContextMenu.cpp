@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -508,7 +509,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     };
     QList<GammaRow> gammaRows;
     if (alertReceiver && !chart.gexLevels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
-        const ChartCanvasV3::VisibleProfile profile = chart.computeVisibleProfile();
+        const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
         const QList<ChartCanvasV3::RestingLevel> shelves =
             DepthHeatLayer::shelvesFrom(
                 chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));

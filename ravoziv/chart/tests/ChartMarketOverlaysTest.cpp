@@ -7,6 +7,7 @@
 
 #include "core/Theme.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
 
 #include <QDir>
@@ -256,7 +257,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         // The newest session is historical here (the chart's clock is past its last bar), so
         // it keeps its own naked line at 106; the first session's at 100 is the one in question.
         int atHundred = 0;
-        for (const auto& ray : c->nakedPocRays())
+        for (const auto& ray : c->profileLayer().nakedPocRays())
             atHundred += std::abs(ray.price - 100) < 0.3;
         EXPECT_EQ(size_t(atHundred), k.rays);
     }

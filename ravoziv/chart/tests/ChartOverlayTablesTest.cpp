@@ -8,6 +8,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "quorvane_engine.h"
 #include "selftest/FixedClock.h"
@@ -131,22 +132,22 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
         for (double v : k.volume)
             total += v;
         int lo = -1, hi = -1;
-        ChartCanvasV3::valueAreaOf(k.volume, k.poc, total, lo, hi);
+        VolumeProfileLayer::valueAreaOf(k.volume, k.poc, total, lo, hi);
         EXPECT_EQ(lo, k.lo);
         EXPECT_EQ(hi, k.hi);
     }
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(30, 0.25), 121);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(2, 0.25), 32);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(10000, 0.25), 2048);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(5, 0), 256);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(30, 0.25), 121);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(2, 0.25), 32);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(10000, 0.25), 2048);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(5, 0), 256);
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
         ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), height);
-        EXPECT_EQ(c->computeVisibleProfile().rows, rows) << height;
+        EXPECT_EQ(c->profileLayer().computeVisibleProfile().rows, rows) << height;
     }
     ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), 300);
-    const ChartCanvasV3::VisibleProfile p = c->computeVisibleProfile();
+    const VolumeProfileLayer::VisibleProfile p = c->profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
     for (int k = 0; k < p.rows; ++k)
