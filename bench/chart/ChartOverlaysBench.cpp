@@ -190,7 +190,7 @@ void BM_HeatIngest(benchmark::State& state) {
         state.ResumeTiming();
         chart.ingestDepthBook("ES", book);
     }
-    state.counters["levels"] = double(chart.heatLevels().size());
+    state.counters["levels"] = double(chart.heatLayer().heatLevels().size());
 }
 BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -204,7 +204,7 @@ void BM_HeatPictureRecord(benchmark::State& state) {
         c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
-    state.counters["levels"] = double(c.chart->heatLevels().size());
+    state.counters["levels"] = double(c.chart->heatLayer().heatLevels().size());
 }
 BENCHMARK(BM_HeatPictureRecord)->Unit(benchmark::kMillisecond);
 
