@@ -9,6 +9,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
@@ -215,18 +216,6 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
     markDirty();
     update();
 }
-
-#define QUORVANE_CHART_LAYER_SWITCH(setter, member)                                                                    \
-    void ChartCanvasV3::setter(bool on) {                                                                              \
-        if (on == member)                                                                                              \
-            return;                                                                                                    \
-        member = on;                                                                                                   \
-        dropChartLayerCaches();                                                                                        \
-        markDirty();                                                                                                   \
-        update();                                                                                                      \
-    }
-QUORVANE_CHART_LAYER_SWITCH(setClusterBubblesEnabled, m_clusterBubblesEnabled)
-#undef QUORVANE_CHART_LAYER_SWITCH
 
 void ChartCanvasV3::setGexEnabled(bool on) {
     if (on == m_gexEnabled)

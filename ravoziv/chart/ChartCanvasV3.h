@@ -113,6 +113,7 @@ QString chainRequestPath(const QString& chainSymbol);
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
 class VolumeProfileLayer;
+class ClusterBubblesLayer;
 struct VisibleVolumeProfile;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
@@ -270,8 +271,8 @@ public:
         int agree = 1;
     };
     const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
-    void drawClusterBubbles(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    static QByteArray clusterBubbleLabel(double volume);
+    // The cluster bubbles (ClusterBubblesLayer), handed the clusters and the view as they stand.
+    ClusterBubblesLayer& bubblesLayer() const;
     // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
     // (all 0 when none).
     const float* sessionStatsBox() const;
@@ -839,7 +840,7 @@ public slots:
     void setDevelopingVaEnabled(bool on);
     bool isDevelopingVaEnabled() const;
     void setClusterBubblesEnabled(bool on);
-    bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
+    bool isClusterBubblesEnabled() const;
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
     bool isGexEnabled() const { return m_gexEnabled; }
@@ -1014,7 +1015,6 @@ private:
     bool m_feedStale = false;
 
     // Display switches and generations of overlays that later passes draw.
-    bool m_clusterBubblesEnabled = true;
     bool m_gexEnabled = true;
     bool m_gammaLadderEnabled = true;
     int m_gammaLadderPos = 2;
@@ -1046,6 +1046,7 @@ private:
     // layer's vertical transform.
     void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
     std::unique_ptr<VolumeProfileLayer> m_profileLayer;
+    std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;

@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
@@ -488,7 +489,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
@@ -583,8 +585,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     recordPriceLayer(c, m);
     if (studies)
         renderOverlayStudies(c);
-    if (m_clusterBubblesEnabled)
-        drawClusterBubbles(c, m);
+    if (m_bubblesLayer->enabled())
+        bubblesLayer().draw(c, m);
     if (studies) {
         // The cone statistics are cached in the chart; filling them in is the chart's own state.
         const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
@@ -764,7 +766,8 @@ uint64_t ChartCanvasV3::motionContentKey() const {
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);

@@ -4,6 +4,7 @@
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
@@ -59,6 +60,7 @@ void ChartCanvasV3::buildLayers() {
     m_layers = std::make_unique<ChartLayerList>();
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     m_profileLayer = std::make_unique<VolumeProfileLayer>();
+    m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
                                       const std::function<QRect()>& content) {

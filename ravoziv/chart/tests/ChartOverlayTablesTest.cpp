@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
@@ -197,10 +198,10 @@ TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
 }
 
 TEST_F(OverlayTables, BubbleLabelsAndPriceDecimals) {
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(999.4), QByteArray("999"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(999.6), QByteArray("1.0k"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(1500), QByteArray("1.5k"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(12), QByteArray("12"));
+    EXPECT_EQ(ClusterBubblesLayer::label(999.4), QByteArray("999"));
+    EXPECT_EQ(ClusterBubblesLayer::label(999.6), QByteArray("1.0k"));
+    EXPECT_EQ(ClusterBubblesLayer::label(1500), QByteArray("1.5k"));
+    EXPECT_EQ(ClusterBubblesLayer::label(12), QByteArray("12"));
     for (auto [tick, d] : {std::pair{0.25, 2}, std::pair{0.1, 2}, std::pair{1.0, 0}, std::pair{0.005, 3},
                            std::pair{2.5, 1}, std::pair{0.0000005, 7}, std::pair{0.03125, 5}, std::pair{0.0, 2}})
         EXPECT_EQ(ChartCanvasV3::decimalsForTick(tick), d) << tick;
