@@ -8,6 +8,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/CompareLayer.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
@@ -342,7 +343,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     dropChartLayerCaches();
     markDirty();
     // A chart never compares with itself.
-    if (!m_compareSymbol.isEmpty() && m_compareSymbol == m_symbol.toUpper())
+    if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
         setCompareSymbol(QString());
     m_greekPts.clear();
     m_chainSpot = 0;
@@ -371,9 +372,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     dropChartLayerCaches();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
-    if (!m_compareSymbol.isEmpty()) {
-        resetCompareData();
-        emit historyRequested(m_compareSymbol, m_timeframe);
+    if (!m_compareLayer->symbol().isEmpty()) {
+        m_compareLayer->reset();
+        emit historyRequested(m_compareLayer->symbol(), m_timeframe);
     }
     emit timeframeChanged(m_timeframe);
 }
@@ -381,8 +382,8 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
 void ChartCanvasV3::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (timeframe != historyKey())
         return;
-    if (!m_compareSymbol.isEmpty() && symbol.compare(m_compareSymbol, Qt::CaseInsensitive) == 0)
-        rebuildCompareSeries();
+    if (!m_compareLayer->symbol().isEmpty() && symbol.compare(m_compareLayer->symbol(), Qt::CaseInsensitive) == 0)
+        m_compareLayer->rebuild(historyKey());
     if (symbol.toUpper() != m_symbol.toUpper())
         return;
     m_loading = false;
@@ -434,8 +435,11 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         onStudiesBuilt(token, std::move(result));
         return;
     }
-    if (token != 0 && token == m_compareJobId) {
-        onCompareBuilt(std::move(result));
+    if (token != 0 && token == m_compareLayer->jobId()) {
+        if (m_compareLayer->onBuilt(std::move(result))) {
+            markDirty();
+            update();
+        }
         return;
     }
     if (token == 0 || token != m_workspaceJobId)

@@ -279,17 +279,12 @@ public:
     // The price-limit notice's versions as last made (PriceLimitsLayer).
     const QList<QByteArray>& priceLimitMemo() const;
 
-    // --- paper-trading overlay (ChartCanvasV3_Paper.cpp): the working paper orders and the
-    // position of the chart's symbol, pushed by the paper book's owner
+    // --- paper-trading overlay (PaperTradingLayer): the working paper orders and the position
+    // of the chart's symbol, pushed by the paper book's owner; the layer holds them, its rows
+    // and the drag of a row
     void setPaperOrders(const QList<quorvane::PaperOrder>& orders);
     void setPaperPosition(const quorvane::PaperPosition& position);
-    const QList<PaperOrder>& paperOrders() const { return m_paperOrders; }
-    void drawPaperTrading(SkCanvas* canvas);
-    const QList<std::pair<QRectF, quint64>>& orderRowHits() const { return m_orderRowHits; }
-    // The price tags of the last frame: (top, bottom) each, in drawing order.
-    const QList<std::pair<float, float>>& paperTagSpansForTest() const { return m_paperTagSpans; }
-    bool isOrderDragActive() const { return m_orderDragActive; }
-    double orderDragPrice() const { return m_orderDragPrice; }
+    const class PaperTradingLayer& paperTradingLayer() const;
 
     // --- marks pushed at times (ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer,
     // GhostFillsLayer, GhostEventsLayer and FilingEventsLayer): one reviewed journal round trip
@@ -304,18 +299,9 @@ public:
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
 
-    // --- compare series, overlay and spread pane (ChartCanvasV3_Compare.cpp)
-    // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
-    // the same time wins; rows without a positive time or close are skipped).
-    static QHash<qint64, double> parseCompareCloses(const QByteArray& payload);
-    void rebuildCompareSeries();
-    void onCompareBuilt(std::shared_ptr<void> result);
-    const QHash<qint64, double>& compareCloses() const { return m_compareCloses; }
-    uint64_t compareJobId() const { return m_compareJobId; }
-    float spreadPaneTop() const { return m_spreadPaneTop; }
-    float spreadPaneHeight() const { return m_spreadPaneHeight; }
-    void drawCompareOverlay(SkCanvas* canvas) const;
-    void drawCompareSpreadPane(SkCanvas* canvas) const;
+    // --- compare series, overlay and spread pane (CompareLayer, CompareSpreadPaneLayer): the
+    // layer holds the symbol, its closes, the build job and the pane's place
+    const class CompareLayer& compareLayer() const;
 
     // Ghost fills and events of a replayed session, filing marks.
     using GhostFillMark = ChartGhostFill;
@@ -760,11 +746,10 @@ public:
     static void setPromptSeamForTest(const PromptSeam* seam);
     static const PromptSeam* promptSeam();
     void setCompareSymbol(const QString& symbol);
-    QString compareSymbol() const { return m_compareSymbol; }
+    QString compareSymbol() const;
     void setCompareSpreadEnabled(bool on);
-    bool isCompareSpreadEnabled() const { return m_compareSpreadEnabled; }
-    uint64_t compareGeneration() const { return m_compareGeneration; }
-    void resetCompareData();
+    bool isCompareSpreadEnabled() const;
+    uint64_t compareGeneration() const;
     // The film room's label in place of the symbol in the header; `setSymbol` clears it.
     void setDisplaySymbol(const QString& label);
     QString displaySymbol() const { return m_displaySymbol; }
@@ -1033,13 +1018,9 @@ private:
     qint64 m_primarySelectedId = 0;
     QSet<qint64> m_selectedIds;
     qint64 m_hoveredLevelId = 0;
-    QString m_compareSymbol;
-    bool m_compareSpreadEnabled = false;
-    uint64_t m_compareGeneration = 0;
-    QHash<qint64, double> m_compareCloses;
-    QByteArray m_compareAppliedJson, m_comparePendingJson;
-    uint64_t m_compareJobId = 0;
-    float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
+    CompareLayer* m_compareLayer = nullptr; // owned by m_layers, as is the spread pane's layer
+    void feedCompare();
+    void layoutComparePane();
     std::shared_ptr<const DepthBook> m_depthBook;
     DepthHeatLayer* m_heatLayer = nullptr; // owned by m_layers
     // Hands the heat layer the frame: the bars, the chart layer's view and, while composing, the
@@ -1253,19 +1234,10 @@ private:
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
     mutable std::vector<GexPlateHit> m_gexPlates;
-    QList<PaperOrder> m_paperOrders;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;
-    PaperPosition m_paperPosition;
-    QList<std::pair<QRectF, quint64>> m_orderRowHits;
-    QList<std::pair<float, float>> m_paperTagSpans;
-    bool m_orderPressed = false, m_orderDragActive = false;
-    quint64 m_orderDragId = 0;
-    double m_orderDragPrice = 0;
-    QPoint m_orderPressPoint;
-    bool paperOrderPress(const QPoint& at);
-    bool paperOrderMove(const QPoint& at);
-    bool paperOrderRelease(const QPoint& at);
+    PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
+    void feedPaperTrading();
     QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
 

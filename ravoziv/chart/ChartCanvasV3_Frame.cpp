@@ -90,12 +90,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotWidth = float(width() - 72);
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    m_spreadPaneTop = m_spreadPaneHeight = 0;
-    if (m_compareSpreadEnabled && !m_compareSymbol.isEmpty() && m_plotHeight > 160) {
-        m_spreadPaneHeight = std::clamp(std::floor(0.18f * m_plotHeight), 28.0f, 96.0f);
-        m_spreadPaneTop = m_plotTop + m_plotHeight - m_spreadPaneHeight;
-        m_plotHeight -= m_spreadPaneHeight + 4;
-    }
+    layoutComparePane();
     layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
@@ -389,7 +384,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
     }
-    mix(m_compareGeneration);
+    mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
     mix(m_visibleCount);

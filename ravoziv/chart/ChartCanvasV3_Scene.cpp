@@ -446,7 +446,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
-    drawPaperTrading(canvas);
+    feedPaperTrading();
     paintLayers(ChartPass::PaperTrading, canvas);
     paintLayers(ChartPass::GhostFills, canvas);
     paintLayers(ChartPass::GhostEvents, canvas);
@@ -663,7 +663,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     feedCornerNotices();
     paintLayers(ChartPass::SessionStats, canvas);
     paintLayers(ChartPass::PriceLimits, canvas);
-    drawCompareOverlay(canvas);
+    feedCompare();
     paintLayers(ChartPass::CompareOverlay, canvas);
     placeEconCountdown();
     paintLayers(ChartPass::EconFlags, canvas);
@@ -671,7 +671,6 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     feedTapeAhead();
     paintLayers(ChartPass::TapeAhead, canvas);
     renderSubpaneStudies(canvas);
-    drawCompareSpreadPane(canvas);
     paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);

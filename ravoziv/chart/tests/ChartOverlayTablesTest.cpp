@@ -6,6 +6,7 @@
 
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
+#include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
@@ -215,13 +216,13 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
         {"time":0,"close":9},
         {"time":"1700000180","close":12.0},
         {"time":1700000000,"close":10.75}]})";
-    const QHash<qint64, double> closes = ChartCanvasV3::parseCompareCloses(payload);
+    const QHash<qint64, double> closes = CompareLayer::parseCloses(payload);
     EXPECT_EQ(closes.size(), 3);
     EXPECT_DOUBLE_EQ(closes.value(1700000000000), 10.75); // the later row of the same time
     EXPECT_DOUBLE_EQ(closes.value(1700000060000), 11.0);
     EXPECT_DOUBLE_EQ(closes.value(1700000180000), 12.0);
     EXPECT_FALSE(closes.contains(1700000120000));
-    EXPECT_TRUE(ChartCanvasV3::parseCompareCloses("not json").isEmpty());
+    EXPECT_TRUE(CompareLayer::parseCloses("not json").isEmpty());
 
     auto c = loadedChart(120, QSize(900, 600));
     QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
@@ -232,20 +233,20 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     // The stored history of the compare symbol is built off the thread and lands by job number.
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", charttest::wavePayload(120, kStudyLastStartSec, 60, 21000.0)));
-    EXPECT_TRUE(waitFor([&] { return !c->compareCloses().isEmpty(); }));
-    EXPECT_EQ(c->compareCloses().size(), 120);
+    EXPECT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
+    EXPECT_EQ(c->compareLayer().closes().size(), 120);
     c->setCompareSpreadEnabled(true);
     c->prepareFrame();
-    EXPECT_GT(c->spreadPaneHeight(), 27.0f);
-    EXPECT_LE(c->spreadPaneTop() + c->spreadPaneHeight(), float(c->height()));
+    EXPECT_GT(c->compareLayer().spreadPaneHeight(), 27.0f);
+    EXPECT_LE(c->compareLayer().spreadPaneTop() + c->compareLayer().spreadPaneHeight(), float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
     c->prepareFrame();
-    EXPECT_EQ(c->spreadPaneHeight(), 0.0f);
+    EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
     c->setCompareSymbol("es");
     EXPECT_TRUE(c->compareSymbol().isEmpty());
-    EXPECT_TRUE(c->compareCloses().isEmpty());
+    EXPECT_TRUE(c->compareLayer().closes().isEmpty());
 }
 
 TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
