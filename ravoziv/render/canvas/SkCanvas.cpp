@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
@@ -60,8 +64,11 @@ bool onPoolThread() {
     return pooled != 0;
 }
 
-// The widest translucent fill (in device pixels) blended here rather than by Qt.
+// Translucent fills blended here rather than by Qt: columns up to this many device pixels wide
+// at any height, and anything up to this many pixels (a profile row); Qt's own blend of a large
+// area uses the widest vector unit the machine has.
 constexpr int kDirectBlendColumns = 8;
+constexpr qsizetype kDirectBlendArea = 16384;
 
 // Device rows per band of a tall fill: Qt's raster engine hands a blend of 96 or more spans
 // (a translucent or smoothed rectangle has one a row) to its worker pool and waits for it.
@@ -620,8 +627,8 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
         if (direct && fillOpaqueDirect(qrect(r), paint.getColor()))
             return;
         const uint8_t alpha = uint8_t(SkColorGetA(paint.getColor()));
-        if (!direct && !paint.isAntiAlias() && paint.blendMode() == SkBlendMode::kSrcOver && alpha > 0 &&
-            alpha < 255 && blendSolidDirect(qrect(r), paint.getColor()))
+        if (!direct && !paint.isAntiAlias() && paint.blendMode() == SkBlendMode::kSrcOver && alpha > 0 && alpha < 255 &&
+            blendSolidDirect(qrect(r), paint.getColor()))
             return;
         const QColor color = qcolor(paint.getColor());
         if (direct || !fillInBands(qrect(r), color))
@@ -739,11 +746,38 @@ inline uint32_t qtByteMul(uint32_t x, uint32_t a) {
     return uint32_t(t) | uint32_t(t >> 24);
 }
 
+// One row of source-over of a premultiplied `src` whose alpha's complement is `inverse`. No
+// channel can carry into the next: each is at most its share of the source's alpha plus the
+// rest, so adding bytes adds the pixels.
+inline void blendSolidRow(uint32_t* p, int w, uint32_t src, uint32_t inverse) {
+    int x = 0;
+#ifdef __SSE2__
+    if (w >= 4) {
+        const __m128i source = _mm_set1_epi32(int(src));
+        const __m128i alpha = _mm_set1_epi16(short(inverse));
+        const __m128i low = _mm_set1_epi32(0x00ff00ff);
+        const __m128i half = _mm_set1_epi16(0x80);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), alpha);
+            __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), alpha);
+            ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+            rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+            const __m128i scaled = _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(low, ag));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), _mm_add_epi8(scaled, source));
+        }
+    }
+#endif
+    for (; x < w; ++x)
+        p[x] = src + qtByteMul(p[x], inverse);
+}
+
 } // namespace
 
-// A translucent rectangle of a few columns (a grid line, a profile row's edge) blended straight
-// into a premultiplied image, pixel for pixel as Qt's source-over solid fill blends it: Qt
-// fills such a rectangle a span per row, and the span's dispatch costs far more than its pixels.
+// A translucent rectangle of a few columns (a grid line) or a small one (a profile row) blended
+// straight into a premultiplied image, pixel for pixel as Qt's source-over solid fill blends
+// it: Qt fills such a rectangle a span per row, after setting up its span machinery for the
+// call, and that costs far more than the pixels.
 bool SkCanvas::blendSolidDirect(const QRectF& rect, SkColor color) {
     QImage* image = nullptr;
     QRect px;
@@ -751,8 +785,7 @@ bool SkCanvas::blendSolidDirect(const QRectF& rect, SkColor color) {
         return false;
     if (px.isEmpty())
         return true;
-    // Wider ones Qt blends four pixels at a time, faster than this loop.
-    if (px.width() > kDirectBlendColumns)
+    if (px.width() > kDirectBlendColumns && qsizetype(px.width()) * px.height() > kDirectBlendArea)
         return false;
     const uint32_t src = qtSolidFillPixel(color);
     const uint32_t inverse = 255u - (src >> 24);
@@ -760,8 +793,7 @@ bool SkCanvas::blendSolidDirect(const QRectF& rect, SkColor color) {
     uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + px.top() * stride + px.left();
     const int w = px.width(), rows = px.height();
     for (int y = 0; y < rows; ++y, p += stride)
-        for (int x = 0; x < w; ++x)
-            p[x] = src + qtByteMul(p[x], inverse);
+        blendSolidRow(p, w, src, inverse);
     return true;
 }
 

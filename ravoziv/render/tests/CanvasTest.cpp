@@ -306,13 +306,13 @@ TEST(Canvas, OpaqueFillsWrittenDirectlyPaintWhatQtPaints) {
     }
 }
 
-// Narrow translucent rectangles (grid lines, profile edges) are blended straight into the
-// pixels; each must be what Qt's fill gives, bit for bit, for every alpha, over opaque and
-// translucent pixels (a transparent layer's) alike, at every width up to where Qt takes over,
-// for fractional, moved and scaled rectangles.
+// Narrow or small translucent rectangles (grid lines, profile rows) are blended straight into
+// the pixels; each must be what Qt's fill gives, bit for bit, for every alpha, over opaque and
+// translucent pixels (a transparent layer's) alike, at widths that take the four-pixel steps
+// and the single pixels after them, for fractional, moved and scaled rectangles.
 TEST(Canvas, NarrowTranslucentFillsBlendAsQtBlends) {
     // Premultiplied pixels of every kind: transparent, opaque and in between, varied per pixel.
-    QImage under(40, 24, QImage::Format_ARGB32_Premultiplied);
+    QImage under(72, 24, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < under.height(); ++y)
         for (int x = 0; x < under.width(); ++x) {
             const int a = (x * 37 + y * 11) % 5 == 0 ? 0 : ((x * 53 + y * 29) % 3 == 0 ? 255 : (x * 7 + y * 13) % 256);
@@ -324,9 +324,18 @@ TEST(Canvas, NarrowTranslucentFillsBlendAsQtBlends) {
         qreal dx, scale;
     };
     const Shape shapes[] = {
-        {{3, 2, 1, 20}, 0, 1},           {{3.5, 2.5, 2.5, 19.5}, 0, 1}, {{5, 1, 8, 21}, 0, 1},
-        {{5, 1, 9, 21}, 0, 1},           {{10, 9, -3, -6}, 0, 1},       {{-2, -3, 5, 40}, 0, 1},
-        {{4.25, 7.75, 1.5, 3.5}, 2.5, 1}, {{4.25, 3.75, 2.5, 5.5}, 0.5, 1.5}, {{1, 1, 3, 10}, 3, 2},
+        {{3, 2, 1, 20}, 0, 1},
+        {{3.5, 2.5, 2.5, 19.5}, 0, 1},
+        {{5, 1, 8, 21}, 0, 1},
+        {{5, 1, 9, 21}, 0, 1},
+        {{10, 9, -3, -6}, 0, 1},
+        {{-2, -3, 5, 40}, 0, 1},
+        {{4.25, 7.75, 1.5, 3.5}, 2.5, 1},
+        {{4.25, 3.75, 2.5, 5.5}, 0.5, 1.5},
+        {{1, 1, 3, 10}, 3, 2},
+        {{0, 4, 70, 3}, 0, 1},
+        {{2.5, 0.5, 61.25, 2.5}, 0, 1},
+        {{1, 1, 33, 9}, 0.5, 2},
     };
     const uint32_t colours[] = {0x00FFFFFFu, 0x003B82F6u, 0x00D03B3Bu, 0x00000000u, 0x00808080u};
     for (const Shape& s : shapes)
