@@ -572,8 +572,9 @@ TEST(TradeBus, AQuietBusHandsTheFirstPrintOnAtOnceAndKeepsItsPeriod) {
     bus.pushTrade(QStringLiteral("ES"), 5000.5, 2, false, 2);
     bus.pushTrade(QStringLiteral("ES"), 5000.75, 3, true, 3);
     QCoreApplication::processEvents();
-    if (clock.nsecsElapsed() - first < period / 2)
+    if (clock.nsecsElapsed() - first < period / 2) {
         EXPECT_EQ(batches.size(), 1u) << "a print inside the period waits for its end";
+    }
     QDeadlineTimer deadline(10000);
     while (batches.size() < 2 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
