@@ -80,6 +80,33 @@ TEST_F(OverlayTables, SessionFiguresAndTheirTexts) {
     EXPECT_EQ(SessionStatsLayer::sessionDayOf(kSessionStartSec), SessionStatsLayer::sessionDayOf(kSessionStartSec + 86340));
 }
 
+TEST_F(OverlayTables, SessionDaysOfBarAfterBarMatchTheClockAcrossTheDaylightChanges) {
+    // Five days around each of the 2026 changes (8 March, 1 November), walked as a chart's bars
+    // go (every 7 minutes, so the 18:00 reopens fall between bars on some days and on a bar on
+    // others), backwards as the box looks for today's first bar, and in jumps of 37 hours.
+    struct Walk {
+        const char* name;
+        int64_t from;
+        int64_t step;
+        int count;
+    };
+    const Walk walks[] = {
+        {"spring forward", 1772668800, 420, 5 * 24 * 60 / 7},
+        {"autumn back", 1793232000, 420, 5 * 24 * 60 / 7},
+        {"spring backward", 1772668800 + 5 * 86400, -420, 5 * 24 * 60 / 7},
+        {"autumn backward", 1793232000 + 5 * 86400, -420, 5 * 24 * 60 / 7},
+        {"jumps", 1772668800 - 40 * 86400, 37 * 3600, 400},
+        {"each second past a reopen", 1772924400 - 5, 1, 10}, // 2026-03-07 18:00 EST
+    };
+    for (const Walk& w : walks) {
+        SessionStatsLayer::SessionDays days;
+        for (int i = 0; i < w.count; ++i) {
+            const int64_t t = w.from + w.step * i;
+            ASSERT_EQ(days.dayOf(t), SessionStatsLayer::sessionDayOf(t)) << w.name << " at " << t;
+        }
+    }
+}
+
 TEST_F(OverlayTables, PriceLimitRuleAndNotice) {
     struct RuleCase {
         const char* symbol;
