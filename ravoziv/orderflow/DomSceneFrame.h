@@ -31,7 +31,7 @@ namespace quorvane {
 struct DomV2Window::Frame : LadderFrameView {
     DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
         tapeDelta, side, volBuckets, tapeStrip;
-    int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
+    int midRow = -1, lastPriceRow = -1, anchorRow = -1;
 };
 
 } // namespace quorvane

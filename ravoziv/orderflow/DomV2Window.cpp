@@ -199,7 +199,7 @@ void DomV2Window::State::readSettings() {
     tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
     reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
     keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
-    statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
+    statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -585,7 +585,7 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
-    const bool nudged = armNudgeMs >= 1 && t - armNudgeMs < 1800;
+    const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
 

@@ -26,10 +26,13 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderArmingBanner.h"
 #include "orderflow/LadderBandList.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderPriceLines.h"
-#include "orderflow/PanelHeader.h"
+#include "orderflow/LadderSessionLines.h"
+#include "orderflow/LadderStatsBox.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QPushButton;
@@ -78,23 +81,19 @@ struct DomV2Window::State {
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
-    void paintHeader(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
 
     // The scene's passes over this record.
     void computeScales(Frame& f);
+    void paintHeaderStrip(SkCanvas* canvas, Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintOrders(SkCanvas* canvas, Frame& f);
-    void paintGridOverlay(SkCanvas* canvas, Frame& f);
-    void paintSessionLines(SkCanvas* canvas, Frame& f);
-    void paintStatsBox(SkCanvas* canvas, int W, int H);
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                double step);
-    void paintArmingBanner(SkCanvas* canvas, Frame& f);
     void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
@@ -220,16 +219,10 @@ struct DomV2Window::State {
     HistoricalTickFetcher* backfillFetcher = nullptr;
     QString backfillSymbol;
     int32_t backfillChunksLeft = 0;
-    SymbolSessionStats sessionStats;
-    MeasuredEdgeSet measuredEdge;
-    int64_t measuredEdgeMs = 0;
-    int32_t measuredEdgeTradeCount = -1;
-    int statsBoxShownPlacement = 0;
-    int statsBoxStripRows = 0;
+    LadderStatsBox statsBox; // the session results and the measured edge
     int64_t flowMarksMs = 0;
-    SessSeed latchedSeedState = SessSeed::Idle;
-    int64_t latchedSeedSpanMs = 0;
     LadderPriceLines priceLines; // the frame's labelled price lines
+    LadderSessionLines sessionLines;
 
     // Order entry.
     bool armed = false;
@@ -249,7 +242,6 @@ struct DomV2Window::State {
     bool orderFlashBuy = true;
     int orderFlashQty = 0;
     int64_t orderFlashMs = 0;
-    int64_t armNudgeMs = 0;
     std::deque<OrderMoveFlash> orderMoveFlashes;
     std::deque<OrderEndMark> orderEndMarks;
     QList<QPair<QRectF, quint64>> orderChipRects;
@@ -271,7 +263,8 @@ struct DomV2Window::State {
     int64_t lastWheelMs = 0;
     bool suppressDoubleClickPress = false;
     std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
-    hdr::HeaderCache headerCache;
+    LadderHeaderStrip header;
+    LadderArmingBanner armingBanner; // stamped by a refused order gesture
 
     // Display switches.
     bool depthProfileEnabled = true;
@@ -288,7 +281,6 @@ struct DomV2Window::State {
     int reconTapeStyle = 1;
     bool tapePacedFade = false;
     int sizePercentile = 90;
-    int statsBoxPlacement = 1;
     int footprintTfMinutes = 1;
     double footprintBrick = 0.0;
     QList<DomColumnPref> columnPrefs;

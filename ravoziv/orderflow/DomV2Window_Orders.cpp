@@ -51,7 +51,7 @@ const char* domBracketChipLabel(int index) {
 }
 
 void DomV2Window::nudge(bool repaintNow) {
-    m_d->armNudgeMs = domNowMs();
+    m_d->armingBanner.stamp(domNowMs());
     m_d->needsRepaint = true;
     if (repaintNow)
         update();

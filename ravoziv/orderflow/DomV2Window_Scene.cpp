@@ -21,6 +21,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -69,7 +70,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     refreshAggregateLatch(f.now);
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
-    m_d->paintHeader(canvas, f);
+    m_d->paintHeaderStrip(canvas, f);
     if (!m_d->hasBook) {
         m_d->paintFeedBanner(canvas, f);
         m_d->rowsPaintedLastFrame = 0;
@@ -94,12 +95,13 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         ProfScope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        m_d->paintSessionLines(canvas, f);
-        m_d->paintGridOverlay(canvas, f);
+        m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->latchedVwap, m_d->sessionPocPrice);
+        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->hasBook);
         m_d->paintOrders(canvas, f);
         for (const auto& column : m_d->columns.columns()) // every frame, shown or not
             column->paintOverlay(canvas, f);
-        m_d->paintArmingBanner(canvas, f); // over the strip, so the message is never cut
+        // Over the strip, so the message is never cut.
+        m_d->armingBanner.paint(canvas, f, m_d->riskLockedOut);
     }
     {
         ProfScope gutter(prof, 3);
@@ -115,112 +117,43 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     {
         ProfScope meter(prof, 6);
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
-        m_d->statsBoxShownPlacement = 0;
-        m_d->paintStatsBox(canvas, f.W, f.H);
+        m_d->statsBox.hide();
+        if (m_d->tradingUiEnabled)
+            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol);
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Header strip.
 
-void DomV2Window::State::paintHeader(SkCanvas* canvas, Frame& f) {
-    static thread_local char sGroup[8], sW[24];
-    static thread_local QByteArray sAge, sSl, sTp;
-    // The states stay English where the ladder decides on them; the chips show them translated.
-    static thread_local QByteArray sCenter, sArm, sQty, sBracket;
-    hdr::HeaderItem items[12];
-    int n = 0;
-    const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
-        hdr::HeaderItem& it = items[n++];
-        it = hdr::HeaderItem{};
-        it.id = id;
-        it.kind = kind;
-        it.text = text;
-        it.color = color;
-        it.clickable = clickable ? 1 : 0;
-        return it;
-    };
-    sCenter = tr_(!followPrice ? "LOCK" : (keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(1, hdr::Chip, sCenter.constData(), followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(sGroup, sizeof sGroup, "%dT", tickGroup);
-    add(2, hdr::Chip, sGroup, tickGroup > 1 ? pal(60) : hdr::kMuted, true);
-    add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
-    hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
-    seg.leftText = "MAG7";
-    seg.rightText = "EUREX";
-    seg.leftColor = pal(60);
-    seg.rightColor = pal(18);
-    seg.rightSelected = isEurexSymbol(symbol) ? 1 : 0;
-    if (hasBook && lastBookChangeMs > 0) {
-        const int64_t age = f.now - lastBookChangeMs;
-        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
-                                            : QString::number(static_cast<long long>(age / 1000));
-        sAge = tr_("DD %1s").arg(seconds).toUtf8();
-        add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
-    }
-    if (tradingUiEnabled) {
-        const int q = paperPosition.quantity;
-        if (q != 0)
-            std::snprintf(sW, sizeof sW, "W%d %s%d", int(workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
-        else
-            std::snprintf(sW, sizeof sW, "W%d", int(workingOrders.size()));
-        add(6, hdr::Chip, sW, (!workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        sArm = tr_(riskLockedOut ? "LOCKED" : armed ? "ARMED" : "SAFE").toUtf8();
-        add(5, hdr::Chip, sArm.constData(), (riskLockedOut || armed) ? hdr::kArmRed : hdr::kMuted, true);
-        sSl = (slTicks >= 1 ? tr_("SL %1t").arg(slTicks) : tr_("SL \u2014")).toUtf8();
-        add(7, hdr::Chip, sSl.constData(), slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        sTp = (tpTicks >= 1 ? tr_("TP %1t").arg(tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(8, hdr::Chip, sTp.constData(), tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        sBracket = tr_(domBracketChipLabel(bracketTemplateIndex)).toUtf8();
-        add(9, hdr::DropdownChip, sBracket.constData(), (tpTicks >= 1 || slTicks >= 1) ? hdr::kValue : hdr::kMuted,
-            true);
-        sQty = tr_("QTY %1").arg(tradeQty).toUtf8();
-        add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
-    }
-    // Encoded again only when the texts change, so a steady frame allocates nothing here.
-    static thread_local QString modeText, modeLocale, symbolText;
-    static thread_local QByteArray modeUtf8, symbolUtf8;
-    // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
-    static const QString kLive = QStringLiteral("LIVE");
-    const QString& shownMode =
-        captureLabelActiveRef() && tradeModeLabel == QLatin1String("PAPER") ? kLive : tradeModeLabel;
-    const QString locale = currentLocale();
-    if (modeText != shownMode || modeLocale != locale) {
-        modeText = shownMode;
-        modeLocale = locale;
-        modeUtf8 = tr_(modeText).toUtf8();
-    }
-    if (symbolText != symbol) {
-        symbolText = symbol;
-        symbolUtf8 = symbolText.toUtf8();
-    }
-    // Under the on-stream mask the header names no book at all.
-    if (!streamMasked)
-        add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
-
-    hdr::HeaderSpec spec;
-    spec.symbol = symbolUtf8.constData();
-    spec.background = pal(11);
-    spec.symbolColor = pal(13);
-    spec.items = items;
-    spec.itemCount = n;
-    spec.bottomRule = 1;
-    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, headerCache);
-
-    const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
-    hits[size_t(Hit::Symbol)] = toRect(header.symbolRect);
-    static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
-                                                   {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
-                                                   {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
-    for (const auto& [id, hit] : kIds) {
-        QRectF r;
-        for (int i = 0; i < header.hitCount; ++i)
-            if (header.hits[i].id == id) {
-                r = toRect(header.hits[i].rect);
-                break;
-            }
-        hits[size_t(hit)] = r;
-    }
+void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.followPrice = followPrice;
+    in.keepCentered = keepCentered;
+    in.tickGroup = tickGroup;
+    in.hasBook = hasBook;
+    in.lastBookChangeMs = lastBookChangeMs;
+    in.tradingUiEnabled = tradingUiEnabled;
+    in.workingOrderCount = int(workingOrders.size());
+    in.positionQty = paperPosition.quantity;
+    in.riskLockedOut = riskLockedOut;
+    in.armed = armed;
+    in.slTicks = slTicks;
+    in.tpTicks = tpTicks;
+    in.bracketTemplateIndex = bracketTemplateIndex;
+    in.tradeQty = tradeQty;
+    in.tradeModeLabel = &tradeModeLabel;
+    in.streamMasked = streamMasked;
+    header.paint(canvas, float(f.W), f.now, in);
+    using Item = LadderHeaderStrip::Item;
+    static constexpr std::pair<Item, Hit> kItems[] = {
+        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
+        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
+        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
+    hits[size_t(Hit::Symbol)] = header.symbolRect();
+    for (const auto& [item, hit] : kItems)
+        hits[size_t(hit)] = header.itemRect(item);
 }
 
 void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
@@ -410,11 +343,11 @@ void DomV2Window::State::computeLayout(Frame& f) {
     for (const auto& column : sideColumns.columns())
         column->setPlace(f.side);
 
-    const float ladderH = rowHeight * float(rowCount);
-    hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);
-    hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, rowsTop, f.askFlow.w + f.ask.w, ladderH);
-    hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, rowsTop, f.b2.w, ladderH);
-    hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, rowsTop, f.tapeDelta.w, ladderH);
+    // The click areas are where their columns stand in this frame.
+    hits[size_t(Hit::BidColumn)] = columns.areaRect(LadderClickArea::Bid, f);
+    hits[size_t(Hit::AskColumn)] = columns.areaRect(LadderClickArea::Ask, f);
+    hits[size_t(Hit::RecentColumn)] = columns.areaRect(LadderClickArea::Recent, f);
+    hits[size_t(Hit::TradedColumn)] = columns.areaRect(LadderClickArea::Traded, f);
 }
 
 void DomV2Window::State::computeScales(Frame& f) {
@@ -730,96 +663,6 @@ QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
         return QByteArrayLiteral(QT_TR_NOOP("SINCE OPEN"));
     default:
         return {};
-    }
-}
-
-void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
-    priceLines.begin();
-    const QByteArray suffix =
-        trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
-    priceLines.draw(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    priceLines.draw(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
-}
-
-// ---------------------------------------------------------------------------------------
-// Over the grid: depth-flow marks and the veil of a stale book.
-
-void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
-    const float rh = rowHeight;
-    const float ladderH = rh * float(rowCount);
-    const double step = rowStep();
-    const auto rowOf = [&](double p, int& row) {
-        if (centerPrice <= 0 || step <= 0)
-            return false;
-        const long long r = std::llround(rowCount / 2 + scrollTicks - (p - centerPrice) / step);
-        if (r < 0 || r >= rowCount)
-            return false;
-        row = int(r);
-        return true;
-    };
-    // Row separators, except across the size columns so their bars read as one profile.
-    const SkPaint sep(withAlpha(0xFF000000, 0x22));
-    for (int i = 1; i < rowCount; ++i) {
-        const float y = rowsTop + float(i) * rh - 0.5f;
-        c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
-        c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
-        c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
-    }
-    const SkPaint divider(withAlpha(pal(6), 0x88));
-    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
-    for (const auto& column : columns.columns())
-        if (column->hasDivider(f))
-            dividerAt(column->place().x);
-    dividerAt(f.coreEnd);
-    // The inside market, unless the display is crossed.
-    if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
-        const SkPaint inside(withAlpha(pal(13), 0x80));
-        const float ya = rowsTop + float(f.bestAskRow) * rh - 0.5f;
-        const float yb = rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
-    }
-    const std::vector<DomFlowMark>& marks = flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 && flowMarksMs > 0 &&
-        f.now - flowMarksMs <= 5000) {
-        const SkFont markFont = makeMonoFontCrisp(8, true);
-        for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
-                continue;
-            int row = 0;
-            if (!(m.price > 0) || !rowOf(m.price, row))
-                continue;
-            int first = row, last = row;
-            int end = 0;
-            if (m.kind == 1 && m.price2 > 0 && rowOf(m.price2, end)) {
-                first = std::min(row, end);
-                last = std::max(row, end);
-            }
-            const uint32_t colour = m.bidSide ? pal(43) : pal(46);
-            const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
-            const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
-            c->drawRect(SkRect::MakeLTRB(x, rowsTop + float(first) * rh, x + 2, rowsTop + float(last + 1) * rh),
-                        SkPaint(withAlpha(colour, alpha)));
-            if (m.stage == 2 || rh < 9)
-                continue;
-            const char* label = m.kind == 0 ? "IB" : "SR";
-            const float w = measureAscii(markFont, label, 2) + 4;
-            if (w + 2 > f.bid.w / 2)
-                continue;
-            const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
-            const float top = rowsTop + float(row) * rh;
-            if (m.stage == 1)
-                c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
-            SkPaint tp(withAlpha(colour, alpha));
-            tp.setAntiAlias(true);
-            drawCachedText(c, label, bx + 2, std::round(top + f.gridFontPx), markFont, tp);
-        }
-    }
-    // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (hasBook && lastBookChangeMs > 0 && f.now - lastBookChangeMs > 5000) {
-        const double age = double(f.now - lastBookChangeMs);
-        const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
     }
 }
 

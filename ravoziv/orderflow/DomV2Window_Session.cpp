@@ -79,7 +79,7 @@ void DomV2Window::resetSessionState() {
     m_d->mtfTrades.clear();
     m_d->workingOrders.clear();
     m_d->paperPosition = PaperPosition{};
-    m_d->sessionStats = SymbolSessionStats{};
+    m_d->statsBox.setStats(SymbolSessionStats{});
     m_d->orderChipRects.clear();
 
     m_d->bidPeakSizes.clear();
