@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderSideColumn.h"
 #include "render/canvas/SkCanvas.h"
