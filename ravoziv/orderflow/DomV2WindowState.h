@@ -28,11 +28,14 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderArmingBanner.h"
 #include "orderflow/LadderBandList.h"
+#include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderSessionLines.h"
 #include "orderflow/LadderStatsBox.h"
+#include "orderflow/LadderValueAreaPanel.h"
+#include "orderflow/LadderWorkingOrders.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QPushButton;
@@ -49,7 +52,6 @@ class HistoricalTickFetcher;
 class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
-struct DomFpDrawCandle;
 
 struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
@@ -89,12 +91,8 @@ struct DomV2Window::State {
     void paintHeaderStrip(SkCanvas* canvas, Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
-    void paintOrders(SkCanvas* canvas, Frame& f);
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
-    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                               double step);
-    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
     // Identity and view geometry.
@@ -236,21 +234,8 @@ struct DomV2Window::State {
     bool hedgingAllowed = false;
     QString tradeModeLabel = QStringLiteral("PAPER");
     bool streamMasked = false;
-    QList<PaperOrder> workingOrders;
+    LadderWorkingOrders orders; // the working orders, their chips and drag, fills and cancels
     PaperPosition paperPosition;
-    double orderFlashPrice = 0.0;
-    bool orderFlashBuy = true;
-    int orderFlashQty = 0;
-    int64_t orderFlashMs = 0;
-    std::deque<OrderMoveFlash> orderMoveFlashes;
-    std::deque<OrderEndMark> orderEndMarks;
-    QList<QPair<QRectF, quint64>> orderChipRects;
-    quint64 dragOrderId = 0;
-    bool dragOrderMoved = false;
-    QPointF dragOrderPressPos;
-    double dragOrderPrice = 0.0;
-    double dragOrderOrigPrice = 0.0;
-    bool dragOrderBuy = true;
     bool dragScrollActive = false;
     bool dragScrollMoved = false;
     bool dragFromPriceColumn = false;
@@ -294,9 +279,8 @@ struct DomV2Window::State {
     double mag7BasketTick = 1.0;
     uint64_t mag7Version = 0;
     SceneColumns lastSceneColumns;
-    std::array<QHash<qint64, double>, 4> mtfWindowVolume; // 2, 5, 15 and 30 minutes by row key
-    int64_t mtfBuiltMs = 0;
-    double mtfBuiltStep = 0.0;
+    LadderFootprintPanel footprintPanel;
+    LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row
     std::vector<FpCandle> renkoBricks;
     int64_t renkoLastBrickMs = 0;
     double renkoLastClose = 0.0;

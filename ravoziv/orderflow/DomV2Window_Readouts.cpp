@@ -53,12 +53,12 @@ auto DomV2Window::bracketMode() const -> int { return m_d->bracketMode; }
 auto DomV2Window::bracketTemplateIndex() const -> int { return m_d->bracketTemplateIndex; }
 auto DomV2Window::armNudgeMs() const -> int64_t { return m_d->armingBanner.stampMs(); }
 auto DomV2Window::tradeModeLabel() const -> const QString& { return m_d->tradeModeLabel; }
-auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->workingOrders; }
+auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->orders.orders(); }
 auto DomV2Window::paperPosition() const -> const PaperPosition& { return m_d->paperPosition; }
-auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orderEndMarks; }
+auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orders.endMarks(); }
 auto DomV2Window::hedgingAllowed() const -> bool { return m_d->hedgingAllowed; }
 auto DomV2Window::hitRect(Hit hit) const -> QRectF { return m_d->hits[static_cast<size_t>(hit)]; }
-auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orderChipRects; }
+auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orders.chipRects(); }
 auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surfaceW, m_d->surfaceH}; }
 auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->rasterImage.isNull(); }
 auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage; }
