@@ -313,27 +313,12 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.mag7Legs = &mag7Legs;
     f.mag7LegNorm = mag7LegNorm;
     const float end = columns.layout(f, f.coreX0);
-    const auto placeOf = [&](const char* id) {
-        const LadderColumn* column = columns.find(id);
-        return column ? column->place() : DomCol{end, 0};
-    };
-    f.cumDelta = placeOf("cumDelta");
-    f.ind = placeOf("ind");
-    f.deltaHist = placeOf("deltaHist");
-    f.bid = placeOf("bid");
-    f.bidFlow = placeOf("bidFlow");
-    f.price = placeOf("price");
-    f.askFlow = placeOf("askFlow");
-    f.ask = placeOf("ask");
-    f.cumDepth = placeOf("cumDepth");
-    f.ps = placeOf("ps");
-    f.b2 = placeOf("b2");
-    f.recon = placeOf("recon");
-    f.tapeDelta = placeOf("tapeDelta");
-    // The side column takes what the traded-volume column leaves of the remainder.
-    const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
-    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
     f.coreEnd = end;
+    // The side column takes what the traded-volume column leaves of the remainder.
+    const LadderColumn* traded = columns.find("tapeDelta");
+    const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};
+    const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
+    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - tradedPlace.w - 2, 0.0f);
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip stand from the core's right edge + 4, 2 px
     // apart, over the side column, in the order the column preferences give them.
@@ -451,7 +436,8 @@ void DomV2Window::State::computeScales(Frame& f) {
 
     // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
     f.reconTapeScale = f.reconTapeMax = 0;
-    if (f.recon.w > 0 && !reconTapeLevels.isEmpty()) {
+    const LadderColumn* recon = columns.find("recon");
+    if (recon && recon->place().w > 0 && !reconTapeLevels.isEmpty()) {
         bids.clear();
         for (const RTapeLevel& lv : reconTapeLevels) {
             const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
