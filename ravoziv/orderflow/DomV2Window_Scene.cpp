@@ -1,6 +1,7 @@
-// The ladder's scene: one frame's geometry and scales, the header strip, the grid layer that
-// keeps painted rows between frames (repainted whole or row by row), the price rows with
-// their depth bars, and the trader's own marks (orders, position, fills) over them.
+// The ladder's scene: the frame and the order of its passes, the geometry and scales, the
+// inputs of the header strip, the feed banner and the column names, and the grid layer that
+// keeps painted rows between frames (repainted whole or row by row). The passes over the rows
+// (overlay, orders, banner, panels, strips, stats) are objects of their own.
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/UiPreferences.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -25,12 +25,9 @@
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
-#include "orderflow/PanelHeader.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
-#include "render/canvas/SkPath.h"
-#include "render/canvas/SkPathEffect.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
