@@ -18,6 +18,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineError.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -162,7 +163,11 @@ void RiskParityWindow::recompute() {
         m_rows.append(row);
     }
     const QString status =
-        unavailable > 0 ? tr_("%1/%2 symbols unavailable").arg(unavailable).arg(symbols.size()) : QString();
+        // The symbols and their adjective agree with the ones missing ("1/5 symbole indisponible").
+        unavailable > 0 ? trCount("%1/%2 symbol unavailable", "%1/%2 symbols unavailable", unavailable)
+                              .arg(unavailable)
+                              .arg(symbols.size())
+                        : QString();
     if (m_rows.isEmpty()) {
         if (unavailable > 0)
             m_statusText = status;

@@ -16,6 +16,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesMonthCodes.h"
 #include "panels/kit/FeedStatus.h"
@@ -369,11 +370,10 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
         s.spot > 0 ? QStringLiteral("  \u00b7  ") + tr_("spot %1").arg(s.spot, 0, 'f', 2) : QString();
     p.drawText(QRect(QPoint(rect.left() + 10, H + 2), QPoint(rect.right() - 10, H + 14)),
                int(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("IV %1%\u2013%2%  \u00b7  %3 strikes near the money \u00d7 %4 expiries%5")
-                   .arg(QString::number(lo, 'f', 1), QString::number(hi, 'f', 1))
-                   .arg(C)
-                   .arg(R)
-                   .arg(spotPart));
+               tr_("IV %1%\u2013%2%  \u00b7  %3 \u00d7 %4%5")
+                   .arg(QString::number(lo, 'f', 1), QString::number(hi, 'f', 1),
+                        trCountArg("%1 strike near the money", "%1 strikes near the money", C),
+                        trCountArg("%1 expiry", "%1 expiries", R), spotPart));
     dense::legendFooter(
         p, rect,
         QStringLiteral("height + colour = implied vol \u00b7 strikes across, days to expiry back \u00b7 "

@@ -83,8 +83,10 @@ QString trCount(const QString& one, const QString& other, qint64 count) {
     // A count of exactly one reads the singular's own row, unless the language gives its
     // "one" form (said for 1 alone); French "0 essai" is a "one" too, but the English singular
     // may be a text without the number ("this trade"), so there 1 keeps the singular's row.
+    // A text with one English for every count has a single row, the plural's: its "one" form
+    // is the singular there.
     if (category == PluralCategory::One && (count == 1 || count == -1)) {
-        if (oneIsOnlyOne(code)) {
+        if (oneIsOnlyOne(code) || one == other) {
             const QString form = formRow(other, category);
             if (!form.isEmpty())
                 return form;
@@ -97,6 +99,37 @@ QString trCount(const QString& one, const QString& other, qint64 count) {
             return form;
     }
     return tr_(other);
+}
+
+PluralCategory pluralCategoryOfDecimal(const QString& code, double value, int decimals) {
+    const QString written = QString::number(value < 0 ? -value : value, 'f', decimals < 0 ? 0 : decimals);
+    const qsizetype point = written.indexOf(QLatin1Char('.'));
+    const qint64 whole = (point < 0 ? written : written.left(point)).toLongLong();
+    const bool fraction = point >= 0 && written.mid(point + 1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (point < 0)
+        return pluralCategory(code, whole);
+    if (code == QLatin1String("fr") || code == QLatin1String("pt"))
+        return whole <= 1 ? PluralCategory::One : PluralCategory::Other;
+    if (fraction)
+        return PluralCategory::Other;
+    if (code == QLatin1String("ar"))
+        return pluralCategory(code, whole);
+    if (code == QLatin1String("es"))
+        return whole == 1 ? PluralCategory::One : PluralCategory::Other;
+    return PluralCategory::Other; // en, de, it: "1.0 bars"; ja, ko, zh
+}
+
+QString trCountDecimal(const char* one, const char* other, double value, int decimals) {
+    const QString singular = QString::fromUtf8(one ? one : "");
+    const QString plural = QString::fromUtf8(other ? other : "");
+    const PluralCategory category = pluralCategoryOfDecimal(currentLocale(), value, decimals);
+    if (category == PluralCategory::Other)
+        return tr_(plural);
+    const QString form = formRow(plural, category);
+    if (!form.isEmpty())
+        return form;
+    // No form row: the singular's row serves the "one" of a language without one.
+    return category == PluralCategory::One ? tr_(singular) : tr_(plural);
 }
 
 QString trCountArg(const QString& one, const QString& other, qint64 count, const QString& shown) {

@@ -24,7 +24,9 @@ inline constexpr char kPluralMarker[] = "|plural:";
 
 // The text for a count in the current locale, its placeholders left for the caller's arg():
 // `one` is the English for a count of 1, `other` the English for every other count (and the
-// key of the forms). Like tr_, a text without any row is shown in English.
+// key of the forms). Like tr_, a text without any row is shown in English. A text whose English
+// reads the same for every count ("%1 of %2 armed a stop") has one row for both: there a count
+// of 1 reads the "|plural:one" form in every language that has one.
 QString trCount(const QString& one, const QString& other, qint64 count);
 QString trCount(const char* one, const char* other, qint64 count);
 
@@ -33,5 +35,16 @@ QString trCount(const char* one, const char* other, qint64 count);
 // "صفقة واحدة") has no placeholder, and arg() on it would warn and misplace.
 QString trCountArg(const QString& one, const QString& other, qint64 count, const QString& shown = QString());
 QString trCountArg(const char* one, const char* other, qint64 count, const QString& shown = QString());
+
+// The cardinal category of a number written with `decimals` digits after the point ("12.5
+// bars", "2.0 ticks"), as CLDR gives it for such numbers: a written fraction is "other" in
+// English, German, Italian, Arabic and the East Asian languages; French and Portuguese read
+// every number below 2 as "one" ("1,5 barre"); a whole value keeps its own category in Arabic
+// ("3.0" reads as 3) and Spanish ("1,0" reads as 1).
+PluralCategory pluralCategoryOfDecimal(const QString& code, double value, int decimals);
+
+// The text for a count written with decimals, picked by that category, its placeholders left
+// for the caller (whose forms keep the number: a written fraction is never said in words).
+QString trCountDecimal(const char* one, const char* other, double value, int decimals);
 
 } // namespace quorvane

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane {
 
@@ -116,11 +117,12 @@ void PositionCalcWindow::recompute() {
     const PositionSizing s = sizePosition(m_inputs[0]->value(), m_inputs[1]->value(), entry, m_inputs[3]->value(),
                                           m_inputs[4]->value(), tickValue);
     m_outputs[0]->setText(tr_("%1 ctr").arg(s.contracts));
-    m_outputs[1]->setText(tr_("$%1 (%2 ticks \u00D7 $%3)")
+    // Ticks are written with one decimal: the form of a written fraction ("1,5 tick", "2.0 ticks").
+    m_outputs[1]->setText(trCountDecimal("$%1 (%2 tick \u00D7 $%3)", "$%1 (%2 ticks \u00D7 $%3)", s.ticks, 1)
                               .arg(QString::number(s.riskPerContract * s.contracts, 'f', 2),
                                    QString::number(s.ticks, 'f', 1), QString::number(tickValue, 'f', 2)));
-    m_outputs[2]->setText(
-        tr_("%1 pts (%2 ticks)").arg(QString::number(s.distance, 'f', 2), QString::number(s.ticks, 'f', 1)));
+    m_outputs[2]->setText(trCountDecimal("%1 pts (%2 tick)", "%1 pts (%2 ticks)", s.ticks, 1)
+                              .arg(QString::number(s.distance, 'f', 2), QString::number(s.ticks, 'f', 1)));
     for (int k = 1; k <= 3; ++k)
         m_outputs[2 + k]->setText(tr_("%1  ($%2 profit)")
                                       .arg(QString::number(s.targets[k - 1], 'f', 2),

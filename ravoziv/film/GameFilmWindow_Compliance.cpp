@@ -214,20 +214,27 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
     const CommanderMetrics m = computeCommanderMetrics(trips, scores);
     using V = ComplianceRule::Verdict;
     const auto ofAll = [&](int count) { return count == m.roundTrips ? V::Pass : V::Miss; };
+    // "3 of 5 trips armed a stop": the verb agrees with the trips that did ("a armé", "ont
+    // armé"), the noun with all of them ("من 5 صفقات"); each count has its own phrase.
+    const auto ofTrips = [&](const QString& sentence, int part) {
+        return sentence.arg(QString::number(part), trCountArg("of %1 trip", "of %1 trips", m.roundTrips));
+    };
     if (haveAnyPlaybook())
         grade.add({QStringLiteral("SETUP NAMED"),
-                   tr_("%1 of %2 trips carry a playbook setup").arg(m.playbookTagged).arg(m.roundTrips),
+                   ofTrips(trCount("%1 %2 carries a playbook setup", "%1 %2 carry a playbook setup", m.playbookTagged),
+                           m.playbookTagged),
                    ofAll(m.playbookTagged)});
     else
         grade.add({QStringLiteral("SETUP NAMED"),
                    tr_("not evaluable — no playbook saved yet, so there is no setup to declare"),
                    V::NotEvaluable});
     grade.add({QStringLiteral("STOP PLANNED"),
-               tr_("%1 of %2 trips armed a protective stop").arg(m.riskPlanned).arg(m.roundTrips),
+               ofTrips(trCount("%1 %2 armed a protective stop", "%1 %2 armed a protective stop", m.riskPlanned),
+                       m.riskPlanned),
                ofAll(m.riskPlanned)});
     if (m.journaled > 0)
         grade.add({QStringLiteral("WROTE IT UP"),
-                   tr_("%1 of %2 trips written up").arg(m.journaled).arg(m.roundTrips),
+                   ofTrips(trCount("%1 %2 written up", "%1 %2 written up", m.journaled), m.journaled),
                    ofAll(m.journaled)});
     else
         grade.add({QStringLiteral("WROTE IT UP"),
@@ -237,7 +244,7 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
     const int marks = m.patientMarks + m.mistakeMarks;
     if (marks > 0)
         grade.add({QStringLiteral("TEMPER"),
-                   tr_("score %1%2 over %3 marks")
+                   trCount("score %1%2 over %3 mark", "score %1%2 over %3 marks", marks)
                        .arg(m.disciplineScore > 0 ? QStringLiteral("+") : QString())
                        .arg(m.disciplineScore)
                        .arg(marks),

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/JournalLabels.h"
 #include "journal/TradeStore.h"
 #include "render/dense.h"
@@ -261,8 +262,10 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
         dense::honestEmpty(p, QRect(20, 100, W - 40, H - 140),
                            tr_("No journaled trades in this scope.\nImport a CSV or trade to issue a card."));
         dense::legendFooter(p, QRect(20, 0, W - 40, H - 6),
-                            tr_("Computed from %1 journaled fills · Verified by your Quorvane journal").arg(0), {},
-                            false);
+                            trCount("Computed from %1 journaled fill · Verified by your Quorvane journal",
+                                    "Computed from %1 journaled fills · Verified by your Quorvane journal", 0)
+                                .arg(0),
+                            {}, false);
         p.end();
         return image;
     }

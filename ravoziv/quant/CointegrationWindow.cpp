@@ -13,6 +13,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -155,7 +156,8 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
         fields << dense::HeaderField{tr_("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
                << dense::HeaderField{tr_("ADF t-STAT"), QString::number(m_t, 'f', 3), m_statusColour}
                << dense::HeaderField{tr_("HALF-LIFE"),
-                                     std::isfinite(m_halfLife) ? tr_("%1 bars").arg(QString::number(m_halfLife, 'f', 1))
+                                     std::isfinite(m_halfLife) ? trCountDecimal("%1 bar", "%1 bars", m_halfLife, 1)
+                                                                     .arg(QString::number(m_halfLife, 'f', 1))
                                                                : QString(),
                                      QColor()}
                << dense::HeaderField{tr_("SPREAD Z"), QString::number(z, 'f', 2), zColour};

@@ -14,6 +14,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
@@ -120,11 +121,12 @@ QString CusumWindow::status(QColor* colour) const {
 }
 
 QString CusumWindow::caption() const {
-    return tr_("CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points")
-        .arg(QString::number(m_k, 'f', 2), QString::number(m_h, 'f', 2))
-        .arg(m_window)
-        .arg(m_closes.size())
-        .arg(m_run.points.size());
+    const QString sep = QStringLiteral(" · ");
+    return tr_("CUSUM(k=%1, h=%2, win=%3)")
+               .arg(QString::number(m_k, 'f', 2), QString::number(m_h, 'f', 2))
+               .arg(m_window) +
+           sep + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) + sep +
+           trCountArg("%1 change point", "%1 change points", qint64(m_run.points.size()));
 }
 
 void CusumWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -14,6 +14,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -149,7 +150,8 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawLine(xAt(s.peak), chart.top(), xAt(s.peak), chart.bottom());
     const QFont bold = monoFont(8, true);
     const QFont plain = monoFont(8, false);
-    const QString label = tr_("%1 bars").arg(QString::number(periodogram::period(s.n, s.peak), 'f', 1));
+    const double peak = periodogram::period(s.n, s.peak);
+    const QString label = trCountDecimal("%1 bar", "%1 bars", peak, 1).arg(QString::number(peak, 'f', 1));
     p.setFont(bold);
     const int tw = QFontMetrics(bold).horizontalAdvance(label);
     p.setPen(kAccentMag);
@@ -161,9 +163,11 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QPoint(chart.left() + 5, chart.top() + 13), tr_("|X(k)|² vs frequency (k = cycles per N)"));
     if (s.second >= 1) {
         p.setPen(kLong);
-        p.drawText(
-            QPoint(chart.left() + 5, chart.top() + 26),
-            tr_("2nd: %1 bars (k=%2)").arg(QString::number(periodogram::period(s.n, s.second), 'f', 1)).arg(s.second));
+        p.drawText(QPoint(chart.left() + 5, chart.top() + 26),
+                   // The period is written with one decimal, so it takes the form of a written fraction.
+                   trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", periodogram::period(s.n, s.second), 1)
+                       .arg(QString::number(periodogram::period(s.n, s.second), 'f', 1))
+                       .arg(s.second));
     }
     p.setPen(kTextDimmed);
     p.drawText(QPoint(chart.left(), chart.bottom() + 14), tr_("low freq"));

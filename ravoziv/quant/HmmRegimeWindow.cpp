@@ -12,6 +12,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -161,10 +162,9 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(QPoint(chart.left() + 5, chart.top() + 12), tr_("CLOSE"));
     dense::legendFooter(p, rect,
-                        tr_("2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns")
-                            .arg(hmm::kIterations)
-                            .arg(m_closes.size())
-                            .arg(m_returns),
+                        tr_("2-state Gaussian HMM · EM %1 iters + Viterbi").arg(hmm::kIterations) +
+                            QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) +
+                            QStringLiteral(" · ") + trCountArg("%1 return", "%1 returns", qint64(m_returns)),
                         {{QStringLiteral("CALM"), kLong}, {tr_("STRESSED"), kShort}});
 }
 

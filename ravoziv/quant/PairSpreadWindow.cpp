@@ -15,6 +15,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -236,7 +237,10 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
                << dense::HeaderField{tr_("HEDGE BETA"), QString::number(m_beta, 'f', 3), kChart4}
                << dense::HeaderField{
                       tr_("HALF-LIFE"),
-                      m_halfLife > 0 ? tr_("%1 bars").arg(QString::number(m_halfLife, 'f', 1)) : QString(), QColor()};
+                      m_halfLife > 0
+                          ? trCountDecimal("%1 bar", "%1 bars", m_halfLife, 1).arg(QString::number(m_halfLife, 'f', 1))
+                          : QString(),
+                      QColor()};
     }
     dense::securityHeader(p, w, tr_("PAIR SPREAD"), QStringLiteral("%1 / %2").arg(m_long, m_short), fields, status.text,
                           status.colour);

@@ -16,6 +16,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -94,7 +95,8 @@ QString RegressionChannelWindow::subtitle(QColor* colour) const {
     }
     const char* direction = m_fit.b > 0 ? "UP" : m_fit.b < 0 ? "DOWN" : "FLAT";
     *colour = m_fit.b > 0 ? kLong : m_fit.b < 0 ? kShort : kAccentMag;
-    return tr_("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars")
+    return trCount("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar", "%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars",
+                   m_lookback)
         .arg(m_symbol, QLatin1String(direction), QString::number(m_fit.bps, 'f', 1), QString::number(m_fit.r2, 'f', 3),
              QString::number(m_fit.z, 'f', 2))
         .arg(m_lookback);

@@ -129,10 +129,9 @@ QString SymbolCompareWindow::subtitle(QColor* colour) const {
     }
     const double lead = m_changes[std::size_t(s.leader)];
     *colour = lead >= 0 ? kLong : kShort;
-    return tr_("LEAD %1 %2  ·  %3 sym · %4 bars")
-        .arg(m_symbols[std::size_t(s.leader)], signedPercent(lead))
-        .arg(s.shown)
-        .arg(n);
+    return tr_("LEAD %1 %2  ·  %3 · %4")
+        .arg(m_symbols[std::size_t(s.leader)], signedPercent(lead), trCountArg("%1 sym", "%1 sym", s.shown),
+             trCountArg("%1 bar", "%1 bars", n));
 }
 
 QList<dense::HeaderField> SymbolCompareWindow::fields() const {

@@ -110,7 +110,8 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
 void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     const tunnel::Report& r = m_outcome->report;
     QString span =
-        tr_("%1 \u2192 %2 \u00b7 %3 bars \u00b7 buy/sell split on %4")
+        trCount("%1 \u2192 %2 \u00b7 %3 bar \u00b7 buy/sell split on %4",
+                "%1 \u2192 %2 \u00b7 %3 bars \u00b7 buy/sell split on %4", qint64(r.barsTested))
             .arg(whenText(m_outcome->fromSec, QStringLiteral("d MMM yyyy")),
                  whenText(m_outcome->toSec, QStringLiteral("d MMM yyyy")), grouped(qint64(r.barsTested)),
                  research::pctOneDecimal(r.barsTested > 0 ? double(r.splitBars) / double(r.barsTested) : 0.0));
@@ -140,7 +141,8 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     QColor verdictBg = kNoiseBg;
     if (v >= 1 && v <= 3) {
         verdict =
-            tr_("+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6")
+            trCount("+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6",
+                    "+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6", f15.n)
                 .arg(15)
                 .arg(research::signedPts(f15.mean))
                 .arg(f15.n)
@@ -151,7 +153,11 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
                       : tr_("WITHIN NOISE OF ALL BARS"));
         verdictBg = v == 1 ? kBetterBg : v == 2 ? kWorseBg : kNoiseBg;
     } else {
-        verdict = tr_("+%1 BARS: %2 separate firings, too few to judge (it takes %3)").arg(15).arg(f15.n).arg(30);
+        verdict = trCount("+%1 BARS: %2 separate firing, too few to judge (it takes %3)",
+                          "+%1 BARS: %2 separate firings, too few to judge (it takes %3)", f15.n)
+                      .arg(15)
+                      .arg(f15.n)
+                      .arg(30);
     }
     tunnelFont(p, QFont::Bold);
     const int b = p.fontMetrics().horizontalAdvance(verdict) > W - 32 ? 32 : 20;
@@ -169,8 +175,9 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     if (rerun == 0)
         look = tr_("LOOK-AHEAD CHECK: no firing could be re-run on its own history.");
     else if (differed == 0)
-        look =
-            tr_("LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.").arg(rerun);
+        look = trCountArg("LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.",
+                          "LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.",
+                          rerun);
     else
         look = tr_("LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study "
                    "repaints or depends on how much history is loaded, so these results overstate what you would have "

@@ -327,13 +327,12 @@ void CodexWindow::updateFooter(int matching) {
     if (total == 0)
         m_footer->setText(tr_("databank empty — databank.json missing beside the executable"));
     else if (matching < total)
-        m_footer->setText(tr_("%1 / %2 facts match").arg(matching).arg(total));
+        // The facts and their verb agree with the ones that match ("1 / 9 fait correspond").
+        m_footer->setText(trCount("%1 / %2 facts match", "%1 / %2 facts match", matching).arg(matching).arg(total));
     else
-        m_footer->setText(tr_("%1 facts%2%3 sections%4read-only, straight from the ship's databank")
-                              .arg(total)
-                              .arg(kCodexSep)
-                              .arg(m_tree->topLevelItemCount())
-                              .arg(kCodexSep));
+        m_footer->setText(trCountArg("%1 fact", "%1 facts", total) + kCodexSep +
+                          trCountArg("%1 section", "%1 sections", m_tree->topLevelItemCount()) + kCodexSep +
+                          tr_("read-only, straight from the ship's databank"));
 }
 
 void CodexWindow::onCurrentChanged(QTreeWidgetItem* current) {

@@ -18,6 +18,7 @@
 #include "chart/StudyConfigDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalTagPalette.h"
 #include "levels/LevelsStore.h"
 
@@ -266,11 +267,9 @@ void ObjectTreeWindow::updateFooter() {
         return;
     }
     const QString sep = QStringLiteral(" · ");
-    m_footer->setText(tr_("%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes")
-                          .arg(m_drawingCount)
-                          .arg(sep)
-                          .arg(m_studyCount)
-                          .arg(sep, m_canvas->symbol(), sep, sep));
+    m_footer->setText(trCountArg("%1 drawing", "%1 drawings", m_drawingCount) + sep +
+                      trCountArg("%1 study", "%1 studies", m_studyCount) + sep + m_canvas->symbol() + sep +
+                      tr_("dbl-click edits") + sep + tr_("× deletes"));
 }
 
 void ObjectTreeWindow::onItemClicked(QTreeWidgetItem* item, int column) {

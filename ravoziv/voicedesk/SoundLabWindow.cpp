@@ -18,6 +18,7 @@
 
 #include "core/InlineStyleSheets.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane {
 
@@ -327,7 +328,7 @@ void SoundLabWindow::deliverRows(quint64 generation, const QList<Row>& rows) {
     }
     libraryTree->addTopLevelItems(items);
     libraryTree->sortItems(0, Qt::AscendingOrder);
-    setStatus(tr_("%1 file(s) in the library%2.")
+    setStatus(trCount("%1 file in the library%2.", "%1 files in the library%2.", qint64(rows.size()))
                   .arg(rows.size())
                   .arg(rows.size() == kMaxLibraryFiles ? QStringLiteral(" ") + tr_("(capped)") : QString()));
     applySearchFilter();

@@ -206,9 +206,11 @@ void SoundLabWindow::onImportManifestClicked() {
     dialog.setWindowTitle(tr_("Import sound pack"));
     dialog.setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro = new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
-                                 "any row to skip it.")
-                                 .arg(staged.size()),
+    auto* intro = new QLabel(trCountArg("%1 proposed mapping. Missing/undecodable files are rejected automatically; "
+                                        "uncheck any row to skip it.",
+                                        "%1 proposed mappings. Missing/undecodable files are rejected automatically; "
+                                        "uncheck any row to skip it.",
+                                        qint64(staged.size())),
                              &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -254,7 +256,9 @@ void SoundLabWindow::onImportManifestClicked() {
     }
     const int written = applyStaged();
     setStatus(
-        tr_("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.").arg(written).arg(staged.size() - written));
+        tr_("Manifest applied: %1, %2.")
+            .arg(trCountArg("%1 mapping written", "%1 mappings written", written),
+                 trCountArg("%1 skipped or rejected", "%1 skipped or rejected", qint64(staged.size()) - written)));
 }
 
 } // namespace quorvane

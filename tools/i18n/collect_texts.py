@@ -607,7 +607,7 @@ def scan_source(path, code, found, consts):
                 found.add(t, 'ui')
     # A text with a count: its singular and its plural are both shown, and the plural keys
     # the forms of the count's other categories.
-    for name, _, args in calls(code, ('trCount', 'trCountArg')):
+    for name, _, args in calls(code, ('trCount', 'trCountArg', 'trCountDecimal')):
         pair = [argument_texts(a, consts) for a in args[:2]]
         for texts in pair:
             for t in texts:

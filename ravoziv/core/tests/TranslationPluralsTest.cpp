@@ -229,6 +229,179 @@ TEST(TranslationPlurals, ASentenceWithTwoCountsGivesEachItsForm) {
     }
 }
 
+// A text whose English reads the same for every count has one row for both; French and
+// Portuguese, whose "one" holds 0 and 1, read that form for a count of 1 as well, never the
+// plural row ("1 AMBIGUS").
+TEST(TranslationPlurals, ATextWithOneEnglishForEveryCountReadsItsOneFormForOne) {
+    const QHash<QString, QString> fr{
+        {QStringLiteral("%1 AMBIGUOUS"), QStringLiteral("%1 AMBIGUS")},
+        {QStringLiteral("%1 AMBIGUOUS|plural:one"), QStringLiteral("%1 AMBIGU")},
+    };
+    const QHash<QString, QString> de{
+        {QStringLiteral("%1 AMBIGUOUS"), QStringLiteral("%1 MEHRDEUTIGE")},
+        {QStringLiteral("%1 AMBIGUOUS|plural:one"), QStringLiteral("%1 MEHRDEUTIGER")},
+    };
+    testsupport::TranslationScope scope({{QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}});
+    struct Case {
+        const char* code;
+        qint64 count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"fr", 0, "0 AMBIGU"},       {"fr", 1, "1 AMBIGU"},      {"fr", 2, "2 AMBIGUS"},
+        {"de", 1, "1 MEHRDEUTIGER"}, {"de", 2, "2 MEHRDEUTIGE"}, {"en", 1, "1 AMBIGUOUS"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountArg("%1 AMBIGUOUS", "%1 AMBIGUOUS", c.count), QString::fromUtf8(c.shown))
+            << c.code << " " << c.count;
+    }
+}
+
+// A count written with decimals takes CLDR's category for such a number: a written fraction is
+// "other" in Arabic, German and English, French and Portuguese read everything below 2 as
+// "one", and a whole value written "3.0" keeps its own Arabic category.
+TEST(TranslationPlurals, AWrittenFractionTakesItsLanguagesFractionForm) {
+    using C = PluralCategory;
+    struct Category {
+        const char* code;
+        double value;
+        C category;
+    };
+    const Category categories[] = {
+        {"ar", 12.5, C::Other}, {"ar", 2.5, C::Other}, {"ar", 3.0, C::Few},   {"ar", 2.0, C::Two},
+        {"ar", 11.04, C::Many}, {"fr", 0.5, C::One},   {"fr", 1.5, C::One},   {"fr", 2.0, C::Other},
+        {"pt", 1.9, C::One},    {"de", 1.0, C::Other}, {"de", 1.5, C::Other}, {"es", 1.0, C::One},
+        {"es", 1.5, C::Other},  {"it", 1.0, C::Other}, {"ja", 1.0, C::Other}, {"en", 1.0, C::Other},
+    };
+    for (const Category& c : categories)
+        EXPECT_EQ(pluralCategoryOfDecimal(QString::fromLatin1(c.code), c.value, 1), c.category)
+            << c.code << " " << c.value;
+    // Written with no decimals the number is whole.
+    EXPECT_EQ(pluralCategoryOfDecimal(QStringLiteral("de"), 1.0, 0), C::One);
+
+    // The periodogram's second period, through the shipped rows.
+    testsupport::TranslationScope scope;
+    struct Case {
+        const char* code;
+        double period;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ar", 12.5, "الثاني: 12.5 شمعة (k=4)"}, {"ar", 3.0, "الثاني: 3.0 شموع (k=4)"},
+        {"ar", 16.0, "الثاني: 16.0 شمعةً (k=4)"}, {"fr", 1.5, "2e : 1.5 barre (k=4)"},
+        {"fr", 2.5, "2e : 2.5 barres (k=4)"},    {"de", 1.0, "2.: 1.0 Bars (k=4)"},
+        {"es", 1.0, "2.º: 1.0 barra (k=4)"},     {"ja", 2.5, "第2: 2.5 本 (k=4)"},
+        {"en", 1.0, "2nd: 1.0 bars (k=4)"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", c.period, 1)
+                      .arg(QString::number(c.period, 'f', 1))
+                      .arg(4),
+                  QString::fromUtf8(c.shown))
+            << c.code << " " << c.period;
+    }
+}
+
+// Texts of the panels that were written in one form for every count, through the shipped rows
+// and composed as the panels compose them: a sentence with several counts (the import summary,
+// the sound pack's result), "N of M" whose verb agrees with the part and whose noun with the
+// total (the drill's compliance), and the sound lab's former "(s)" texts.
+TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
+    testsupport::TranslationScope scope;
+    const auto imported = [](qint64 n) {
+        return tr_("%1 · %2 · %3 · %4.")
+            .arg(trCountArg("%1 fill imported", "%1 fills imported", n),
+                 trCountArg("%1 duplicate skipped", "%1 duplicates skipped", n),
+                 trCountArg("%1 round trip formed", "%1 round trips formed", n),
+                 trCountArg("%1 open position", "%1 open positions", n));
+    };
+    const auto armed = [](qint64 n) {
+        const qint64 total = n == 0 ? 2 : n; // every trip armed one, or none of two
+        return trCount("%1 %2 armed a protective stop", "%1 %2 armed a protective stop", n)
+            .arg(QString::number(n), trCountArg("of %1 trip", "of %1 trips", total));
+    };
+    const auto manifest = [](qint64 n) {
+        return tr_("Manifest applied: %1, %2.")
+            .arg(trCountArg("%1 mapping written", "%1 mappings written", n),
+                 trCountArg("%1 skipped or rejected", "%1 skipped or rejected", n));
+    };
+    const auto library = [](qint64 n) {
+        return trCount("%1 file in the library%2.", "%1 files in the library%2.", n).arg(n).arg(QString());
+    };
+    using Text = QString (*)(qint64);
+    struct Case {
+        Text text;
+        const char* code;
+        qint64 count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {imported, "ar", 0, "استُورد 0 عملية تنفيذ · تُخطّي 0 مكرر · تكوّنت 0 صفقة ذهابًا وإيابًا · 0 مركز مفتوح."},
+        {imported, "ar", 1,
+         "استُوردت عملية تنفيذ واحدة · تُخطّي مكرر واحد · تكوّنت صفقة واحدة ذهابًا وإيابًا · مركز مفتوح واحد."},
+        {imported, "ar", 2, "استُوردت عمليتا تنفيذ · تُخطّي مكرران · تكوّنت صفقتان ذهابًا وإيابًا · مركزان مفتوحان."},
+        {imported, "ar", 3, "استُوردت 3 عمليات تنفيذ · تُخطّيت 3 مكررات · تكوّنت 3 صفقات ذهابًا وإيابًا · 3 مراكز مفتوحة."},
+        {imported, "ar", 11, "استُوردت 11 عمليةَ تنفيذ · تُخطّي 11 مكررًا · تكوّنت 11 صفقةً ذهابًا وإيابًا · 11 مركزًا مفتوحًا."},
+        {imported, "ar", 100,
+         "استُوردت 100 عملية تنفيذ · تُخطّي 100 مكرر · تكوّنت 100 صفقة ذهابًا وإيابًا · 100 مركز مفتوح."},
+        {imported, "fr", 0, "0 exécution importée · 0 doublon ignoré · 0 aller-retour formé · 0 position ouverte."},
+        {imported, "fr", 1, "1 exécution importée · 1 doublon ignoré · 1 aller-retour formé · 1 position ouverte."},
+        {imported, "fr", 2,
+         "2 exécutions importées · 2 doublons ignorés · 2 allers-retours formés · 2 positions ouvertes."},
+        {imported, "de", 1, "1 Fill importiert · 1 Duplikat übersprungen · 1 Round Trip gebildet · 1 offene Position."},
+        {imported, "de", 2,
+         "2 Fills importiert · 2 Duplikate übersprungen · 2 Round Trips gebildet · 2 offene Positionen."},
+        {imported, "ja", 1,
+         "1 件の約定をインポート · 重複 1 件をスキップ · 往復トレード 1 件を作成 · 未決済ポジション 1 件。"},
+        {imported, "ja", 5,
+         "5 件の約定をインポート · 重複 5 件をスキップ · 往復トレード 5 件を作成 · 未決済ポジション 5 件。"},
+        {imported, "en", 1, "1 fill imported · 1 duplicate skipped · 1 round trip formed · 1 open position."},
+        {armed, "ar", 0, "0 من صفقتين فعّلت وقف حماية"},
+        {armed, "ar", 1, "1 من صفقة واحدة فعّلت وقف حماية"},
+        {armed, "ar", 2, "2 من صفقتين فعّلتا وقف حماية"},
+        {armed, "ar", 3, "3 من 3 صفقات فعّلت وقف حماية"},
+        {armed, "ar", 11, "11 من 11 صفقةً فعّلت وقف حماية"},
+        {armed, "ar", 100, "100 من 100 صفقة فعّلت وقف حماية"},
+        {armed, "fr", 0, "0 aller-retour sur 2 a armé un stop de protection"},
+        {armed, "fr", 1, "1 aller-retour sur 1 a armé un stop de protection"},
+        {armed, "fr", 2, "2 allers-retours sur 2 ont armé un stop de protection"},
+        {armed, "de", 1, "1 von 1 Trip hatte einen Schutz-Stop aktiv"},
+        {armed, "de", 2, "2 von 2 Trips hatten einen Schutz-Stop aktiv"},
+        {armed, "ja", 1, "1 件中 1 件のトレードで保護ストップを設定"},
+        {armed, "ja", 5, "5 件中 5 件のトレードで保護ストップを設定"},
+        {armed, "en", 0, "0 of 2 trips armed a protective stop"},
+        {manifest, "ar", 0, "طُبّق ملف البيان: كُتب 0 تعيين، تُخطّي أو رُفض 0."},
+        {manifest, "ar", 1, "طُبّق ملف البيان: كُتب تعيين واحد، تُخطّي أو رُفض تعيين واحد."},
+        {manifest, "ar", 2, "طُبّق ملف البيان: كُتب تعيينان، تُخطّي أو رُفض تعيينان."},
+        {manifest, "ar", 3, "طُبّق ملف البيان: كُتبت 3 تعيينات، تُخطّيت أو رُفضت 3 تعيينات."},
+        {manifest, "ar", 11, "طُبّق ملف البيان: كُتب 11 تعيينًا، تُخطّي أو رُفض 11 تعيينًا."},
+        {manifest, "ar", 100, "طُبّق ملف البيان: كُتب 100 تعيين، تُخطّي أو رُفض 100 تعيين."},
+        {manifest, "fr", 0, "Manifeste appliqué : 0 association écrite, 0 ignorée ou rejetée."},
+        {manifest, "fr", 2, "Manifeste appliqué : 2 associations écrites, 2 ignorées ou rejetées."},
+        {manifest, "de", 1, "Manifest angewendet: 1 Zuordnung geschrieben, 1 übersprungen oder abgelehnt."},
+        {manifest, "de", 2, "Manifest angewendet: 2 Zuordnungen geschrieben, 2 übersprungen oder abgelehnt."},
+        {manifest, "en", 1, "Manifest applied: 1 mapping written, 1 skipped or rejected."},
+        {library, "ar", 1, "1 ملف في المكتبة."},
+        {library, "ar", 2, "2 ملفان في المكتبة."},
+        {library, "ar", 3, "3 ملفات في المكتبة."},
+        {library, "ar", 11, "11 ملفًا في المكتبة."},
+        {library, "fr", 0, "0 fichier dans la bibliothèque."},
+        {library, "fr", 1, "1 fichier dans la bibliothèque."},
+        {library, "fr", 2, "2 fichiers dans la bibliothèque."},
+        {library, "de", 1, "1 Datei in der Bibliothek."},
+        {library, "de", 2, "2 Dateien in der Bibliothek."},
+        {library, "ja", 5, "ライブラリ内のファイル 5 件。"},
+        {library, "en", 1, "1 file in the library."},
+        {library, "en", 2, "2 files in the library."},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(c.text(c.count), QString::fromUtf8(c.shown)) << c.code << " " << c.count;
+    }
+}
+
 // A form row missing in a locale falls back to the plural's row, never to the singular, and
 // a count of one whose singular names no number still reads that singular.
 TEST(TranslationPlurals, AMissingFormFallsBackToThePluralRow) {

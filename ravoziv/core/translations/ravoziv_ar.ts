@@ -4766,7 +4766,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 أيام تداول</translation>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
     </message>
     <message>
         <source>Target not reached in %1 session: %2 of %3</source>
@@ -4954,7 +4954,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومًا أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -5082,7 +5082,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 غامضة (دقيقة واحدة بلغت الاثنين)</translation>
+        <translation>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
     </message>
     <message>
         <source>%1 WITH NO RECORDED TAPE</source>
@@ -5090,7 +5090,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 تعذر جلبها</translation>
+        <translation>%1 صفقة تعذر جلبها</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5370,7 +5370,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 شمعة: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقات (95%: %4 إلى %5)، كل الشموع %6</translation>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5386,7 +5386,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 شمعة: %2 انطلاقات منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
+        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
     </message>
     <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
@@ -5394,7 +5394,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>فحص النظر المسبق: %1 من %1 انطلاقات في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+        <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
@@ -5418,11 +5418,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
-        <translation>أين انطلق · ساعة نيويورك · اللون = +%1 شمعة</translation>
+        <translation>أين انطلق · ساعة نيويورك · اللون = +%1 شمعةً</translation>
     </message>
     <message>
         <source>+%1 BARS, ONE FIRING AT A TIME, SUMMED (POINTS)</source>
-        <translation>+%1 شمعة، انطلاق واحد في كل مرة، مجموعة (نقاط)</translation>
+        <translation>+%1 شمعةً، انطلاقة واحدة في كل مرة، مجموعة (نقاط)</translation>
     </message>
     <message>
         <source>LINE</source>
@@ -7310,7 +7310,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 quakes · max M%2%3</source>
-        <translation>%1 زلازل · الأقصى M%2%3</translation>
+        <translation>%1 زلزال · الأقصى M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -8130,7 +8130,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 series · %2</source>
-        <translation>%1 سلاسل · %2</translation>
+        <translation>%1 سلسلة · %2</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
@@ -8768,7 +8768,7 @@ needs two</source>
     </message>
     <message>
         <source>~%1 forecasters%2</source>
-        <translation>~%1 متنبئين%2</translation>
+        <translation>~%1 متنبئ%2</translation>
     </message>
     <message>
         <source>CAP UTIL</source>
@@ -9248,7 +9248,7 @@ needs two</source>
     </message>
     <message>
         <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 تغذيات</translation>
+        <translation>%1/%2 تغذية</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9580,7 +9580,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 pts (%2 ticks)</source>
-        <translation>%1 نقاط (%2 تيك)</translation>
+        <translation>%1 نقطة (%2 تيك)</translation>
     </message>
     <message>
         <source>Waiting for data…</source>
@@ -10546,7 +10546,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 حقائق مطابقة</translation>
+        <translation>%1 / %2 حقيقة مطابقة</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10962,7 +10962,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>2nd: %1 bars (k=%2)</source>
-        <translation>الثاني: %1 شموع (k=%2)</translation>
+        <translation>الثاني: %1 شمعة (k=%2)</translation>
     </message>
     <message>
         <source>low freq</source>
@@ -19434,7 +19434,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 رموز غير متاحة</translation>
+        <translation>%1/%2 رمز غير متاح</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -20202,7 +20202,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترات رجوع</translation>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
     </message>
     <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
@@ -20902,7 +20902,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 محمّلة).</translation>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
     </message>
     <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
@@ -22070,7 +22070,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>score %1%2 over %3 marks</source>
-        <translation>النتيجة %1%2 على %3 علامات</translation>
+        <translation>النتيجة %1%2 على %3 علامة</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -32081,6 +32081,1714 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:many</source>
         <translation>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+    </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:zero</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>من صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:two</source>
+        <translation>من صفقتين</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:few</source>
+        <translation>من %1 صفقات</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:many</source>
+        <translation>من %1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:zero</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:two</source>
+        <translation>%1 %2 تحملان إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:few</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:many</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 %2 فعّلت وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:zero</source>
+        <translation>%1 %2 فعّلت وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 %2 فعّلت وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:two</source>
+        <translation>%1 %2 فعّلتا وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:few</source>
+        <translation>%1 %2 فعّلت وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:many</source>
+        <translation>%1 %2 فعّلت وقف حماية</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 %2 مدوّنة</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:zero</source>
+        <translation>%1 %2 مدوّنة</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 %2 مدوّنة</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:two</source>
+        <translation>%1 %2 مدوّنتان</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:few</source>
+        <translation>%1 %2 مدوّنة</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:many</source>
+        <translation>%1 %2 مدوّنة</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>النتيجة %1%2 على %3 علامة</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:zero</source>
+        <translation>النتيجة %1%2 على %3 علامة</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>النتيجة %1%2 على %3 علامة</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:two</source>
+        <translation>النتيجة %1%2 على %3 علامتين</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:few</source>
+        <translation>النتيجة %1%2 على %3 علامات</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:many</source>
+        <translation>النتيجة %1%2 على %3 علامةً</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>من تلك الجلسات الـ %1</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>من تلك الجلسات الـ %1</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:zero</source>
+        <translation>من تلك الجلسات الـ %1</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>من تلك الجلسة الواحدة</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:two</source>
+        <translation>من هاتين الجلستين</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:few</source>
+        <translation>من تلك الجلسات الـ %1</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:many</source>
+        <translation>من تلك الجلسات الـ %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:zero</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:two</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:few</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:many</source>
+        <translation>انتهت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>متوسط صفقتك الرابحة يساوي %1x متوسط الخاسرة — %2، %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 صفقة رابحة</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 صفقة رابحة</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:zero</source>
+        <translation>%1 صفقة رابحة</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>صفقة رابحة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:two</source>
+        <translation>صفقتان رابحتان</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:few</source>
+        <translation>%1 صفقات رابحة</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:many</source>
+        <translation>%1 صفقةً رابحةً</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 صفقة خاسرة</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 صفقة خاسرة</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:zero</source>
+        <translation>%1 صفقة خاسرة</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>صفقة خاسرة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:two</source>
+        <translation>صفقتان خاسرتان</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:few</source>
+        <translation>%1 صفقات خاسرة</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:many</source>
+        <translation>%1 صفقةً خاسرةً</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>احتفظت بـ %1 لمدة %2 في المتوسط، وبـ %3 لمدة %4.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>صفقاتك الرابحة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>صفقاتك الرابحة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:zero</source>
+        <translation>صفقاتك الرابحة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>صفقتك الرابحة الوحيدة</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:two</source>
+        <translation>صفقتيك الرابحتين</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:few</source>
+        <translation>صفقاتك الرابحة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:many</source>
+        <translation>صفقاتك الرابحة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>صفقاتك الخاسرة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>صفقاتك الخاسرة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:zero</source>
+        <translation>صفقاتك الخاسرة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>صفقتك الخاسرة الوحيدة</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:two</source>
+        <translation>صفقتيك الخاسرتين</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:few</source>
+        <translation>صفقاتك الخاسرة الـ %1</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:many</source>
+        <translation>صفقاتك الخاسرة الـ %1</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:zero</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>دقيقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:two</source>
+        <translation>دقيقتين</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:few</source>
+        <translation>%1 دقائق</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:many</source>
+        <translation>%1 دقيقةً</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:zero</source>
+        <translation>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>صفقة واحدة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:two</source>
+        <translation>صفقتان غامضتان (دقيقة واحدة بلغت الاثنين)</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:few</source>
+        <translation>%1 صفقات غامضة (دقيقة واحدة بلغت الاثنين)</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:many</source>
+        <translation>%1 صفقةً غامضةً (دقيقة واحدة بلغت الاثنين)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:zero</source>
+        <translation>%1 صفقة تعذر جلبها</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>صفقة واحدة تعذر جلبها</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:two</source>
+        <translation>صفقتان تعذر جلبهما</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:few</source>
+        <translation>%1 صفقات تعذر جلبها</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:many</source>
+        <translation>%1 صفقةً تعذر جلبها</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>من %1 مُفصح</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>من %1 مُفصح</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:zero</source>
+        <translation>من %1 مُفصح</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>من مُفصح واحد</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:two</source>
+        <translation>من مُفصحَين</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:few</source>
+        <translation>من %1 مُفصحين</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:many</source>
+        <translation>من %1 مُفصحًا</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:zero</source>
+        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:two</source>
+        <translation>%1 %2 مطابقان · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:few</source>
+        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:many</source>
+        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:zero</source>
+        <translation>%1 / %2 حقيقة مطابقة</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 حقيقة مطابقة</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:two</source>
+        <translation>%1 / %2 حقيقتان مطابقتان</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:few</source>
+        <translation>%1 / %2 حقائق مطابقة</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:many</source>
+        <translation>%1 / %2 حقيقةً مطابقةً</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 حقيقة</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 حقيقة</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:zero</source>
+        <translation>%1 حقيقة</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>حقيقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:two</source>
+        <translation>حقيقتان</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:few</source>
+        <translation>%1 حقائق</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:many</source>
+        <translation>%1 حقيقةً</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 قسم</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 قسم</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:zero</source>
+        <translation>%1 قسم</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>قسم واحد</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:two</source>
+        <translation>قسمان</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:few</source>
+        <translation>%1 أقسام</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:many</source>
+        <translation>%1 قسمًا</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>للقراءة فقط، مباشرة من قاعدة بيانات السفينة</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 رمز غير متاح</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:zero</source>
+        <translation>%1/%2 رمز غير متاح</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 رمز غير متاح</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:two</source>
+        <translation>%1/%2 رمزان غير متاحين</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:few</source>
+        <translation>%1/%2 رموز غير متاحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:many</source>
+        <translation>%1/%2 رمزًا غير متاح</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:zero</source>
+        <translation>%1/%2 تغذية</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 تغذية</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:two</source>
+        <translation>%1/%2 تغذيتان</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:few</source>
+        <translation>%1/%2 تغذيات</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:many</source>
+        <translation>%1/%2 تغذيةً</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:zero</source>
+        <translation>%1 صف</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>صف واحد</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:two</source>
+        <translation>صفان</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:few</source>
+        <translation>%1 صفوف</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:many</source>
+        <translation>%1 صفًا</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 أمر قائم</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:zero</source>
+        <translation>%1 أمر قائم</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>أمر واحد قائم</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:two</source>
+        <translation>أمران قائمان</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:few</source>
+        <translation>%1 أوامر قائمة</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:many</source>
+        <translation>%1 أمرًا قائمًا</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 أمر منفذ</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:zero</source>
+        <translation>%1 أمر منفذ</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>أمر واحد منفذ</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:two</source>
+        <translation>أمران منفذان</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:few</source>
+        <translation>%1 أوامر منفذة</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:many</source>
+        <translation>%1 أمرًا منفذًا</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 أمر ملغى</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:zero</source>
+        <translation>%1 أمر ملغى</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>أمر واحد ملغى</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:two</source>
+        <translation>أمران ملغيان</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:few</source>
+        <translation>%1 أوامر ملغاة</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:many</source>
+        <translation>%1 أمرًا ملغى</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 رسم</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 رسم</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:zero</source>
+        <translation>%1 رسم</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>رسم واحد</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:two</source>
+        <translation>رسمان</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:few</source>
+        <translation>%1 رسومات</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:many</source>
+        <translation>%1 رسمًا</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 دراسة</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 دراسة</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:zero</source>
+        <translation>%1 دراسة</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>دراسة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:two</source>
+        <translation>دراستان</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:few</source>
+        <translation>%1 دراسات</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:many</source>
+        <translation>%1 دراسةً</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>نقر مزدوج للتحرير</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× للحذف</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 نقطة تغيّر</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 نقطة تغيّر</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:zero</source>
+        <translation>%1 نقطة تغيّر</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>نقطة تغيّر واحدة</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:two</source>
+        <translation>نقطتا تغيّر</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:few</source>
+        <translation>%1 نقاط تغيّر</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:many</source>
+        <translation>%1 نقطةَ تغيّر</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 عائد</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 عائد</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:zero</source>
+        <translation>%1 عائد</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>عائد واحد</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:two</source>
+        <translation>عائدان</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:few</source>
+        <translation>%1 عوائد</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:many</source>
+        <translation>%1 عائدًا</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>طُبّق ملف البيان: %1، %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>كُتب %1 تعيين</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>كُتب %1 تعيين</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:zero</source>
+        <translation>كُتب %1 تعيين</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>كُتب تعيين واحد</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:two</source>
+        <translation>كُتب تعيينان</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:few</source>
+        <translation>كُتبت %1 تعيينات</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:many</source>
+        <translation>كُتب %1 تعيينًا</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>تُخطّي أو رُفض %1 تعيين</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:zero</source>
+        <translation>تُخطّي أو رُفض %1</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>تُخطّي أو رُفض تعيين واحد</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:two</source>
+        <translation>تُخطّي أو رُفض تعيينان</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:few</source>
+        <translation>تُخطّيت أو رُفضت %1 تعيينات</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:many</source>
+        <translation>تُخطّي أو رُفض %1 تعيينًا</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 ملف في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 ملف في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:zero</source>
+        <translation>%1 ملف في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 ملف في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:two</source>
+        <translation>%1 ملفان في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:few</source>
+        <translation>%1 ملفات في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:many</source>
+        <translation>%1 ملفًا في المكتبة%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:zero</source>
+        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>تعيين واحد مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:two</source>
+        <translation>تعيينان مقترحان. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:few</source>
+        <translation>%1 تعيينات مقترحة. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:many</source>
+        <translation>%1 تعيينًا مقترحًا. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>استُورد %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>استُوردت %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:zero</source>
+        <translation>استُورد %1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>استُوردت عملية تنفيذ واحدة</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:two</source>
+        <translation>استُوردت عمليتا تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:few</source>
+        <translation>استُوردت %1 عمليات تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:many</source>
+        <translation>استُوردت %1 عمليةَ تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>تُخطّي %1 مكرر</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>تُخطّي %1 مكرر</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:zero</source>
+        <translation>تُخطّي %1 مكرر</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>تُخطّي مكرر واحد</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:two</source>
+        <translation>تُخطّي مكرران</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:few</source>
+        <translation>تُخطّيت %1 مكررات</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:many</source>
+        <translation>تُخطّي %1 مكررًا</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:zero</source>
+        <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>تكوّنت صفقة واحدة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:two</source>
+        <translation>تكوّنت صفقتان ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:few</source>
+        <translation>تكوّنت %1 صفقات ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:many</source>
+        <translation>تكوّنت %1 صفقةً ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 مركز مفتوح</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 مركز مفتوح</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:zero</source>
+        <translation>%1 مركز مفتوح</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>مركز مفتوح واحد</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:two</source>
+        <translation>مركزان مفتوحان</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:few</source>
+        <translation>%1 مراكز مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:many</source>
+        <translation>%1 مركزًا مفتوحًا</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>ملاحظة: %1 مركز لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>ملاحظة: %1 مركز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:zero</source>
+        <translation>ملاحظة: %1 مركز لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>ملاحظة: مركز واحد لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:two</source>
+        <translation>ملاحظة: مركزان لا يعودان إلى الصفر في هذا الملف ويبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:few</source>
+        <translation>ملاحظة: %1 مراكز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:many</source>
+        <translation>ملاحظة: %1 مركزًا لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:zero</source>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:two</source>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعتان محمّلتان).</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:few</source>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شموع محمّلة).</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:many</source>
+        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعةً محمّلةً).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:zero</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:two</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوما تداول</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:few</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 أيام تداول</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:many</source>
+        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يومَ تداول</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:zero</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:two</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترتا رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:few</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترات رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:many</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 فترةَ رجوع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:zero</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:two</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:few</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شموع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:many</source>
+        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 زلزال · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:zero</source>
+        <translation>%1 زلزال · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 زلزال · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:two</source>
+        <translation>%1 زلزالان · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:few</source>
+        <translation>%1 زلازل · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:many</source>
+        <translation>%1 زلزالًا · الأقصى M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:zero</source>
+        <translation>%1 سلسلة · %2</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 سلسلة · %2</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:two</source>
+        <translation>%1 سلسلتان · %2</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:few</source>
+        <translation>%1 سلاسل · %2</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:many</source>
+        <translation>%1 سلسلةً · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 متنبئ%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:zero</source>
+        <translation>~%1 متنبئ%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 متنبئ%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:two</source>
+        <translation>~%1 متنبئَين%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:few</source>
+        <translation>~%1 متنبئين%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:many</source>
+        <translation>~%1 متنبئًا%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:zero</source>
+        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:two</source>
+        <translation>محسوب من %1 عمليتي تنفيذ مسجّلتين · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:few</source>
+        <translation>محسوب من %1 عمليات تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:many</source>
+        <translation>محسوب من %1 عمليةَ تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:zero</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:two</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومين أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:few</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 أيام أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:many</source>
+        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومًا أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:zero</source>
+        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:two</source>
+        <translation>%1 → %2 · %3 شمعتان · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:few</source>
+        <translation>%1 → %2 · %3 شموع · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:many</source>
+        <translation>%1 → %2 · %3 شمعةً · تقسيم الشراء/البيع على %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:zero</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:two</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقتين (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:few</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقات (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:many</source>
+        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقةً (95%: %4 إلى %5)، كل الشموع %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:zero</source>
+        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:two</source>
+        <translation>+%1 شمعةً: %2 انطلاقتان منفصلتان، أقل من أن يُحكم عليهما (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:few</source>
+        <translation>+%1 شمعةً: %2 انطلاقات منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:many</source>
+        <translation>+%1 شمعةً: %2 انطلاقةً منفصلةً، أقل من أن يُحكم عليها (يلزم %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:zero</source>
+        <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>فحص النظر المسبق: الانطلاقة الوحيدة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:two</source>
+        <translation>فحص النظر المسبق: الانطلاقتان في العينة أعطتا النتيجة نفسها بالشموع حتى لحظتهما فقط.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:few</source>
+        <translation>فحص النظر المسبق: %1 من %1 انطلاقات في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:many</source>
+        <translation>فحص النظر المسبق: %1 من %1 انطلاقةً في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>من %1 جلسة سابقة</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>من %1 جلسة سابقة</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:zero</source>
+        <translation>من %1 جلسة سابقة</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>من جلسة سابقة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:two</source>
+        <translation>من جلستين سابقتين</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:few</source>
+        <translation>من %1 جلسات سابقة</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:many</source>
+        <translation>من %1 جلسةً سابقةً</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:zero</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:two</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:few</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:many</source>
+        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 سعر تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 سعر تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:zero</source>
+        <translation>%1 سعر تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>سعر تنفيذ واحد قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:two</source>
+        <translation>سعرا تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:few</source>
+        <translation>%1 أسعار تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:many</source>
+        <translation>%1 سعرَ تنفيذ قرب السعر</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 استحقاق</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 استحقاق</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:zero</source>
+        <translation>%1 استحقاق</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>استحقاق واحد</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:two</source>
+        <translation>استحقاقان</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:few</source>
+        <translation>%1 استحقاقات</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:many</source>
+        <translation>%1 استحقاقًا</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>القائد %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 رمز</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:zero</source>
+        <translation>%1 رمز</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>رمز واحد</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:two</source>
+        <translation>رمزان</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:few</source>
+        <translation>%1 رموز</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:many</source>
+        <translation>%1 رمزًا</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>الثاني: %1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:zero</source>
+        <translation>الثاني: %1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>الثاني: %1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:two</source>
+        <translation>الثاني: %1 شمعتان (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:few</source>
+        <translation>الثاني: %1 شموع (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:many</source>
+        <translation>الثاني: %1 شمعةً (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 تيك × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:zero</source>
+        <translation>$%1 (%2 تيك × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 تيك × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:two</source>
+        <translation>$%1 (%2 تيكان × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:few</source>
+        <translation>$%1 (%2 تيكات × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:many</source>
+        <translation>$%1 (%2 تيكًا × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 نقطة (%2 تيك)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:zero</source>
+        <translation>%1 نقطة (%2 تيك)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 نقطة (%2 تيك)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:two</source>
+        <translation>%1 نقطة (%2 تيكان)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:few</source>
+        <translation>%1 نقطة (%2 تيكات)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:many</source>
+        <translation>%1 نقطة (%2 تيكًا)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2، %3 · %4% %5 · %6 نقاط (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:zero</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>يوم واحد</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:two</source>
+        <translation>يومان</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:few</source>
+        <translation>%1 أيام</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:many</source>
+        <translation>%1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 يوم رابح</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:zero</source>
+        <translation>%1 يوم رابح</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>يوم واحد رابح</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:two</source>
+        <translation>يومان رابحان</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:few</source>
+        <translation>%1 أيام رابحة</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:many</source>
+        <translation>%1 يومًا رابحًا</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:zero</source>
+        <translation>من %1 صفقة محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>من صفقة محسومة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:two</source>
+        <translation>من صفقتين محسومتين</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:few</source>
+        <translation>من %1 صفقات محسومة</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:many</source>
+        <translation>من %1 صفقةً محسومةً</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:zero</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:two</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:few</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:many</source>
+        <translation>أُغلقت %1 %2 على ربح.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:zero</source>
+        <translation>من %1 صفقة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>من صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:two</source>
+        <translation>من صفقتين</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:few</source>
+        <translation>من %1 صفقات</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:many</source>
+        <translation>من %1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:zero</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:two</source>
+        <translation>%1 %2 تحملان إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:few</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:many</source>
+        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
     </message>
 </context>
 <context>

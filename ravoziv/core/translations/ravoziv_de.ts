@@ -29466,6 +29466,678 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
     </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>von %1 Trip</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>von %1 Trips</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>von %1 Trip</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 %2 hat ein Playbook-Setup</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 %2 haben ein Playbook-Setup</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 %2 hat ein Playbook-Setup</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 %2 hatten einen Schutz-Stop aktiv</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 %2 hatte einen Schutz-Stop aktiv</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 %2 dokumentiert</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 %2 dokumentiert</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>Wertung %1%2 über %3 Markierung</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>Wertung %1%2 über %3 Markierung</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>dieser %1 Session</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>dieser %1 Sessions</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>dieser %1 Session</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%1 %2 endeten im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>%1 %2 endete im Plus.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>Ihr durchschnittlicher Gewinner ist %1x Ihr durchschnittlicher Verlierer — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 Gewinner</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 Gewinner</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>%1 Gewinner</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 Verlierer</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 Verlierer</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>%1 Verlierer</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>Sie hielten %1 im Schnitt %2, %3 %4</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>Ihren %1 Gewinner</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>Ihre %1 Gewinner</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>Ihren %1 Gewinner</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>Ihren %1 Verlierer</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>Ihre %1 Verlierer</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>Ihren %1 Verlierer</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>%1 KONNTE NICHT ABGERUFEN WERDEN</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>von %1 Melder</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>von %1 Meldern</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>von %1 Melder</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 Fakt passt</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 Fakt</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 Fakten</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>%1 Fakt</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 Abschnitt</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 Abschnitte</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>%1 Abschnitt</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 Symbol nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 Symbol nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 FEEDS</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 Zeile</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>%1 Zeile</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 aktiv</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>%1 aktiv</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 ausgeführt</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>%1 ausgeführt</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 storniert</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>%1 storniert</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 Zeichnung</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 Zeichnungen</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>%1 Zeichnung</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 Studie</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 Studien</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>%1 Studie</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>Doppelklick bearbeitet</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× löscht</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 Bar</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>%1 Bar</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 Bruchpunkt</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 Bruchpunkte</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>%1 Bruchpunkt</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>Gaußsches HMM mit 2 Zuständen · EM %1 Iter. + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 Rendite</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 Renditen</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>%1 Rendite</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>Manifest angewendet: %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 Zuordnung geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 Zuordnungen geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>%1 Zuordnung geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 übersprungen oder abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>%1 übersprungen oder abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 Datei in der Bibliothek%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 Dateien in der Bibliothek%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 Datei in der Bibliothek%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 vorgeschlagene Zuordnungen. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 Fill importiert</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 Fills importiert</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>%1 Fill importiert</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>%1 Duplikat übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>%1 Duplikate übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>%1 Duplikat übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>%1 Round Trip gebildet</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>%1 Round Trips gebildet</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>%1 Round Trip gebildet</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 offene Position</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 offene Positionen</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>%1 offene Position</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>Hinweis: %1 Positionen werden in dieser Datei nie glattgestellt und bleiben im Journal offen, bis ein späterer Export sie schließt.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 Beben · max. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 Beben · max. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 Reihe · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 Prognostiker%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 Prognostiker%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>von %1 früheren Session</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>von %1 früheren Sessions</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>von %1 früheren Session</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 Strike nahe am Geld</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 Strikes nahe am Geld</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>%1 Strike nahe am Geld</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 Verfall</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 Verfälle</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>%1 Verfall</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>FÜHRUNG %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 Sym.</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>%1 Sym.</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2.: %1 Bar (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>2.: %1 Bar (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 Tick × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 Tick × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 Pkt. (%2 Tick)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 Pkt. (%2 Tick)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2, %3 · %4% %5 · %6 Pkt. (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 Tage</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>%1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 grün</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>%1 grün</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>von %1 entschiedenen Trade</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>von %1 entschiedenen Trades</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>von %1 entschiedenen Trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 schlossen im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 schloss im Plus.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>von %1 Trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>von %1 Trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>von %1 Trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 hat ein Playbook-Setup.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 haben ein Playbook-Setup.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 hat ein Playbook-Setup.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

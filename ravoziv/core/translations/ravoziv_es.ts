@@ -4998,7 +4998,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUO(S) (UN MINUTO TOCÓ AMBOS)</translation>
+        <translation>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</translation>
     </message>
     <message>
         <source>%1 WITH NO RECORDED TAPE</source>
@@ -29305,6 +29305,678 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+    </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>de %1 operación</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>de %1 operaciones</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>de %1 operación</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 %2 tiene un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 %2 tienen un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 %2 tiene un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 %2 armaron un stop de protección</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 %2 armó un stop de protección</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 %2 documentadas</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 %2 documentada</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>puntuación %1%2 sobre %3 marca</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>puntuación %1%2 sobre %3 marca</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>de esa %1 sesión</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>de esas %1 sesiones</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>de esa %1 sesión</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%1 %2 terminaron en verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>%1 %2 terminó en verde.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>Su ganador promedio es %1x su perdedor promedio — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 ganador</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 ganadores</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>%1 ganador</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 perdedor</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 perdedores</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>%1 perdedor</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>Mantuvo %1 %2 en promedio, %3 %4.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>su %1 ganador</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>sus %1 ganadores</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>su %1 ganador</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>su %1 perdedor</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>sus %1 perdedores</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>su %1 perdedor</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>%1 NO SE PUDO OBTENER</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>de %1 declarante</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>de %1 declarantes</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>de %1 declarante</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 dato coincide</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 dato</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 datos</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>%1 dato</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 sección</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 secciones</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>%1 sección</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>solo lectura, directo del banco de datos de la nave</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 símbolo no disponible</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 símbolo no disponible</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 FEEDS</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 fila</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 filas</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>%1 fila</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 activas</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>%1 activa</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 ejecutadas</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>%1 ejecutada</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 canceladas</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>%1 cancelada</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 dibujo</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 dibujos</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>%1 dibujo</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 estudio</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 estudios</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>%1 estudio</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>doble clic edita</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× elimina</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 punto de cambio</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 puntos de cambio</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>%1 punto de cambio</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 rendimiento</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 rendimientos</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>%1 rendimiento</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>Manifiesto aplicado: %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 asignación escrita</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 asignaciones escritas</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>%1 asignación escrita</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 omitidas o rechazadas</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>%1 omitida o rechazada</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 archivo en la biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 archivos en la biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 archivo en la biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 ejecución importada</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 ejecuciones importadas</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>%1 ejecución importada</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>%1 duplicado omitido</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>%1 duplicados omitidos</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>%1 duplicado omitido</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>%1 operación completa formada</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>%1 operaciones completas formadas</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>%1 operación completa formada</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 posición abierta</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 posiciones abiertas</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>%1 posición abierta</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 sismo · máx. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 sismo · máx. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 serie · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 pronosticador%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 pronosticador%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>de %1 sesión anterior</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>de %1 sesiones anteriores</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>de %1 sesión anterior</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 strike cerca del dinero</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 strikes cerca del dinero</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>%1 strike cerca del dinero</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 vencimiento</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 vencimientos</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>%1 vencimiento</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>LIDERA %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 sím.</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>%1 sím.</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2.º: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>2.º: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 día</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 días</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>%1 día</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 en verde</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>%1 en verde</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>de %1 trades decididos</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 cerraron en verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 cerró en verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>de %1 trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 tiene un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 tienen un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 tiene un setup del playbook.</translation>
     </message>
 </context>
 <context>

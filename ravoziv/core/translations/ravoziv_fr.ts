@@ -5010,7 +5010,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGU(S) (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
+        <translation>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
     </message>
     <message>
         <source>%1 WITH NO RECORDED TAPE</source>
@@ -29985,6 +29985,674 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
         <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 aller-retour %2 a un setup du playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 allers-retours %2 ont un setup du playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 aller-retour %2 a un setup du playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 allers-retours %2 ont armé un stop de protection</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 aller-retour %2 a armé un stop de protection</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 allers-retours %2 documentés</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 aller-retour %2 documenté</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>score %1%2 sur %3 marque</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>score %1%2 sur %3 marque</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>de ces %1 séances</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>de ces %1 séances</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>de ces %1 séances</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%1 %2 ont fini dans le vert.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>%1 %2 a fini dans le vert.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>Votre gain moyen vaut %1x votre perte moyenne — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 gagnant</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 gagnants</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>%1 gagnant</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 perdant</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 perdants</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>%1 perdant</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>Vous avez gardé %1 %2 en moyenne, %3 %4.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>votre %1 gagnant</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>vos %1 gagnants</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>votre %1 gagnant</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>votre %1 perdant</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>vos %1 perdants</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>votre %1 perdant</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 fait correspond</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 fait</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 faits</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>%1 fait</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 section</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 sections</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>%1 section</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>lecture seule, directement depuis la base de données du vaisseau</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 symbole indisponible</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 symbole indisponible</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 FLUX</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 ligne</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 lignes</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>%1 ligne</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 en cours</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>%1 en cours</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 exécutés</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>%1 exécuté</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 annulés</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>%1 annulé</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 tracé</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 tracés</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>%1 tracé</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 étude</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 études</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>%1 étude</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>double-clic modifie</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× supprime</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 barre</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 point de rupture</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 points de rupture</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>%1 point de rupture</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>HMM gaussien à 2 états · EM %1 itér. + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 rendement</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 rendements</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>%1 rendement</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>Manifeste appliqué : %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 association écrite</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 associations écrites</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>%1 association écrite</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 ignorées ou rejetées</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>%1 ignorée ou rejetée</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 fichier dans la bibliothèque%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 fichiers dans la bibliothèque%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 fichier dans la bibliothèque%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 exécution importée</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 exécutions importées</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>%1 exécution importée</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>%1 doublon ignoré</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>%1 doublons ignorés</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>%1 doublon ignoré</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>%1 aller-retour formé</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>%1 allers-retours formés</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>%1 aller-retour formé</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 position ouverte</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 positions ouvertes</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>%1 position ouverte</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 séisme · max M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 séisme · max M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 série · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 prévisionniste%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 prévisionniste%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>parmi %1 séance antérieure</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>parmi %1 séances antérieures</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>parmi %1 séance antérieure</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 strike proche de la monnaie</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 strikes proches de la monnaie</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>%1 strike proche de la monnaie</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 échéance</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 échéances</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>%1 échéance</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>AVANCE %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 sym</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>%1 sym</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2e : %1 barre (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>2e : %1 barre (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1 : %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 jour</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 jours</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>%1 jour</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 verts</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>%1 vert</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 trades décidés %2 ont clôturé dans le vert.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 trade décidé %2 a clôturé dans le vert.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 trade %2 a un setup du playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 trades %2 ont un setup du playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 trade %2 a un setup du playbook.</translation>
     </message>
 </context>
 <context>

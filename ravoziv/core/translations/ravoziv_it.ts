@@ -29458,6 +29458,678 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
     </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>di %1 round trip</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>di %1 round trip</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>di %1 round trip</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 %2 ha un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 %2 hanno un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 %2 ha un setup del playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 %2 hanno armato uno stop di protezione</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 %2 ha armato uno stop di protezione</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 %2 annotati</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 %2 annotato</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>punteggio %1%2 su %3 voto</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>punteggio %1%2 su %3 voto</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>di quella %1 sessione</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>di quelle %1 sessioni</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>di quella %1 sessione</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%1 %2 hanno chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>%1 %2 ha chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>Il tuo trade vincente medio vale %1x quello perdente medio — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 vincente</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 vincenti</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>%1 vincente</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 perdente</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 perdenti</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>%1 perdente</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>Hai tenuto %1 in media %2, %3 %4.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>il tuo %1 vincente</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>i tuoi %1 vincenti</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>il tuo %1 vincente</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>il tuo %1 perdente</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>i tuoi %1 perdenti</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>il tuo %1 perdente</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>%1 NON RECUPERABILE</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>di %1 dichiarante</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>di %1 dichiaranti</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>di %1 dichiarante</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 voce corrisponde</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 voce</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 voci</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>%1 voce</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 sezione</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 sezioni</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>%1 sezione</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>sola lettura, direttamente dalla banca dati della nave</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 simbolo non disponibile</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 simbolo non disponibile</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 FEED</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 riga</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 righe</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>%1 riga</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 attivi</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>%1 attivo</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 eseguiti</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>%1 eseguito</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 cancellati</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>%1 cancellato</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 disegno</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 disegni</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>%1 disegno</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 studio</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 studi</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>%1 studio</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>doppio clic modifica</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× elimina</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, fin=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 punto di cambio</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 punti di cambio</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>%1 punto di cambio</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>HMM gaussiano a 2 stati · EM %1 iter. + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 rendimento</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 rendimenti</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>%1 rendimento</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>Manifest applicato: %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 mappatura scritta</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 mappature scritte</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>%1 mappatura scritta</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 saltate o rifiutate</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>%1 saltata o rifiutata</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 file nella libreria%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 file nella libreria%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 file nella libreria%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 fill importato</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 fill importati</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>%1 fill importato</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>%1 duplicato saltato</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>%1 duplicati saltati</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>%1 duplicato saltato</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>%1 round trip formato</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>%1 round trip formati</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>%1 round trip formato</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 posizione aperta</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 posizioni aperte</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>%1 posizione aperta</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 terremoto · max M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 terremoto · max M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 serie · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 previsore%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 previsore%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>su %1 sessione precedente</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>su %1 sessioni precedenti</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>su %1 sessione precedente</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 strike vicino al denaro</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 strike vicini al denaro</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>%1 strike vicino al denaro</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 scadenza</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 scadenze</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>%1 scadenza</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>LEADER %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 simb.</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>%1 simb.</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2°: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>2°: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 pt (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 pt (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2, %3 · %4% %5 · %6 pt (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 giorno</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 giorni</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>%1 giorno</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 in verde</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>%1 in verde</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>di %1 trade deciso</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>di %1 trade decisi</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>di %1 trade deciso</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 hanno chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 ha chiuso in verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>di %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 ha un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 hanno un setup del playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 ha un setup del playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29454,6 +29454,414 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
     </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%2 %1 件のトレードで保護ストップを設定</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%2 %1 件のトレードを記録済み</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>スコア %1%2 (%3 件のマーク)</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>%1 セッション中</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>%1 セッション中</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%2 %1 セッションがプラスで終了しました。</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>平均利益は平均損失の %1 倍 — %2、%3。</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>勝ち %1 件</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>勝ち %1 件</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>負け %1 件</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>負け %1 件</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>%1の平均保有は %2、%3は %4でした。</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>勝ちトレード %1 件</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>勝ちトレード %1 件</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>負けトレード %1 件</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>負けトレード %1 件</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>%1 社中</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>%1 社中</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 件のファクト</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 件のファクト</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 セクション</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 セクション</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>読み取り専用、船のデータバンクから直接</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 銘柄が利用不可</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 件有効</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 件約定</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 件取消</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>描画 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>描画 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>インジケーター %1 件</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>インジケーター %1 件</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>ダブルクリックで編集</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× で削除</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 本</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>変化点 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>変化点 %1 件</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>2状態ガウス HMM · EM %1 回反復 + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>リターン %1 件</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>リターン %1 件</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>マニフェストを適用: %1、%2。</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 件のマッピングを書き込み</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 件のマッピングを書き込み</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 件をスキップまたは拒否</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>ライブラリ内のファイル %1 件%2。</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>ライブラリ内のファイル %1 件%2。</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4。</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 件の約定をインポート</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 件の約定をインポート</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>重複 %1 件をスキップ</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>重複 %1 件をスキップ</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>往復トレード %1 件を作成</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>往復トレード %1 件を作成</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>未決済ポジション %1 件</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>未決済ポジション %1 件</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>目標到達: %2 日目に残高 %1、取引日数 %3 日</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 件の地震 · 最大 M%2%3</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 人の予測者%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>これより前の %1 セッション</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>これより前の %1 セッション</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%2 (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>ATM 付近の行使価格 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>ATM 付近の行使価格 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>限月 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>限月 %1 件</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>先行 %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 銘柄</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>第2: %1 本 (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 ティック × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 ポイント (%2 ティック)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2、%3 · %4% %5 · %6 ポイント (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 日</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 日</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>プラス %1 日</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>勝敗の決まったトレード %1 件中</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>勝敗の決まったトレード %1 件中</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2 %1 件がプラスで決済されました。</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>%1 件中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

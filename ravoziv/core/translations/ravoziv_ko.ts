@@ -20698,7 +20698,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3 불러옴).</translation>
+        <translation>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3개 불러옴).</translation>
     </message>
     <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
@@ -29301,6 +29301,414 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+    </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%2 %1건에 플레이북 셋업 있음</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%2 %1건에 플레이북 셋업 있음</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%2 %1건이 보호 스탑 설정</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%2 %1건 기록 완료</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>점수 %1%2 (마크 %3개)</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>그 %1개 세션 중</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>그 %1개 세션 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%2 %1개가 수익으로 마감했습니다.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>평균 수익은 평균 손실의 %1배 — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>수익 %1건</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>수익 %1건</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>손실 %1건</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>손실 %1건</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>%1은 평균 %2, %3은 평균 %4 보유했습니다.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>수익 매매 %1건</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>수익 매매 %1건</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>손실 매매 %1건</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>손실 매매 %1건</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>공시자 %1곳 중</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>공시자 %1곳 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>사실 %1개</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>사실 %1개</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1개 섹션</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1개 섹션</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>읽기 전용, 함선 데이터뱅크에서 직접</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 종목 사용 불가</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1행</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1행</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1건 미체결</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1건 체결</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1건 취소</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>드로잉 %1개</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>드로잉 %1개</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>지표 %1개</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>지표 %1개</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>더블클릭 편집</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× 삭제</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>봉 %1개</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>변화점 %1개</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>변화점 %1개</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>2-상태 가우시안 HMM · EM %1회 반복 + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>수익률 %1개</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>수익률 %1개</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>매니페스트 적용됨: %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>매핑 %1개 기록</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>매핑 %1개 기록</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1개 건너뜀 또는 거부</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>라이브러리의 파일 %1개%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>라이브러리의 파일 %1개%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>체결 %1건 가져옴</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>체결 %1건 가져옴</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>중복 %1건 건너뜀</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>중복 %1건 건너뜀</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>왕복 매매 %1건 생성</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>왕복 매매 %1건 생성</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>미결제 포지션 %1개</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>미결제 포지션 %1개</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>목표 도달: %2일차 잔고 %1, 매매일 %3일</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>지진 %1건 · 최대 M%2%3</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>예측자 ~%1명%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>이전 세션 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>이전 세션 %1개</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%2 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>ATM 근처 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>ATM 근처 행사가 %1개</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>만기 %1개</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>만기 %1개</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>선행 %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>종목 %1개</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2번째: 봉 %1개 (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2틱 × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 포인트 (%2틱)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2, %3 · %4% %5 · %6 포인트 (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1일</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1일</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>수익일 %1일</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>승패가 결정된 매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>승패가 결정된 매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2 %1건이 수익으로 청산되었습니다.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>매매 %1건 중</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
     </message>
 </context>
 <context>

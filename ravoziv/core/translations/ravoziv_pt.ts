@@ -29986,6 +29986,674 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
         <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
     </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>de %1 round trip</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>de %1 round trips</translation>
+    </message>
+    <message>
+        <source>of %1 trips|plural:one</source>
+        <translation>de %1 round trip</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%1 %2 tem um setup do playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%1 %2 têm um setup do playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup|plural:one</source>
+        <translation>%1 %2 tem um setup do playbook</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%1 %2 armaram um stop de proteção</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop|plural:one</source>
+        <translation>%1 %2 armou um stop de proteção</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%1 %2 anotados</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up|plural:one</source>
+        <translation>%1 %2 anotado</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>pontuação %1%2 em %3 marca</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 marks|plural:one</source>
+        <translation>pontuação %1%2 em %3 marca</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>dessa %1 sessão</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>dessas %1 sessões</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions|plural:one</source>
+        <translation>dessa %1 sessão</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%1 %2 fecharam no verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.|plural:one</source>
+        <translation>%1 %2 fechou no verde.</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>Seu ganho médio é %1x a sua perda média — %2, %3.</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>%1 vencedor</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>%1 vencedores</translation>
+    </message>
+    <message>
+        <source>%1 winners|plural:one</source>
+        <translation>%1 vencedor</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>%1 perdedor</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>%1 perdedores</translation>
+    </message>
+    <message>
+        <source>%1 losers|plural:one</source>
+        <translation>%1 perdedor</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>Você segurou %1 por %2 em média, e %3 por %4.</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>seu %1 vencedor</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>seus %1 vencedores</translation>
+    </message>
+    <message>
+        <source>your %1 winners|plural:one</source>
+        <translation>seu %1 vencedor</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>seu %1 perdedor</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>seus %1 perdedores</translation>
+    </message>
+    <message>
+        <source>your %1 losers|plural:one</source>
+        <translation>seu %1 perdedor</translation>
+    </message>
+    <message>
+        <source>%1 min|plural:one</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
+        <translation>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</translation>
+    </message>
+    <message>
+        <source>%1 COULD NOT BE FETCHED|plural:one</source>
+        <translation>%1 NÃO PÔDE SER BUSCADO</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>de %1 declarante</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>de %1 declarantes</translation>
+    </message>
+    <message>
+        <source>of %1 filers|plural:one</source>
+        <translation>de %1 declarante</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
+        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
+    </message>
+    <message>
+        <source>%1 / %2 facts match|plural:one</source>
+        <translation>%1 / %2 fato corresponde</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 fato</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 fatos</translation>
+    </message>
+    <message>
+        <source>%1 facts|plural:one</source>
+        <translation>%1 fato</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 seção</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 seções</translation>
+    </message>
+    <message>
+        <source>%1 sections|plural:one</source>
+        <translation>%1 seção</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>somente leitura, direto do banco de dados da nave</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 símbolo indisponível</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbols unavailable|plural:one</source>
+        <translation>%1/%2 símbolo indisponível</translation>
+    </message>
+    <message>
+        <source>%1/%2 FEEDS|plural:one</source>
+        <translation>%1/%2 FEEDS</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 linha</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 linhas</translation>
+    </message>
+    <message>
+        <source>%1 rows|plural:one</source>
+        <translation>%1 linha</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 abertas</translation>
+    </message>
+    <message>
+        <source>%1 working|plural:one</source>
+        <translation>%1 aberta</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 executadas</translation>
+    </message>
+    <message>
+        <source>%1 filled|plural:one</source>
+        <translation>%1 executada</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 canceladas</translation>
+    </message>
+    <message>
+        <source>%1 cancelled|plural:one</source>
+        <translation>%1 cancelada</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 desenho</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 desenhos</translation>
+    </message>
+    <message>
+        <source>%1 drawings|plural:one</source>
+        <translation>%1 desenho</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 estudo</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 estudos</translation>
+    </message>
+    <message>
+        <source>%1 studies|plural:one</source>
+        <translation>%1 estudo</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>clique duplo edita</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× exclui</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, jan=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 ponto de mudança</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 pontos de mudança</translation>
+    </message>
+    <message>
+        <source>%1 change points|plural:one</source>
+        <translation>%1 ponto de mudança</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 retorno</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 retornos</translation>
+    </message>
+    <message>
+        <source>%1 returns|plural:one</source>
+        <translation>%1 retorno</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>Manifesto aplicado: %1, %2.</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>%1 mapeamento gravado</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>%1 mapeamentos gravados</translation>
+    </message>
+    <message>
+        <source>%1 mappings written|plural:one</source>
+        <translation>%1 mapeamento gravado</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>%1 ignorados ou rejeitados</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected|plural:one</source>
+        <translation>%1 ignorado ou rejeitado</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>%1 arquivo na biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>%1 arquivos na biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.|plural:one</source>
+        <translation>%1 arquivo na biblioteca%2.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
+        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4.</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>%1 execução importada</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>%1 execuções importadas</translation>
+    </message>
+    <message>
+        <source>%1 fills imported|plural:one</source>
+        <translation>%1 execução importada</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>%1 duplicado ignorado</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>%1 duplicados ignorados</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped|plural:one</source>
+        <translation>%1 duplicado ignorado</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>%1 round trip formado</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>%1 round trips formados</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed|plural:one</source>
+        <translation>%1 round trip formado</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 posição aberta</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 posições abertas</translation>
+    </message>
+    <message>
+        <source>%1 open positions|plural:one</source>
+        <translation>%1 posição aberta</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
+        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
+    </message>
+    <message>
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
+        <translation>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
+        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
+        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 terremoto · máx. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 quakes · max M%2%3|plural:one</source>
+        <translation>%1 terremoto · máx. M%2%3</translation>
+    </message>
+    <message>
+        <source>%1 series · %2|plural:one</source>
+        <translation>%1 série · %2</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 projetista%2</translation>
+    </message>
+    <message>
+        <source>~%1 forecasters%2|plural:one</source>
+        <translation>~%1 projetista%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
+        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
+        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
+        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
+        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
+        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
+        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>de %1 sessão anterior</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>de %1 sessões anteriores</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions|plural:one</source>
+        <translation>de %1 sessão anterior</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
+        <translation>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 strike perto do dinheiro</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 strikes perto do dinheiro</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money|plural:one</source>
+        <translation>%1 strike perto do dinheiro</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 vencimento</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 vencimentos</translation>
+    </message>
+    <message>
+        <source>%1 expiries|plural:one</source>
+        <translation>%1 vencimento</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>LÍDER %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 símb.</translation>
+    </message>
+    <message>
+        <source>%1 sym|plural:one</source>
+        <translation>%1 símb.</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>2º: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bars (k=%2)|plural:one</source>
+        <translation>2º: %1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 ticks × $%3)|plural:one</source>
+        <translation>$%1 (%2 tick × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 ticks)|plural:one</source>
+        <translation>%1 pts (%2 tick)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 dia</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 dias</translation>
+    </message>
+    <message>
+        <source>%1 days|plural:one</source>
+        <translation>%1 dia</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>%1 no azul</translation>
+    </message>
+    <message>
+        <source>%1 green|plural:one</source>
+        <translation>%1 no azul</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>de %1 trades decididos</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades|plural:one</source>
+        <translation>de %1 trade decidido</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%1 %2 fecharam no verde.</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.|plural:one</source>
+        <translation>%1 %2 fechou no verde.</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>de %1 trades</translation>
+    </message>
+    <message>
+        <source>of %1 trades|plural:one</source>
+        <translation>de %1 trade</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%1 %2 tem um setup do playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%1 %2 têm um setup do playbook.</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.|plural:one</source>
+        <translation>%1 %2 tem um setup do playbook.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

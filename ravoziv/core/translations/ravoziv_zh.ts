@@ -9468,11 +9468,11 @@ needs two</source>
     </message>
     <message>
         <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
+        <translation>$%1 (%2 跳 × $%3)</translation>
     </message>
     <message>
         <source>%1 pts (%2 ticks)</source>
-        <translation>%1 点 (%2 ticks)</translation>
+        <translation>%1 点 (%2 跳)</translation>
     </message>
     <message>
         <source>Waiting for data…</source>
@@ -20694,7 +20694,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>指标条件基于 %2 的 %1 K线计算 (已加载 %3)。</translation>
+        <translation>指标条件基于 %2 的 %1 K线计算 (已加载 %3 根)。</translation>
     </message>
     <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
@@ -29301,6 +29301,414 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+    </message>
+    <message>
+        <source>of %1 trip</source>
+        <translation>%1 笔中</translation>
+    </message>
+    <message>
+        <source>of %1 trips</source>
+        <translation>%1 笔中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup</source>
+        <translation>%2有 %1 笔带有策略手册中的策略</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup</source>
+        <translation>%2有 %1 笔带有策略手册中的策略</translation>
+    </message>
+    <message>
+        <source>%1 %2 armed a protective stop</source>
+        <translation>%2有 %1 笔设置了保护性止损</translation>
+    </message>
+    <message>
+        <source>%1 %2 written up</source>
+        <translation>%2有 %1 笔已写复盘</translation>
+    </message>
+    <message>
+        <source>score %1%2 over %3 mark</source>
+        <translation>得分 %1%2 (共 %3 个标记)</translation>
+    </message>
+    <message>
+        <source>of those %1 session</source>
+        <translation>这 %1 个时段中</translation>
+    </message>
+    <message>
+        <source>of those %1 sessions</source>
+        <translation>这 %1 个时段中</translation>
+    </message>
+    <message>
+        <source>%1 %2 finished green.</source>
+        <translation>%2有 %1 个以盈利收尾。</translation>
+    </message>
+    <message>
+        <source>Your average winner is %1x your average loser — %2, %3.</source>
+        <translation>你的平均盈利是平均亏损的 %1 倍 — %2，%3。</translation>
+    </message>
+    <message>
+        <source>%1 winner</source>
+        <translation>盈利 %1 笔</translation>
+    </message>
+    <message>
+        <source>%1 winners</source>
+        <translation>盈利 %1 笔</translation>
+    </message>
+    <message>
+        <source>%1 loser</source>
+        <translation>亏损 %1 笔</translation>
+    </message>
+    <message>
+        <source>%1 losers</source>
+        <translation>亏损 %1 笔</translation>
+    </message>
+    <message>
+        <source>You held %1 %2 on average, %3 %4.</source>
+        <translation>你的 %1平均持有 %2，%3平均 %4。</translation>
+    </message>
+    <message>
+        <source>your %1 winner</source>
+        <translation>%1 笔盈利交易</translation>
+    </message>
+    <message>
+        <source>your %1 winners</source>
+        <translation>%1 笔盈利交易</translation>
+    </message>
+    <message>
+        <source>your %1 loser</source>
+        <translation>%1 笔亏损交易</translation>
+    </message>
+    <message>
+        <source>your %1 losers</source>
+        <translation>%1 笔亏损交易</translation>
+    </message>
+    <message>
+        <source>of %1 filer</source>
+        <translation>%1 家申报人中</translation>
+    </message>
+    <message>
+        <source>of %1 filers</source>
+        <translation>%1 家申报人中</translation>
+    </message>
+    <message>
+        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
+    </message>
+    <message>
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
+    </message>
+    <message>
+        <source>%1 fact</source>
+        <translation>%1 条资料</translation>
+    </message>
+    <message>
+        <source>%1 facts</source>
+        <translation>%1 条资料</translation>
+    </message>
+    <message>
+        <source>%1 section</source>
+        <translation>%1 个章节</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <translation>%1 个章节</translation>
+    </message>
+    <message>
+        <source>read-only, straight from the ship&apos;s databank</source>
+        <translation>只读，直接来自飞船资料库</translation>
+    </message>
+    <message>
+        <source>%1/%2 symbol unavailable</source>
+        <translation>%1/%2 个品种不可用</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 working</source>
+        <translation>%1 挂单</translation>
+    </message>
+    <message>
+        <source>%1 filled</source>
+        <translation>%1 已成交</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 已撤销</translation>
+    </message>
+    <message>
+        <source>%1 drawing</source>
+        <translation>%1 个绘图</translation>
+    </message>
+    <message>
+        <source>%1 drawings</source>
+        <translation>%1 个绘图</translation>
+    </message>
+    <message>
+        <source>%1 study</source>
+        <translation>%1 个指标</translation>
+    </message>
+    <message>
+        <source>%1 studies</source>
+        <translation>%1 个指标</translation>
+    </message>
+    <message>
+        <source>dbl-click edits</source>
+        <translation>双击编辑</translation>
+    </message>
+    <message>
+        <source>× deletes</source>
+        <translation>× 删除</translation>
+    </message>
+    <message>
+        <source>CUSUM(k=%1, h=%2, win=%3)</source>
+        <translation>CUSUM(k=%1, h=%2, win=%3)</translation>
+    </message>
+    <message>
+        <source>%1 bar</source>
+        <translation>%1 根K线</translation>
+    </message>
+    <message>
+        <source>%1 change point</source>
+        <translation>%1 个变点</translation>
+    </message>
+    <message>
+        <source>%1 change points</source>
+        <translation>%1 个变点</translation>
+    </message>
+    <message>
+        <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
+        <translation>双状态高斯 HMM · EM %1 次迭代 + Viterbi</translation>
+    </message>
+    <message>
+        <source>%1 return</source>
+        <translation>%1 个收益</translation>
+    </message>
+    <message>
+        <source>%1 returns</source>
+        <translation>%1 个收益</translation>
+    </message>
+    <message>
+        <source>Manifest applied: %1, %2.</source>
+        <translation>清单已应用: %1，%2。</translation>
+    </message>
+    <message>
+        <source>%1 mapping written</source>
+        <translation>写入 %1 个映射</translation>
+    </message>
+    <message>
+        <source>%1 mappings written</source>
+        <translation>写入 %1 个映射</translation>
+    </message>
+    <message>
+        <source>%1 skipped or rejected</source>
+        <translation>跳过或拒绝 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 file in the library%2.</source>
+        <translation>库中有 %1 个文件%2。</translation>
+    </message>
+    <message>
+        <source>%1 files in the library%2.</source>
+        <translation>库中有 %1 个文件%2。</translation>
+    </message>
+    <message>
+        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
+    </message>
+    <message>
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 · %4.</source>
+        <translation>%1 · %2 · %3 · %4。</translation>
+    </message>
+    <message>
+        <source>%1 fill imported</source>
+        <translation>已导入 %1 笔成交</translation>
+    </message>
+    <message>
+        <source>%1 fills imported</source>
+        <translation>已导入 %1 笔成交</translation>
+    </message>
+    <message>
+        <source>%1 duplicate skipped</source>
+        <translation>跳过 %1 笔重复</translation>
+    </message>
+    <message>
+        <source>%1 duplicates skipped</source>
+        <translation>跳过 %1 笔重复</translation>
+    </message>
+    <message>
+        <source>%1 round trip formed</source>
+        <translation>形成 %1 笔往返交易</translation>
+    </message>
+    <message>
+        <source>%1 round trips formed</source>
+        <translation>形成 %1 笔往返交易</translation>
+    </message>
+    <message>
+        <source>%1 open position</source>
+        <translation>%1 个未平仓头寸</translation>
+    </message>
+    <message>
+        <source>%1 open positions</source>
+        <translation>%1 个未平仓头寸</translation>
+    </message>
+    <message>
+        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
+        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
+    </message>
+    <message>
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
+    </message>
+    <message>
+        <source>Target reached: balance %1 on day %2, %3 day traded</source>
+        <translation>达到目标: 第 %2 天余额 %1，已交易 %3 天</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
+        <translation>%1 · %2 · %3% σ · P%4 · %5 个回看期</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
+        <translation>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</translation>
+    </message>
+    <message>
+        <source>%1 quake · max M%2%3</source>
+        <translation>%1 次地震 · 最大 M%2%3</translation>
+    </message>
+    <message>
+        <source>~%1 forecaster%2</source>
+        <translation>~%1 位预测者%2</translation>
+    </message>
+    <message>
+        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
+        <translation>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</translation>
+    </message>
+    <message>
+        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
+        <translation>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
+        <translation>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
+        <translation>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</translation>
+    </message>
+    <message>
+        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
+        <translation>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
+        <translation>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</translation>
+    </message>
+    <message>
+        <source>of %1 earlier session</source>
+        <translation>%1 个此前时段</translation>
+    </message>
+    <message>
+        <source>of %1 earlier sessions</source>
+        <translation>%1 个此前时段</translation>
+    </message>
+    <message>
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>%2中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</translation>
+    </message>
+    <message>
+        <source>IV %1%–%2%  ·  %3 × %4%5</source>
+        <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
+    </message>
+    <message>
+        <source>%1 strike near the money</source>
+        <translation>%1 个近价行权价</translation>
+    </message>
+    <message>
+        <source>%1 strikes near the money</source>
+        <translation>%1 个近价行权价</translation>
+    </message>
+    <message>
+        <source>%1 expiry</source>
+        <translation>%1 个到期</translation>
+    </message>
+    <message>
+        <source>%1 expiries</source>
+        <translation>%1 个到期</translation>
+    </message>
+    <message>
+        <source>LEAD %1 %2  ·  %3 · %4</source>
+        <translation>领先 %1 %2  ·  %3 · %4</translation>
+    </message>
+    <message>
+        <source>%1 sym</source>
+        <translation>%1 个品种</translation>
+    </message>
+    <message>
+        <source>2nd: %1 bar (k=%2)</source>
+        <translation>第 2: %1 根K线 (k=%2)</translation>
+    </message>
+    <message>
+        <source>$%1 (%2 tick × $%3)</source>
+        <translation>$%1 (%2 跳 × $%3)</translation>
+    </message>
+    <message>
+        <source>%1 pts (%2 tick)</source>
+        <translation>%1 点 (%2 跳)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
+        <translation>%1: %2，%3 · %4% %5 · %6 点 (%7) · %8 %9</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 天</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 天</translation>
+    </message>
+    <message>
+        <source>%1 green</source>
+        <translation>盈利 %1 天</translation>
+    </message>
+    <message>
+        <source>of %1 decided trade</source>
+        <translation>%1 笔有结果的交易中</translation>
+    </message>
+    <message>
+        <source>of %1 decided trades</source>
+        <translation>%1 笔有结果的交易中</translation>
+    </message>
+    <message>
+        <source>%1 %2 closed green.</source>
+        <translation>%2有 %1 笔盈利平仓。</translation>
+    </message>
+    <message>
+        <source>of %1 trade</source>
+        <translation>%1 笔交易中</translation>
+    </message>
+    <message>
+        <source>of %1 trades</source>
+        <translation>%1 笔交易中</translation>
+    </message>
+    <message>
+        <source>%1 %2 carries a playbook setup.</source>
+        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+    </message>
+    <message>
+        <source>%1 %2 carry a playbook setup.</source>
+        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
 #include "chart/ChartCanvasV3.h"
+#include "core/Translation.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/RiskDashboardWindow.h"
 #include "film/GameFilmWindow.h"
@@ -326,6 +327,31 @@ TEST(GameFilmDrill, ADeclaredSetupLinksTheTripsOpenedAfterItAndAddsItsConditions
     EXPECT_EQ(trips[1].playbookNodeId, setupId);
     const GameFilmWindow::ComplianceGrade grade = drill->gradeAttempt(1);
     EXPECT_EQ(grade.rule("SETUP NAMED")->verdict, GameFilmWindow::ComplianceRule::Verdict::Miss) << "1 of 2";
+    {
+        // In the trader's language the verb agrees with the trips that did, the noun with all
+        // of them ("1 aller-retour sur 2 a", "1 من صفقتين").
+        struct Restore {
+            ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+        } restore;
+        const struct {
+            const char* code;
+            const char* setup;
+            const char* stop;
+        } details[] = {
+            {"en", "1 of 2 trips carries a playbook setup", "0 of 2 trips armed a protective stop"},
+            {"fr", "1 aller-retour sur 2 a un setup du playbook", "0 aller-retour sur 2 a armé un stop de protection"},
+            {"ar", "1 من صفقتين تحمل إعدادًا من دليل التداول", "0 من صفقتين فعّلت وقف حماية"},
+            {"de", "1 von 2 Trips hat ein Playbook-Setup", "0 von 2 Trips hatten einen Schutz-Stop aktiv"},
+            {"ja", "2 件中 1 件のトレードにプレイブックのセットアップあり",
+             "2 件中 0 件のトレードで保護ストップを設定"},
+        };
+        for (const auto& d : details) {
+            setCurrentLocale(QString::fromLatin1(d.code));
+            const GameFilmWindow::ComplianceGrade shown = drill->gradeAttempt(1);
+            EXPECT_EQ(shown.rule("SETUP NAMED")->detail, QString::fromUtf8(d.setup)) << d.code;
+            EXPECT_EQ(shown.rule("STOP PLANNED")->detail, QString::fromUtf8(d.stop)) << d.code;
+        }
+    }
     int conditions = 0;
     for (const auto& r : grade.rules)
         conditions += r.setupCondition ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "market/NewYorkClock.h"
@@ -172,11 +173,12 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     }
     QStringList notes{tr_("TARGET = 1 TICK THROUGH IT"), tr_("STOP = THE STOP OR THE GAP'S OPEN"), tr_("GROSS P&L")};
     if (s.ambiguous > 0)
-        notes << tr_("%1 AMBIGUOUS (A MINUTE REACHED BOTH)").arg(s.ambiguous);
+        notes << trCountArg("%1 AMBIGUOUS (A MINUTE REACHED BOTH)", "%1 AMBIGUOUS (A MINUTE REACHED BOTH)",
+                            s.ambiguous);
     if (s.noTape > 0)
         notes << tr_("%1 WITH NO RECORDED TAPE").arg(s.noTape);
     if (planFailures_ > 0)
-        notes << tr_("%1 COULD NOT BE FETCHED").arg(planFailures_);
+        notes << trCountArg("%1 COULD NOT BE FETCHED", "%1 COULD NOT BE FETCHED", planFailures_);
     const int F = dense::legendFooter(p, QRect(QPoint(L + 2, T), QPoint(R - 2, Bm)), notes.join(QStringLiteral(" · ")),
                                       {{tr_("PLAN AHEAD"), kLong}}, true);
     if (planReplays_.isEmpty()) {

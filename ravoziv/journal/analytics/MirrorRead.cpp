@@ -62,29 +62,35 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
                     : net < 0 ? tr_("That session finished red.")
                               : tr_("That session finished flat."));
     } else {
-        m.lines << tr_("%1 of those %2 sessions finished green.").arg(m.greenSessions).arg(m.sessions);
+        // The verb agrees with the green sessions, the noun with all of them.
+        m.lines << trCount("%1 %2 finished green.", "%1 %2 finished green.", m.greenSessions)
+                       .arg(QString::number(m.greenSessions),
+                            trCountArg("of those %1 session", "of those %1 sessions", m.sessions));
     }
     const long longPct = std::lround(100.0 * longs / m.closedTrades);
     m.lines << tr_("%1% of your entries were long, %2% short.").arg(longPct).arg(100 - longPct);
     if (winners >= 5 && losers >= 5) {
         const double avgLoss = lossSum / losers;
         if (avgLoss > 1e-9)
-            m.lines << tr_("Your average winner is %1x your average loser — %2 winners, %3 losers.")
-                           .arg((winSum / winners) / avgLoss, 0, 'f', 2)
-                           .arg(winners)
-                           .arg(losers);
+            m.lines << tr_("Your average winner is %1x your average loser — %2, %3.")
+                           .arg(QString::number((winSum / winners) / avgLoss, 'f', 2),
+                                trCountArg("%1 winner", "%1 winners", winners),
+                                trCountArg("%1 loser", "%1 losers", losers));
         const qint64 winAvg = winHold / winners;
         const qint64 lossAvg = lossHold / losers;
         if (winAvg >= 60000 || lossAvg >= 60000)
-            m.lines << tr_("You held your %1 winners %2 min on average, your %3 losers %4 min.")
-                           .arg(winners)
-                           .arg(winAvg / 60000)
-                           .arg(losers)
-                           .arg(lossAvg / 60000);
+            m.lines << tr_("You held %1 %2 on average, %3 %4.")
+                           .arg(trCountArg("your %1 winner", "your %1 winners", winners),
+                                trCountArg("%1 min", "%1 min", winAvg / 60000),
+                                trCountArg("your %1 loser", "your %1 losers", losers),
+                                trCountArg("%1 min", "%1 min", lossAvg / 60000));
     }
     if (winners + losers > 0)
-        m.lines << tr_("%1 of %2 decided trades closed green.").arg(winners).arg(winners + losers);
-    m.lines << tr_("%1 of %2 trades carry a playbook setup.").arg(playbook).arg(m.closedTrades);
+        m.lines << trCount("%1 %2 closed green.", "%1 %2 closed green.", winners)
+                       .arg(QString::number(winners),
+                            trCountArg("of %1 decided trade", "of %1 decided trades", winners + losers));
+    m.lines << trCount("%1 %2 carries a playbook setup.", "%1 %2 carry a playbook setup.", playbook)
+                   .arg(QString::number(playbook), trCountArg("of %1 trade", "of %1 trades", m.closedTrades));
     int topId = 0, topCount = 0;
     for (auto it = tagUses.cbegin(); it != tagUses.cend(); ++it)
         if (it.value() > topCount || (it.value() == topCount && it.key() < topId)) {

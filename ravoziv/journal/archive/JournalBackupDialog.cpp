@@ -384,7 +384,8 @@ void JournalBackupDialog::exportToFile(const QString& path) {
 void JournalBackupDialog::refreshBackups() {
     JournalBackup& b = backup_ ? *backup_ : *JournalBackup::instance();
     policy_->setText(
-        tr_("Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5")
+        trCount("Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5",
+                "Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5", b.maxAgeDays)
             .arg(b.intervalMs / 3600000)
             .arg(b.keepGenerations)
             .arg(b.maxAgeDays)

@@ -189,7 +189,8 @@ void EvalRun::endSession(qint64 time) {
         return;
     if (atLeast(realized, rules.profitTarget) && daysTraded >= rules.minDays) {
         outcome = Passed;
-        resultText = tr_("Target reached: balance %1 on day %2, %3 days traded")
+        resultText = trCount("Target reached: balance %1 on day %2, %3 day traded",
+                             "Target reached: balance %1 on day %2, %3 days traded", daysTraded)
                          .arg(money(balance()))
                          .arg(session)
                          .arg(daysTraded);

@@ -698,12 +698,11 @@ void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
         return;
     }
     QString title = tr_("Import complete");
-    QString body = QStringLiteral("%1 fill(s) imported · %2 duplicate(s) skipped · %3 round trip(s) formed · %4 open "
-                                  "position(s).")
-                       .arg(counts.imported)
-                       .arg(counts.duplicates)
-                       .arg(counts.roundTrips)
-                       .arg(counts.openPositions);
+    QString body = tr_("%1 · %2 · %3 · %4.")
+                       .arg(trCountArg("%1 fill imported", "%1 fills imported", counts.imported),
+                            trCountArg("%1 duplicate skipped", "%1 duplicates skipped", counts.duplicates),
+                            trCountArg("%1 round trip formed", "%1 round trips formed", counts.roundTrips),
+                            trCountArg("%1 open position", "%1 open positions", counts.openPositions));
     if (counts.imported > 0 && counts.roundTrips == 0) {
         title = tr_("Import finished — but nothing to show");
         body +=
@@ -712,9 +711,12 @@ void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
                            "and the position never returned to flat. Re-check the SIDE mapping in the preview, then "
                            "re-import.");
     } else if (counts.openPositions > 0) {
-        body += QStringLiteral("\n\nNote: %1 position(s) never flatten in this file and are kept open in the journal "
-                               "until a later export closes them.")
-                    .arg(counts.openPositions);
+        body += QStringLiteral("\n\n") +
+                trCountArg("Note: %1 position never flattens in this file and is kept open in the journal until a "
+                           "later export closes it.",
+                           "Note: %1 positions never flatten in this file and are kept open in the journal until a "
+                           "later export closes them.",
+                           counts.openPositions);
     }
     if (alertSink())
         alertSink()(this, title, body);

@@ -4,6 +4,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
@@ -328,7 +329,8 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
             .arg(e.timeframe);
     const int c = m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe));
     if (c > 0)
-        return tr_("Indicator conditions are computed on %1 bars for %2 (%3 loaded).")
+        return trCount("Indicator conditions are computed on %1 bars for %2 (%3 loaded).",
+                       "Indicator conditions are computed on %1 bars for %2 (%3 loaded).", c)
             .arg(e.timeframe, e.symbol)
             .arg(c);
     if (c == 0)

@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -152,7 +153,8 @@ QString VolConeWindow::statusText() const {
     const QString word = top->pctRank >= 0.75   ? tr_("STRETCHED")
                          : top->pctRank <= 0.25 ? tr_("COMPRESSED")
                                                 : tr_("MID-BAND");
-    return tr_("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks")
+    return trCount("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookback",
+                   "%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks", qint64(m_coneRows.size()))
         .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1),
              QString::number(top->pctRank * 100, 'f', 0))
         .arg(m_coneRows.size());

@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
@@ -196,7 +197,7 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     }
     p.setFont(base);
 
-    const QString footer = tr_("~%1 forecasters%2")
+    const QString footer = trCount("~%1 forecaster%2", "~%1 forecasters%2", m_forecasterCount)
                                .arg(m_forecasterCount)
                                .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf));
     dense::legendFooter(p, rect(), footer, {{QStringLiteral("favourable"), kLong}, {QStringLiteral("adverse"), kShort}},

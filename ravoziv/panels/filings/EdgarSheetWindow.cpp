@@ -13,6 +13,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/kit/FeedStatus.h"
@@ -222,7 +223,8 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                     oldest = std::min(oldest, s.fetchedAtMs);
             status = dense::freshnessStatus(oldest, true, QString(), fixedOrWallNowMs());
         } else {
-            status = {tr_("%1/%2 FEEDS").arg(up).arg(m_sources.size()), kWarning};
+            status = {trCount("%1/%2 FEEDS", "%1/%2 FEEDS", qint64(m_sources.size())).arg(up).arg(m_sources.size()),
+                      kWarning};
         }
     }
     const int headerBottom = dense::panelHeader(p, W, m_title, status.text, status.colour, QString(), false);

@@ -14,6 +14,7 @@
 #include "core/Theme.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/CompanyRequest.h"
 #include "panels/kit/FeedStatus.h"
@@ -171,10 +172,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(span(tw + 34, H + 2, w - 11, H + 16), Qt::AlignLeft | Qt::AlignVCenter, m_screenRule);
     p.setPen(kTextDimmed);
     p.drawText(span(10, H + 19, w - 11, H + 31), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("%1 of %2 filers match \u00b7 %3 \u00b7 click a row to walk the desk to it")
-                   .arg(m_matched)
-                   .arg(m_universe)
-                   .arg(m_period));
+               // The verb agrees with the filers that match, the noun with all of them.
+               trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
+                       "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
+                   .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe), m_period));
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
     p.fillRect(span(10, H + 34, w - 11, H + 34), rule);

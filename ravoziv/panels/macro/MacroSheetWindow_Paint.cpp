@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -548,7 +549,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         if (!r.asOf.isEmpty())
             detail += gap + tr_("as of %1").arg(r.asOf);
     } else {
-        detail = tr_("%1 series \u00b7 %2").arg(n).arg(m_sourceLabel);
+        detail = trCount("%1 series \u00b7 %2", "%1 series \u00b7 %2", n).arg(n).arg(m_sourceLabel);
         int ranged = 0, extreme = 0;
         for (const Row& r : m_rows) {
             if (!r.hasData || !r.rangeValid || !(r.rangeHi > r.rangeLo))

@@ -84,7 +84,7 @@ MacroBrief macroBrief(const WorldMapData& d) {
                                          briefFixed(std::isfinite(d.us10y5dChangeBps) ? d.us10y5dChangeBps : 0.0, 0))
                               : tr_("warming up");
     QString seismic =
-        tr_("%1 quakes \u00B7 max M%2%3")
+        trCount("%1 quake \u00B7 max M%2%3", "%1 quakes \u00B7 max M%2%3", qint64(d.quakes.size()))
             .arg(QString::number(d.quakes.size()), briefFixed(largest, 1),
                  nearFabs >= 1 ? QStringLiteral(" \u00B7 ") + tr_("%1 near fabs").arg(nearFabs) : QString());
     const QString storms =

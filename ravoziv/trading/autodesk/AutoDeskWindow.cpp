@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/autodesk/AutoDesk.h"
@@ -224,11 +225,12 @@ void AutoDeskWindow::refresh() {
         for (const QString& d : dates)
             green += perDate.value(d) > 0 ? 1 : 0;
         const long long rate = std::llround(wins * 100.0 / n);
-        m_record->setText(tr_("%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11")
-                              .arg(tr_("Record"), QString::number(dates.size()), tr_("days"), QString::number(green),
-                                   tr_("green"), QString::number(rate), tr_("wins"), ptsStr(sum),
-                                   usdStr(sum * core.config.qty * core.config.pointValue))
-                              .arg(tr_("max drawdown"), ptsStr(drawdown)));
+        // The days and the green days are each counted in their own phrase.
+        m_record->setText(tr_("%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9")
+                              .arg(tr_("Record"), trCountArg("%1 day", "%1 days", qint64(dates.size())),
+                                   trCountArg("%1 green", "%1 green", green), QString::number(rate), tr_("wins"),
+                                   ptsStr(sum), usdStr(sum * core.config.qty * core.config.pointValue),
+                                   tr_("max drawdown"), ptsStr(drawdown)));
     }
 
     const int open = core.openTradeIdx();

@@ -14,6 +14,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/style.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -143,11 +144,11 @@ void OrdersWindow::rebuildWorkspace() {
             const std::size_t working = w ? w->working_count : 0;
             const std::size_t filled = w ? w->filled_count : 0;
             const std::size_t closed = w ? w->closed_count : 0;
-            m_summary->setText(tr_("%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled")
-                                   .arg(rows)
-                                   .arg(working)
-                                   .arg(filled)
-                                   .arg(closed));
+            const QString gap = QStringLiteral("  \u00b7  ");
+            m_summary->setText(trCountArg("%1 row", "%1 rows", qint64(rows)) + gap +
+                               trCountArg("%1 working", "%1 working", qint64(working)) + gap +
+                               trCountArg("%1 filled", "%1 filled", qint64(filled)) + gap +
+                               trCountArg("%1 cancelled", "%1 cancelled", qint64(closed)));
             logFormatted(LogLevel::Info, "OrdersWindow::rebuildWorkspace — rows={} working={} filled={} cancelled={}",
                          rows, working, filled, closed);
             ws.release();

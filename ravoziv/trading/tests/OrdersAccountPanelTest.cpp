@@ -20,6 +20,7 @@
 
 #include "PanelShots.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AccountV2Workspace.h"
 #include "engine_bridge/OrdersV2Workspace.h"
@@ -118,6 +119,27 @@ TEST(OrdersWindow, SnapshotSummaryAndEmptyState) {
     EXPECT_EQ(w.model()->rowCount(), 3) << "final rows of a snapshot are listed";
     EXPECT_EQ(w.summaryLabel()->text(), QStringLiteral("3 rows  ·  1 working  ·  1 filled  ·  1 cancelled"));
     EXPECT_TRUE(w.emptyLabel()->isHidden());
+    {
+        // Each of the four counts in its own form ("1 exécuté", the Arabic "one" said in words).
+        struct Restore {
+            ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+        } restore;
+        const QByteArray json = SnapshotStore::instance().rawOrdersJson();
+        const struct {
+            const char* code;
+            const char* summary;
+        } summaries[] = {
+            {"ar", "3 صفوف  ·  أمر واحد قائم  ·  أمر واحد منفذ  ·  أمر واحد ملغى"},
+            {"fr", "3 lignes  ·  1 en cours  ·  1 exécuté  ·  1 annulé"},
+            {"de", "3 Zeilen  ·  1 aktiv  ·  1 ausgeführt  ·  1 storniert"},
+            {"ja", "3 行  ·  1 件有効  ·  1 件約定  ·  1 件取消"},
+        };
+        for (const auto& c : summaries) {
+            setCurrentLocale(QString::fromLatin1(c.code));
+            ASSERT_TRUE(SnapshotStore::instance().ingestOrdersJson(json));
+            EXPECT_EQ(w.summaryLabel()->text(), QString::fromUtf8(c.summary)) << c.code;
+        }
+    }
     SnapshotStore::instance().clear();
 
     OrdersWindow fresh;

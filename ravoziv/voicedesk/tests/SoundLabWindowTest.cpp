@@ -80,7 +80,7 @@ TEST(SoundLab, ScanListsSupportedFilesRelativeAndSearchHides) {
     EXPECT_EQ(lab.libraryFileCount(), 0) << "nothing is scanned before the first show";
     lab.setLibraryRoot(lib.root);
     ASSERT_TRUE(waitForFiles(lab, 5));
-    EXPECT_EQ(lab.statusText(), QStringLiteral("5 file(s) in the library."));
+    EXPECT_EQ(lab.statusText(), QStringLiteral("5 files in the library."));
     QStringList names;
     for (int i = 0; i < lab.libraryFileCount(); ++i)
         names << lab.libraryTreeForTest()->topLevelItem(i)->text(0);
@@ -136,7 +136,7 @@ TEST(SoundLab, ADeepTreeIsCappedAndAWalkStopsWhenAskedTo) {
     SoundLabWindow lab;
     lab.setLibraryRoot(root);
     ASSERT_TRUE(waitForFiles(lab, SoundLabWindow::kMaxLibraryFiles));
-    EXPECT_EQ(lab.statusText(), QStringLiteral("20000 file(s) in the library (capped)."));
+    EXPECT_EQ(lab.statusText(), QStringLiteral("20000 files in the library (capped)."));
 
     int asked = 0;
     const auto rows = SoundLabWindow::walkLibrary(root, SoundLabWindow::kMaxLibraryFiles, [&asked] { return ++asked > 100; });

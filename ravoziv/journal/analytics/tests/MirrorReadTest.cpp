@@ -1,5 +1,6 @@
 // The month read back as sentences and the day's one spoken line, and the expectancy of trades
 // entered at a touched level.
+#include "core/Translation.h"
 #include "journal/analytics/LevelsLoopExpectancy.h"
 #include "journal/analytics/MirrorRead.h"
 #include "voice/VoiceLines.h"
@@ -69,8 +70,8 @@ TEST(MirrorRead, SentencesOfTheMonth) {
         {"one trade, one red day",
          {mrTrip(kDay, -20)},
          {"You closed 1 trade across 1 session this month.", "That session finished red.",
-          "100% of your entries were long, 0% short.", "0 of 1 decided trades closed green.",
-          "0 of 1 trades carry a playbook setup."}},
+          "100% of your entries were long, 0% short.", "0 of 1 decided trade closed green.",
+          "0 of 1 trade carry a playbook setup."}},
         {"a flat day of scratches",
          {mrTrip(kDay, 0), mrTrip(kDay, 0, -1)},
          {"You closed 2 trades across 1 session this month.", "That session finished flat.",
@@ -79,7 +80,7 @@ TEST(MirrorRead, SentencesOfTheMonth) {
          {mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30, -1), mrTrip(kDay.addDays(2), 10, 1, 60000, {}, true)},
          {"You closed 3 trades across 3 sessions this month.", "2 of those 3 sessions finished green.",
           "67% of your entries were long, 33% short.", "2 of 3 decided trades closed green.",
-          "1 of 3 trades carry a playbook setup."}},
+          "1 of 3 trades carries a playbook setup."}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(computeMirrorRead(c.trades, {}, kDay).lines, c.lines) << c.name;
@@ -112,6 +113,59 @@ TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
     }
     for (const QString& line : computeMirrorRead(quick, {}, kDay).lines)
         EXPECT_FALSE(line.contains(QLatin1String("You held"))) << "under a minute on both sides";
+}
+
+// The month's sentences in the trader's language: "N of those M sessions" with its verb agreeing
+// with the green ones and its noun with all of them, and each count of the winners, the losers
+// and their minutes in its own form.
+TEST(MirrorRead, EachCountOfTheMonthTakesTheLocalesForm) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const QList<RoundTripTrade> oneOfTwo{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30)};
+    const QList<RoundTripTrade> noneOfTwo{mrTrip(kDay, -50), mrTrip(kDay.addDays(1), -30)};
+    const QList<RoundTripTrade> twoOfThree{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30), mrTrip(kDay.addDays(2), 10)};
+    QList<RoundTripTrade> fiveAndEleven; // two minutes per winner, three per loser
+    for (int i = 0; i < 5; ++i)
+        fiveAndEleven << mrTrip(kDay, 100, 1, 120000);
+    for (int i = 0; i < 11; ++i)
+        fiveAndEleven << mrTrip(kDay, -50, 1, 180000);
+    struct Case {
+        const QList<RoundTripTrade>* trades;
+        const char* code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&oneOfTwo, "ar", "انتهت 1 من هاتين الجلستين على ربح."},
+        {&twoOfThree, "ar", "انتهت 2 من تلك الجلسات الـ 3 على ربح."},
+        {&oneOfTwo, "fr", "1 de ces 2 séances a fini dans le vert."},
+        {&noneOfTwo, "fr", "0 de ces 2 séances a fini dans le vert."},
+        {&twoOfThree, "fr", "2 de ces 3 séances ont fini dans le vert."},
+        {&oneOfTwo, "de", "1 dieser 2 Sessions endete im Plus."},
+        {&twoOfThree, "de", "2 dieser 3 Sessions endeten im Plus."},
+        {&oneOfTwo, "es", "1 de esas 2 sesiones terminó en verde."},
+        {&oneOfTwo, "fr", "1 trade décidé sur 2 a clôturé dans le vert."},
+        {&twoOfThree, "fr", "2 trades décidés sur 3 ont clôturé dans le vert."},
+        {&oneOfTwo, "fr", "0 trade sur 2 a un setup du playbook."},
+        {&oneOfTwo, "ar", "أُغلقت 1 من صفقتين محسومتين على ربح."},
+        {&twoOfThree, "ar", "أُغلقت 2 من 3 صفقات محسومة على ربح."},
+        {&twoOfThree, "de", "2 von 3 entschiedenen Trades schlossen im Plus."},
+        {&twoOfThree, "ja", "3 セッション中 2 セッションがプラスで終了しました。"},
+        {&twoOfThree, "en", "2 of those 3 sessions finished green."},
+        {&fiveAndEleven, "ar", "متوسط صفقتك الرابحة يساوي 2.00x متوسط الخاسرة — 5 صفقات رابحة، 11 صفقةً خاسرةً."},
+        {&fiveAndEleven, "ar",
+         "احتفظت بـ صفقاتك الرابحة الـ 5 لمدة دقيقتين في المتوسط، وبـ صفقاتك الخاسرة الـ 11 لمدة 3 دقائق."},
+        {&fiveAndEleven, "fr", "Votre gain moyen vaut 2.00x votre perte moyenne — 5 gagnants, 11 perdants."},
+        {&fiveAndEleven, "de", "Sie hielten Ihre 5 Gewinner im Schnitt 2 Min., Ihre 11 Verlierer 3 Min."},
+        {&fiveAndEleven, "ja", "勝ちトレード 5 件の平均保有は 2 分、負けトレード 11 件は 3 分でした。"},
+        {&fiveAndEleven, "en", "You held your 5 winners 2 min on average, your 11 losers 3 min."},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const QStringList lines = computeMirrorRead(*c.trades, {}, kDay).lines;
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << c.code << "\n"
+                                                               << lines.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(MirrorRead, TheTagReachedForMost) {

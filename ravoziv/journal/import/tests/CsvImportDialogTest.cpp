@@ -4,6 +4,7 @@
 // refused file changing no row — read back after a restart on the same file.
 #include <gtest/gtest.h>
 
+#include "core/Translation.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -256,6 +257,33 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     EXPECT_EQ(w.fills(), 0);
 }
 
+// The summary counts each of its four numbers in the trader's language: the Arabic dual beside
+// a "one" said in words, the French singular zero, the German plural zero.
+TEST(CsvImportDialog, TheSummaryCountsEachNumberInTheTradersLanguage) {
+    struct Case {
+        const char* code;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"ar", "استُوردت عمليتا تنفيذ · تُخطّي 0 مكرر · تكوّنت صفقة واحدة ذهابًا وإيابًا · 0 مركز مفتوح."},
+        {"fr", "2 exécutions importées · 0 doublon ignoré · 1 aller-retour formé · 0 position ouverte."},
+        {"de", "2 Fills importiert · 0 Duplikate übersprungen · 1 Round Trip gebildet · 0 offene Positionen."},
+        {"ja", "2 件の約定をインポート · 重複 0 件をスキップ · 往復トレード 1 件を作成 · 未決済ポジション 0 件。"},
+        {"en", "2 fills imported · 0 duplicates skipped · 1 round trip formed · 0 open positions."},
+    };
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        DialogWorld w;
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows));
+        importNow(d);
+        EXPECT_EQ(w.body, QString::fromUtf8(c.body)) << c.code;
+    }
+}
+
 TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     DialogWorld w;
     const QString mw = w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows);
@@ -267,16 +295,14 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(w.title, QStringLiteral("Import complete"));
         EXPECT_EQ(w.body,
-                  QStringLiteral("2 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
-                                 "position(s)."));
+                  QStringLiteral("2 fills imported · 0 duplicates skipped · 1 round trip formed · 0 open positions."));
     }
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, generic);
         importNow(d);
         EXPECT_EQ(w.body,
-                  QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
-                                 "position(s)."));
+                  QStringLiteral("4 fills imported · 0 duplicates skipped · 1 round trip formed · 0 open positions."));
     }
     EXPECT_EQ(w.trades(), 2);
     EXPECT_EQ(w.fills(), 6);
@@ -292,7 +318,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         // Even forced, the store books nothing twice.
         w.title.clear();
         importNow(d);
-        EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported"))) << w.body.toStdString();
+        EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fills imported"))) << w.body.toStdString();
     }
     w.reopen();
     EXPECT_EQ(w.trades(), 2);
@@ -511,7 +537,7 @@ TEST(CsvImportDialog, ALargeImportIsBookedOnAWorkerWhileTheWindowStaysFree) {
     load(again, path);
     EXPECT_FALSE(importEnabled(again));
     importNow(again);
-    EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported · 40001 duplicate(s)"))) << w.body.toStdString();
+    EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fills imported · 40001 duplicates"))) << w.body.toStdString();
     EXPECT_EQ(w.trades(), 20000);
 }
 
@@ -563,7 +589,7 @@ TEST(CsvImportDialog, AFileChangedSinceItWasReadIsReadAgainBeforeAnythingIsBooke
     EXPECT_EQ(d.statusText(), QStringLiteral("4 fills parsed  ·  → 1 round trip  ·  imported under account IMPORT "
                                              "with an \"Imported\" tag"));
     importNow(d);
-    EXPECT_TRUE(w.body.startsWith(QStringLiteral("4 fill(s) imported"))) << w.body.toStdString();
+    EXPECT_TRUE(w.body.startsWith(QStringLiteral("4 fills imported"))) << w.body.toStdString();
     EXPECT_EQ(w.fills(), 4);
 }
 
@@ -662,7 +688,7 @@ TEST(CsvImportDialog, AQuitOrAKillWhileBookingLeavesAllOrNothing) {
             CsvImportDialog d(store, nullptr);
             load(d, path);
             importNow(d);
-            EXPECT_TRUE(w.body.startsWith(QStringLiteral("%1 fill(s) imported").arg(expectImported)))
+            EXPECT_TRUE(w.body.startsWith(QStringLiteral("%1 fills imported").arg(expectImported)))
                 << w.body.toStdString();
         }
         EXPECT_EQ(store.countTrades({}), 20000);

@@ -69,7 +69,7 @@ TEST_F(DeskWindowTest, TextsFollowTheDesk) {
     d.core.trades = {closedAt(3), closedAt(-5), closedAt(1), closedAt(0)};
     w.refresh();
     EXPECT_EQ(figures(w), (QStringList{"-1.00", "2 · 1", "-$50"}));
-    EXPECT_EQ(record(w), "Record: 1 days, 0 green · 50% wins · -1.00 pts (-$50) · max drawdown -5.00");
+    EXPECT_EQ(record(w), "Record: 1 day, 0 green · 50% wins · -1.00 pts (-$50) · max drawdown -5.00");
     d.core.trades = {closedAt(-2), closedAt(-1)};
     w.refresh();
     EXPECT_TRUE(record(w).endsWith("max drawdown -3.00"));
