@@ -27320,7 +27320,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>الربع المالي</translation>
+        <translation>تواتر</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -32082,6 +32082,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:many</source>
         <translation>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>جارٍ التحميل %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32154,6 +32158,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>صفر</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>المخزونات</translation>
     </message>
 </context>
 <context>

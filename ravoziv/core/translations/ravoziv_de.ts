@@ -29466,6 +29466,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>LADE %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29538,6 +29542,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>bei null</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>BESTÄNDE</translation>
     </message>
 </context>
 <context>

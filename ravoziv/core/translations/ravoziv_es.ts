@@ -29306,6 +29306,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>CARGANDO %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29378,6 +29382,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>en cero</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>INVENTARIOS</translation>
     </message>
 </context>
 <context>

@@ -29986,6 +29986,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
         <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>CHARGEMENT %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30058,6 +30062,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>à zéro</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>STOCKS</translation>
     </message>
 </context>
 <context>

@@ -27228,7 +27228,7 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29458,6 +29458,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>CARICAMENTO %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29530,6 +29534,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>in pari</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>SCORTE</translation>
     </message>
 </context>
 <context>

@@ -27228,7 +27228,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>四半期</translation>
+        <translation>頻度</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29454,6 +29454,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>読み込み中 %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29526,6 +29530,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>トントン</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>在庫</translation>
     </message>
 </context>
 <context>

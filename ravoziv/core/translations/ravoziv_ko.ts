@@ -27116,7 +27116,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>분기</translation>
+        <translation>주기</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29302,6 +29302,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>불러오는 중 %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29374,6 +29378,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>본전</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>재고</translation>
     </message>
 </context>
 <context>

@@ -27248,7 +27248,7 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29986,6 +29986,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
         <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>CARREGANDO %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30058,6 +30062,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>zerado</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>ESTOQUES</translation>
     </message>
 </context>
 <context>

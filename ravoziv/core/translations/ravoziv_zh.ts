@@ -27112,7 +27112,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>财季</translation>
+        <translation>频率</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29302,6 +29302,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
     </message>
+    <message>
+        <source>LOADING %1/%2</source>
+        <translation>加载中 %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29374,6 +29378,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>持平</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>库存</translation>
     </message>
 </context>
 <context>
