@@ -26,6 +26,8 @@ namespace {
 
 // Less than this many pixels over is antialiasing and rounding, not a cut.
 constexpr qreal kSlackPx = 1.5;
+// From this opacity on a fill hides the text under it.
+constexpr qreal kHidingAlpha = 0.8;
 
 class RunKeepingEngine final : public QPaintEngine {
 public:
@@ -78,10 +80,12 @@ public:
     PaintedPage page;
 
 private:
-    // Only a solid brush hides what lies under it; an outline or a wash does not.
+    // A solid brush hides what lies under it, and so does a nearly opaque one (a price pill at
+    // four fifths leaves a label under it at a fifth of its contrast); an outline or a wash
+    // does not.
     void keepFill(const QRectF& shape) {
         const QPainter* p = painter();
-        if (!p || p->brush().style() != Qt::SolidPattern || p->brush().color().alpha() < 255 || p->opacity() < 1.0)
+        if (!p || p->brush().style() != Qt::SolidPattern || p->brush().color().alphaF() * p->opacity() < kHidingAlpha)
             return;
         const QTransform toDevice = p->deviceTransform();
         QRectF rect = toDevice.mapRect(shape).intersected(m_bounds);
