@@ -2972,7 +2972,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>ARM ALERTS</source>
-        <translation>ALARME AKTIVIEREN</translation>
+        <translation>ALARME EIN</translation>
     </message>
     <message>
         <source>gap</source>

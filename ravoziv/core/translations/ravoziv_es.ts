@@ -4276,7 +4276,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMADA</translation>
+        <translation>ARMADO</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>

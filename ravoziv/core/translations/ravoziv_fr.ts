@@ -4284,7 +4284,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMÉE</translation>
+        <translation>ARMÉ</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>
