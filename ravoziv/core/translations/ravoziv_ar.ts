@@ -32086,6 +32086,30 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>LOADING %1/%2</source>
         <translation>جارٍ التحميل %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 صاعد / %3 هابط</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>السيارات</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>الحبوب</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>الإعلام</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>المعادن</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32163,6 +32187,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>المخزونات</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>التقلب</translation>
     </message>
 </context>
 <context>

@@ -29310,6 +29310,30 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>LOADING %1/%2</source>
         <translation>CARGANDO %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 al alza / %3 a la baja</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automoción</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Granos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Medios</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metales</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29387,6 +29411,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>INVENTARIOS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidad</translation>
     </message>
 </context>
 <context>

@@ -29990,6 +29990,30 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>LOADING %1/%2</source>
         <translation>CHARGEMENT %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 en hausse / %3 en baisse</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automobile</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Céréales</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Médias</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Métaux</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30067,6 +30091,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>STOCKS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilité</translation>
     </message>
 </context>
 <context>

@@ -29462,6 +29462,30 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>LOADING %1/%2</source>
         <translation>CARICAMENTO %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 in rialzo / %3 in ribasso</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Cereali</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metalli</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29539,6 +29563,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>SCORTE</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilità</translation>
     </message>
 </context>
 <context>

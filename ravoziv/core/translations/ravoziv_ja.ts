@@ -29458,6 +29458,30 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>LOADING %1/%2</source>
         <translation>読み込み中 %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上昇 %2 / 下落 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動車</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>穀物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>メディア</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29535,6 +29559,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>在庫</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>ボラティリティ</translation>
     </message>
 </context>
 <context>

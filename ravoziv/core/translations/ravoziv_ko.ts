@@ -29306,6 +29306,30 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>LOADING %1/%2</source>
         <translation>불러오는 중 %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   상승 %2 / 하락 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>자동차</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>곡물</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>금속</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29383,6 +29407,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>재고</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>변동성</translation>
     </message>
 </context>
 <context>

@@ -29990,6 +29990,30 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>LOADING %1/%2</source>
         <translation>CARREGANDO %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 em alta / %3 em baixa</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automóveis</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Grãos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Mídia</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metais</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30067,6 +30091,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>ESTOQUES</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidade</translation>
     </message>
 </context>
 <context>

@@ -29306,6 +29306,30 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>LOADING %1/%2</source>
         <translation>加载中 %1/%2</translation>
     </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上涨 %2 / 下跌 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>汽车</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>谷物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>传媒</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -29383,6 +29407,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
         <translation>库存</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>波动率</translation>
     </message>
 </context>
 <context>
