@@ -159,7 +159,9 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     quantchart::line(p, quantchart::Frame{chart, lo - pad, hi + pad}, m_closes, kTextMuted, 1);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(chart.left() + 5, chart.top() + 12), tr_("CLOSE"));
+    // The close price, not the verb of a Close button.
+    p.drawText(QPoint(chart.left() + 5, chart.top() + 12),
+               trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     dense::legendFooter(p, rect,
                         tr_("2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns")
                             .arg(hmm::kIterations)

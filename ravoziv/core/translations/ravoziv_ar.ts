@@ -32193,6 +32193,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>Volatility sector</comment>
         <translation>التقلب</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>سعر الإغلاق</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -29577,6 +29577,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <comment>Volatility sector</comment>
         <translation>Volatilität</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>SCHLUSSKURS</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -29417,6 +29417,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <comment>Volatility sector</comment>
         <translation>Volatilidad</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CIERRE</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

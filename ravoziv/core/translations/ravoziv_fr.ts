@@ -30097,6 +30097,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <comment>Volatility sector</comment>
         <translation>Volatilité</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CLÔTURE</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

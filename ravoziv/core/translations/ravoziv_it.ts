@@ -29569,6 +29569,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <comment>Volatility sector</comment>
         <translation>Volatilità</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CHIUSURA</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

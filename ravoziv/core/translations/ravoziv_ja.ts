@@ -29565,6 +29565,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>Volatility sector</comment>
         <translation>ボラティリティ</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>終値</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -29413,6 +29413,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>Volatility sector</comment>
         <translation>변동성</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>종가</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -30097,6 +30097,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <comment>Volatility sector</comment>
         <translation>Volatilidade</translation>
     </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>FECHAMENTO</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
