@@ -27320,7 +27320,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>الربع المالي</translation>
+        <translation>تواتر</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -33789,6 +33789,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.|plural:many</source>
         <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>جارٍ التحميل %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 صاعد / %3 هابط</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>السيارات</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>الحبوب</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>الإعلام</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>المعادن</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
 </context>
 <context>
@@ -33862,6 +33888,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>صفر</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>المخزونات</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>التقلب</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>سعر الإغلاق</translation>
     </message>
 </context>
 <context>

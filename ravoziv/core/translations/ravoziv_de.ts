@@ -2972,7 +2972,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>ARM ALERTS</source>
-        <translation>ALARME AKTIVIEREN</translation>
+        <translation>ALARME EIN</translation>
     </message>
     <message>
         <source>gap</source>
@@ -30137,6 +30137,32 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 hat ein Playbook-Setup.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>LADE %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 steigend / %3 fallend</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Getreide</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Medien</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metalle</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
 </context>
 <context>
@@ -30210,6 +30236,21 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>bei null</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>BESTÄNDE</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilität</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>SCHLUSSKURS</translation>
     </message>
 </context>
 <context>

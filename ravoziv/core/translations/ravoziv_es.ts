@@ -4276,7 +4276,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMADA</translation>
+        <translation>ARMADO</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>
@@ -29977,6 +29977,32 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tiene un setup del playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARGANDO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 al alza / %3 a la baja</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automoción</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Granos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Medios</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metales</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
 </context>
 <context>
@@ -30050,6 +30076,21 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>en cero</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>INVENTARIOS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidad</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CIERRE</translation>
     </message>
 </context>
 <context>

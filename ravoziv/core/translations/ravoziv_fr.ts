@@ -4284,7 +4284,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMÉE</translation>
+        <translation>ARMÉ</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>
@@ -30653,6 +30653,32 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 trade %2 a un setup du playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CHARGEMENT %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 en hausse / %3 en baisse</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automobile</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Céréales</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Médias</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Métaux</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
 </context>
 <context>
@@ -30726,6 +30752,21 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>à zéro</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>STOCKS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilité</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CLÔTURE</translation>
     </message>
 </context>
 <context>

@@ -27228,7 +27228,7 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -30129,6 +30129,32 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 ha un setup del playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARICAMENTO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 in rialzo / %3 in ribasso</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Cereali</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metalli</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
 </context>
 <context>
@@ -30202,6 +30228,21 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>in pari</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>SCORTE</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilità</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CHIUSURA</translation>
     </message>
 </context>
 <context>

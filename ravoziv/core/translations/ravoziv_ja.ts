@@ -27228,7 +27228,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>四半期</translation>
+        <translation>頻度</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29861,6 +29861,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+        <source>LOADING %1/%2</source>
+        <translation>読み込み中 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上昇 %2 / 下落 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動車</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>穀物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>メディア</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
 </context>
 <context>
@@ -29934,6 +29960,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>トントン</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>在庫</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>ボラティリティ</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>終値</translation>
     </message>
 </context>
 <context>

@@ -27116,7 +27116,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>분기</translation>
+        <translation>주기</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29709,6 +29709,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>불러오는 중 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   상승 %2 / 하락 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>자동차</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>곡물</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>금속</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
 </context>
 <context>
@@ -29782,6 +29808,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>본전</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>재고</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>변동성</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>종가</translation>
     </message>
 </context>
 <context>

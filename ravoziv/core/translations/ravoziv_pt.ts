@@ -27248,7 +27248,7 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -30653,6 +30653,32 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tem um setup do playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARREGANDO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 em alta / %3 em baixa</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automóveis</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Grãos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Mídia</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metais</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
 </context>
 <context>
@@ -30726,6 +30752,21 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>zerado</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>ESTOQUES</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidade</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>FECHAMENTO</translation>
     </message>
 </context>
 <context>

@@ -27112,7 +27112,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>财季</translation>
+        <translation>频率</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29709,6 +29709,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+        <source>LOADING %1/%2</source>
+        <translation>加载中 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上涨 %2 / 下跌 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>汽车</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>谷物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>传媒</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
 </context>
 <context>
@@ -29782,6 +29808,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>持平</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>库存</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>波动率</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>收盘价</translation>
     </message>
 </context>
 <context>
