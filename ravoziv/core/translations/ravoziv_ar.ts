@@ -1735,6 +1735,14 @@
         <source>Realized today across %1 trades: %2.|plural:zero</source>
         <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>بيانات غاما المتعاملين لـ %1 قديمة — آخر تحديث كان قبل %2 دقيقة.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

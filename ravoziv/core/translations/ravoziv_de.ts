@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>Drill armed. Simulated session.</source>
-        <translation>Drill aktiv. Simulierte Session.</translation>
+        <translation>Drill aktiv. Simulierte Sitzung.</translation>
     </message>
     <message>
         <source>Drill complete. Scorecard ready.</source>
@@ -625,11 +625,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - schwerer Kauf-Print, %2 bei %3.</translation>
+        <translation>%1 - großer Kauf, %2 bei %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - schwerer Verkaufs-Print, %2 bei %3.</translation>
+        <translation>%1 - großer Verkauf, %2 bei %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>der Volatility Trigger</translation>
+        <translation>den Vola-Trigger</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,14 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 Uhr %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Der Dealer-Gamma-Feed für %1 ist veraltet — das letzte Update kam vor %2 Minuten.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Das Gamma-Panel zeigt weiter die letzten bekannten Walls; sie gelten nicht als aktuell.</translation>
     </message>
 </context>
 <context>

@@ -625,11 +625,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - gran print comprador, %2 a %3.</translation>
+        <translation>%1 - gran compra, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - gran print vendedor, %2 a %3.</translation>
+        <translation>%1 - gran venta, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>el volatility trigger</translation>
+        <translation>el umbral de volatilidad</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,14 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 y %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Los datos de gamma de los dealers para %1 están desfasados — la última actualización fue hace %2 minutos.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>El panel de gamma mantiene los últimos muros conocidos; no deben citarse como actuales.</translation>
     </message>
 </context>
 <context>

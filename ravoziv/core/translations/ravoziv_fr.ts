@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - gros print acheteur, %2 à %3.</translation>
+        <translation>%1 - gros achat, %2 à %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - gros print vendeur, %2 à %3.</translation>
+        <translation>%1 - grosse vente, %2 à %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>le volatility trigger</translation>
+        <translation>le seuil de volatilité</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1662,6 +1662,14 @@
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
         <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Le flux gamma des dealers pour %1 n&apos;est plus à jour — la dernière mise à jour date d&apos;il y a %2 minutes.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Le panneau gamma garde les derniers murs connus ; il ne faut pas les citer comme actuels.</translation>
     </message>
 </context>
 <context>

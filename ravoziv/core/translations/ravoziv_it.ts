@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - grosso print in acquisto, %2 a %3.</translation>
+        <translation>%1 - grosso acquisto, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - grosso print in vendita, %2 a %3.</translation>
+        <translation>%1 - grossa vendita, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>il volatility trigger</translation>
+        <translation>la soglia di volatilità</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,14 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>I dati gamma dei dealer per %1 non sono aggiornati — l&apos;ultimo aggiornamento risale a %2 minuti fa.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Il pannello gamma mantiene gli ultimi muri noti; non vanno citati come attuali.</translation>
     </message>
 </context>
 <context>

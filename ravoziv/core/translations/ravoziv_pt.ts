@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - print comprador pesado, %2 a %3.</translation>
+        <translation>%1 - compra pesada, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - print vendedor pesado, %2 a %3.</translation>
+        <translation>%1 - venda pesada, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>o volatility trigger</translation>
+        <translation>o gatilho de volatilidade</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1662,6 +1662,14 @@
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
         <translation>Realizado hoje em %1 operação: %2.</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Os dados de gamma dos dealers para %1 estão desatualizados — a última atualização foi há %2 minutos.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>O painel de gamma mantém as últimas paredes conhecidas; não devem ser citadas como atuais.</translation>
     </message>
 </context>
 <context>

@@ -21,23 +21,23 @@
     </message>
     <message>
         <source>%1 %2, %3 at %4.</source>
-        <translation>%1 %2，%3 于 %4。</translation>
+        <translation>%1%2，%3 手，%4。</translation>
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>你已出局。止损 — %1。</translation>
+        <translation>止损离场。%1。</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>止损 — %1，%2 于 %3。</translation>
+        <translation>止损 — %1，%2 手，%3。</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>目标 — 平仓 %1，%2。</translation>
+        <translation>止盈 — %1 平仓，%2。</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
-        <translation>目标 — %1，%2 于 %3。</translation>
+        <translation>止盈 — %1，%2 手，%3。</translation>
     </message>
     <message>
         <source>Flat — %1, %2.</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Rejected — %1.</source>
-        <translation>已拒绝 — %1。</translation>
+        <translation>订单被拒 — %1。</translation>
     </message>
     <message>
         <source>Alert set — %1 %2.</source>
@@ -1642,6 +1642,18 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1点%2分</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>%1 的做市商伽马数据已过时 — 上次更新是在 %2 分钟前。</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>伽马面板保留的是最后已知的墙位，不应当作当前数值引用。</translation>
+    </message>
+    <message>
+        <source>the gamma flip</source>
+        <translation>伽马翻转点</translation>
     </message>
 </context>
 <context>
