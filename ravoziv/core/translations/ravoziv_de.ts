@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Sie sind raus. Stop — %1.</translation>
+        <translation>Ausgestoppt — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -509,7 +509,7 @@
     </message>
     <message>
         <source>Two R on that one.</source>
-        <translation>Zwei R bei diesem.</translation>
+        <translation>Zwei R mit diesem Trade.</translation>
     </message>
     <message>
         <source>Three R. Clean trade.</source>

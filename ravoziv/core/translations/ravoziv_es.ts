@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Está fuera. Stop — %1.</translation>
+        <translation>Fuera por stop — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Objetivo — plano %1, %2.</translation>
+        <translation>Objetivo — %1 sin posición, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Flat — %1, %2.</source>
-        <translation>Plano — %1, %2.</translation>
+        <translation>Sin posición — %1, %2.</translation>
     </message>
     <message>
         <source>Rejected — %1.</source>

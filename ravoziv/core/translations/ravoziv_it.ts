@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Sei fuori. Stop — %1.</translation>
+        <translation>Stoppato — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Target — flat %1, %2.</translation>
+        <translation>Target — %1 flat, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Você está fora. Stop — %1.</translation>
+        <translation>Stopado — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Alvo — zerado %1, %2.</translation>
+        <translation>Alvo — %1 zerado, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Sandbox.h"
 #include "SquawkKit.h"
 #include "core/Translation.h"
@@ -85,6 +87,46 @@ TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     const QString imbalance = watch.feedImbalancePure(QStringLiteral("ES"), narrationcheck::fixtureBook(60, 10, false), 1000);
     EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
               QString::fromUtf8("Der S und P, Bids überwiegen Offers, sechs zu eins."));
+}
+
+TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
+    // A call-out composed through its row is the desk's own line: it is not read again as a status
+    // line whose head is the word of a button ("Stop" is "Arrêter" on a French dialog) nor matched
+    // against another row's words ("Target" is a destination in Italian).
+    using S = SquawkEngine;
+    const struct {
+        const char* code;
+        std::function<void(S&)> announce;
+        const char* said;
+    } rows[] = {
+        {"fr", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); },
+         "Stop — le brut, trois à soixante-quinze virgule cinq zéro."},
+        {"fr", [](S& s) { s.announceFlat("ES", -3); }, "À plat — le S and P, moins trois ticks."},
+        {"it", [](S& s) { s.announceTargetHit("GC", 1, 2345.6, 0.1, true, 12); }, "Target — l'oro flat, più dodici tick."},
+        {"de", [](S& s) { s.announceStopHit("ES", 2, 6048, 0.25, true, -1); }, "Ausgestoppt — minus ein Tick."},
+        {"de", [](S& s) { s.announceTargetHit("NQ", 1, 21480, 0.25, false, 0); },
+         "Ziel — der Nasdaq, eins bei einundzwanzigtausendvierhundertachtzig."},
+        {"ja", [](S& s) { s.announceFill("ES", true, 2, 6048.75, 0.25); },
+         "きれいな約定。エスアンドピー、二枚、六千四十八点七五。"},
+        {"ko", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); }, "손절 — 원유, 삼 계약, 칠십오 점 오 영."},
+        {"zh", [](S& s) { s.announceTargetHit("ES", 1, 6050, 0.25, false, 0); }, "止盈 — 标普，一 手，六千零五十。"},
+    };
+    for (const auto& r : rows) {
+        SquawkRig rig;
+        DeskLocale desk(r.code);
+        EXPECT_EQ(say(rig, r.announce), QString::fromUtf8(r.said)) << r.code;
+    }
+}
+
+TEST(SpokenTemplates, ALineLeftInEnglishKeepsItsDigits) {
+    // A headline is the wire's own English: said whole, its figures stay digits for the voice to
+    // read, never "a einhundert% tariff".
+    SquawkRig rig;
+    DeskLocale de("de");
+    ShipWatch watch;
+    const QString line = watch.feedNewsHeadlinePure(QStringLiteral("h1"), QStringLiteral("Fed cuts rates by 25 basis points"));
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("news", QString(), line, SquawkEngine::P1); }), line);
 }
 
 TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
