@@ -1743,6 +1743,22 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
     </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>تيك واحد</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:two</source>
+        <translation>تيكان</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:few</source>
+        <translation>%1 تيكات</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:many</source>
+        <translation>%1 تيكًا</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

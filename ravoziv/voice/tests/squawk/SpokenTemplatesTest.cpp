@@ -110,6 +110,11 @@ TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
          "きれいな約定。エスアンドピー、二枚、六千四十八点七五。"},
         {"ko", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); }, "손절 — 원유, 삼 계약, 칠십오 점 오 영."},
         {"zh", [](S& s) { s.announceTargetHit("ES", 1, 6050, 0.25, false, 0); }, "止盈 — 标普，一 手，六千零五十。"},
+        // The tick count takes its noun's form: one, the dual, three to ten, eleven to ninety-nine.
+        {"ar", [](S& s) { s.announceStopHit("ES", 1, 6048, 0.25, true, -1); }, "أنت خارج. إيقاف — ناقص تيك واحد."},
+        {"ar", [](S& s) { s.announceFlat("ES", -2); }, "مغلق — إس آند بي، ناقص تيكان."},
+        {"ar", [](S& s) { s.announceFlat("NQ", 3); }, "مغلق — ناسداك، زائد ثلاثة تيكات."},
+        {"ar", [](S& s) { s.announceFlat("CL", -12); }, "مغلق — النفط الخام، ناقص اثنا عشر تيكًا."},
     };
     for (const auto& r : rows) {
         SquawkRig rig;
