@@ -21,15 +21,15 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>أنت خارج. إيقاف — %1.</translation>
+        <translation>ضُرب الوقف — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>إيقاف — %1، %2 عند %3.</translation>
+        <translation>وقف — %1، %2 عند %3.</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>الهدف — مغلق %1، %2.</translation>
+        <translation>الهدف — خروج كامل من %1، %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Flat — %1, %2.</source>
-        <translation>مغلق — %1، %2.</translation>
+        <translation>خروج — %1، %2.</translation>
     </message>
     <message>
         <source>Rejected — %1.</source>

@@ -109,12 +109,14 @@ TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
         {"ja", [](S& s) { s.announceFill("ES", true, 2, 6048.75, 0.25); },
          "きれいな約定。エスアンドピー、二枚、六千四十八点七五。"},
         {"ko", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); }, "손절 — 원유, 삼 계약, 칠십오 점 오 영."},
+        {"ar", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); },
+         "وقف — النفط الخام، ثلاثة عند خمسة وسبعون فاصلة خمسة صفر."},
         {"zh", [](S& s) { s.announceTargetHit("ES", 1, 6050, 0.25, false, 0); }, "止盈 — 标普，一 手，六千零五十。"},
         // The tick count takes its noun's form: one, the dual, three to ten, eleven to ninety-nine.
-        {"ar", [](S& s) { s.announceStopHit("ES", 1, 6048, 0.25, true, -1); }, "أنت خارج. إيقاف — ناقص تيك واحد."},
-        {"ar", [](S& s) { s.announceFlat("ES", -2); }, "مغلق — إس آند بي، ناقص تيكان."},
-        {"ar", [](S& s) { s.announceFlat("NQ", 3); }, "مغلق — ناسداك، زائد ثلاثة تيكات."},
-        {"ar", [](S& s) { s.announceFlat("CL", -12); }, "مغلق — النفط الخام، ناقص اثنا عشر تيكًا."},
+        {"ar", [](S& s) { s.announceStopHit("ES", 1, 6048, 0.25, true, -1); }, "ضُرب الوقف — ناقص تيك واحد."},
+        {"ar", [](S& s) { s.announceFlat("ES", -2); }, "خروج — إس آند بي، ناقص تيكان."},
+        {"ar", [](S& s) { s.announceFlat("NQ", 3); }, "خروج — ناسداك، زائد ثلاثة تيكات."},
+        {"ar", [](S& s) { s.announceFlat("CL", -12); }, "خروج — النفط الخام، ناقص اثنا عشر تيكًا."},
     };
     for (const auto& r : rows) {
         SquawkRig rig;
@@ -373,6 +375,15 @@ QStringList narratorLines() {
                                  {{QStringLiteral("Nvidia"), -1.9}, {QStringLiteral("Apple"), -0.3}, {QStringLiteral("Meta"), 0.4}})
         << dragUp.feedDragPure(QStringLiteral("NQ"), QStringLiteral("the Nasdaq"), 1.2,
                                {{QStringLiteral("Nvidia"), 2.2}, {QStringLiteral("Apple"), 0.2}});
+    // Every moment of the trading day, on each weekday and on a holiday morning.
+    for (int weekday = 0; weekday < 6; ++weekday) {
+        ShipWatch w;
+        for (int minute = 0; minute < 1440; ++minute) {
+            const QString line = w.feedSessionPure(minute, weekday, 20260105 + weekday, weekday == 2);
+            if (!line.isEmpty())
+                out << line;
+        }
+    }
     // The worked checks' lines for the detectors whose inputs need a session or a series (extremes,
     // flow, absorption, session moments, cross-market reads). Their fixture names "E S", "N Q" and
     // "C P I" and their hand-written observations are inputs no window hands over.
