@@ -410,8 +410,9 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
     // says digits with number clips of its own.
     bool inDesk = true;
     QString said = translateLineForDesk(text, &inDesk);
+    // A sentence that opened with a figure now opens with its word, which takes the capital.
     if (inDesk && !v->readsDigits() && !spokentemplates::readsAsEnglish(said))
-        said = desknumbers::spellNumbers(said, currentLocale());
+        said = spokentemplates::capitalizeSentences(desknumbers::spellNumbers(said, currentLocale()));
     if (!v->speak(said, tier)) {
         sound.setSpeechDucked(false);
         memoPending = false;

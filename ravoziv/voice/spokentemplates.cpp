@@ -239,8 +239,13 @@ QString capitalizeSentences(const QString& line) {
             out[i] = c.toUpper();
             start = false;
         } else if (c == u'.' || c == u'!' || c == u'?') {
-            // Only a stop followed by a blank ends a sentence ("5.25", "z.B." do not).
-            start = i + 1 < out.size() && out.at(i + 1).isSpace();
+            // Only a stop followed by a blank ends a sentence ("5.25" does not), and not the stop
+            // of an abbreviation of one or two letters ("EE. UU. está", "z. B. die").
+            qsizetype w = i;
+            while (w > 0 && out.at(w - 1).isLetter())
+                --w;
+            const bool abbreviation = c == u'.' && i - w >= 1 && i - w <= 2;
+            start = !abbreviation && i + 1 < out.size() && out.at(i + 1).isSpace();
         } else if (start && !c.isSpace() && !c.isPunct()) {
             // A sentence that opens with a figure ("5 Minuten ...") keeps its next word as it is;
             // an opening mark ("¿", "«") still lets the word after it take the capital.

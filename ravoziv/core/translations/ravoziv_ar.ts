@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>بطاقة Report Card جاهزة.</translation>
+        <translation>تقرير الأداء جاهز.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>السكواك متصل. يتم الإعلان عن التنفيذات ووقف الخسارة واختراقات التنبيهات.</translation>
+        <translation>البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>

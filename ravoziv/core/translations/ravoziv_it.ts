@@ -157,11 +157,11 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>Report card pronta.</translation>
+        <translation>Pagella pronta.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
-        <translation>Day card copiata.</translation>
+        <translation>Scheda della giornata copiata.</translation>
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
@@ -661,27 +661,27 @@
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
-        <translation>%1 su del %2 per cento sulla giornata.</translation>
+        <translation>%1 in rialzo di %2 per cento sulla giornata.</translation>
     </message>
     <message>
         <source>%1 down %2 percent on the day.</source>
-        <translation>%1 giù del %2 per cento sulla giornata.</translation>
+        <translation>%1 in calo di %2 per cento sulla giornata.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è su del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in rialzo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è su del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in rialzo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è giù del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in calo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è giù del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in calo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -693,19 +693,19 @@
     </message>
     <message>
         <source>%1 up %2 percent. %3 is the lead, up %4.</source>
-        <translation>%1 su del %2 per cento. %3 traina, su del %4.</translation>
+        <translation>%1 in rialzo di %2 per cento. %3 traina, in rialzo di %4.</translation>
     </message>
     <message>
         <source>%1 down %2 percent. %3 is the drag, off %4.</source>
-        <translation>%1 giù del %2 per cento. %3 zavorra, giù del %4.</translation>
+        <translation>%1 in calo di %2 per cento. %3 zavorra, in calo di %4.</translation>
     </message>
     <message>
         <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
-        <translation>%1 guida, su del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+        <translation>%1 guida, in rialzo di %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
     </message>
     <message>
         <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
-        <translation>%1 guida, giù del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+        <translation>%1 guida, in calo di %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
     </message>
     <message>
         <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>

@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>Report Card pronto.</translation>
+        <translation>Boletim pronto.</translation>
     </message>
     <message>
         <source>Day card copied.</source>

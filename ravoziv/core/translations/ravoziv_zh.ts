@@ -821,7 +821,7 @@
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>喊单已上线。成交、止损和警报突破都会播报。</translation>
+        <translation>语音播报已上线。成交、止损和预警突破都会播报。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>

@@ -73,6 +73,16 @@ bool mixesEnglish(const QString& line, QString* word, const char* code = "") {
 
 } // namespace
 
+tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks = 0) {
+    tape::Event e;
+    e.kind = kind;
+    e.buyer = buyer;
+    e.size = size;
+    e.price = price;
+    e.ticks = ticks;
+    return e;
+}
+
 TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     SquawkRig rig;
     DeskLocale de("de");
@@ -125,6 +135,36 @@ TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
     }
 }
 
+TEST(SpokenTemplates, EverySentenceOfADeskLineStartsWithACapital) {
+    // A name filled in after a sentence, or a figure said in words, opens the next sentence; an
+    // abbreviation's stop ends none, and English keeps the lines its desk has always said.
+    const struct {
+        const char* code;
+        const char* line;
+        const char* said;
+    } rows[] = {
+        {"de", "Sauberer Fill. der S und P, zwei bei sechs.", "Sauberer Fill. Der S und P, zwei bei sechs."},
+        {"fr", "Attention. l'emploi américain dans cinq minutes.", "Attention. L'emploi américain dans cinq minutes."},
+        {"de", "5.25 Punkte. der Nasdaq folgt.", "5.25 Punkte. Der Nasdaq folgt."},
+        {"es", "¿qué instrumento? diga un ticker.", "¿Qué instrumento? Diga un ticker."},
+        {"es", "El premercado de EE. UU. está abierto.", "El premercado de EE. UU. está abierto."},
+        {"de", "Das ist z. B. der Fall.", "Das ist z. B. der Fall."},
+        {"ja", "きれいな約定。エスアンドピー、二枚。", "きれいな約定。エスアンドピー、二枚。"},
+        {"en", "Clean fill. the S and P, two at seventy-two forty-eight.",
+         "Clean fill. the S and P, two at seventy-two forty-eight."},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        EXPECT_EQ(spokentemplates::capitalizeSentences(QString::fromUtf8(r.line)), QString::fromUtf8(r.said)) << r.code;
+    }
+    // Through the squawk: the tape line opens with its size, said in words after it was composed.
+    SquawkRig rig;
+    DeskLocale es("es");
+    const QString absorbed = tape::composeLine(tapeEvent(tape::Event::Absorption, false, 98, 30824.25), 0.25, false);
+    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("tape", "NQ", absorbed, SquawkEngine::P2); }),
+              QString::fromUtf8("Noventa y ocho contratos golpean la demanda en veinticuatro coma dos cinco, y no la rompen."));
+}
+
 TEST(SpokenTemplates, ALineLeftInEnglishKeepsItsDigits) {
     // A headline is the wire's own English: said whole, its figures stay digits for the voice to
     // read, never "a einhundert% tariff".
@@ -147,16 +187,6 @@ TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
     rig.voice = v;
     DeskLocale de("de");
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
-}
-
-tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks = 0) {
-    tape::Event e;
-    e.kind = kind;
-    e.buyer = buyer;
-    e.size = size;
-    e.price = price;
-    e.ticks = ticks;
-    return e;
 }
 
 TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
