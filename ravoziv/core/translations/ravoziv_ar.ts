@@ -1759,6 +1759,30 @@
         <source>%1 ticks|plural:many</source>
         <translation>%1 تيكًا</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>مرحباً بك في Quorvane Trading. أنا Veylor، صوت هذا المكتب. اختر لغتك، وسأتحدث بها من الآن.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>ماذا تتداول؟ اختر واحداً للبدء. يمكنك إضافة المزيد لاحقاً.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>اختر الآن كل ما تتابعه. بهذا يُرتَّب لوح السوق لديك.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>ماذا تريد على مكتبك؟ إن لم تختر شيئاً فستحصل على رسم بياني نظيف. يمكنك إضافة هذه في أي وقت.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>هذا مكتبك. كل ما هنا اخترته بنفسك.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

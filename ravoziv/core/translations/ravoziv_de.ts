@@ -1651,6 +1651,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>Das Gamma-Panel zeigt weiter die letzten bekannten Walls; sie gelten nicht als aktuell.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Willkommen bei Quorvane Trading. Ich bin Veylor, die Stimme an diesem Desk. Bitte wählen Sie Ihre Sprache, dann spreche ich sie ab jetzt.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Was handeln Sie? Wählen Sie zum Start eines aus. Weitere können Sie später hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Wählen Sie jetzt alle, die Sie beobachten. Danach wird Ihr Marktboard geordnet.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Was soll auf Ihren Desk? Wählen Sie nichts, bekommen Sie einen sauberen Chart. Sie können das jederzeit ergänzen.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Das ist Ihr Desk. Alles hier haben Sie selbst gewählt.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Alle Systeme im grünen Bereich.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

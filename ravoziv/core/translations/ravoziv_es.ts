@@ -1651,6 +1651,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>El panel de gamma mantiene los últimos muros conocidos; no deben citarse como actuales.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bienvenido a Quorvane Trading. Soy Veylor, la voz de esta mesa. Elige tu idioma y lo hablaré a partir de ahora.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>¿Qué operas? Elige uno para empezar. Puedes añadir más después.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Ahora elige todos los que sigues. Así se ordena tu tablero de mercado.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>¿Qué quieres en tu mesa? Si no eliges nada, tendrás un gráfico limpio. Puedes añadirlos en cualquier momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Esa es tu mesa. Todo lo que ves aquí lo elegiste tú.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Todos los sistemas en orden.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1671,6 +1671,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>Le panneau gamma garde les derniers murs connus ; il ne faut pas les citer comme actuels.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bienvenue chez Quorvane Trading. Je suis Veylor, la voix de ce desk. Choisissez votre langue, et je la parlerai à partir de maintenant.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Que tradez-vous ? Choisissez-en un pour commencer. Vous pourrez en ajouter d&apos;autres ensuite.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Choisissez maintenant tous ceux que vous suivez. Cela ordonne votre tableau de marché.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Que voulez-vous sur votre desk ? N&apos;en choisissez aucun et vous aurez un graphique épuré. Vous pourrez les ajouter à tout moment.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Voici votre desk. Tout ce qui s&apos;y trouve, c&apos;est vous qui l&apos;avez choisi.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Tous les systèmes sont nominaux.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

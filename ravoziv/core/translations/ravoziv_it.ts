@@ -1651,6 +1651,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>Il pannello gamma mantiene gli ultimi muri noti; non vanno citati come attuali.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Benvenuto in Quorvane Trading. Sono Veylor, la voce di questa postazione. Scegli la tua lingua e la parlerò da qui in avanti.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Cosa tradi? Scegline uno per iniziare. Potrai aggiungerne altri dopo.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Ora scegli tutti quelli che segui. Così si ordina la tua lavagna di mercato.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Cosa vuoi sulla tua postazione? Se non scegli niente avrai un grafico pulito. Puoi aggiungerli in qualsiasi momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Questa è la tua postazione. Tutto ciò che vedi l&apos;hai scelto tu.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Tutti i sistemi regolari.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

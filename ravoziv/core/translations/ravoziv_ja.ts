@@ -1651,6 +1651,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>ガンマパネルには直近のウォールが残っていますが、現在の水準として扱わないでください。</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Quorvane Tradingへようこそ。このデスクの声、Veylorです。言語を選んでください。ここからはその言語でお話しします。</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>何を取引しますか？まず一つ選んでください。後から追加できます。</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>次に、見ている銘柄をいくつでも選んでください。マーケットボードの並び順になります。</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>デスクに何を置きますか？何も選ばなければ、すっきりしたチャートになります。いつでも追加できます。</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>これがあなたのデスクです。ここにあるものはすべてあなたが選んだものです。</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>全システム正常。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1651,6 +1651,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>감마 패널에는 마지막으로 확인된 월이 남아 있지만, 현재 수준으로 인용하면 안 됩니다.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Quorvane Trading에 오신 것을 환영합니다. 이 데스크의 목소리, Veylor입니다. 언어를 선택해 주세요. 지금부터 그 언어로 말씀드리겠습니다.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>무엇을 거래하시나요? 먼저 하나를 고르세요. 나중에 더 추가할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>이제 지켜보는 종목을 모두 고르세요. 마켓 보드가 이 순서로 정렬됩니다.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>데스크에 무엇을 둘까요? 아무것도 고르지 않으면 깔끔한 차트가 됩니다. 언제든지 추가할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>이것이 당신의 데스크입니다. 여기 있는 모든 것은 직접 고르신 것입니다.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>모든 시스템 정상.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

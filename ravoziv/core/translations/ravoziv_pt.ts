@@ -1671,6 +1671,30 @@
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation>O painel de gamma mantém as últimas paredes conhecidas; não devem ser citadas como atuais.</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bem-vindo à Quorvane Trading. Eu sou Veylor, a voz desta mesa. Escolha seu idioma e eu passo a falar nele daqui em diante.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>O que você opera? Escolha um para começar. Você pode adicionar mais depois.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Agora escolha todos os que você acompanha. Isso organiza o seu painel de mercado.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>O que deve ficar na sua mesa? Se não escolher nada, você fica com um gráfico limpo. Pode adicionar a qualquer momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Esta é a sua mesa. Tudo aqui foi você quem escolheu.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Todos os sistemas normais.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1655,6 +1655,30 @@
         <source>the gamma flip</source>
         <translation>伽马翻转点</translation>
     </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>欢迎使用 Quorvane Trading。我是 Veylor，这个交易台的声音。请选择你的语言，之后我就用它和你说话。</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>你交易什么？先选一个开始，之后还可以再添加。</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>现在选出你关注的所有品种，市场看板会按此排序。</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>你的交易台上要放什么？什么都不选，就是一张干净的图表。这些随时都可以添加。</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>这就是你的交易台。这里的一切都是你自己选的。</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>所有系统运行正常。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

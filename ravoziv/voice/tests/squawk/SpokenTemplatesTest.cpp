@@ -457,11 +457,19 @@ QStringList copilotAnswers() {
             composeGammaReadContext(QStringLiteral("ES"), stale)};
 }
 
-// The persona's fixed sentences said on the trader's actions (drills, report cards, panels).
+// The persona's fixed sentences said on the trader's actions (drills, report cards, panels, the
+// settings page's test line, the quiet desk), and its lines through the first-run chooser.
 const char* const kPersonaLines[] = {
     "Drill armed. Simulated session.", "Drill complete. Scorecard ready.", "Report card ready.", "Day card copied.",
     "Opened that panel.", "Squawk online. Fills, stops and alert breaks are spoken.",
-    "I've got your levels. I'll call the crosses."};
+    "I've got your levels. I'll call the crosses.", "All systems nominal.",
+    "It has gone quiet. Nothing worth calling yet.", "English it is. I will speak it from here.",
+    "Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak "
+    "it from here.",
+    "What do you trade? Pick one to start. You can add more after.",
+    "Now pick as many as you watch. This orders your market board.",
+    "What should be on your desk? Pick none and you get a clean chart. You can add these any time.",
+    "That is your desk. Everything here is something you chose."};
 
 } // namespace
 
