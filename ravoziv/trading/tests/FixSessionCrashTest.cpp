@@ -114,9 +114,13 @@ TEST(FixSessionCrash, KilledMidSessionGetsTheMissedMessagesByResend) {
     ASSERT_TRUE(w.waitFor([&] { return readOut().contains("online"); }, 120000));
     w.acceptor.send("8", execReport("A", "EA"));
     ASSERT_TRUE(w.waitFor([&] { return readOut().contains("fill A"); }));
-    // The inbound expectation is written at the end of the event-loop turn that read A; a kill
-    // inside that turn would get A replayed as well, which is the safe side.
-    QTest::qWait(300);
+    // The inbound expectation is written at the end of the event-loop turn that read A (a kill
+    // inside that turn would get A replayed as well, which is the safe side): the kill waits for
+    // the file to say the next number expected is the one after A (Logon 1, A 2).
+    ASSERT_TRUE(w.waitFor([&] {
+        const QList<QByteArray> lines = testkit::Sandbox::readFile(w.config.sequenceFile).split('\n');
+        return lines.size() > 1 && lines.at(1).toULongLong() >= 3;
+    })) << testkit::Sandbox::readFile(w.config.sequenceFile).toStdString();
     child->kill(); // SIGKILL
     ASSERT_TRUE(child->waitForFinished(30000));
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
