@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Ziel — flat %1, %2.</translation>
+        <translation>Ziel — %1 flat, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
