@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -189,7 +190,7 @@ void BM_HeatIngest(benchmark::State& state) {
         state.ResumeTiming();
         chart.ingestDepthBook("ES", book);
     }
-    state.counters["levels"] = double(chart.heatLevels().size());
+    state.counters["levels"] = double(chart.heatLayer().heatLevels().size());
 }
 BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -200,10 +201,10 @@ void BM_HeatPictureRecord(benchmark::State& state) {
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
-    state.counters["levels"] = double(c.chart->heatLevels().size());
+    state.counters["levels"] = double(c.chart->heatLayer().heatLevels().size());
 }
 BENCHMARK(BM_HeatPictureRecord)->Unit(benchmark::kMillisecond);
 

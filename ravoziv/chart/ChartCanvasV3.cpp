@@ -8,7 +8,11 @@
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/CompareLayer.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -214,33 +218,6 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
     update();
 }
 
-#define QUORVANE_CHART_LAYER_SWITCH(setter, member)                                                                    \
-    void ChartCanvasV3::setter(bool on) {                                                                              \
-        if (on == member)                                                                                              \
-            return;                                                                                                    \
-        member = on;                                                                                                   \
-        dropChartLayerCaches();                                                                                        \
-        markDirty();                                                                                                   \
-        update();                                                                                                      \
-    }
-QUORVANE_CHART_LAYER_SWITCH(setSessionVolumeProfileEnabled, m_sessionVolumeProfileEnabled)
-QUORVANE_CHART_LAYER_SWITCH(setNakedPocEnabled, m_nakedPocEnabled)
-QUORVANE_CHART_LAYER_SWITCH(setDevelopingVaEnabled, m_developingVaEnabled)
-QUORVANE_CHART_LAYER_SWITCH(setClusterBubblesEnabled, m_clusterBubblesEnabled)
-#undef QUORVANE_CHART_LAYER_SWITCH
-
-// The point of control belongs to the profile pass; without the pass there is none to show.
-void ChartCanvasV3::setVolumeProfileEnabled(bool on) {
-    if (on == m_volumeProfileEnabled)
-        return;
-    m_volumeProfileEnabled = on;
-    if (!on)
-        m_visiblePocPrice = 0;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
-
 void ChartCanvasV3::setGexEnabled(bool on) {
     if (on == m_gexEnabled)
         return;
@@ -353,7 +330,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_displaySymbol.clear();
     resetViewState();
     clearFormingBar();
-    clearHeatHistory();
+    m_heatLayer->clear();
     m_tapePrints.clear();
     m_tapeHead = 0;
     m_tapeWrapped = false;
@@ -366,7 +343,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     dropChartLayerCaches();
     markDirty();
     // A chart never compares with itself.
-    if (!m_compareSymbol.isEmpty() && m_compareSymbol == m_symbol.toUpper())
+    if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
         setCompareSymbol(QString());
     m_greekPts.clear();
     m_chainSpot = 0;
@@ -395,9 +372,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     dropChartLayerCaches();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
-    if (!m_compareSymbol.isEmpty()) {
-        resetCompareData();
-        emit historyRequested(m_compareSymbol, m_timeframe);
+    if (!m_compareLayer->symbol().isEmpty()) {
+        m_compareLayer->reset();
+        emit historyRequested(m_compareLayer->symbol(), m_timeframe);
     }
     emit timeframeChanged(m_timeframe);
 }
@@ -405,8 +382,8 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
 void ChartCanvasV3::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (timeframe != historyKey())
         return;
-    if (!m_compareSymbol.isEmpty() && symbol.compare(m_compareSymbol, Qt::CaseInsensitive) == 0)
-        rebuildCompareSeries();
+    if (!m_compareLayer->symbol().isEmpty() && symbol.compare(m_compareLayer->symbol(), Qt::CaseInsensitive) == 0)
+        m_compareLayer->rebuild(historyKey());
     if (symbol.toUpper() != m_symbol.toUpper())
         return;
     m_loading = false;
@@ -458,8 +435,11 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         onStudiesBuilt(token, std::move(result));
         return;
     }
-    if (token != 0 && token == m_compareJobId) {
-        onCompareBuilt(std::move(result));
+    if (token != 0 && token == m_compareLayer->jobId()) {
+        if (m_compareLayer->onBuilt(std::move(result))) {
+            markDirty();
+            update();
+        }
         return;
     }
     if (token == 0 || token != m_workspaceJobId)
@@ -730,7 +710,7 @@ void ChartCanvasV3::refreshLiveFoldGate() {
     if (g == m_liveFoldGate)
         return;
     m_liveFoldGate = g;
-    if (m_chartType != ChartType::Candles || m_nakedPocEnabled)
+    if (m_chartType != ChartType::Candles || m_profileLayer->nakedPocEnabled())
         dropChartLayerCaches();
     markDirty();
 }

@@ -110,6 +110,12 @@ int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
 
+// The layers of the heat, profile and gamma passes (their section of the chart below).
+class DepthHeatLayer;
+class VolumeProfileLayer;
+class ClusterBubblesLayer;
+struct VisibleVolumeProfile;
+
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
 public:
@@ -206,37 +212,10 @@ public:
     int64_t tapeOldestMs() const { return m_tapeOldestMs; }
     int tradesSincePoll() const { return m_tradesSincePoll; }
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
-    uint64_t heatGeneration() const { return m_heatGeneration; }
 
-    // --- depth heat history (ChartCanvasV3_Heat.cpp): per price, where size rested and how big
-    // it got. Prices are keyed at one millionth; times are wall-clock milliseconds.
-    struct HeatEpisode {
-        int64_t startMs = 0;
-        int64_t endMs = 0;
-        uint32_t size = 0;
-    };
-    struct HeatLevel {
-        int64_t runStartMs = 0; // 0: no open run
-        int64_t runLastMs = 0;
-        uint32_t runSize = 0;
-        uint32_t peakSize = 0;
-        uint8_t episodeCount = 0;
-        HeatEpisode episodes[3];
-    };
-    static constexpr int kHeatLevelCap = 2048;
-    static int64_t heatPriceKey(double price);
-    const QHash<int64_t, HeatLevel>& heatLevels() const { return m_heatLevels; }
-    QByteArray heatFingerprintForTest() const;
-    void accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t nowMs, bool& changed);
-    void finishHeatIngest(bool changed);
-    // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
-    float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
-    void drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const;
-    // The heat layer is defined (its picture is recorded only when something draws it as one).
-    bool hasHeatPicture() const { return m_heatLayerValid; }
-    // heatTimeToX of many times at once, the way the heat picture places its bands.
-    std::vector<float> heatColumnsForTest(const std::vector<int64_t>& times, const CoordinateMapper& mapper) const;
-    uint64_t heatLayerKey() const { return m_heatLayerKey; }
+    // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
+    // the books build, its bands and its picture
+    DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
     // Where the right-edge overlays sit: the gamma ladder's lane, the visible profile's lane and
     // the rightmost x that right-edge labels may use.
     struct EdgeLanes {
@@ -252,34 +231,12 @@ public:
     EdgeLanes arbitrateEdgeLanes() const;
     bool gammaLadderRenderable() const;
 
-    // --- volume profiles and area fill (ChartCanvasV3_Profiles.cpp)
-    struct VisibleProfile {
-        int rows = 0; // 0: no profile
-        double lowPrice = 0;
-        double rowHeight = 0;
-        double pocVolume = 0;
-        std::vector<double> volume, buyVolume, sellVolume;
-        int pocRow = -1, valRow = -1, vahRow = -1;
-    };
-    // A naked point of control the last session pass drew: where its line starts and its price.
-    struct NakedPocRay {
-        float y = 0;
-        float startX = 0;
-        double price = 0;
-    };
-    VisibleProfile computeVisibleProfile() const;
-    // The same, kept while the bars, the rows in view and the price range stay: the gamma plates
-    // read it on every frame.
-    const VisibleProfile& visibleProfile() const;
-    // The 70 % value area around `poc` over `volume` (ties grow upward); `lo` and `hi` the bounds.
-    static void valueAreaOf(const std::vector<double>& volume, int poc, double total, int& lo, int& hi);
-    // Rows of one session's point-of-control profile: one per tick, at least 32, at most 2,048.
-    static int sessionPocRowCount(double range, double tick);
-    void drawVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawSessionVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawSessionPocOverlays(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp) and the area fill
+    // The profile passes and what they found, handed the frame as it stands.
+    VolumeProfileLayer& profileLayer() const;
+    // The visible range's profile, kept while the bars, the rows in view and the price range stay.
+    const VisibleVolumeProfile& visibleProfile() const;
     void drawAreaFill(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    const std::vector<NakedPocRay>& nakedPocRays() const { return m_nakedPocRays; }
 
     // --- gamma ladder, markers, levels and their confluence (ChartCanvasV3_Gamma.cpp) and the
     // cluster bubbles (ChartCanvasV3_Bubbles.cpp)
@@ -299,15 +256,11 @@ public:
     // empty without a ladder lane.
     QByteArray gammaLaneCaption() const;
     void drawGammaLaneCaption(SkCanvas* canvas) const;
-    // Liquidity resting in the book now (an open heat run seen within 5 s) within [lo, hi].
-    QList<RestingLevel> restingNow(double lo, double hi, int64_t nowMs) const;
-    static QList<RestingLevel> shelvesFrom(const QList<RestingLevel>& resting);
-    // shelvesFrom(restingNow()) over the shown range, kept until the heat table changes, the range
-    // moves or a run in it has been quiet for 5 s.
+    // The book's outsized resting size over the shown range (DepthHeatLayer::shelvesInView).
     const QList<RestingLevel>& shelvesInView() const;
     static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
                                     const QList<RestingLevel>& shelves);
-    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& profile,
+    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& profile,
                       const QList<RestingLevel>& shelves) const;
     void drawGexLevels(SkCanvas* canvas) const;
     QStringList gammaAlertEntriesForTest() const;
@@ -318,25 +271,20 @@ public:
         int agree = 1;
     };
     const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
-    void drawClusterBubbles(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    static QByteArray clusterBubbleLabel(double volume);
+    // The cluster bubbles (ClusterBubblesLayer), handed the clusters and the view as they stand.
+    ClusterBubblesLayer& bubblesLayer() const;
     // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
     // (all 0 when none).
     const float* sessionStatsBox() const;
     // The price-limit notice's versions as last made (PriceLimitsLayer).
     const QList<QByteArray>& priceLimitMemo() const;
 
-    // --- paper-trading overlay (ChartCanvasV3_Paper.cpp): the working paper orders and the
-    // position of the chart's symbol, pushed by the paper book's owner
+    // --- paper-trading overlay (PaperTradingLayer): the working paper orders and the position
+    // of the chart's symbol, pushed by the paper book's owner; the layer holds them, its rows
+    // and the drag of a row
     void setPaperOrders(const QList<quorvane::PaperOrder>& orders);
     void setPaperPosition(const quorvane::PaperPosition& position);
-    const QList<PaperOrder>& paperOrders() const { return m_paperOrders; }
-    void drawPaperTrading(SkCanvas* canvas);
-    const QList<std::pair<QRectF, quint64>>& orderRowHits() const { return m_orderRowHits; }
-    // The price tags of the last frame: (top, bottom) each, in drawing order.
-    const QList<std::pair<float, float>>& paperTagSpansForTest() const { return m_paperTagSpans; }
-    bool isOrderDragActive() const { return m_orderDragActive; }
-    double orderDragPrice() const { return m_orderDragPrice; }
+    const class PaperTradingLayer& paperTradingLayer() const;
 
     // --- marks pushed at times (ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer,
     // GhostFillsLayer, GhostEventsLayer and FilingEventsLayer): one reviewed journal round trip
@@ -351,18 +299,9 @@ public:
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
 
-    // --- compare series, overlay and spread pane (ChartCanvasV3_Compare.cpp)
-    // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
-    // the same time wins; rows without a positive time or close are skipped).
-    static QHash<qint64, double> parseCompareCloses(const QByteArray& payload);
-    void rebuildCompareSeries();
-    void onCompareBuilt(std::shared_ptr<void> result);
-    const QHash<qint64, double>& compareCloses() const { return m_compareCloses; }
-    uint64_t compareJobId() const { return m_compareJobId; }
-    float spreadPaneTop() const { return m_spreadPaneTop; }
-    float spreadPaneHeight() const { return m_spreadPaneHeight; }
-    void drawCompareOverlay(SkCanvas* canvas) const;
-    void drawCompareSpreadPane(SkCanvas* canvas) const;
+    // --- compare series, overlay and spread pane (CompareLayer, CompareSpreadPaneLayer): the
+    // layer holds the symbol, its closes, the build job and the pane's place
+    const class CompareLayer& compareLayer() const;
 
     // Ghost fills and events of a replayed session, filing marks.
     using GhostFillMark = ChartGhostFill;
@@ -547,10 +486,8 @@ public:
     float headerRightEdge() const { return m_headerRightEdge; }
     float hintLeftEdge() const { return m_hintLeftEdge; }
     int shapedTextCount() const { return int(m_shapedText.size()); }
-    double visiblePocPrice() const { return m_visiblePocPrice; }
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
-    void setVisiblePocPriceForTest(double price) { m_visiblePocPrice = price; }
 
     // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
     using AlertLine = QPair<QString, double>; // (alert id, price)
@@ -809,11 +746,10 @@ public:
     static void setPromptSeamForTest(const PromptSeam* seam);
     static const PromptSeam* promptSeam();
     void setCompareSymbol(const QString& symbol);
-    QString compareSymbol() const { return m_compareSymbol; }
+    QString compareSymbol() const;
     void setCompareSpreadEnabled(bool on);
-    bool isCompareSpreadEnabled() const { return m_compareSpreadEnabled; }
-    uint64_t compareGeneration() const { return m_compareGeneration; }
-    void resetCompareData();
+    bool isCompareSpreadEnabled() const;
+    uint64_t compareGeneration() const;
     // The film room's label in place of the symbol in the header; `setSymbol` clears it.
     void setDisplaySymbol(const QString& label);
     QString displaySymbol() const { return m_displaySymbol; }
@@ -879,17 +815,17 @@ public slots:
     void setPriceLimitsEnabled(bool on);
     bool isPriceLimitsEnabled() const { return m_priceLimitsEnabled; }
     void setHeatmapEnabled(bool on);
-    bool isHeatmapEnabled() const { return m_heatmapEnabled; }
+    bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
-    bool isVolumeProfileEnabled() const { return m_volumeProfileEnabled; }
+    bool isVolumeProfileEnabled() const;
     void setSessionVolumeProfileEnabled(bool on);
-    bool isSessionVolumeProfileEnabled() const { return m_sessionVolumeProfileEnabled; }
+    bool isSessionVolumeProfileEnabled() const;
     void setNakedPocEnabled(bool on);
-    bool isNakedPocEnabled() const { return m_nakedPocEnabled; }
+    bool isNakedPocEnabled() const;
     void setDevelopingVaEnabled(bool on);
-    bool isDevelopingVaEnabled() const { return m_developingVaEnabled; }
+    bool isDevelopingVaEnabled() const;
     void setClusterBubblesEnabled(bool on);
-    bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
+    bool isClusterBubblesEnabled() const;
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
     bool isGexEnabled() const { return m_gexEnabled; }
@@ -1064,12 +1000,6 @@ private:
     bool m_feedStale = false;
 
     // Display switches and generations of overlays that later passes draw.
-    bool m_heatmapEnabled = true;
-    bool m_volumeProfileEnabled = true;
-    bool m_sessionVolumeProfileEnabled = false;
-    bool m_nakedPocEnabled = false;
-    bool m_developingVaEnabled = false;
-    bool m_clusterBubblesEnabled = true;
     bool m_gexEnabled = true;
     bool m_gammaLadderEnabled = true;
     int m_gammaLadderPos = 2;
@@ -1088,53 +1018,16 @@ private:
     qint64 m_primarySelectedId = 0;
     QSet<qint64> m_selectedIds;
     qint64 m_hoveredLevelId = 0;
-    QString m_compareSymbol;
-    bool m_compareSpreadEnabled = false;
-    uint64_t m_compareGeneration = 0;
-    QHash<qint64, double> m_compareCloses;
-    QByteArray m_compareAppliedJson, m_comparePendingJson;
-    uint64_t m_compareJobId = 0;
-    float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
-    uint64_t m_heatGeneration = 0;
+    CompareLayer* m_compareLayer = nullptr; // owned by m_layers, as is the spread pane's layer
+    void feedCompare();
+    void layoutComparePane();
     std::shared_ptr<const DepthBook> m_depthBook;
-    QHash<int64_t, HeatLevel> m_heatLevels;
-    int64_t m_lastHeatBumpMs = 0;
-    sk_sp<SkPicture> m_heatPicture;
-    sk_sp<SkImage> m_heatImage;
-    QImage m_heatPixels;
-    QRect m_heatRect; // device pixels of m_heatImage that hold bands
-    QRect heatContentRect() const;
-    uint64_t m_heatLayerKey = 0;
-    bool m_heatLayerValid = false;
-    uint64_t m_heatChanges = 0; // every change of the heat table
-    struct VisibleProfileMemo {
-        uint64_t workspace = ~0ull, data = 0, first = 0, count = 0;
-        double lo = 0, hi = 0;
-        float plotHeight = -1;
-        VisibleProfile profile;
-    };
-    mutable VisibleProfileMemo m_visibleProfileMemo;
-    struct ShelvesMemo {
-        uint64_t changes = ~0ull;
-        double lo = 0, hi = 0;
-        int64_t from = 0, until = -1; // the times the shelves hold for
-        QList<RestingLevel> shelves;
-    };
-    mutable ShelvesMemo m_shelvesMemo;
-    CoordinateMapper m_heatMapper;
-    double m_heatPriceLo = 0, m_heatPriceHi = 0;
-    const sk_sp<SkPicture>& heatLayerPicture();
-    void dropHeatLayer();
-    void clearHeatHistory();
-    void trimHeatTable();
-    void rebuildHeatLayer();
-    void rasterizeHeatLayer();
-    void refreshHeatLayer(bool busy);
-    void drawHeatLayer(SkCanvas* canvas, bool gpu);
-    bool heatLayerShown() const;
-    bool heatLayerAsImage(const SkCanvas* canvas, bool gpu) const;
-    // The heat layer will be painted as an image and that image is not made yet.
-    bool heatRasterDue(const SkCanvas* canvas, bool gpu) const;
+    DepthHeatLayer* m_heatLayer = nullptr; // owned by m_layers
+    // Hands the heat layer the frame: the bars, the chart layer's view and, while composing, the
+    // layer's vertical transform.
+    void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
+    std::unique_ptr<VolumeProfileLayer> m_profileLayer;
+    std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_drawGeneration = 0;
     uint64_t m_hoverGeneration = 0;
@@ -1340,22 +1233,11 @@ private:
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
-    mutable double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
-    mutable std::vector<NakedPocRay> m_nakedPocRays;
     mutable std::vector<GexPlateHit> m_gexPlates;
-    QList<PaperOrder> m_paperOrders;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;
-    PaperPosition m_paperPosition;
-    QList<std::pair<QRectF, quint64>> m_orderRowHits;
-    QList<std::pair<float, float>> m_paperTagSpans;
-    bool m_orderPressed = false, m_orderDragActive = false;
-    quint64 m_orderDragId = 0;
-    double m_orderDragPrice = 0;
-    QPoint m_orderPressPoint;
-    bool paperOrderPress(const QPoint& at);
-    bool paperOrderMove(const QPoint& at);
-    bool paperOrderRelease(const QPoint& at);
+    PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
+    void feedPaperTrading();
     QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
 

@@ -3,6 +3,9 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
 #include "core/Logging.h"
@@ -87,12 +90,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotWidth = float(width() - 72);
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    m_spreadPaneTop = m_spreadPaneHeight = 0;
-    if (m_compareSpreadEnabled && !m_compareSymbol.isEmpty() && m_plotHeight > 160) {
-        m_spreadPaneHeight = std::clamp(std::floor(0.18f * m_plotHeight), 28.0f, 96.0f);
-        m_spreadPaneTop = m_plotTop + m_plotHeight - m_spreadPaneHeight;
-        m_plotHeight -= m_spreadPaneHeight + 4;
-    }
+    layoutComparePane();
     layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
@@ -269,7 +267,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatGeneration);
+    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
     k.add(m_periodLevelsGeneration).add(m_adoptedImages).add(m_layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
     return k.h;
@@ -386,7 +384,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
     }
-    mix(m_compareGeneration);
+    mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
     mix(m_visibleCount);
@@ -407,11 +405,11 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_formingBar.seeded)
         mix(uint64_t(m_formingBar.climax));
     mix(m_areaFillEnabled ? 1 : 0);
-    mix(m_volumeProfileEnabled ? 86 : 0);
-    mix(m_sessionVolumeProfileEnabled ? 87 : 0);
-    mix(m_nakedPocEnabled ? 78 : 0);
-    mix(m_developingVaEnabled ? 68 : 0);
-    mix(m_heatmapEnabled ? 78 : 0);
+    mix(m_profileLayer->visibleEnabled() ? 86 : 0);
+    mix(m_profileLayer->sessionsEnabled() ? 87 : 0);
+    mix(m_profileLayer->nakedPocEnabled() ? 78 : 0);
+    mix(m_profileLayer->developingVaEnabled() ? 68 : 0);
+    mix(m_heatLayer->enabled() ? 78 : 0);
     mix(uint64_t(int(m_chartType)));
     mix(m_themeSignature);
     mix(m_liveFoldGate ? 241 : 0);
@@ -485,8 +483,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
     if (m_chartType != ChartType::Candles)
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
-    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
-    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
@@ -511,7 +510,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
         rebuildChartLayer();
         m_chartLayerKey = key.h;
     }
-    refreshHeatLayer(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    feedHeatLayer();
+    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -566,21 +566,22 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         drawAreaFill(c, m);
     if (studies)
         recordStudyBands(c, m);
-    if (m_volumeProfileEnabled && !m_motionRaster) {
-        m_visiblePocPrice = 0;
-        drawVolumeProfile(c, m);
+    VolumeProfileLayer& profiles = profileLayer();
+    if (profiles.visibleEnabled() && !m_motionRaster) {
+        profiles.setVisiblePocPrice(0);
+        profiles.drawVisibleProfile(c, m);
     }
-    if (m_sessionVolumeProfileEnabled)
-        drawSessionVolumeProfile(c, m);
-    if (m_nakedPocEnabled || m_developingVaEnabled)
-        drawSessionPocOverlays(c, m);
+    if (profiles.sessionsEnabled())
+        profiles.drawSessionProfiles(c, m);
+    if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
+        profiles.drawSessionPocOverlays(c, m);
     if (!m_motionRaster)
         drawGammaLadder(c, m);
     recordPriceLayer(c, m);
     if (studies)
         renderOverlayStudies(c);
-    if (m_clusterBubblesEnabled)
-        drawClusterBubbles(c, m);
+    if (m_bubblesLayer->enabled())
+        bubblesLayer().draw(c, m);
     if (studies) {
         // The cone statistics are cached in the chart; filling them in is the chart's own state.
         const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
@@ -759,8 +760,9 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     if (m_chartType != ChartType::Candles)
         key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
     key.flag(realFamily(), 0x62);
-    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
-    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
@@ -853,9 +855,10 @@ void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
     edge.firstPos = double(m_visibleFirst);
     canvas->save();
     canvas->translate(float(m_scrollShiftPx), 0);
-    if (m_volumeProfileEnabled) {
-        m_visiblePocPrice = 0;
-        drawVolumeProfile(canvas, edge);
+    if (m_profileLayer->visibleEnabled()) {
+        VolumeProfileLayer& profiles = profileLayer();
+        profiles.setVisiblePocPrice(0);
+        profiles.drawVisibleProfile(canvas, edge);
     }
     drawGammaLadder(canvas, edge);
     canvas->restore();
@@ -918,19 +921,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
-    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
+    feedHeatLayer(gpu, float(G), float(F));
+    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && m_heatLayer->rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
         const bool handedOff = QThreadPool::globalInstance()->tryStart([this, &heatDone] {
-            rasterizeHeatLayer();
+            m_heatLayer->rasterize();
             heatDone.signal();
         });
         rasterizeChartLayer();
         if (handedOff)
             heatDone.wait();
     }
-    drawHeatLayer(canvas, gpu);
     compositionLayers(ChartPass::HeatLayer);
     if (!motion) {
         if (useImage && m_layerRecorded && !m_chartLayerImage)

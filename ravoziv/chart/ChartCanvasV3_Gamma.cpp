@@ -2,6 +2,7 @@
 // chevrons and top-strike diamonds (scene tail), and the key levels with their plates, marked
 // where the visible profile or liquidity resting in the book agrees with them.
 #include "chart/ChartCanvasV3.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLines.h"
 
 #include "core/Translation.h"
@@ -356,62 +357,6 @@ void ChartCanvasV3::drawGammaLaneCaption(SkCanvas* c) const {
 
 // ---------------------------------------------------------------- confluence
 
-QList<ChartCanvasV3::RestingLevel> ChartCanvasV3::restingNow(double lo, double hi, int64_t now) const {
-    QList<RestingLevel> out;
-    for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
-        const HeatLevel& l = it.value();
-        const double price = double(it.key()) / 1e6;
-        if (l.runStartMs != 0 && now - l.runLastMs <= 5000 && price >= lo && price <= hi)
-            out.append({price, l.runSize});
-    }
-    return out;
-}
-
-const QList<ChartCanvasV3::RestingLevel>& ChartCanvasV3::shelvesInView() const {
-    const int64_t now = nowMs();
-    ShelvesMemo& memo = m_shelvesMemo;
-    if (memo.changes == m_heatChanges && memo.lo == m_shownPriceLo && memo.hi == m_shownPriceHi && memo.from <= now &&
-        now <= memo.until)
-        return memo.shelves;
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    memo.shelves = shelvesFrom(restingNow(lo, hi, now));
-    // The runs counted now stay counted until the first of them has been quiet for 5 s; the others
-    // come back only with a change of the table.
-    int64_t until = std::numeric_limits<int64_t>::max();
-    for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
-        const HeatLevel& l = it.value();
-        const double price = double(it.key()) / 1e6;
-        if (l.runStartMs != 0 && now - l.runLastMs <= 5000 && price >= lo && price <= hi)
-            until = std::min(until, l.runLastMs + 5000);
-    }
-    memo.changes = m_heatChanges;
-    memo.lo = lo;
-    memo.hi = hi;
-    memo.from = now;
-    memo.until = until;
-    return memo.shelves;
-}
-
-// Outsized resting size: at least three times the median and no less than the 90th percentile.
-QList<ChartCanvasV3::RestingLevel> ChartCanvasV3::shelvesFrom(const QList<RestingLevel>& resting) {
-    if (resting.size() < 8)
-        return {};
-    std::vector<uint32_t> sizes;
-    sizes.reserve(size_t(resting.size()));
-    for (const RestingLevel& r : resting)
-        sizes.push_back(r.second);
-    std::sort(sizes.begin(), sizes.end());
-    const size_t n = sizes.size();
-    const uint32_t median = sizes[n / 2];
-    const uint32_t p90 = sizes[std::min(n - 1, 9 * n / 10)];
-    const uint32_t threshold = std::max(3u * std::max(median, 1u), p90);
-    QList<RestingLevel> out;
-    for (const RestingLevel& r : resting)
-        if (r.second >= threshold)
-            out.append(r);
-    return out;
-}
-
 ChartCanvasV3::Confluence ChartCanvasV3::confluenceFor(double price, double tol, double poc, double vah, double val,
                                                        const QList<RestingLevel>& shelves) {
     Confluence out;
@@ -440,7 +385,7 @@ ChartCanvasV3::Confluence ChartCanvasV3::confluenceFor(double price, double tol,
     return out;
 }
 
-int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& p,
+int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& p,
                                  const QList<RestingLevel>& shelves) const {
     if (level.kind < 0 || level.kind > 2)
         return 1;
@@ -457,7 +402,7 @@ int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleProf
 }
 
 QStringList ChartCanvasV3::gammaAlertEntriesForTest() const {
-    const VisibleProfile& p = visibleProfile();
+    const VisibleVolumeProfile& p = visibleProfile();
     const QList<RestingLevel>& shelves = shelvesInView();
     QList<RavozivGexLevel> levels;
     for (const RavozivGexLevel& l : m_gexLevels)
@@ -506,7 +451,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
     const float startX = e.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 ? e.ladderRect[2] + 2 : plotL;
     const float R = e.rightLimitX;
     const int decimals = decimalsForTick(m_tickSize);
-    const VisibleProfile& profile = visibleProfile();
+    const VisibleVolumeProfile& profile = visibleProfile();
     const QList<RestingLevel>& shelves = shelvesInView();
     const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
     struct Plate {

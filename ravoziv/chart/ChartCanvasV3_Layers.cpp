@@ -4,15 +4,21 @@
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/CompareLayer.h"
+#include "chart/CompareSpreadPaneLayer.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/GhostMarksLayer.h"
+#include "chart/PaperTradingLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyPaneLayer.h"
 #include "chart/TapeAheadLayer.h"
 #include "chart/TradeMarkLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/canvas/SkFont.h"
@@ -55,6 +61,14 @@ private:
 void ChartCanvasV3::buildLayers() {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(*this);
     m_layers = std::make_unique<ChartLayerList>();
+    // Drawn inside the chart layer's own recording, between its bands and the bars.
+    m_profileLayer = std::make_unique<VolumeProfileLayer>();
+    m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
+    m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
+    m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
+                                      const std::function<QRect()>& content) {
+        return rasterizeLayerInto(pixels, paint, content);
+    });
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
     m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));
@@ -65,9 +79,66 @@ void ChartCanvasV3::buildLayers() {
     m_sessionStatsLayer = &static_cast<SessionStatsLayer&>(m_layers->add(std::make_unique<SessionStatsLayer>()));
     m_priceLimitsLayer = &static_cast<PriceLimitsLayer&>(m_layers->add(std::make_unique<PriceLimitsLayer>()));
     m_tapeAheadLayer = &static_cast<TapeAheadLayer&>(m_layers->add(std::make_unique<TapeAheadLayer>()));
+    m_paperTradingLayer = &static_cast<PaperTradingLayer&>(m_layers->add(std::make_unique<PaperTradingLayer>()));
+    m_compareLayer = &static_cast<CompareLayer&>(m_layers->add(std::make_unique<CompareLayer>()));
+    m_layers->add(std::make_unique<CompareSpreadPaneLayer>(*m_compareLayer));
 }
 
 const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
+
+// ---------------------------------------------------------------- the paper book
+
+void ChartCanvasV3::setPaperOrders(const QList<PaperOrder>& orders) {
+    if (!m_paperTradingLayer->setOrders(orders))
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setPaperPosition(const PaperPosition& position) {
+    if (!m_paperTradingLayer->setPosition(position))
+        return;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+const PaperTradingLayer& ChartCanvasV3::paperTradingLayer() const { return *m_paperTradingLayer; }
+
+void ChartCanvasV3::feedPaperTrading() {
+    PaperTradingLayer::Inputs in;
+    in.shownLo = m_shownPriceLo;
+    in.shownHi = m_shownPriceHi;
+    in.decimals = decimalsForTick(m_tickSize);
+    in.lastTradePrice = m_lastTradePrice;
+    m_paperTradingLayer->setInputs(in);
+}
+
+// ---------------------------------------------------------------- the compare symbol
+
+QString ChartCanvasV3::compareSymbol() const { return m_compareLayer->symbol(); }
+
+bool ChartCanvasV3::isCompareSpreadEnabled() const { return m_compareLayer->spreadEnabled(); }
+
+uint64_t ChartCanvasV3::compareGeneration() const { return m_compareLayer->generation(); }
+
+const CompareLayer& ChartCanvasV3::compareLayer() const { return *m_compareLayer; }
+
+void ChartCanvasV3::layoutComparePane() {
+    m_plotHeight -= m_compareLayer->layoutSpreadPane(m_plotTop, m_plotHeight);
+}
+
+void ChartCanvasV3::feedCompare() {
+    CompareLayer::Inputs in;
+    if (!m_compareLayer->symbol().isEmpty()) {
+        in.rows = rows();
+        in.rowCount = rowCount();
+        in.shownLo = m_shownPriceLo;
+        in.shownHi = m_shownPriceHi;
+        in.chartSymbol = m_symbol.toUpper();
+        in.hasWorkspace = bool(m_workspace);
+    }
+    m_compareLayer->setInputs(in);
+}
 
 // ---------------------------------------------------------------- economic events
 

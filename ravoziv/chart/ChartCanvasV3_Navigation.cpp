@@ -4,6 +4,7 @@
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartStudyButtons.h"
+#include "chart/PaperTradingLayer.h"
 
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
@@ -217,7 +218,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         m_levelDragMode = 0;
         m_groupDragCopies.clear();
     }
-    if (toolbarPress(at) || chartStudyButtonPress(*this, at) || paperOrderPress(at)) {
+    if (toolbarPress(at) || chartStudyButtonPress(*this, at) || m_paperTradingLayer->press(at)) {
         event->accept();
         return;
     }
@@ -271,7 +272,12 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const uint64_t count = rowCount();
     const int W = width();
-    if (paperOrderMove(at)) {
+    bool orderMoved = false;
+    if (m_paperTradingLayer->move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize, orderMoved)) {
+        if (orderMoved) {
+            ++m_sceneObjectsGeneration;
+            markDirty();
+        }
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -369,7 +375,17 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    if (paperOrderRelease(at) || drawingRelease(at)) {
+    const PaperTradingLayer::Release order =
+        m_paperTradingLayer->release(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize);
+    if (order.handled) {
+        ++m_sceneObjectsGeneration;
+        markDirty();
+        if (order.cancel)
+            emit cancelOrderRequested(order.id);
+        else if (order.price > 0)
+            emit modifyOrderRequested(order.id, order.price);
+    }
+    if (order.handled || drawingRelease(at)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }

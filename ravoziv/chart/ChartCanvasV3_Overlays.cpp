@@ -4,6 +4,8 @@
 // again and again, so the setters that can compare cheaply skip an equal push entirely.
 #include "chart/ChartCanvasV3.h"
 
+#include "chart/CompareLayer.h"
+
 #include "market/Instruments.h"
 #include "market/SessionTemplate.h"
 
@@ -163,13 +165,11 @@ void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
     if (s == m_symbol.toUpper())
         s.clear();
-    if (s == m_compareSymbol)
+    if (!m_compareLayer->setSymbol(s))
         return;
-    m_compareSymbol = s;
-    resetCompareData();
     if (!s.isEmpty()) {
-        emit historyRequested(m_compareSymbol, m_timeframe);
-        rebuildCompareSeries(); // the store may hold the history already
+        emit historyRequested(s, m_timeframe);
+        m_compareLayer->rebuild(historyKey()); // the store may hold the history already
     }
     invalidateLayer();
     markDirty();
@@ -177,22 +177,11 @@ void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
 }
 
 void ChartCanvasV3::setCompareSpreadEnabled(bool on) {
-    if (on == m_compareSpreadEnabled)
+    if (!m_compareLayer->setSpreadEnabled(on))
         return;
-    m_compareSpreadEnabled = on;
-    ++m_compareGeneration;
     dropChartLayerCaches();
     markDirty();
     update();
-}
-
-// A build still in flight is ignored when it returns: its job number no longer matches.
-void ChartCanvasV3::resetCompareData() {
-    m_compareCloses.clear();
-    m_compareAppliedJson.clear();
-    m_comparePendingJson.clear();
-    m_compareJobId = 0;
-    ++m_compareGeneration;
 }
 
 // ---------------------------------------------------------------- film room and chrome

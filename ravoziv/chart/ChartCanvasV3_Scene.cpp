@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
 #include "chart/FormingStudySegments.h"
@@ -445,7 +446,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
-    drawPaperTrading(canvas);
+    feedPaperTrading();
     paintLayers(ChartPass::PaperTrading, canvas);
     paintLayers(ChartPass::GhostFills, canvas);
     paintLayers(ChartPass::GhostEvents, canvas);
@@ -662,7 +663,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     feedCornerNotices();
     paintLayers(ChartPass::SessionStats, canvas);
     paintLayers(ChartPass::PriceLimits, canvas);
-    drawCompareOverlay(canvas);
+    feedCompare();
     paintLayers(ChartPass::CompareOverlay, canvas);
     placeEconCountdown();
     paintLayers(ChartPass::EconFlags, canvas);
@@ -670,7 +671,6 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     feedTapeAhead();
     paintLayers(ChartPass::TapeAhead, canvas);
     renderSubpaneStudies(canvas);
-    drawCompareSpreadPane(canvas);
     paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
@@ -1063,8 +1063,8 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         };
         Pill pills[2] = {{p, p >= ref ? m_theme.up : m_theme.down, m.priceToY(p)}, {}};
         int pillCount = 1;
-        if (m_visiblePocPrice > 0)
-            pills[pillCount++] = {m_visiblePocPrice, m_theme.accent, m.priceToY(m_visiblePocPrice)};
+        if (const double poc = m_profileLayer->visiblePocPrice(); poc > 0)
+            pills[pillCount++] = {poc, m_theme.accent, m.priceToY(poc)};
         if (pillCount == 2 && pills[1].y < pills[0].y)
             std::swap(pills[0], pills[1]);
         float limit = -1e9f;

@@ -35,11 +35,7 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_drawingsLayer.reset();
         m_chromeImage.reset();
         m_readoutCard.reset();
-        m_layers->dropCaches();
-        m_heatPicture.reset();
-        m_heatImage.reset();
-        m_heatPixels = QImage();
-        m_heatLayerKey = 0;
+        m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
     };

@@ -60,6 +60,24 @@ bool SessionStatsLayer::hitTest(const ChartLayerView&, float x, float y) const {
 int64_t SessionStatsLayer::sessionDayOf(int64_t startSec) {
     return std::chrono::sys_days{futuresTradeDay(startSec)}.time_since_epoch().count() - 1;
 }
+
+int64_t SessionStatsLayer::SessionDays::dayOf(int64_t startSec) {
+    if (m_from <= startSec && startSec < m_to)
+        return m_day;
+    m_day = sessionDayOf(startSec);
+    // The day runs from its own 18:00 reopen to the next day's; kept only when the clock agrees.
+    const int64_t from = newYorkInstant(m_day, kFuturesReopenMinute);
+    const int64_t to = newYorkInstant(m_day + 1, kFuturesReopenMinute);
+    if (from <= startSec && startSec < to) {
+        m_from = from;
+        m_to = to;
+    } else {
+        m_from = 1;
+        m_to = 0;
+    }
+    return m_day;
+}
+
 SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChartV2HaBar* r, uint64_t n,
                                                           double tick) {
     Figures f;
@@ -99,30 +117,32 @@ SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChart
     }
 
     // Today's volume against the same stretch of the earlier session days.
-    const int64_t today = sessionDayOf(sec(n - 1));
+    SessionDays days;
+    const auto dayOf = [&](uint64_t i) { return days.dayOf(sec(i)); };
+    const int64_t today = dayOf(n - 1);
     double todayVolume = 0;
     uint64_t todayFirst = n - 1;
-    for (uint64_t i = n; i-- > 0 && sessionDayOf(sec(i)) == today;) {
+    for (uint64_t i = n; i-- > 0 && dayOf(i) == today;) {
         todayVolume += r[i].volume;
         todayFirst = i;
     }
     const int64_t elapsed = sec(n - 1) - sec(todayFirst);
     double total = 0;
-    int days = 0;
+    int earlierDays = 0;
     uint64_t i = 0;
     while (i < todayFirst) {
-        const int64_t day = sessionDayOf(sec(i));
+        const int64_t day = dayOf(i);
         const int64_t dayStart = sec(i);
         double acc = 0;
-        while (i < todayFirst && sessionDayOf(sec(i)) == day && sec(i) - dayStart <= elapsed)
+        while (i < todayFirst && dayOf(i) == day && sec(i) - dayStart <= elapsed)
             acc += r[i++].volume;
         total += acc;
-        ++days;
-        while (i < todayFirst && sessionDayOf(sec(i)) == day) // the day's later bars
+        ++earlierDays;
+        while (i < todayFirst && dayOf(i) == day) // the day's later bars
             ++i;
     }
-    if (days >= 2 && total > 0 && todayVolume > 0)
-        f.relativeVolume = todayVolume / (total / days) * 100;
+    if (earlierDays >= 2 && total > 0 && todayVolume > 0)
+        f.relativeVolume = todayVolume / (total / earlierDays) * 100;
     return f;
 }
 

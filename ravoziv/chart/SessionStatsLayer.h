@@ -54,6 +54,16 @@ public:
 
     // The session day of a bar start (seconds): days that begin at 18:00 New York time.
     static int64_t sessionDayOf(int64_t startSec);
+    // The same for bar after bar: a day's two 18:00 bounds are found once, and every bar start
+    // inside them is placed by two comparisons instead of a reading of the New York clock.
+    class SessionDays {
+    public:
+        int64_t dayOf(int64_t startSec);
+
+    private:
+        int64_t m_day = 0;
+        int64_t m_from = 1, m_to = 0; // [from, to) of m_day; empty until a day is found
+    };
     static Figures computeFigures(const QuorvaneChartV2HaBar* rows, uint64_t count, double tickSize);
     // The four rows' values as shown ("—" where a figure is not available); vix <= 0 is none.
     static QStringList values(const Figures& figures, double vix);

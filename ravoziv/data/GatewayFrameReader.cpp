@@ -730,27 +730,43 @@ bool GatewayFrameReader::Impl::readPlain(const char* text, size_t length, Gatewa
     if (!in.take('{'))
         return false;
     std::string_view channel, type, event, message;
+    // Known as soon as the channel is read: it says how to read the data, and a trade or depth
+    // channel settles the frame's class as well.
+    GfrRoute route = GfrRoute::None;
     unsigned seen = 0;
     bool more = !in.take('}');
     bool ok = true;
     while (more) {
-        std::string_view k;
-        if (in.nameLetter() == 'c' && in.name(R"("channel":)"))
-            k = "channel";
-        else if (in.nameLetter() == 'd' && in.name(R"("data":)"))
-            k = "data";
-        else if (!in.key(k))
-            return false;
+        // "channel" and "data" as compact text writes them are taken in one comparison each;
+        // any other name is read whole and then told apart (its closing quote follows it).
         unsigned bit;
-        if (k == "channel") {
+        const char letter = in.nameLetter();
+        if (letter == 'c' && in.name(R"("channel":)")) {
             bit = 1;
-            ok = in.text(channel);
-        } else if (k == "data") {
+        } else if (letter == 'd' && in.name(R"("data":)")) {
             bit = 16;
+        } else {
+            std::string_view k;
+            if (!in.key(k))
+                return false;
+            const char* raw = k.data();
+            bit = gfrKeyIs(raw, "channel") ? 1
+                  : gfrKeyIs(raw, "data")  ? 16
+                  : gfrKeyIs(raw, "type")  ? 2
+                  : gfrKeyIs(raw, "event") ? 4
+                  : gfrKeyIs(raw, "message") ? 8
+                                             : 0;
+        }
+        switch (bit) {
+        case 1:
+            ok = in.text(channel);
+            route = gfrRoute(channel);
+            break;
+        case 16:
             // The data is read only once the channel says what it is.
             if (!(seen & 1))
                 return false;
-            switch (gfrRoute(channel)) {
+            switch (route) {
             case GfrRoute::Trades:
                 ok = readPlainTrade(in, out);
                 break;
@@ -761,27 +777,42 @@ bool GatewayFrameReader::Impl::readPlain(const char* text, size_t length, Gatewa
             case GfrRoute::None:
                 return false;
             }
-        } else if (k == "type") {
-            bit = 2;
+            break;
+        case 2:
             ok = in.text(type);
-        } else if (k == "event") {
-            bit = 4;
+            break;
+        case 4:
             ok = in.text(event);
-        } else if (k == "message") {
-            bit = 8;
+            break;
+        case 8:
             ok = in.text(message);
-        } else {
-            bit = 0;
+            break;
+        default:
             ok = in.skipScalar();
+            break;
         }
         if (!in.afterMember(ok, bit, seen, more))
             return false;
     }
     if (!in.atEnd())
         return false;
-    out.cls = gfrClassify(channel, event, type, message);
-    out.route = gfrRoute(channel);
-    out.sessionExpiredEvent = channel == "_system" && event == "session_expired";
+    out.route = route;
+    switch (route) {
+    // The channel's prefix decides before anything else does.
+    case GfrRoute::Trades:
+        out.cls = GatewayFrameClass::Trades;
+        out.sessionExpiredEvent = false;
+        break;
+    case GfrRoute::Depth:
+        out.cls = GatewayFrameClass::Depth;
+        out.sessionExpiredEvent = false;
+        break;
+    case GfrRoute::User:
+    case GfrRoute::None:
+        out.cls = gfrClassify(channel, event, type, message);
+        out.sessionExpiredEvent = channel == "_system" && event == "session_expired";
+        break;
+    }
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace quorvane {
 
@@ -108,15 +110,14 @@ public:
             // any of the n slots seen full.
             if (m_dequeue.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
                 const size_t head = std::min(n, first);
+                copyRun(out, values + start, head);
+                copyRun(out + head, values, n - head);
+                // The run's cells go back only once all of it is copied out, in one pass.
                 const uint64_t freed = pos + capacity; // the sequence number of a freed cell
-                for (size_t i = 0; i < head; ++i) {
-                    out[i] = values[start + i].value;
+                for (size_t i = 0; i < head; ++i)
                     seqs[start + i].store(freed + i, std::memory_order_release);
-                }
-                for (size_t i = head; i < n; ++i) {
-                    out[i] = values[i - head].value;
+                for (size_t i = head; i < n; ++i)
                     seqs[i - head].store(freed + i, std::memory_order_release);
-                }
                 return n;
             }
         }
@@ -189,6 +190,18 @@ private:
     struct alignas(sizeof(T) % 64 == 0 ? 64 : alignof(T)) Value {
         T value;
     };
+
+    // A stretch of claimed cells copied out in one block copy, which picks the processor's
+    // widest moves at run time where a loop is held to the build's.
+    static void copyRun(T* out, const Value* cells, size_t n) noexcept {
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(Value) == sizeof(T)) {
+            if (n != 0)
+                std::memcpy(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = cells[i].value;
+        }
+    }
 
     struct alignas(64) Index {
         std::atomic<uint64_t> value{0};

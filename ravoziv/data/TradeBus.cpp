@@ -4,6 +4,7 @@
 #include "core/fnv1a.h"
 
 #include <QMutex>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,11 @@
 #include <vector>
 
 #include "data/SpscQueue.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace quorvane {
 
@@ -88,9 +94,65 @@ TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
     m_timer->setInterval(std::max(1, 1000 / std::max(1, rateHz)));
     connect(m_timer, &QTimer::timeout, this, &TradeBus::drain);
     m_timer->start();
+    m_clock.start();
+#ifdef Q_OS_UNIX
+    // Without the pipe the bus still drains on its timer.
+    int fds[2];
+    if (::pipe(fds) == 0) {
+        for (const int fd : fds) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        m_wakeRead = fds[0];
+        m_wakeWrite = fds[1];
+        m_wakeNotifier = new QSocketNotifier(qintptr(m_wakeRead), QSocketNotifier::Read, this);
+        connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+            char sink[64];
+            while (::read(m_wakeRead, sink, sizeof(sink)) > 0) {
+            }
+            drainWhenDue();
+        });
+        m_dueTimer = new QTimer(this);
+        m_dueTimer->setSingleShot(true);
+        m_dueTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_dueTimer, &QTimer::timeout, this, &TradeBus::drainWhenDue);
+    }
+#endif
 }
 
-TradeBus::~TradeBus() = default;
+TradeBus::~TradeBus() {
+#ifdef Q_OS_UNIX
+    delete m_wakeNotifier;
+    if (m_wakeRead >= 0)
+        ::close(m_wakeRead);
+    if (m_wakeWrite >= 0)
+        ::close(m_wakeWrite);
+#endif
+}
+
+// Producer side, once per quiet period: the flag is taken so that only one push writes.
+void TradeBus::wake() noexcept {
+#ifdef Q_OS_UNIX
+    if (m_wakeWrite >= 0 && m_quiet.exchange(false, std::memory_order_acq_rel)) {
+        const char one = 1;
+        [[maybe_unused]] const auto written = ::write(m_wakeWrite, &one, 1);
+    }
+#endif
+}
+
+// GUI side: a batch at most once per period. A wake inside the period waits for its end (the
+// timer may well come round first); a batch handed on here starts the timer's period afresh.
+void TradeBus::drainWhenDue() {
+    const qint64 period = qint64(m_timer->interval()) * 1000000;
+    const qint64 since = m_clock.nsecsElapsed() - m_lastBatchNs;
+    if (m_lastBatchNs >= 0 && since < period) {
+        if (m_dueTimer && !m_dueTimer->isActive())
+            m_dueTimer->start(int((period - since + 999999) / 1000000));
+        return;
+    }
+    m_timer->start();
+    drain();
+}
 
 int TradeBus::intervalMs() const { return m_timer->interval(); }
 
@@ -122,6 +184,8 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
     // a locked add would cost more than the ring itself.
     std::atomic<uint64_t>& counter = queued ? m_pushed : m_dropped;
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (queued && m_quiet.load(std::memory_order_relaxed)) [[unlikely]]
+        wake();
     return queued;
 }
 
@@ -141,9 +205,15 @@ bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, boo
 }
 
 void TradeBus::drain() {
+    if (m_dueTimer)
+        m_dueTimer->stop();
     const qsizetype ready = qsizetype(std::min<uint64_t>(m_ring->readable(), kMaxPerDrain));
-    if (ready == 0)
+    if (ready == 0) {
+        // A whole period without a print: the next one is handed on as it comes. (One pushed
+        // since the ring was read is seen by the next tick.)
+        m_quiet.store(true, std::memory_order_release);
         return;
+    }
     // The last batch's storage is written again when every receiver has let it go (direct
     // receivers that did not keep it): its pages are warm, where a fresh 200 kB block would be
     // faulted in page by page. A batch still held (a queued receiver's copy) is left to it, and
@@ -178,6 +248,7 @@ void TradeBus::drain() {
         return;
     m_delivered.store(m_delivered.load(std::memory_order_relaxed) + static_cast<uint64_t>(batch.size()),
                       std::memory_order_relaxed);
+    m_lastBatchNs = m_clock.nsecsElapsed();
     emit tradesReceived(batch);
     m_spare = std::move(batch);
 }

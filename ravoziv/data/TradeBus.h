@@ -1,7 +1,10 @@
 // Carries trade prints from the stream thread to the GUI thread through a single-producer
 // ring and hands them on in batches through tradesReceived. When full, new trades are refused.
+// Batches leave at most once per drain period; the first print after a period without any is
+// handed on at once rather than at the next turn of the timer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,6 +14,7 @@
 
 #include "data/TradeTick.h"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace quorvane {
@@ -88,6 +92,18 @@ private:
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_pushed{0};
     std::atomic<uint64_t> m_delivered{0};
+
+    // The wake of a quiet bus: a drain that finds nothing marks the bus quiet, and the first push
+    // after it writes a byte to a pipe the GUI thread watches, which drains once a whole period
+    // has passed since the last batch. A push that finds the bus busy only reads the flag.
+    void wake() noexcept;
+    void drainWhenDue();
+    alignas(64) std::atomic<bool> m_quiet{true};
+    int m_wakeRead = -1, m_wakeWrite = -1;
+    QSocketNotifier* m_wakeNotifier = nullptr;
+    QTimer* m_dueTimer = nullptr; // a wake that came early drains when the period is up
+    QElapsedTimer m_clock;
+    qint64 m_lastBatchNs = -1;
 };
 
 static_assert(sizeof(TradeBus::Pod) <= 64, "a trade record fits one slot");

@@ -41,6 +41,35 @@ inline bool swarDigits(uint64_t v, uint64_t mask) noexcept {
 
 inline uint32_t swarByte(uint64_t v, int index) noexcept { return static_cast<uint32_t>(v >> (8 * index)) & 0x0F; }
 
+// The layout nearly every print has, "YYYY-MM-DDTHH:MM:SS.ffffffZ", on the day last read: three
+// loads and their checks, none of the general reader's steps. False leaves the text to it.
+inline bool rfc3339OnKnownDay(const unsigned char* s, size_t n, const Rfc3339DayCache& cache, int64_t& us) noexcept {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        if (n != 27 || !sameDate(s, cache.date) || (s[10] != 'T' && s[10] != ' '))
+            return false;
+        uint64_t clock, tail;
+        std::memcpy(&clock, s + 11, 8); // "HH:MM:SS"
+        std::memcpy(&tail, s + 19, 8);  // ".ffffffZ"
+        if (!swarDigits(clock, 0xFFFF00FFFF00FFFFULL) || (clock & 0x0000FF0000FF0000ULL) != 0x00003A00003A0000ULL ||
+            !swarDigits(tail, 0x00FFFFFFFFFFFF00ULL) || (tail & 0xFF) != '.' || ((tail >> 56) | 0x20) != 'z')
+            return false;
+        const uint32_t hour = swarByte(clock, 0) * 10 + swarByte(clock, 1);
+        const uint32_t minute = swarByte(clock, 3) * 10 + swarByte(clock, 4);
+        const uint32_t second = swarByte(clock, 6) * 10 + swarByte(clock, 7);
+        if (hour > 23 || minute > 59 || second > 60)
+            return false;
+        // Digit pairs side by side in 16-bit lanes, then the three pairs into one number.
+        const uint64_t d = (tail >> 8) & 0x0000'0F0F'0F0F'0F0FULL;
+        const uint64_t pairs = (d & 0x0000'000F'000F'000FULL) * 10 + ((d >> 8) & 0x0000'000F'000F'000FULL);
+        const int64_t fraction =
+            static_cast<int64_t>((pairs & 0xFFFF) * 10000 + ((pairs >> 16) & 0xFFFF) * 100 + ((pairs >> 32) & 0xFFFF));
+        us = (cache.days * 86400 + hour * 3600 + minute * 60 + second) * 1000000 + fraction;
+        return true;
+    }
+}
+
 // `cache` is only ever given for 8-bit text, the form frames arrive in.
 template <typename Ch>
 int64_t rfc3339Us(const Ch* s, size_t n, Rfc3339DayCache* cache) {
@@ -155,7 +184,11 @@ int64_t parseRfc3339Us(std::string_view text) {
 }
 
 int64_t parseRfc3339Us(std::string_view text, Rfc3339DayCache& cache) {
-    return rfc3339Us(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &cache);
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    int64_t us;
+    if (rfc3339OnKnownDay(s, text.size(), cache, us))
+        return us;
+    return rfc3339Us(s, text.size(), &cache);
 }
 
 int64_t parseWireTimestampMs(const QJsonValue& value) {

@@ -15,6 +15,7 @@
 #include <QWebSocket>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -61,6 +62,23 @@ bool wsFastReaderRuns() {
 #else
     return true;
 #endif
+}
+
+// A symbol is a few bytes: compared in place, eight at a time, without a call into the C
+// library's compare, which costs more than the comparison itself.
+inline bool wsSameBytes(const char* a, const char* b, size_t n) noexcept {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // Symbols seen on one connection are few; a flood of distinct ones only restarts the cache.
@@ -570,7 +588,8 @@ void WsStreamClient::onTextMessage(const QString& text) {
 }
 
 const WsStreamClient::InternedSymbol& WsStreamClient::internSymbol(std::string_view utf8) {
-    if (m_lastSymbol && std::string_view(m_lastSymbolKey.constData(), size_t(m_lastSymbolKey.size())) == utf8)
+    if (m_lastSymbol && size_t(m_lastSymbolKey.size()) == utf8.size() &&
+        wsSameBytes(m_lastSymbolKey.constData(), utf8.data(), utf8.size()))
         return *m_lastSymbol;
     const QByteArray probe = QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size()));
     auto it = m_symbolCache.find(probe);

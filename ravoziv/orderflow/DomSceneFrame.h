@@ -27,11 +27,11 @@
 namespace quorvane {
 
 // The frame as the scene's passes see it: the view its columns paint from, and the places of
-// the host's own panels and strips.
+// the panels left of the core, the side column and the strips (the core's columns carry their
+// own places).
 struct DomV2Window::Frame : LadderFrameView {
-    DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
-        tapeDelta, side, volBuckets, tapeStrip;
-    int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
+    DomCol footprint, va, side, volBuckets, tapeStrip;
+    int midRow = -1, lastPriceRow = -1, anchorRow = -1;
 };
 
 } // namespace quorvane

@@ -199,7 +199,7 @@ void DomV2Window::State::readSettings() {
     tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
     reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
     keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
-    statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
+    statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -584,8 +584,8 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
-    const bool nudged = armNudgeMs >= 1 && t - armNudgeMs < 1800;
+    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
+    const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
 
@@ -594,7 +594,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     if (live) {
         if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600))
+        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;

@@ -26,10 +26,16 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderArmingBanner.h"
 #include "orderflow/LadderBandList.h"
+#include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderPriceLines.h"
-#include "orderflow/PanelHeader.h"
+#include "orderflow/LadderSessionLines.h"
+#include "orderflow/LadderStatsBox.h"
+#include "orderflow/LadderValueAreaPanel.h"
+#include "orderflow/LadderWorkingOrders.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QPushButton;
@@ -46,7 +52,6 @@ class HistoricalTickFetcher;
 class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
-struct DomFpDrawCandle;
 
 struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
@@ -78,24 +83,16 @@ struct DomV2Window::State {
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
-    void paintHeader(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
 
     // The scene's passes over this record.
     void computeScales(Frame& f);
+    void paintHeaderStrip(SkCanvas* canvas, Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
-    void paintOrders(SkCanvas* canvas, Frame& f);
-    void paintGridOverlay(SkCanvas* canvas, Frame& f);
-    void paintSessionLines(SkCanvas* canvas, Frame& f);
-    void paintStatsBox(SkCanvas* canvas, int W, int H);
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
-    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                               double step);
-    void paintArmingBanner(SkCanvas* canvas, Frame& f);
-    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
     // Identity and view geometry.
@@ -220,16 +217,10 @@ struct DomV2Window::State {
     HistoricalTickFetcher* backfillFetcher = nullptr;
     QString backfillSymbol;
     int32_t backfillChunksLeft = 0;
-    SymbolSessionStats sessionStats;
-    MeasuredEdgeSet measuredEdge;
-    int64_t measuredEdgeMs = 0;
-    int32_t measuredEdgeTradeCount = -1;
-    int statsBoxShownPlacement = 0;
-    int statsBoxStripRows = 0;
+    LadderStatsBox statsBox; // the session results and the measured edge
     int64_t flowMarksMs = 0;
-    SessSeed latchedSeedState = SessSeed::Idle;
-    int64_t latchedSeedSpanMs = 0;
     LadderPriceLines priceLines; // the frame's labelled price lines
+    LadderSessionLines sessionLines;
 
     // Order entry.
     bool armed = false;
@@ -243,22 +234,8 @@ struct DomV2Window::State {
     bool hedgingAllowed = false;
     QString tradeModeLabel = QStringLiteral("PAPER");
     bool streamMasked = false;
-    QList<PaperOrder> workingOrders;
+    LadderWorkingOrders orders; // the working orders, their chips and drag, fills and cancels
     PaperPosition paperPosition;
-    double orderFlashPrice = 0.0;
-    bool orderFlashBuy = true;
-    int orderFlashQty = 0;
-    int64_t orderFlashMs = 0;
-    int64_t armNudgeMs = 0;
-    std::deque<OrderMoveFlash> orderMoveFlashes;
-    std::deque<OrderEndMark> orderEndMarks;
-    QList<QPair<QRectF, quint64>> orderChipRects;
-    quint64 dragOrderId = 0;
-    bool dragOrderMoved = false;
-    QPointF dragOrderPressPos;
-    double dragOrderPrice = 0.0;
-    double dragOrderOrigPrice = 0.0;
-    bool dragOrderBuy = true;
     bool dragScrollActive = false;
     bool dragScrollMoved = false;
     bool dragFromPriceColumn = false;
@@ -271,7 +248,8 @@ struct DomV2Window::State {
     int64_t lastWheelMs = 0;
     bool suppressDoubleClickPress = false;
     std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
-    hdr::HeaderCache headerCache;
+    LadderHeaderStrip header;
+    LadderArmingBanner armingBanner; // stamped by a refused order gesture
 
     // Display switches.
     bool depthProfileEnabled = true;
@@ -288,7 +266,6 @@ struct DomV2Window::State {
     int reconTapeStyle = 1;
     bool tapePacedFade = false;
     int sizePercentile = 90;
-    int statsBoxPlacement = 1;
     int footprintTfMinutes = 1;
     double footprintBrick = 0.0;
     QList<DomColumnPref> columnPrefs;
@@ -302,9 +279,8 @@ struct DomV2Window::State {
     double mag7BasketTick = 1.0;
     uint64_t mag7Version = 0;
     SceneColumns lastSceneColumns;
-    std::array<QHash<qint64, double>, 4> mtfWindowVolume; // 2, 5, 15 and 30 minutes by row key
-    int64_t mtfBuiltMs = 0;
-    double mtfBuiltStep = 0.0;
+    LadderFootprintPanel footprintPanel;
+    LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row
     std::vector<FpCandle> renkoBricks;
     int64_t renkoLastBrickMs = 0;
     double renkoLastClose = 0.0;

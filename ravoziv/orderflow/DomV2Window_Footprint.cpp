@@ -1,10 +1,13 @@
 // The ladder's footprint bars: one-minute candles merged into longer bars on wall-clock
 // boundaries, and the history backfill that fills the last three quarters of an hour from
-// historical ticks so the column is full the moment a symbol is set.
+// historical ticks so the column is full the moment a symbol is set; and which bars the
+// footprint panel shows.
 #include <cmath>
+#include <deque>
 
 #include "data/HistoricalTickFetcher.h"
 #include "orderflow/DomClock.h"
+#include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "services/AuthToken.h"
@@ -162,6 +165,27 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
     m_d->latchDirty = true;
     m_d->needsRepaint = true;
     update();
+}
+
+// The footprint panel shows the bars of the chosen kind: the Renko bricks, the bars merged to
+// the chosen timeframe, or the one-minute bars; it waits until the tape brought any.
+void DomV2Window::State::paintFootprintPanel(SkCanvas* canvas, Frame& f) {
+    if (!footprintEnabled || f.footprint.w <= 8 || rows.empty())
+        return;
+    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
+        footprintPanel.paint(canvas, f, nullptr, f.footprint.w, clusterBubblesEnabled);
+        return;
+    }
+    std::deque<FpCandle> owned;
+    const std::deque<FpCandle>* bars = &footprintCandles;
+    if (footprintBrick > 0) {
+        owned = owner->renkoBandCandles();
+        bars = &owned;
+    } else if (footprintTfMinutes >= 2) {
+        owned = owner->footprintBars(footprintTfMinutes);
+        bars = &owned;
+    }
+    footprintPanel.paint(canvas, f, bars, f.footprint.w, clusterBubblesEnabled);
 }
 
 } // namespace quorvane

@@ -78,8 +78,12 @@ void DomV2Window::setReconTapeStyle(int style) {
 void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
     const float ladderH = rowHeight * float(rowCount);
     const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowsTop, col.w, ladderH); };
-    lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
-                        rect(f.ps),    f.coreX0,     f.coreEnd};
+    const auto column = [&](const char* id) {
+        const LadderColumn* c = columns.find(id);
+        return rect(c ? c->place() : DomCol{f.coreEnd, 0});
+    };
+    lastSceneColumns = {column("recon"), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
+                        column("ps"),    f.coreX0,     f.coreEnd};
     for (const auto& column : sideColumns.columns())
         column->paintOverlay(c, f);
 

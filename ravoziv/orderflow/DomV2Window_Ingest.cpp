@@ -432,9 +432,9 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
             found->sell = std::max(0.0, found->sell - it->sell);
         }
     m_d->latchedVwap = m_d->sessionVwap;
-    m_d->latchedSeedState = m_d->sessionSeed;
-    m_d->latchedSeedSpanMs =
-        m_d->seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs) : 0;
+    m_d->sessionLines.latch(m_d->sessionSeed, m_d->seedCoveredFromMs > 0
+                                                  ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs)
+                                                  : 0);
 }
 
 } // namespace quorvane

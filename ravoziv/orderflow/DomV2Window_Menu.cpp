@@ -157,9 +157,9 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
     for (int i = 0; i < 4; ++i)
-        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBoxPlacement == i), &QAction::triggered,
+        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBox.placement() == i), &QAction::triggered,
                 this, [this, i] {
-                    m_d->statsBoxPlacement = i;
+                    m_d->statsBox.setPlacement(i);
                     QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
                     m_d->needsRepaint = true;
                     update();

@@ -51,17 +51,14 @@ const char* domBracketChipLabel(int index) {
 }
 
 void DomV2Window::nudge(bool repaintNow) {
-    m_d->armNudgeMs = domNowMs();
+    m_d->armingBanner.stamp(domNowMs());
     m_d->needsRepaint = true;
     if (repaintNow)
         update();
 }
 
 void DomV2Window::flash(double price, bool buy) {
-    m_d->orderFlashBuy = buy;
-    m_d->orderFlashQty = m_d->clampQty(m_d->tradeQty);
-    m_d->orderFlashPrice = price;
-    m_d->orderFlashMs = domNowMs();
+    m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->tradeQty), domNowMs());
     m_d->needsRepaint = true;
 }
 
@@ -126,7 +123,7 @@ void DomV2Window::onCancelButton() {
         nudge(false);
         return;
     }
-    const QList<PaperOrder> orders = m_d->workingOrders;
+    const QList<PaperOrder> orders = m_d->orders.orders();
     for (const PaperOrder& o : orders)
         emit cancelOrderRequested(o.id);
 }
@@ -207,7 +204,7 @@ bool DomV2Window::kbCancelAll() {
         nudge(true);
         return false;
     }
-    if (m_d->workingOrders.isEmpty())
+    if (m_d->orders.orders().isEmpty())
         return false;
     onCancelButton();
     return true;
@@ -221,7 +218,7 @@ bool DomV2Window::kbCancelLast() {
         return false;
     }
     quint64 best = 0;
-    for (const PaperOrder& o : m_d->workingOrders)
+    for (const PaperOrder& o : m_d->orders.orders())
         if (!o.bracketChild && o.id > best)
             best = o.id;
     if (best == 0)
@@ -255,10 +252,7 @@ bool DomV2Window::kbCycleBracketTemplate() {
 void DomV2Window::noteOrderFilled(double price, bool buy) {
     if (!(price > 0))
         return;
-    m_d->orderEndMarks.push_back({price, buy, true, domNowMs()});
-    while (m_d->orderEndMarks.size() > 16)
-        m_d->orderEndMarks.pop_front();
-    m_d->orderFlashMs = domNowMs();
+    m_d->orders.noteEnded(price, buy, true, domNowMs());
     m_d->needsRepaint = true;
     update();
 }
@@ -266,36 +260,13 @@ void DomV2Window::noteOrderFilled(double price, bool buy) {
 void DomV2Window::noteOrderCancelled(double price, bool buy) {
     if (!(price > 0))
         return;
-    m_d->orderEndMarks.push_back({price, buy, false, domNowMs()});
-    while (m_d->orderEndMarks.size() > 16)
-        m_d->orderEndMarks.pop_front();
-    m_d->orderFlashMs = domNowMs();
+    m_d->orders.noteEnded(price, buy, false, domNowMs());
     m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
-    const int64_t now = domNowMs();
-    for (const PaperOrder& in : orders)
-        for (const PaperOrder& old : m_d->workingOrders)
-            if (old.id == in.id && std::fabs(old.price - in.price) > 1e-9) {
-                m_d->orderMoveFlashes.push_back({old.price, in.price, in.buy, now});
-                while (m_d->orderMoveFlashes.size() > 16)
-                    m_d->orderMoveFlashes.pop_front();
-                m_d->orderFlashMs = now;
-            }
-    m_d->workingOrders = orders;
-    // A tag in the hand whose order is gone (filled, cancelled elsewhere) is let go: its
-    // release must not modify or cancel an id the router no longer knows.
-    if (m_d->dragOrderId != 0) {
-        bool known = false;
-        for (const PaperOrder& o : m_d->workingOrders)
-            known = known || o.id == m_d->dragOrderId;
-        if (!known) {
-            m_d->dragOrderId = 0;
-            m_d->dragOrderMoved = false;
-        }
-    }
+    m_d->orders.setOrders(orders, domNowMs());
     m_d->needsRepaint = true;
     update();
 }
@@ -414,18 +385,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         m_d->bracketTemplateIndex = -1;
         update();
     } else {
-        for (qsizetype i = m_d->orderChipRects.size() - 1; i >= 0; --i) {
-            if (!m_d->orderChipRects[i].first.contains(pt))
-                continue;
-            m_d->dragOrderId = m_d->orderChipRects[i].second;
-            m_d->dragOrderMoved = false;
-            m_d->dragOrderPressPos = pt;
-            m_d->dragOrderPrice = m_d->dragOrderOrigPrice = 0.0;
-            for (const PaperOrder& o : m_d->workingOrders)
-                if (o.id == m_d->dragOrderId) {
-                    m_d->dragOrderPrice = m_d->dragOrderOrigPrice = o.price;
-                    m_d->dragOrderBuy = o.buy;
-                }
+        if (m_d->orders.press(pt)) { // an order's chip in hand
             e->accept();
             return;
         }
@@ -470,19 +430,15 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
 void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
-    if (m_d->dragOrderId != 0 && left && m_d->rowHeight > 0) {
-        if (!m_d->dragOrderMoved) {
-            const QPointF d = pt - m_d->dragOrderPressPos;
-            if (std::fabs(d.x()) + std::fabs(d.y()) < 4) {
-                QWidget::mouseMoveEvent(e);
-                return;
-            }
-        }
-        m_d->dragOrderMoved = true;
+    if (m_d->orders.holding() && left && m_d->rowHeight > 0) {
         const int r = rowAtY(pt.y());
         const double price = (r >= 0 && size_t(r) < m_d->rows.size()) ? m_d->rows[size_t(r)].price : 0.0;
-        if (price > 0 && price != m_d->dragOrderPrice) {
-            m_d->dragOrderPrice = price;
+        bool changed = false;
+        if (!m_d->orders.dragTo(pt, price, changed)) {
+            QWidget::mouseMoveEvent(e);
+            return;
+        }
+        if (changed) {
             m_d->needsRepaint = true;
             update();
         }
@@ -532,18 +488,12 @@ void DomV2Window::leaveEvent(QEvent* e) {
 }
 
 void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
-    if (m_d->dragOrderId != 0) {
-        const quint64 id = m_d->dragOrderId;
-        const bool moved = m_d->dragOrderMoved;
-        m_d->dragOrderId = 0;
-        m_d->dragOrderMoved = false;
-        bool known = false;
-        for (const PaperOrder& o : m_d->workingOrders)
-            known = known || o.id == id;
-        if (!moved)
-            emit cancelOrderRequested(id);
-        else if (known && m_d->dragOrderPrice > 0 && m_d->dragOrderPrice != m_d->dragOrderOrigPrice)
-            emit modifyOrderRequested(id, m_d->dragOrderPrice);
+    if (m_d->orders.holding()) {
+        const LadderWorkingOrders::Release let = m_d->orders.release();
+        if (let.cancel)
+            emit cancelOrderRequested(let.id);
+        else if (let.modify)
+            emit modifyOrderRequested(let.id, let.price);
         m_d->needsRepaint = true;
         update();
         e->accept();
@@ -646,9 +596,8 @@ void DomV2Window::keyPressEvent(QKeyEvent* e) {
         update();
         break;
     case Qt::Key_Escape:
-        if (m_d->dragOrderId != 0) {
-            m_d->dragOrderId = 0;
-            m_d->dragOrderMoved = false;
+        if (m_d->orders.holding()) {
+            m_d->orders.drop();
             m_d->needsRepaint = true;
             update();
             break;

@@ -8,11 +8,11 @@
 namespace quorvane {
 
 auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs; }
-auto DomV2Window::sessionStats() const -> const SymbolSessionStats& { return m_d->sessionStats; }
-auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBoxShownPlacement; }
-auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBoxStripRows; }
-void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBoxPlacement = placement; }
-auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->measuredEdge; }
+auto DomV2Window::sessionStats() const -> const SymbolSessionStats& { return m_d->statsBox.stats(); }
+auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBox.shownPlacement(); }
+auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBox.stripRows(); }
+void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBox.setPlacement(placement); }
+auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->statsBox.edge(); }
 auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renkoBricks; }
 auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renkoStatus; }
 auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
@@ -51,14 +51,14 @@ auto DomV2Window::tpTicks() const -> int { return m_d->tpTicks; }
 auto DomV2Window::slTicks() const -> int { return m_d->slTicks; }
 auto DomV2Window::bracketMode() const -> int { return m_d->bracketMode; }
 auto DomV2Window::bracketTemplateIndex() const -> int { return m_d->bracketTemplateIndex; }
-auto DomV2Window::armNudgeMs() const -> int64_t { return m_d->armNudgeMs; }
+auto DomV2Window::armNudgeMs() const -> int64_t { return m_d->armingBanner.stampMs(); }
 auto DomV2Window::tradeModeLabel() const -> const QString& { return m_d->tradeModeLabel; }
-auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->workingOrders; }
+auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->orders.orders(); }
 auto DomV2Window::paperPosition() const -> const PaperPosition& { return m_d->paperPosition; }
-auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orderEndMarks; }
+auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orders.endMarks(); }
 auto DomV2Window::hedgingAllowed() const -> bool { return m_d->hedgingAllowed; }
 auto DomV2Window::hitRect(Hit hit) const -> QRectF { return m_d->hits[static_cast<size_t>(hit)]; }
-auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orderChipRects; }
+auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orders.chipRects(); }
 auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surfaceW, m_d->surfaceH}; }
 auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->rasterImage.isNull(); }
 auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage; }
@@ -110,7 +110,7 @@ void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->tapePacedFade = on; }
 auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
 auto DomV2Window::reconTapeStyle() const -> int { return m_d->reconTapeStyle; }
 auto DomV2Window::lastSceneColumns() const -> const SceneColumns& { return m_d->lastSceneColumns; }
-auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBoxPlacement; }
+auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBox.placement(); }
 auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMinutes; }
 auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
 auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }

@@ -1,6 +1,7 @@
-// The ladder's scene: one frame's geometry and scales, the header strip, the grid layer that
-// keeps painted rows between frames (repainted whole or row by row), the price rows with
-// their depth bars, and the trader's own marks (orders, position, fills) over them.
+// The ladder's scene: the frame and the order of its passes, the geometry and scales, the
+// inputs of the header strip, the feed banner and the column names, and the grid layer that
+// keeps painted rows between frames (repainted whole or row by row). The passes over the rows
+// (overlay, orders, banner, panels, strips, stats) are objects of their own.
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/UiPreferences.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -21,15 +21,13 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
-#include "orderflow/PanelHeader.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
-#include "render/canvas/SkPath.h"
-#include "render/canvas/SkPathEffect.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
@@ -69,7 +67,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     refreshAggregateLatch(f.now);
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
-    m_d->paintHeader(canvas, f);
+    m_d->paintHeaderStrip(canvas, f);
     if (!m_d->hasBook) {
         m_d->paintFeedBanner(canvas, f);
         m_d->rowsPaintedLastFrame = 0;
@@ -94,19 +92,28 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         ProfScope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        m_d->paintSessionLines(canvas, f);
-        m_d->paintGridOverlay(canvas, f);
-        m_d->paintOrders(canvas, f);
+        m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->latchedVwap, m_d->sessionPocPrice);
+        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->hasBook);
+        LadderWorkingOrders::Inputs marks;
+        marks.position = &m_d->paperPosition;
+        marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
+        marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
+        marks.armed = m_d->armed;
+        marks.hoverRow = m_d->hoverRow;
+        marks.hoverBid = m_d->hoverBid;
+        m_d->orders.paint(canvas, f, marks);
         for (const auto& column : m_d->columns.columns()) // every frame, shown or not
             column->paintOverlay(canvas, f);
-        m_d->paintArmingBanner(canvas, f); // over the strip, so the message is never cut
+        // Over the strip, so the message is never cut.
+        m_d->armingBanner.paint(canvas, f, m_d->riskLockedOut);
     }
     {
         ProfScope gutter(prof, 3);
         m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
-        m_d->paintMtfValueAreas(canvas, f);
+        if (m_d->mtfVaEnabled)
+            m_d->valueAreaPanel.paint(canvas, f, m_d->mtfTrades, f.va.x, f.va.w);
         ProfScope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
         m_d->bands.paint(LadderBandStage::Rows, canvas, f);
@@ -115,112 +122,43 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     {
         ProfScope meter(prof, 6);
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
-        m_d->statsBoxShownPlacement = 0;
-        m_d->paintStatsBox(canvas, f.W, f.H);
+        m_d->statsBox.hide();
+        if (m_d->tradingUiEnabled)
+            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol);
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Header strip.
 
-void DomV2Window::State::paintHeader(SkCanvas* canvas, Frame& f) {
-    static thread_local char sGroup[8], sW[24];
-    static thread_local QByteArray sAge, sSl, sTp;
-    // The states stay English where the ladder decides on them; the chips show them translated.
-    static thread_local QByteArray sCenter, sArm, sQty, sBracket;
-    hdr::HeaderItem items[12];
-    int n = 0;
-    const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
-        hdr::HeaderItem& it = items[n++];
-        it = hdr::HeaderItem{};
-        it.id = id;
-        it.kind = kind;
-        it.text = text;
-        it.color = color;
-        it.clickable = clickable ? 1 : 0;
-        return it;
-    };
-    sCenter = tr_(!followPrice ? "LOCK" : (keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(1, hdr::Chip, sCenter.constData(), followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(sGroup, sizeof sGroup, "%dT", tickGroup);
-    add(2, hdr::Chip, sGroup, tickGroup > 1 ? pal(60) : hdr::kMuted, true);
-    add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
-    hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
-    seg.leftText = "MAG7";
-    seg.rightText = "EUREX";
-    seg.leftColor = pal(60);
-    seg.rightColor = pal(18);
-    seg.rightSelected = isEurexSymbol(symbol) ? 1 : 0;
-    if (hasBook && lastBookChangeMs > 0) {
-        const int64_t age = f.now - lastBookChangeMs;
-        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
-                                            : QString::number(static_cast<long long>(age / 1000));
-        sAge = tr_("DD %1s").arg(seconds).toUtf8();
-        add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
-    }
-    if (tradingUiEnabled) {
-        const int q = paperPosition.quantity;
-        if (q != 0)
-            std::snprintf(sW, sizeof sW, "W%d %s%d", int(workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
-        else
-            std::snprintf(sW, sizeof sW, "W%d", int(workingOrders.size()));
-        add(6, hdr::Chip, sW, (!workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        sArm = tr_(riskLockedOut ? "LOCKED" : armed ? "ARMED" : "SAFE").toUtf8();
-        add(5, hdr::Chip, sArm.constData(), (riskLockedOut || armed) ? hdr::kArmRed : hdr::kMuted, true);
-        sSl = (slTicks >= 1 ? tr_("SL %1t").arg(slTicks) : tr_("SL \u2014")).toUtf8();
-        add(7, hdr::Chip, sSl.constData(), slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        sTp = (tpTicks >= 1 ? tr_("TP %1t").arg(tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(8, hdr::Chip, sTp.constData(), tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        sBracket = tr_(domBracketChipLabel(bracketTemplateIndex)).toUtf8();
-        add(9, hdr::DropdownChip, sBracket.constData(), (tpTicks >= 1 || slTicks >= 1) ? hdr::kValue : hdr::kMuted,
-            true);
-        sQty = tr_("QTY %1").arg(tradeQty).toUtf8();
-        add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
-    }
-    // Encoded again only when the texts change, so a steady frame allocates nothing here.
-    static thread_local QString modeText, modeLocale, symbolText;
-    static thread_local QByteArray modeUtf8, symbolUtf8;
-    // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
-    static const QString kLive = QStringLiteral("LIVE");
-    const QString& shownMode =
-        captureLabelActiveRef() && tradeModeLabel == QLatin1String("PAPER") ? kLive : tradeModeLabel;
-    const QString locale = currentLocale();
-    if (modeText != shownMode || modeLocale != locale) {
-        modeText = shownMode;
-        modeLocale = locale;
-        modeUtf8 = tr_(modeText).toUtf8();
-    }
-    if (symbolText != symbol) {
-        symbolText = symbol;
-        symbolUtf8 = symbolText.toUtf8();
-    }
-    // Under the on-stream mask the header names no book at all.
-    if (!streamMasked)
-        add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
-
-    hdr::HeaderSpec spec;
-    spec.symbol = symbolUtf8.constData();
-    spec.background = pal(11);
-    spec.symbolColor = pal(13);
-    spec.items = items;
-    spec.itemCount = n;
-    spec.bottomRule = 1;
-    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, headerCache);
-
-    const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
-    hits[size_t(Hit::Symbol)] = toRect(header.symbolRect);
-    static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
-                                                   {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
-                                                   {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
-    for (const auto& [id, hit] : kIds) {
-        QRectF r;
-        for (int i = 0; i < header.hitCount; ++i)
-            if (header.hits[i].id == id) {
-                r = toRect(header.hits[i].rect);
-                break;
-            }
-        hits[size_t(hit)] = r;
-    }
+void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.followPrice = followPrice;
+    in.keepCentered = keepCentered;
+    in.tickGroup = tickGroup;
+    in.hasBook = hasBook;
+    in.lastBookChangeMs = lastBookChangeMs;
+    in.tradingUiEnabled = tradingUiEnabled;
+    in.workingOrderCount = int(orders.orders().size());
+    in.positionQty = paperPosition.quantity;
+    in.riskLockedOut = riskLockedOut;
+    in.armed = armed;
+    in.slTicks = slTicks;
+    in.tpTicks = tpTicks;
+    in.bracketTemplateIndex = bracketTemplateIndex;
+    in.tradeQty = tradeQty;
+    in.tradeModeLabel = &tradeModeLabel;
+    in.streamMasked = streamMasked;
+    header.paint(canvas, float(f.W), f.now, in);
+    using Item = LadderHeaderStrip::Item;
+    static constexpr std::pair<Item, Hit> kItems[] = {
+        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
+        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
+        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
+    hits[size_t(Hit::Symbol)] = header.symbolRect();
+    for (const auto& [item, hit] : kItems)
+        hits[size_t(hit)] = header.itemRect(item);
 }
 
 void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
@@ -372,49 +310,46 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.mag7Legs = &mag7Legs;
     f.mag7LegNorm = mag7LegNorm;
     const float end = columns.layout(f, f.coreX0);
-    const auto placeOf = [&](const char* id) {
-        const LadderColumn* column = columns.find(id);
-        return column ? column->place() : DomCol{end, 0};
-    };
-    f.cumDelta = placeOf("cumDelta");
-    f.ind = placeOf("ind");
-    f.deltaHist = placeOf("deltaHist");
-    f.bid = placeOf("bid");
-    f.bidFlow = placeOf("bidFlow");
-    f.price = placeOf("price");
-    f.askFlow = placeOf("askFlow");
-    f.ask = placeOf("ask");
-    f.cumDepth = placeOf("cumDepth");
-    f.ps = placeOf("ps");
-    f.b2 = placeOf("b2");
-    f.recon = placeOf("recon");
-    f.tapeDelta = placeOf("tapeDelta");
-    // The side column takes what the traded-volume column leaves of the remainder.
-    const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
-    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
     f.coreEnd = end;
+    // The side column takes what the traded-volume column leaves of the remainder.
+    const LadderColumn* traded = columns.find("tapeDelta");
+    const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};
+    const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
+    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - tradedPlace.w - 2, 0.0f);
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
-    // The volume-bucket columns and the tape strip take the far right of the area beside the core.
-    f.volBuckets = {f.side.right(), 0};
-    f.tapeStrip = {f.side.right(), 0};
-    if (tapeStripEnabled && !minimalMode && f.side.w >= 14 + 4) {
-        f.side.w -= 14;
-        f.tapeStrip = {f.side.right(), 14};
-    }
-    if (volumeBucketsEnabled && !minimalMode && f.side.w >= 176 + 4) {
-        f.side.w -= 176;
-        f.volBuckets = {f.side.right(), 176};
+    // The volume-bucket columns and the tape strip stand from the core's right edge + 4, 2 px
+    // apart, over the side column, in the order the column preferences give them.
+    const auto prefPosition = [&](const char* id) {
+        for (qsizetype i = 0; i < columnPrefs.size(); ++i)
+            if (columnPrefs[i].id == QLatin1String(id))
+                return int(i);
+        return 1000;
+    };
+    float stripX = f.coreEnd + 4;
+    const auto placeStrip = [&](DomCol& col, float w) {
+        col = {stripX, w};
+        if (w > 0)
+            stripX += w + 2;
+    };
+    const float bucketsW = volumeBucketsEnabled ? 176.0f : 0.0f;
+    const float tapeW = tapeStripEnabled ? 14.0f : 0.0f;
+    if (prefPosition("tapeStrip") < prefPosition("volumeBuckets")) {
+        placeStrip(f.tapeStrip, tapeW);
+        placeStrip(f.volBuckets, bucketsW);
+    } else {
+        placeStrip(f.volBuckets, bucketsW);
+        placeStrip(f.tapeStrip, tapeW);
     }
     for (const auto& strip : strips.columns())
         strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);
     for (const auto& column : sideColumns.columns())
         column->setPlace(f.side);
 
-    const float ladderH = rowHeight * float(rowCount);
-    hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);
-    hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, rowsTop, f.askFlow.w + f.ask.w, ladderH);
-    hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, rowsTop, f.b2.w, ladderH);
-    hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, rowsTop, f.tapeDelta.w, ladderH);
+    // The click areas are where their columns stand in this frame.
+    hits[size_t(Hit::BidColumn)] = columns.areaRect(LadderClickArea::Bid, f);
+    hits[size_t(Hit::AskColumn)] = columns.areaRect(LadderClickArea::Ask, f);
+    hits[size_t(Hit::RecentColumn)] = columns.areaRect(LadderClickArea::Recent, f);
+    hits[size_t(Hit::TradedColumn)] = columns.areaRect(LadderClickArea::Traded, f);
 }
 
 void DomV2Window::State::computeScales(Frame& f) {
@@ -498,7 +433,8 @@ void DomV2Window::State::computeScales(Frame& f) {
 
     // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
     f.reconTapeScale = f.reconTapeMax = 0;
-    if (f.recon.w > 0 && !reconTapeLevels.isEmpty()) {
+    const LadderColumn* recon = columns.find("recon");
+    if (recon && recon->place().w > 0 && !reconTapeLevels.isEmpty()) {
         bids.clear();
         for (const RTapeLevel& lv : reconTapeLevels) {
             const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
@@ -731,429 +667,6 @@ QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
     default:
         return {};
     }
-}
-
-void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
-    priceLines.begin();
-    const QByteArray suffix =
-        trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
-    priceLines.draw(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    priceLines.draw(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
-}
-
-// ---------------------------------------------------------------------------------------
-// Over the grid: depth-flow marks and the veil of a stale book.
-
-void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
-    const float rh = rowHeight;
-    const float ladderH = rh * float(rowCount);
-    const double step = rowStep();
-    const auto rowOf = [&](double p, int& row) {
-        if (centerPrice <= 0 || step <= 0)
-            return false;
-        const long long r = std::llround(rowCount / 2 + scrollTicks - (p - centerPrice) / step);
-        if (r < 0 || r >= rowCount)
-            return false;
-        row = int(r);
-        return true;
-    };
-    // Row separators, except across the size columns so their bars read as one profile.
-    const SkPaint sep(withAlpha(0xFF000000, 0x22));
-    for (int i = 1; i < rowCount; ++i) {
-        const float y = rowsTop + float(i) * rh - 0.5f;
-        c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
-        c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
-        c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
-    }
-    const SkPaint divider(withAlpha(pal(6), 0x88));
-    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
-    for (const auto& column : columns.columns())
-        if (column->hasDivider(f))
-            dividerAt(column->place().x);
-    dividerAt(f.coreEnd);
-    // The inside market, unless the display is crossed.
-    if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
-        const SkPaint inside(withAlpha(pal(13), 0x80));
-        const float ya = rowsTop + float(f.bestAskRow) * rh - 0.5f;
-        const float yb = rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
-    }
-    const std::vector<DomFlowMark>& marks = flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 && flowMarksMs > 0 &&
-        f.now - flowMarksMs <= 5000) {
-        const SkFont markFont = makeMonoFontCrisp(8, true);
-        for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
-                continue;
-            int row = 0;
-            if (!(m.price > 0) || !rowOf(m.price, row))
-                continue;
-            int first = row, last = row;
-            int end = 0;
-            if (m.kind == 1 && m.price2 > 0 && rowOf(m.price2, end)) {
-                first = std::min(row, end);
-                last = std::max(row, end);
-            }
-            const uint32_t colour = m.bidSide ? pal(43) : pal(46);
-            const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
-            const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
-            c->drawRect(SkRect::MakeLTRB(x, rowsTop + float(first) * rh, x + 2, rowsTop + float(last + 1) * rh),
-                        SkPaint(withAlpha(colour, alpha)));
-            if (m.stage == 2 || rh < 9)
-                continue;
-            const char* label = m.kind == 0 ? "IB" : "SR";
-            const float w = measureAscii(markFont, label, 2) + 4;
-            if (w + 2 > f.bid.w / 2)
-                continue;
-            const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
-            const float top = rowsTop + float(row) * rh;
-            if (m.stage == 1)
-                c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
-            SkPaint tp(withAlpha(colour, alpha));
-            tp.setAntiAlias(true);
-            drawCachedText(c, label, bx + 2, std::round(top + f.gridFontPx), markFont, tp);
-        }
-    }
-    // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (hasBook && lastBookChangeMs > 0 && f.now - lastBookChangeMs > 5000) {
-        const double age = double(f.now - lastBookChangeMs);
-        const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Working orders, position and fills.
-
-void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
-    orderChipRects.clear();
-    const double step = rowStep();
-    if (centerPrice <= 0 || step <= 0)
-        return;
-    const float rh = rowHeight;
-    const float fracOff = std::fabs(scrollFrac * rh) > 0.01f ? float(scrollFrac) * rh : 0.0f;
-    const auto rowValue = [&](double p) { return rowCount / 2 + scrollTicks - (p - centerPrice) / step; };
-    const auto roundedRow = [&](double p, int& row) {
-        const long long r = std::llround(rowValue(p));
-        if (r < 0 || r >= rowCount)
-            return false;
-        row = int(r);
-        return true;
-    };
-    const auto rowTop = [&](int row) { return rowsTop + float(row) * rh; };
-    const QRectF bidRect = owner->hitRect(Hit::BidColumn);
-    const QRectF askRect = owner->hitRect(Hit::AskColumn);
-
-    c->save();
-    c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rh * float(rowCount)));
-    c->translate(0, fracOff);
-
-    // The flash of a just-sent order.
-    int row = 0;
-    if (orderFlashMs >= 1 && f.now - orderFlashMs <= 1499 && orderFlashPrice > 0 && roundedRow(orderFlashPrice, row)) {
-        const QByteArray flashText = (orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(orderFlashQty).toUtf8();
-        const char* text = flashText.constData();
-        const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
-        const float tw = measureAscii(font, text, size_t(flashText.size()));
-        const int a = int((1.0 - double(f.now - orderFlashMs) / 1500.0) * 230);
-        const float x = orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
-        const float top = rowTop(row);
-        c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
-                    SkPaint(withAlpha(0xFF000000, int(a * 0.35))));
-        SkPaint tp(withAlpha(orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
-        tp.setAntiAlias(true);
-        drawCachedText(c, text, x, std::round(top + f.gridFontPx), font, tp);
-    }
-
-    // Order lines.
-    const auto sideColour = [&](bool buy) { return toSk(buy ? kLong : kShort, 255); };
-    const auto dashedLine = [&](float y, float width, uint32_t colour, bool stop) {
-        const float on = stop ? 3.0f : 9.0f;
-        const float off = stop ? 3.0f : 4.0f;
-        const SkScalar intervals[2] = {on, off};
-        SkPaint p(colour);
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(width);
-        p.setPathEffect(SkDashPathEffect::Make(intervals, 2, 0));
-        c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
-    };
-    const auto solidLine = [&](float y, float width, uint32_t colour) {
-        SkPaint p(colour);
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(width);
-        c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
-    };
-    for (const PaperOrder& o : workingOrders) {
-        if (!(o.price > 0))
-            continue;
-        const double r = rowValue(o.price);
-        if (r < 0 || r > rowCount - 1)
-            continue;
-        const float y = rowTop(int(std::llround(r)));
-        const bool stop = o.kind == QLatin1String("STP");
-        dashedLine(y, 3, pal(40), stop);
-        dashedLine(y, 1, sideColour(o.buy), stop);
-        if (dragOrderMoved && dragOrderId == o.id && dragOrderPrice > 0) {
-            const double dr = rowValue(dragOrderPrice);
-            if (dr >= 0 && dr <= rowCount - 1) {
-                const float dy = rowTop(int(std::llround(dr)));
-                solidLine(dy, 4, pal(40));
-                solidLine(dy, 2, sideColour(o.buy));
-            }
-        }
-    }
-
-    // Order chips: pinned to the edge rows when their price is out of view, moved off a row
-    // another chip of the same side already holds.
-    const SkFont chipFont = makeMonoFontCrisp(std::min(rh - 3, 9.5f), true);
-    std::array<std::array<bool, 200>, 2> taken{};
-    int pinnedAbove = 0, pinnedBelow = 0;
-    struct BracketChip {
-        uint64_t group;
-        float centre, x, right;
-    };
-    std::array<BracketChip, 64> bracketChips{};
-    int bracketCount = 0;
-    const double refPrice = (paperPosition.quantity != 0 && paperPosition.averagePrice > 0)
-                                ? paperPosition.averagePrice
-                                : (lastTradePrice > 0 ? lastTradePrice : bookMid);
-    const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
-        const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
-        SkPaint bp(bg);
-        bp.setAntiAlias(true);
-        c->drawRoundRect(SkRect::MakeLTRB(x, top + 1, x + w, top + 1 + rh - 2), 2, 2, bp);
-        SkPaint tp(fg);
-        tp.setAntiAlias(true);
-        drawCachedText(c, text, std::round(x + 3), std::round(top + f.gridFontPx), chipFont, tp);
-        return w;
-    };
-    for (const PaperOrder& o : workingOrders) {
-        if (!(o.price > 0))
-            continue;
-        const double r = rowValue(o.price);
-        int chipRow = 0;
-        int distance = 0;
-        char pin = 0;
-        if (r < 0) {
-            chipRow = std::min(pinnedAbove++, rowCount - 1);
-            distance = int(std::llround(-r));
-            pin = '^';
-        } else if (r > rowCount - 1) {
-            chipRow = std::max(rowCount - 1 - pinnedBelow++, 0);
-            distance = int(std::llround(r - (rowCount - 1)));
-            pin = 'v';
-        } else {
-            chipRow = int(std::llround(r));
-        }
-        const int ownRow = chipRow;
-        auto& flags = taken[o.buy ? 0 : 1];
-        if (chipRow >= 0 && chipRow < 200) {
-            if (flags[size_t(chipRow)] && rowCount > 1) {
-                const int dir = chipRow < rowCount / 2 ? -1 : 1;
-                for (int rr = chipRow + dir; rr >= 0 && rr < rowCount && rr < 200; rr += dir)
-                    if (!flags[size_t(rr)]) {
-                        chipRow = rr;
-                        break;
-                    }
-            }
-            flags[size_t(chipRow)] = true;
-        }
-        const char* kind = o.bracketChild                   ? (o.kind == QLatin1String("STP") ? "SL" : "TP")
-                           : o.kind == QLatin1String("STP") ? "STP"
-                           : o.kind == QLatin1String("MKT") ? "MKT"
-                                                            : "LMT";
-        char label[20];
-        if (pin)
-            std::snprintf(label, sizeof label, "%s%c%d", kind, pin, distance);
-        else
-            std::snprintf(label, sizeof label, "%s", kind);
-        char dist[24];
-        uint32_t distColour = pal(21);
-        if (refPrice > 0) {
-            std::snprintf(dist, sizeof dist, "%+.2f", o.price - refPrice);
-            const bool good = o.buy ? o.price <= refPrice : o.price >= refPrice;
-            distColour = good ? pal(36) : pal(37);
-        } else {
-            std::snprintf(dist, sizeof dist, "  --  ");
-        }
-        char qty[12];
-        std::snprintf(qty, sizeof qty, "%d", o.quantity);
-        const char* segs[5] = {o.buy ? "B" : "S", label, dist, qty, "\u00d7"};
-        float total = 0;
-        for (const char* s : segs)
-            total += measureAscii(chipFont, s, std::strlen(s)) + 6;
-        total += 4;
-        const float x = o.buy ? float(bidRect.x()) + 2 : float(askRect.right()) - 2 - total;
-        const float top = rowTop(chipRow);
-        const uint32_t bg = withAlpha(o.buy ? pal(27) : pal(28), 0xE6);
-        const uint32_t side = sideColour(o.buy);
-        float cx = x;
-        cx += segment(cx, top, segs[0], side, 0xFFF0F4FA) + 1;
-        cx += segment(cx, top, segs[1], bg, side) + 1;
-        cx += segment(cx, top, segs[2], bg, distColour) + 1;
-        cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
-        segment(cx, top, segs[4], bg, pal(37));
-        orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
-        if (o.bracketGroupId != 0 && bracketCount < 64)
-            bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
-        if (!pin && chipRow != ownRow) {
-            SkPaint lp(withAlpha(side, 0xA0));
-            const float y0 = rowTop(ownRow) + rh / 2;
-            const float y1 = top + rh / 2;
-            c->drawRect(
-                SkRect::MakeLTRB(x - 3, std::min(y0, y1), x - 2, std::max(std::max(y0, y1), std::min(y0, y1) + 1)), lp);
-            c->drawRect(SkRect::MakeLTRB(x - 3, y0, x + 1, y0 + 1), lp);
-        }
-    }
-
-    // Bracket connectors: one vertical line per group through its chips (and the position row
-    // when it is in view), with a short tick to each chip.
-    int positionRow = -1;
-    if (paperPosition.quantity != 0 && paperPosition.averagePrice > 0) {
-        const double pr = rowValue(paperPosition.averagePrice);
-        if (pr >= 0 && pr <= rowCount - 1)
-            positionRow = int(std::llround(pr));
-    }
-    const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
-    const SkPaint connector(0x8CFFFFFF);
-    for (int i = 0; i < bracketCount; ++i) {
-        const uint64_t group = bracketChips[size_t(i)].group;
-        bool seen = false;
-        for (int j = 0; j < i && !seen; ++j)
-            seen = bracketChips[size_t(j)].group == group;
-        if (seen)
-            continue;
-        int members = 0;
-        float lo = 1e9f, hi = -1e9f, minX = 1e9f;
-        for (int j = i; j < bracketCount; ++j)
-            if (bracketChips[size_t(j)].group == group) {
-                ++members;
-                lo = std::min(lo, bracketChips[size_t(j)].centre);
-                hi = std::max(hi, bracketChips[size_t(j)].centre);
-                minX = std::min(minX, bracketChips[size_t(j)].x);
-            }
-        if (members < (positionRow >= 0 ? 1 : 2))
-            continue;
-        if (positionRow >= 0) {
-            lo = std::min(lo, positionCentre);
-            hi = std::max(hi, positionCentre);
-        }
-        float cx = minX - 5;
-        if (cx > float(bidRect.right()) && cx < float(askRect.x()))
-            cx = float(askRect.x()) + 1;
-        c->drawRect(SkRect::MakeLTRB(cx, lo, cx + 1, std::max(hi, lo + 1)), connector);
-        for (int j = i; j < bracketCount; ++j) {
-            const BracketChip& b = bracketChips[size_t(j)];
-            if (b.group != group)
-                continue;
-            const float w = std::min(b.x - cx - 1, 4.0f);
-            if (w > 0)
-                c->drawRect(SkRect::MakeLTRB(cx + 1, b.centre, cx + 1 + w, b.centre + 1), connector);
-        }
-        if (positionRow >= 0)
-            c->drawRect(SkRect::MakeLTRB(cx + 1, positionCentre, cx + 5, positionCentre + 1), connector);
-    }
-
-    // Hover box of the armed ladder.
-    if (armed && hoverRow >= 0 && hoverRow < rowCount) {
-        const QRectF col = hoverBid ? bidRect : askRect;
-        const float top = rowTop(hoverRow);
-        SkPaint p(toSk(hoverBid ? kLong : kShort, 0x8C));
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(1);
-        c->drawRect(SkRect::MakeLTRB(float(col.x()) + 0.5f, top + 0.5f, float(col.right()) - 0.5f, top + rh - 0.5f), p);
-    }
-
-    // Moved, filled and cancelled orders fade out within 650 ms.
-    while (!orderMoveFlashes.empty() && f.now - orderMoveFlashes.front().atMs >= 651)
-        orderMoveFlashes.pop_front();
-    for (const OrderMoveFlash& m : orderMoveFlashes) {
-        const double age = double(f.now - m.atMs);
-        const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
-        if (a <= 8)
-            continue;
-        SkPaint p(toSk(m.buy ? kLong : kShort, a));
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(1);
-        if (m.toPrice > 0 && roundedRow(m.toPrice, row)) {
-            const float top = rowTop(row);
-            c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, top + 0.5f, f.coreX0 + 1 + f.C - 2, top + rh - 0.5f), p);
-        }
-        if (m.fromPrice > 0 && roundedRow(m.fromPrice, row)) {
-            const float midY = rowTop(row) + rh / 2;
-            p.setColor(toSk(m.buy ? kLong : kShort, a / 3));
-            c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
-        }
-    }
-    while (!orderEndMarks.empty() && f.now - orderEndMarks.front().atMs >= 651)
-        orderEndMarks.pop_front();
-    for (const OrderEndMark& m : orderEndMarks) {
-        const double age = double(f.now - m.atMs);
-        const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
-        if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
-            continue;
-        const float top = rowTop(row);
-        const SkRect r = SkRect::MakeLTRB(f.coreX0 + 1, top + 1, f.coreX0 + 1 + f.C - 2, top + rh - 1);
-        const QColor& side = m.buy ? kLong : kShort;
-        if (m.filled)
-            c->drawRect(r, SkPaint(toSk(side, a / 3)));
-        SkPaint p(toSk(side, a));
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(m.filled ? 2 : 1);
-        c->drawRect(r, p);
-    }
-
-    // Position line and chip.
-    const int q = paperPosition.quantity;
-    if (q != 0 && paperPosition.averagePrice > 0) {
-        const double r = rowValue(paperPosition.averagePrice);
-        int posRow = 0;
-        char pin = 0;
-        int distance = 0;
-        if (r < 0) {
-            posRow = std::min(pinnedAbove, rowCount - 1);
-            pin = '^';
-            distance = int(std::llround(-r));
-        } else if (r > rowCount - 1) {
-            posRow = std::max(rowCount - 1 - pinnedBelow, 0);
-            pin = 'v';
-            distance = int(std::llround(r - (rowCount - 1)));
-        } else {
-            posRow = int(std::llround(r));
-            const float y = rowTop(posRow);
-            const uint32_t side = sideColour(q >= 1);
-            solidLine(y, 4, pal(40));
-            solidLine(y, 2, side);
-            for (const PaperOrder& o : workingOrders) {
-                if (!(o.price > 0))
-                    continue;
-                const double orow = rowValue(o.price);
-                if (orow < 0 || orow > rowCount - 1 || std::llround(orow) != posRow)
-                    continue;
-                const uint32_t oc = sideColour(o.buy);
-                dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
-            }
-        }
-        const double points =
-            paperPosition.markPrice > 0 ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q) : 0.0;
-        char letter[12];
-        if (pin)
-            std::snprintf(letter, sizeof letter, "%s%c%d", q > 0 ? "L" : "S", pin, distance);
-        else
-            std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
-        char at[48];
-        std::snprintf(at, sizeof at, "%+d @ %.2f", q, paperPosition.averagePrice);
-        char pts[24];
-        std::snprintf(pts, sizeof pts, "%+.2fpt", points);
-        const float top = rowTop(posRow);
-        float cx = f.coreX0 + 2;
-        const uint32_t bg = withAlpha(pal(29), 0xF0);
-        cx += segment(cx, top, letter, sideColour(q > 0), 0xFFF0F4FA) + 1;
-        cx += segment(cx, top, at, bg, pal(21)) + 1;
-        segment(cx, top, pts, bg, points >= 0 ? pal(36) : pal(37));
-    }
-    c->restore();
 }
 
 std::vector<double> DomLadderRules::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,

@@ -71,16 +71,12 @@ void DomV2Window::resetSessionState() {
     m_d->lastPrintBuy = false;
     m_d->lastPrintSize = 0.0;
 
-    m_d->orderFlashPrice = 0.0;
-    m_d->orderFlashQty = 0;
-    m_d->orderFlashMs = 0;
+    m_d->orders.reset();
     m_d->bestBid = m_d->bestAsk = 0.0;
 
     m_d->mtfTrades.clear();
-    m_d->workingOrders.clear();
     m_d->paperPosition = PaperPosition{};
-    m_d->sessionStats = SymbolSessionStats{};
-    m_d->orderChipRects.clear();
+    m_d->statsBox.setStats(SymbolSessionStats{});
 
     m_d->bidPeakSizes.clear();
     m_d->askPeakSizes.clear();
@@ -118,8 +114,7 @@ void DomV2Window::resetSessionState() {
 
     m_d->readSettings();
     restartRenko();
-    m_d->mtfWindowVolume = {};
-    m_d->mtfBuiltMs = 0;
+    m_d->valueAreaPanel.reset();
     if (auto* pressure = dynamic_cast<LadderPressureColumn*>(m_d->columns.find("ps")))
         pressure->resetTradeFlow();
 

@@ -56,6 +56,7 @@ struct LadderFrameView {
     // Reference rows and prices.
     double anchorPrice = 0;
     int64_t anchorKey = -1, lastKey = -1;
+    int bestBidRow = -1, bestAskRow = -1; // rows of the inside market, -1 when not in view
     double bestBid = 0, bestAsk = 0, lastTradePrice = 0;
     bool lastTradeBuy = true;
     // Snapshots of the trade-fed structures.
@@ -130,6 +131,11 @@ struct LadderColumnHeader {
     bool alignRight = false;
 };
 
+// The order area a column belongs to: a press on the bid or ask area places an order at its
+// row, and the recent and traded areas answer the ladder's own clicks. The area is the union
+// of its shown columns' bands, so a column added or removed moves the clicks with it.
+enum class LadderClickArea : uint8_t { None, Bid, Ask, Recent, Traded };
+
 struct LadderColumnMenuEntry {
     QString text; // already translated by the column
     std::function<void()> action;
@@ -159,6 +165,10 @@ public:
     // The column's name over the rows, and whether a divider runs down its left edge.
     virtual LadderColumnHeader header(const LadderFrameView&) const { return {}; }
     virtual bool hasDivider(const LadderFrameView&) const { return true; }
+    // Whether the row separators run across the column (not across bars that read as one
+    // profile).
+    virtual bool rowSeparators() const { return true; }
+    virtual LadderClickArea clickArea() const { return LadderClickArea::None; }
     // A column that animates asks the host for frames until this time (0: none).
     virtual int64_t animateUntilMs() const { return 0; }
 

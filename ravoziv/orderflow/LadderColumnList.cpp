@@ -94,4 +94,35 @@ LadderColumn* LadderColumnList::columnAt(const QPointF& pos, const LadderFrameVi
     return nullptr;
 }
 
+QRectF LadderColumnList::areaRect(LadderClickArea area, const LadderFrameView& view) const {
+    if (area == LadderClickArea::None)
+        return {};
+    float x0 = 0, w = 0; // the widths summed left to right, as the columns stand without gaps
+    bool any = false;
+    for (const auto& c : m_columns) {
+        const DomCol& place = c->place();
+        if (c->clickArea() != area || place.w <= 0)
+            continue;
+        if (!any)
+            x0 = place.x;
+        w += place.w;
+        any = true;
+    }
+    if (!any)
+        return {};
+    return QRectF(x0, view.rowsTop, w, view.rowHeight * float(view.rowCount));
+}
+
+LadderClickArea LadderColumnList::areaAt(const QPointF& pos, const LadderFrameView& view) const {
+    const LadderColumn* column = columnAt(pos, view);
+    return column ? column->clickArea() : LadderClickArea::None;
+}
+
+LadderColumn* LadderColumnList::firstOfArea(LadderClickArea area) const {
+    for (const auto& c : m_columns)
+        if (c->clickArea() == area && c->place().w > 0)
+            return c.get();
+    return nullptr;
+}
+
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     static LadderColumnList standard();
     // The columns right of the core that take what it leaves (the side column).
     static LadderColumnList sideColumns();
-    // The strips right of the side column, in their painting order.
+    // The strips right of the core over the side column, in their painting order.
     static LadderColumnList gutterStrips();
 
     void append(std::unique_ptr<LadderColumn> column);
@@ -32,6 +33,11 @@ public:
     float layout(const LadderFrameView& view, float x0);
     // The shown column whose band holds `pos`, or null.
     LadderColumn* columnAt(const QPointF& pos, const LadderFrameView& view) const;
+    // The union of the bands of the shown columns of `area` across the rows (empty: none shown),
+    // the area under `pos`, and the area's first shown column from the left.
+    QRectF areaRect(LadderClickArea area, const LadderFrameView& view) const;
+    LadderClickArea areaAt(const QPointF& pos, const LadderFrameView& view) const;
+    LadderColumn* firstOfArea(LadderClickArea area) const;
 
 private:
     std::vector<std::unique_ptr<LadderColumn>> m_columns;

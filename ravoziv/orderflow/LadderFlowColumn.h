@@ -13,6 +13,7 @@ public:
     explicit LadderFlowColumn(bool sells) : m_sells(sells) {}
     const char* id() const override { return m_sells ? "bidFlow" : "askFlow"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderClickArea clickArea() const override { return m_sells ? LadderClickArea::Bid : LadderClickArea::Ask; }
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return view.latchGeneration == m_paintedLatch; }
     void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedLatch = view.latchGeneration; }

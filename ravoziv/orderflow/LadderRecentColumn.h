@@ -12,6 +12,7 @@ class LadderRecentColumn final : public LadderColumn {
 public:
     const char* id() const override { return "b2"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderClickArea clickArea() const override { return LadderClickArea::Recent; }
     LadderColumnHeader header(const LadderFrameView& view) const override;
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;

@@ -181,13 +181,20 @@ void LadderSideColumn::paintBook(SkCanvas* c, const LadderFrameView& f, const Sk
     const float barH = t > 0 ? std::max(float(t * availH / range + 0.6), 1.0f) : 2.0f;
     c->save();
     c->clipRect(r);
+    // In price order: bars taller than a row overlap, and the hash's order would stack them
+    // differently from run to run.
     const auto paintMap = [&](const QHash<qint64, uint32_t>& map, const uint32_t* ramp) {
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const double cr = std::min(double(it.value()) * invMax, 1.0);
+        m_byPrice.clear();
+        m_byPrice.reserve(size_t(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            m_byPrice.emplace_back(it.key(), it.value());
+        std::sort(m_byPrice.begin(), m_byPrice.end());
+        for (const auto& [key, size] : m_byPrice) {
+            const double cr = std::min(double(size) * invMax, 1.0);
             const int steps = int(std::ceil(4 * cr));
             const int step = steps < 1 ? 0 : std::min(steps, 4) - 1;
             const float len = std::clamp(S * float(cr), 1.0f, S);
-            const float top = rowsTop + float((hi - double(it.key()) / 1e6) / range) * availH - barH / 2;
+            const float top = rowsTop + float((hi - double(key) / 1e6) / range) * availH - barH / 2;
             c->drawRect(SkRect::MakeXYWH(r.fLeft, top, len, barH), SkPaint(ramp[step]));
         }
     };

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "orderflow/LadderColumn.h"
 #include "render/canvas/SkRefCnt.h"
@@ -49,6 +51,7 @@ private:
     Layer m_basketLayer, m_bookLayer;
     uint64_t m_cacheRepaints = 0;
     double m_profileLo = 0, m_profileHi = 0; // the range of the whole-book profile as last painted
+    std::vector<std::pair<qint64, uint32_t>> m_byPrice; // one side of the book, sorted for a repaint
 };
 
 } // namespace quorvane

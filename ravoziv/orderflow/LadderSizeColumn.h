@@ -12,6 +12,8 @@ public:
     explicit LadderSizeColumn(bool bids) : m_bids(bids) {}
     const char* id() const override { return m_bids ? "bid" : "ask"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderClickArea clickArea() const override { return m_bids ? LadderClickArea::Bid : LadderClickArea::Ask; }
+    bool rowSeparators() const override { return false; } // the size bars read as one profile
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return scaleOf(view) == m_paintedScale; }
     void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedScale = scaleOf(view); }

@@ -11,6 +11,7 @@ class LadderTapeDeltaColumn final : public LadderColumn {
 public:
     const char* id() const override { return "tapeDelta"; }
     float width(const LadderFrameView& view, float used) const override;
+    LadderClickArea clickArea() const override { return LadderClickArea::Traded; }
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return view.latchGeneration == m_paintedLatch; }
     void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedLatch = view.latchGeneration; }

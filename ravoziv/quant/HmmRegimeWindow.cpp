@@ -160,7 +160,9 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     quantchart::line(p, quantchart::Frame{chart, lo - pad, hi + pad}, m_closes, kTextMuted, 1);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(chart.left() + 5, chart.top() + 12), tr_("CLOSE"));
+    // The close price, not the verb of a Close button.
+    p.drawText(QPoint(chart.left() + 5, chart.top() + 12),
+               trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     dense::legendFooter(p, rect,
                         tr_("2-state Gaussian HMM · EM %1 iters + Viterbi").arg(hmm::kIterations) +
                             QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) +

@@ -189,7 +189,9 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     for (std::size_t i = 1; i < m; ++i)
         p.drawLine(pt(i - 1), pt(i));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(chart.left() + 5, chart.top() + 11), tr_("CLOSE"));
+    // The close price, not the verb of a Close button.
+    p.drawText(QPoint(chart.left() + 5, chart.top() + 11),
+               trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     p.restore();
     dense::legendFooter(p, rect,
                         tr_("%1 classified · trend %2  weak %3  range %4  volatile %5")

@@ -57,6 +57,10 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
                  bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text);
+// A caption in a fixed box in the painter's font: a translation longer than the box is set
+// smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
+// box or loses its first letters to the clip.
+void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
 void applyParamStrip(QWidget* widget);
 
 // Surfaces with a literal colour in the dark theme.

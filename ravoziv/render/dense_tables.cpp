@@ -420,6 +420,26 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text) {
     p.restore();
 }
 
+void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
+    const QFont font = p.font();
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide <= box.width() || text.isEmpty()) {
+        p.drawText(box, align, text);
+        return;
+    }
+    // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
+    const qreal room = std::max(1, box.width() - 2);
+    const double scale = std::max(minScale, room / wide);
+    QFont smaller = font;
+    if (font.pointSizeF() > 0)
+        smaller.setPointSizeF(font.pointSizeF() * scale);
+    else
+        smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    p.setFont(smaller);
+    p.drawText(box, align, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
+    p.setFont(font);
+}
+
 void applyParamStrip(QWidget* widget) {
     if (!widget)
         return;

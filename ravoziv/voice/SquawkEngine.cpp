@@ -408,9 +408,11 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
     }
     // A voice that reads text hears the numbers in the desk language's words; the clip voice
     // says digits with number clips of its own.
-    QString said = translateLineForDesk(text);
-    if (!v->readsDigits() && !spokentemplates::readsAsEnglish(said))
-        said = desknumbers::spellNumbers(said, currentLocale());
+    bool inDesk = true;
+    QString said = translateLineForDesk(text, &inDesk);
+    // A sentence that opened with a figure now opens with its word, which takes the capital.
+    if (inDesk && !v->readsDigits() && !spokentemplates::readsAsEnglish(said))
+        said = spokentemplates::capitalizeSentences(desknumbers::spellNumbers(said, currentLocale()));
     if (!v->speak(said, tier)) {
         sound.setSpeechDucked(false);
         memoPending = false;

@@ -113,6 +113,9 @@ public:
     static QString flatCalloutText(const QString& symbol, double resultTicks);
     static QString fillLaneText(const QString& spokenSym, const QString& spokenQty, const QString& spokenPx, int lane);
     static QString translateLineForDesk(const QString& line);
+    // The same, telling whether the line came out in the desk language; a line left whole in
+    // English (a headline, a sentence without its row) is false, and its numbers stay digits.
+    static QString translateLineForDesk(const QString& line, bool* saidInDesk);
     bool speaksInDeskLanguage(const QString& line);
     QString nextDayArcLine(const QString& markId);
 

@@ -19,7 +19,12 @@ namespace quorvane {
 
 namespace {
 
-QString sym(const QString& symbol) { return tr_(SquawkEngine::spokenSymbol(symbol.toUpper())); }
+// A ticker without a spoken name ("XYZ") is said as it is: it is no text that lacks its row.
+QString sym(const QString& symbol) {
+    const QString upper = symbol.toUpper();
+    const QString spoken = SquawkEngine::spokenSymbol(upper);
+    return spoken == upper ? spoken : tr_(spoken);
+}
 
 // A price or tick that is not a number makes the whole line unsayable.
 bool sayable(double price, double tick) { return std::isfinite(price) && std::isfinite(tick); }
@@ -29,6 +34,56 @@ double tickOr(const QString& symbol, double tick) {
     if (!std::isfinite(tick))
         return tick;
     return tick > 0 ? tick : SquawkEngine::tickFor(symbol);
+}
+
+// A sentence's row, or its numbered pattern's ("opens in 12 minutes."); empty when neither. A
+// status split ("Stop — ..." as a head and a tail) is no way to say a line: it glues a
+// translated head, in the sense of a button, to an English tail.
+QString spokenRow(const QString& text) {
+    const QString numbered = trNumbered(text);
+    return numbered != text ? numbered : QString();
+}
+
+// A sentence in the desk language: its row, the spoken template it was composed from, or the
+// sentence itself when it was composed through the rows already.
+QString sentenceInDesk(const QString& text) {
+    const QString row = spokenRow(text);
+    if (!row.isEmpty())
+        return row;
+    const QString composed = spokentemplates::translateComposed(text);
+    if (!composed.isEmpty())
+        return composed;
+    return spokentemplates::isDeskLine(text) ? text : QString();
+}
+
+// Lines are composed of sentences that have rows of their own: the whole line is only a probe,
+// and a miss names the sentence that lacks its row rather than the composition. A line with a
+// sentence still in English is said whole in English, never half and half.
+QString deskLineOf(const QString& line, bool* inDesk) {
+    *inDesk = true;
+    if (currentLocale() == QLatin1String("en"))
+        return line;
+    const QString whole = sentenceInDesk(line);
+    if (!whole.isEmpty())
+        return whole;
+    static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
+    const QStringList parts = line.split(kSentenceBreak, Qt::SkipEmptyParts);
+    if (parts.size() <= 1) {
+        const QString shown = tr_(line);
+        *inDesk = shown != line;
+        return shown;
+    }
+    QStringList out;
+    for (const QString& part : parts) {
+        const QString t = sentenceInDesk(part.trimmed());
+        if (t.isEmpty()) {
+            tr_(part.trimmed());
+            *inDesk = false;
+            return line;
+        }
+        out << t;
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -236,39 +291,14 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
     return false;
 }
 
-QString SquawkEngine::translateLineForDesk(const QString& line) {
-    if (currentLocale() == QLatin1String("en"))
-        return line;
-    // A sentence's row, or its numbered pattern's ("opens in 12 minutes."); empty when neither.
-    const auto probe = [](const QString& text) {
-        const QString shown = trShown(text);
-        return shown != text ? shown : QString();
-    };
-    // Lines are composed of sentences that have rows of their own: the whole line is only a
-    // probe, and a miss names the sentence that lacks its row rather than the composition.
-    // A line composed from a spoken template ("ES through 6048.75.") is said through the
-    // template's row, whole, with its arguments put back.
-    const auto inDesk = [&probe](const QString& text) {
-        const QString shown = probe(text);
-        return shown.isEmpty() ? spokentemplates::translateComposed(text) : shown;
-    };
-    const QString whole = inDesk(line);
-    if (!whole.isEmpty())
-        return whole;
-    static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
-    const QStringList parts = line.split(kSentenceBreak, Qt::SkipEmptyParts);
-    if (parts.size() <= 1)
-        return tr_(line);
-    QStringList out;
-    for (const QString& part : parts) {
-        const QString t = inDesk(part.trimmed());
-        if (t.isEmpty()) {
-            tr_(part.trimmed());
-            return line;
-        }
-        out << t;
-    }
-    return out.join(QLatin1Char(' '));
+QString SquawkEngine::translateLineForDesk(const QString& line) { return translateLineForDesk(line, nullptr); }
+
+QString SquawkEngine::translateLineForDesk(const QString& line, bool* saidInDesk) {
+    bool inDeskLanguage = true;
+    const QString said = deskLineOf(line, &inDeskLanguage);
+    if (saidInDesk)
+        *saidInDesk = inDeskLanguage;
+    return inDeskLanguage ? spokentemplates::capitalizeSentences(said) : said;
 }
 
 bool SquawkEngine::speaksInDeskLanguage(const QString& line) {

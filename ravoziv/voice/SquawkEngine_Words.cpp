@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/FuturesMonthCodes.h"
 #include "voice/SquawkVocabulary.h"
 
@@ -165,6 +166,11 @@ QString SquawkEngine::spokenTickResult(double ticks) {
     if (n == 0)
         return tr_("even");
     const qint64 mag = std::min<qint64>(n < 0 ? -n : n, 999);
+    // Another desk says the count with its noun in the form its language gives that count (the
+    // Arabic dual "تيكان", "اثنا عشر تيكًا" for eleven to ninety-nine); its voice then says the
+    // number in words.
+    if (!englishDesk())
+        return QStringLiteral("%1 %2").arg(tr_(n > 0 ? "plus" : "minus"), trCountArg("%1 tick", "%1 ticks", mag));
     return QStringLiteral("%1 %2 %3")
         .arg(tr_(n > 0 ? "plus" : "minus"), spokenNumber(int(mag)), tr_(mag == 1 && std::abs(n) == 1 ? "tick" : "ticks"));
 }

@@ -489,10 +489,19 @@ QString oneBeforeNoun(const QString& words, const QString& locale, const QString
             return words;
         if (among({"azione", "ora", "posizione", "settimana", "operazione", "candela", "barra"}))
             return QStringLiteral("una");
-        return among({"dollaro", "contratto", "tick", "punto", "lotto", "minuto", "secondo", "giorno", "mese", "anno",
-                      "livello", "euro"})
-                   ? QStringLiteral("un")
-                   : words;
+        if (among({"dollaro", "contratto", "tick", "punto", "lotto", "minuto", "secondo", "giorno", "mese", "anno",
+                   "livello", "euro"}))
+            return QStringLiteral("un");
+        // Any other noun, a ticker included ("long un ES", "su un trade"), takes "un" as its
+        // article does, but "uno" before s and a consonant, z, gn, ps, x and y ("uno SPY"); a
+        // word that counts nothing ("uno di cinque", "uno per cento") keeps the number.
+        if (among({"a", "e", "o", "di", "da", "in", "su", "per", "con", "tra", "fra", "contro", "virgola"}))
+            return words;
+        const QString n = noun.toLower();
+        const bool impure = (n.size() > 1 && n.at(0) == u's' && !QStringLiteral("aeiou").contains(n.at(1))) ||
+                            n.startsWith(u'z') || n.startsWith(QLatin1String("gn")) || n.startsWith(QLatin1String("ps")) ||
+                            n.startsWith(u'x') || n.startsWith(u'y');
+        return impure ? words : QStringLiteral("un");
     }
     if (locale == QLatin1String("fr")) {
         if (!words.endsWith(QLatin1String("un")))

@@ -64,6 +64,61 @@ QList<Template> buildTemplates(const QString& code) {
     return out;
 }
 
+// The desk side of the templates: each row's translation as a pattern, so a line composed
+// through the rows is known for what it is. A pattern without a letter of its own ("%1 %2.")
+// would fit any line.
+QList<Template> buildDeskTemplates(const QString& code) {
+    QList<Template> out;
+    const QHash<QString, QString> rows = spokenLineTable(code);
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+        const QString& translation = it.value();
+        if (!translation.contains(u'%'))
+            continue;
+        Template t;
+        t.english = it.key();
+        QString pattern = QStringLiteral("^");
+        qsizetype at = 0;
+        auto m = placeholder().globalMatch(translation);
+        while (m.hasNext()) {
+            const QRegularExpressionMatch p = m.next();
+            pattern += QRegularExpression::escape(translation.mid(at, p.capturedStart() - at)) + QStringLiteral("(.+?)");
+            t.order << p.captured(1).toInt();
+            at = p.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(translation.mid(at)) + QStringLiteral("$");
+        QString literals = translation;
+        literals.remove(placeholder());
+        t.words = std::count_if(literals.cbegin(), literals.cend(), [](QChar c) { return c.isLetter(); });
+        if (t.words < 1 || t.order.isEmpty())
+            continue;
+        t.pattern = QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+        out << t;
+    }
+    return out;
+}
+
+// The translations of the desk's spoken rows, for the whole-line check.
+const QHash<QString, QString>& deskRows(const QString& code) {
+    static QHash<QString, QHash<QString, QString>> cache;
+    auto it = cache.find(code);
+    if (it == cache.end()) {
+        QHash<QString, QString> byTranslation;
+        const QHash<QString, QString> rows = spokenLineTable(code);
+        for (auto r = rows.constBegin(); r != rows.constEnd(); ++r)
+            byTranslation.insert(r.value(), r.key());
+        it = cache.insert(code, byTranslation);
+    }
+    return *it;
+}
+
+const QList<Template>& deskTemplatesFor(const QString& code) {
+    static QHash<QString, QList<Template>> cache;
+    auto it = cache.find(code);
+    if (it == cache.end())
+        it = cache.insert(code, buildDeskTemplates(code));
+    return *it;
+}
+
 const QList<Template>& templatesFor(const QString& code) {
     static QHash<QString, QList<Template>> cache;
     auto it = cache.find(code);
@@ -153,6 +208,51 @@ QString translateComposed(const QString& line) {
     if (!said.isEmpty() && said.at(0).isLower())
         said[0] = said.at(0).toUpper();
     return said;
+}
+
+bool isDeskLine(const QString& line) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en") || line.isEmpty())
+        return false;
+    const QHash<QString, QString>& rows = deskRows(code);
+    if (rows.contains(line))
+        return true;
+    // English glue words ("Flat — the S and P, ...", "This is a pass.") mean the line was
+    // composed in English, whatever desk pattern its short literals fit ("%1 a %2.").
+    if (readsAsEnglish(line))
+        return false;
+    for (const Template& t : deskTemplatesFor(code))
+        if (t.pattern.match(line).hasMatch())
+            return true;
+    return false;
+}
+
+QString capitalizeSentences(const QString& line) {
+    if (currentLocale() == QLatin1String("en"))
+        return line;
+    QString out = line;
+    bool start = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (start && c.isLetter()) {
+            // "l'S and P" begins with its article: the article takes the capital.
+            out[i] = c.toUpper();
+            start = false;
+        } else if (c == u'.' || c == u'!' || c == u'?') {
+            // Only a stop followed by a blank ends a sentence ("5.25" does not), and not the stop
+            // of an abbreviation of one or two letters ("EE. UU. está", "z. B. die").
+            qsizetype w = i;
+            while (w > 0 && out.at(w - 1).isLetter())
+                --w;
+            const bool abbreviation = c == u'.' && i - w >= 1 && i - w <= 2;
+            start = !abbreviation && i + 1 < out.size() && out.at(i + 1).isSpace();
+        } else if (start && !c.isSpace() && !c.isPunct()) {
+            // A sentence that opens with a figure ("5 Minuten ...") keeps its next word as it is;
+            // an opening mark ("¿", "«") still lets the word after it take the capital.
+            start = false;
+        }
+    }
+    return out;
 }
 
 bool readsAsEnglish(const QString& line) {

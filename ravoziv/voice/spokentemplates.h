@@ -14,6 +14,17 @@ namespace quorvane::spokentemplates {
 // English or no template with words of its own fits without leaving an English phrase in it.
 QString translateComposed(const QString& line);
 
+// Whether a line is already said in the desk language: the translation of a spoken row, or a
+// spoken template's translation with its arguments filled in ("Ziel — der S und P, 1 bei
+// 2345.6."). The squawk's call-outs and the narrator compose through the rows before the line
+// reaches the voice, and such a line is neither translated again nor a text without a row.
+bool isDeskLine(const QString& line);
+
+// The line with the first letter of each sentence in capitals, for the desk languages that
+// write them: a name filled in after a sentence ("Sauberer Fill. der S und P, ...") begins the
+// next one. English lines and scripts without capitals come back unchanged.
+QString capitalizeSentences(const QString& line);
+
 // Whether a line still reads as English (its glue words: "the", "at", "is", "percent"...): a
 // line left untranslated keeps its digits, so the voice does not say "in fünf minutes".
 bool readsAsEnglish(const QString& line);

@@ -2,6 +2,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -69,9 +70,9 @@ int runConfluenceTest(const SelfTestRun&) {
         ladder.append({7800.0 + 0.25 * i, 100});
     ladder.append({7806.0, 250});
     ladder.append({7807.0, 1500});
-    const QList<OverlayResting> shelves = ChartCanvasV3::shelvesFrom(ladder);
+    const QList<OverlayResting> shelves = DepthHeatLayer::shelvesFrom(ladder);
     report(shelves.size() == 1 && shelves[0].second == 1500, "only a size at 3x the median and the p90 is a shelf");
-    report(ChartCanvasV3::shelvesFrom({OverlayResting{1.0, 10}, OverlayResting{2.0, 5000}}).isEmpty(),
+    report(DepthHeatLayer::shelvesFrom({OverlayResting{1.0, 10}, OverlayResting{2.0, 5000}}).isEmpty(),
            "fewer than kShelfMinLevels resting: no shelf is claimed");
     std::fprintf(stderr, "CONFLUENCETEST fails=%d\n", fails);
     return fails;
@@ -100,7 +101,7 @@ int runHeatPodTest(const SelfTestRun&) {
         a.setSymbol(QStringLiteral("ES"));
         b.setSymbol(QStringLiteral("ES"));
         feed(a, b, {0, 1, 2, 3}, 5000);
-        const QByteArray fa = a.heatFingerprintForTest(), fb = b.heatFingerprintForTest();
+        const QByteArray fa = a.heatLayer().fingerprint(), fb = b.heatLayer().fingerprint();
         check(!fa.isEmpty(), "multi-frame heat state is non-empty (levels landed)");
         check(fa == fb, "multi-frame JSON-path == POD-path fingerprint");
     }
@@ -109,7 +110,7 @@ int runHeatPodTest(const SelfTestRun&) {
         c.setSymbol(QStringLiteral("ES"));
         d.setSymbol(QStringLiteral("ES"));
         feed(c, d, {2}, 4988.25);
-        const QByteArray fc = c.heatFingerprintForTest(), fd = d.heatFingerprintForTest();
+        const QByteArray fc = c.heatLayer().fingerprint(), fd = d.heatLayer().fingerprint();
         check(!fc.isEmpty(), "single-frame fingerprint non-empty");
         check(fc == fd, "single-frame JSON-path == POD-path fingerprint");
     }

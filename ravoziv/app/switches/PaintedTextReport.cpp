@@ -1,9 +1,11 @@
 // The painted-text report; see PaintedTextReport.h. Widget text is taken by rendering the
-// panel once more onto a device whose engine keeps the text items and draws nothing; canvas
-// text is taken where every canvas text becomes a blob.
+// panel once more onto a device whose engine keeps the text items and draws nothing (a data
+// panel that shows a cached picture paints its content afresh onto it); canvas text is taken
+// where every canvas text becomes a blob.
 #include "app/switches/PaintedTextReport.h"
 
 #include <QFile>
+#include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <mutex>
 
 #include "core/Translation.h"
+#include "render/PerfPanel.h"
 #include "render/canvas/SkTextBlob.h"
 
 namespace quorvane::switches {
@@ -111,6 +114,19 @@ QStringList paintedTexts(QWidget* target) {
         target->render(&painter);
         painter.end();
         all = device.texts();
+        // A cached panel's render draws only its picture.
+        QList<PerfPanel*> cached = target->findChildren<PerfPanel*>();
+        if (auto* self = qobject_cast<PerfPanel*>(target))
+            cached.prepend(self);
+        for (PerfPanel* panel : std::as_const(cached)) {
+            if (!panel->isVisible())
+                continue;
+            TextKeepingDevice content(panel->size().expandedTo(QSize(1, 1)));
+            QPainter contentPainter(&content);
+            panel->paintContentOnto(contentPainter);
+            contentPainter.end();
+            all.unite(content.texts());
+        }
     }
     {
         CanvasTexts& c = canvasTexts();

@@ -1,12 +1,14 @@
 // Every panel of the catalog in the languages whose texts run longest (German), take a script
 // of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
-// its caption than it holds without eliding it, and opening the panels never widens the window
-// the trader sized. The catalog is shared out by its menu groups, so each case stays short.
+// its caption than it holds without eliding it, no caption a panel paints itself is cut by its
+// box or runs into its neighbour, and opening the panels never widens the window the trader
+// sized. The catalog is shared out by its menu groups, so each case stays short.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PaintedCaptionFit.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
@@ -117,6 +120,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             const QSize sized = window.size();
             QStringList cut;
+            QStringList misfits;
             for (const QString& key : std::as_const(keys)) {
                 ads::CDockWidget* dock = window.openPanel(key);
                 if (!dock)
@@ -129,6 +133,8 @@ protected:
                 QApplication::processEvents();
                 for (const QString& c : cutCaptions(dock))
                     cut << QStringLiteral("%1: %2").arg(key, c);
+                for (const QString& m : testkit::misfitCaptions(dock))
+                    misfits << QStringLiteral("%1: %2").arg(key, m);
                 // A person looks at the panels the way the check saw them.
                 if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
                     dock->grab().save(dir + QStringLiteral("/panel-%1-%2.png").arg(QLatin1String(code), key));
@@ -139,6 +145,8 @@ protected:
             EXPECT_EQ(window.size(), sized) << code << " widened the window";
             EXPECT_TRUE(cut.isEmpty()) << code << ": " << cut.size() << " cut captions:\n"
                                        << cut.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(misfits.isEmpty()) << code << ": " << misfits.size() << " painted captions that do not fit:\n"
+                                           << misfits.join(QLatin1Char('\n')).toStdString();
         }
     }
 };
@@ -175,6 +183,91 @@ TEST(PanelCaptions, ACaptionCutShortIsNamedAndAnElidedOrWrappedOneIsNot) {
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
         EXPECT_EQ(!cutCaptions(&panel).isEmpty(), c.cut) << c.what;
+    }
+}
+
+// A panel that paints its own caption the ways painters do: into a box (cut by the box when
+// wider), at a point (running into what follows), elided, or set smaller to fit.
+class PaintedCaptionProbe : public QWidget {
+public:
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint(p);
+    }
+};
+
+TEST(PanelCaptions, APaintedCaptionCutOrRunningIntoItsNeighbourIsNamedAndOneThatFitsIsNot) {
+    const QString german = QStringLiteral("ALARME AKTIVIEREN");
+    const QRect box(10, 10, 40, 14);
+    const struct {
+        const char* what;
+        std::function<void(QPainter&)> paint;
+        const char* named; // a piece of the line the check must print, or null when it fits
+    } cases[] = {
+        {"boxed", [&](QPainter& p) { p.drawText(box, Qt::AlignCenter, german); }, "cut \"ALARME AKTIVIEREN\""},
+        {"boxed right-aligned",
+         [&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, german); }, "cut"},
+        {"elided",
+         [&](QPainter& p) {
+             p.drawText(box, Qt::AlignCenter, p.fontMetrics().elidedText(german, Qt::ElideRight, box.width()));
+         },
+         nullptr},
+        {"set smaller to fit",
+         [&](QPainter& p) {
+             QFont f = p.font();
+             f.setPixelSize(4);
+             p.setFont(f);
+             p.drawText(box, Qt::AlignCenter, german);
+         },
+         nullptr},
+        {"wrapped in a tall box",
+         [&](QPainter& p) { p.drawText(QRect(10, 10, 90, 60), Qt::AlignCenter | Qt::TextWordWrap, german); }, nullptr},
+        {"at a point, into its neighbour",
+         [&](QPainter& p) {
+             p.drawText(QPointF(10, 30), german);
+             p.drawText(QPointF(40, 30), QStringLiteral("\u0394 VORWERT"));
+         },
+         "\"ALARME AKTIVIEREN\" runs"},
+        {"at a point, clear of its neighbour",
+         [&](QPainter& p) {
+             p.drawText(QPointF(10, 30), QStringLiteral("FQ"));
+             p.drawText(QPointF(10 + p.fontMetrics().horizontalAdvance(QStringLiteral("FQ")) + 6, 30),
+                        QStringLiteral("\u0394 VORWERT"));
+         },
+         nullptr},
+        {"past the panel's edge", [&](QPainter& p) { p.drawText(QPointF(150, 30), german); }, "cut"},
+        {"under a price pill laid over it",
+         [&](QPainter& p) {
+             p.drawText(QPointF(10, 30), QStringLiteral("100"));
+             p.fillRect(QRect(5, 15, 80, 20), Qt::black);
+             p.drawText(QPointF(12, 30), QStringLiteral("$100.22"));
+         },
+         nullptr},
+        {"under a see-through wash",
+         [&](QPainter& p) {
+             p.drawText(QPointF(10, 30), QStringLiteral("100"));
+             p.fillRect(QRect(5, 15, 80, 20), QColor(0, 0, 0, 40));
+             p.drawText(QPointF(12, 30), QStringLiteral("$100.22"));
+         },
+         "\"100\" runs"},
+    };
+    for (const auto& c : cases) {
+        QWidget panel;
+        auto* probe = new PaintedCaptionProbe;
+        probe->setParent(&panel);
+        probe->paint = c.paint;
+        probe->setGeometry(0, 0, 200, 60);
+        panel.resize(200, 60);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        const QString found = testkit::misfitRuns(testkit::paintedPage(probe)).join(QLatin1Char('\n'));
+        if (c.named)
+            EXPECT_TRUE(found.contains(QString::fromUtf8(c.named))) << c.what << ": " << found.toStdString();
+        else
+            EXPECT_TRUE(found.isEmpty()) << c.what << ": " << found.toStdString();
     }
 }
 

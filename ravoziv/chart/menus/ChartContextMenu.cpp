@@ -4,6 +4,8 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -507,9 +509,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     };
     QList<GammaRow> gammaRows;
     if (alertReceiver && !chart.gexLevels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
-        const ChartCanvasV3::VisibleProfile profile = chart.computeVisibleProfile();
+        const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
         const QList<ChartCanvasV3::RestingLevel> shelves =
-            ChartCanvasV3::shelvesFrom(chart.restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
+            DepthHeatLayer::shelvesFrom(
+                chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
         for (const RavozivGexLevel& level : chart.gexLevels()) {
             if (!(level.price > 0))
                 continue;

@@ -5,6 +5,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartTheme.h"
+#include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -1304,10 +1305,10 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"point of control",
          [](ChartCanvasV3& c) {
              c.setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.setVisiblePocPriceForTest(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
+             c.profileLayer().setVisiblePocPrice(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
              c.invalidateLayer();
          },
-         [](const ChartCanvasV3& c) { return c.visiblePocPrice() > 0; }, true, true},
+         [](const ChartCanvasV3& c) { return c.profileLayer().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
         chart->prepareFrame();
@@ -1343,12 +1344,12 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const QImage one = chart->renderSceneToImage();
     const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->setVisiblePocPriceForTest(chart->shownPriceLo() + 0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
+    chart->profileLayer().setVisiblePocPrice(chart->shownPriceLo() + 0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
     chart->invalidateLayer();
     const QImage two = chart->renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
-    chart->setVisiblePocPriceForTest(0);
+    chart->profileLayer().setVisiblePocPrice(0);
     chart->invalidateLayer();
     chart->renderSceneToImage();
     int lastPillTop = -1;
@@ -1362,7 +1363,7 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const double lastPrice = chart->shownPriceHi() - (double(lastPillTop + 8) - chart->plotTop()) /
                                                          chart->plotHeight() *
                                                          (chart->shownPriceHi() - chart->shownPriceLo());
-    chart->setVisiblePocPriceForTest(lastPrice);
+    chart->profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/DepthHeatLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
 
@@ -19,7 +20,7 @@ struct ChartCanvasV3::TestAccess {
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
     static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
     static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
-    static void bumpHeat(ChartCanvasV3& c) { ++c.m_heatGeneration; }
+    static void bumpHeat(ChartCanvasV3& c) { c.m_heatLayer->bumpGeneration(); }
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {

@@ -3,6 +3,7 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 
 #include <QJsonArray>
@@ -45,10 +46,10 @@ protected:
         c.setNowForTest(atMs);
         c.ingestDepthBook(c.symbol(), bookOf({{price, size}}));
     }
-    static const ChartCanvasV3::HeatLevel& level(const ChartCanvasV3& c, double price) {
-        static const ChartCanvasV3::HeatLevel none;
-        auto it = c.heatLevels().find(ChartCanvasV3::heatPriceKey(price));
-        return it == c.heatLevels().end() ? none : *it;
+    static const DepthHeatLayer::HeatLevel& level(const ChartCanvasV3& c, double price) {
+        static const DepthHeatLayer::HeatLevel none;
+        auto it = c.heatLayer().heatLevels().find(DepthHeatLayer::heatPriceKey(price));
+        return it == c.heatLayer().heatLevels().end() ? none : *it;
     }
 };
 
@@ -143,7 +144,7 @@ TEST_F(HeatTable, SeedingKeepsTheLargestThreeAndAbsorbsTouchingEpisodes) {
 
 TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
     auto c = bareChart();
-    const uint64_t g = c->heatGeneration();
+    const uint64_t g = c->heatLayer().generation();
     c->seedHeatHistory(QJsonArray{episode(0, 5, kT0 - 9000, kT0 - 8000), episode(kPrice, 0, kT0 - 9000, kT0 - 8000),
                                   episode(kPrice, 5, 0, kT0), episode(kPrice, 5, kT0 - 8000, kT0 - 9000),
                                   episode(kPrice, 5, kT0 + 16000, kT0 + 17000),
@@ -152,8 +153,8 @@ TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
                                              {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
     c->ingestDepthBook("ES", bookOf({{0.0, 5}, {5000.0, 0}}));
     c->ingestDepthBook("ES", nullptr);
-    EXPECT_TRUE(c->heatLevels().isEmpty());
-    EXPECT_EQ(c->heatGeneration(), g);
+    EXPECT_TRUE(c->heatLayer().heatLevels().isEmpty());
+    EXPECT_EQ(c->heatLayer().generation(), g);
 
     // A snapshot's sizes are rounded halves away from zero.
     c->ingestDepthSnapshot("ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
@@ -166,8 +167,8 @@ TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
     for (int i = 0; i < 2049; ++i)
         b->bids.append({4000.0 + 0.25 * i, uint32_t(i == 700 ? 1 : 10 + i)});
     c->ingestDepthBook("ES", b);
-    EXPECT_EQ(c->heatLevels().size(), 2048);
-    EXPECT_FALSE(c->heatLevels().contains(ChartCanvasV3::heatPriceKey(4000.0 + 0.25 * 700)));
+    EXPECT_EQ(c->heatLayer().heatLevels().size(), 2048);
+    EXPECT_FALSE(c->heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(4000.0 + 0.25 * 700)));
 }
 
 // A burst of new prices over a full table keeps exactly the largest peaks of old and new alike.
@@ -181,7 +182,7 @@ TEST_F(HeatTable, ABurstOfNewPricesKeepsTheLargestPeaksOfOldAndNew) {
     for (int i = 0; i < 3000; ++i) // peaks 2, 4, 6, ... at prices the table does not hold
         burst->asks.append({5000.0 + 0.25 * i, uint32_t(2 + 2 * i)});
     c->ingestDepthBook("ES", burst);
-    ASSERT_EQ(c->heatLevels().size(), 2048);
+    ASSERT_EQ(c->heatLayer().heatLevels().size(), 2048);
     std::vector<uint32_t> all;
     for (int i = 0; i < 2048; ++i)
         all.push_back(uint32_t(1 + 2 * i));
@@ -189,7 +190,7 @@ TEST_F(HeatTable, ABurstOfNewPricesKeepsTheLargestPeaksOfOldAndNew) {
         all.push_back(uint32_t(2 + 2 * i));
     std::sort(all.begin(), all.end(), std::greater<>());
     const uint32_t smallestKept = all[2047];
-    for (const auto& level : c->heatLevels())
+    for (const auto& level : c->heatLayer().heatLevels())
         EXPECT_GE(level.peakSize, smallestKept);
 }
 
@@ -208,42 +209,42 @@ TEST_F(HeatTable, OnlyBooksOfTheChartsInstrumentAreTaken) {
         auto c = bareChart(k.chart);
         c->ingestDepthBook(k.book, bookOf({{kPrice, 4}}));
         c->ingestDepthSnapshot(k.book, QJsonObject{{"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 3}}}}});
-        EXPECT_EQ(c->heatLevels().size(), k.taken ? 2 : 0);
+        EXPECT_EQ(c->heatLayer().heatLevels().size(), k.taken ? 2 : 0);
     }
     // A chart that has no symbol yet takes nothing either.
     auto c = std::make_unique<ChartCanvasV3>(&engine);
     ChartOverlayAccess::clearSymbol(*c);
     c->ingestDepthBook("ES", bookOf({{kPrice, 4}}));
-    EXPECT_TRUE(c->heatLevels().isEmpty());
+    EXPECT_TRUE(c->heatLayer().heatLevels().isEmpty());
 }
 
 TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce) {
     auto c = bareChart();
-    const uint64_t g0 = c->heatGeneration();
+    const uint64_t g0 = c->heatLayer().generation();
     see(*c, kT0, kPrice, 5);
-    const uint64_t g1 = c->heatGeneration();
+    const uint64_t g1 = c->heatLayer().generation();
     EXPECT_EQ(g1, g0 + 1);
     see(*c, kT0 + 1000, kPrice + 1, 5); // a new price, within 5 s of the last bump
-    EXPECT_EQ(c->heatGeneration(), g1);
+    EXPECT_EQ(c->heatLayer().generation(), g1);
     see(*c, kT0 + 5000, kPrice + 2, 5);
-    EXPECT_EQ(c->heatGeneration(), g1 + 1);
+    EXPECT_EQ(c->heatLayer().generation(), g1 + 1);
     see(*c, kT0 + 10000, kPrice + 2, 5); // an extension without a larger size changes nothing
-    EXPECT_EQ(c->heatGeneration(), g1 + 1);
+    EXPECT_EQ(c->heatLayer().generation(), g1 + 1);
 
     c->setHeatmapEnabled(false);
     c->setHeatmapEnabled(false);
-    EXPECT_EQ(c->heatGeneration(), g1 + 2);
+    EXPECT_EQ(c->heatLayer().generation(), g1 + 2);
     see(*c, kT0 + 40000, kPrice + 3, 5); // hidden: the table grows, nothing is scheduled
-    EXPECT_EQ(c->heatGeneration(), g1 + 2);
-    EXPECT_EQ(c->heatLevels().size(), 4);
+    EXPECT_EQ(c->heatLayer().generation(), g1 + 2);
+    EXPECT_EQ(c->heatLayer().heatLevels().size(), 4);
 
     // The fingerprint lists the levels by key.
     c->seedHeatHistory(QJsonArray{episode(kPrice, 55, kT0 - 600000, kT0 - 500000)});
-    EXPECT_TRUE(c->heatFingerprintForTest().startsWith(QByteArray::number(qint64(ChartCanvasV3::heatPriceKey(kPrice))) +
+    EXPECT_TRUE(c->heatLayer().fingerprint().startsWith(QByteArray::number(qint64(DepthHeatLayer::heatPriceKey(kPrice))) +
                                                        ":5/55/1[55,];"));
     // A symbol switch clears the table.
     c->setSymbol("NQ");
-    EXPECT_TRUE(c->heatLevels().isEmpty());
+    EXPECT_TRUE(c->heatLayer().heatLevels().isEmpty());
 }
 
 TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
@@ -325,8 +326,8 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
         const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
         std::vector<float> one;
         for (const int64_t t : times)
-            one.push_back(c->heatTimeToX(t, m));
-        EXPECT_EQ(c->heatColumnsForTest(times, m), one) << v.first << " " << v.bars;
+            one.push_back(c->heatLayer().heatTimeToX(t, m));
+        EXPECT_EQ(c->heatLayer().heatColumns(times, m), one) << v.first << " " << v.bars;
     }
 }
 
@@ -340,11 +341,11 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     c->seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
                                   episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
     c->prepareFrame();
-    ASSERT_TRUE(c->hasHeatPicture());
+    ASSERT_TRUE(c->heatLayer().hasPicture());
     const QImage after = c->renderSceneToImage();
     const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
     const int y = int(std::lround(m.priceToY(price)));
-    const float x1 = c->heatTimeToX(kT0 - 60000, m);
+    const float x1 = c->heatLayer().heatTimeToX(kT0 - 60000, m);
     int changed = 0;
     for (int x = int(c->plotLeft()) + 5; x < int(x1) - 5; ++x)
         changed += after.pixel(x, y) != before.pixel(x, y);
@@ -352,12 +353,12 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     // Well away from the band, beyond its end, nothing changed at its height but the reference line.
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
-    const uint64_t key = c->heatLayerKey();
+    const uint64_t key = c->heatLayer().layerKey();
     c->prepareFrame();
-    EXPECT_EQ(c->heatLayerKey(), key);
+    EXPECT_EQ(c->heatLayer().layerKey(), key);
     c->setHeatmapEnabled(false);
     c->prepareFrame();
-    EXPECT_FALSE(c->hasHeatPicture());
+    EXPECT_FALSE(c->heatLayer().hasPicture());
 }
 
 namespace {
@@ -391,12 +392,12 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     const QImage withMiddle = reused->renderSceneToImage();
 
     // A full table of larger peaks evicts the middle band; two of them rest at the range's ends.
-    QJsonArray later = outOfViewSeeds(hi + 100, ChartCanvasV3::kHeatLevelCap - 2);
+    QJsonArray later = outOfViewSeeds(hi + 100, DepthHeatLayer::kHeatLevelCap - 2);
     later.append(episode(bottom, 500, kT0 - 3600000, kT0 - 60000));
     later.append(episode(top, 400, kT0 - 3600000, kT0 - 60000));
     reused->seedHeatHistory(later);
     fresh->seedHeatHistory(later);
-    ASSERT_FALSE(reused->heatLevels().contains(ChartCanvasV3::heatPriceKey(middle)));
+    ASSERT_FALSE(reused->heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(middle)));
     reused->prepareFrame();
     fresh->prepareFrame();
     const QImage afterReuse = reused->renderSceneToImage();
@@ -409,7 +410,7 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
 
     // The middle band did show, and the bottom one shows now.
     const CoordinateMapper m = reused->mapperFor(reused->viewport(), lo, hi);
-    const int x = int(reused->heatTimeToX(kT0 - 120000, m)) - 3;
+    const int x = int(reused->heatLayer().heatTimeToX(kT0 - 120000, m)) - 3;
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));
     EXPECT_NE(afterFresh.pixel(x, yBottom), withMiddle.pixel(x, yBottom));

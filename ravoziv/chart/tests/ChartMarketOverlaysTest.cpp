@@ -5,7 +5,11 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/PaperTradingLayer.h"
+
 #include "core/Theme.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
 
 #include <QDir>
@@ -119,9 +123,9 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     c->setPaperOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
                        paperOrder(3, false, mid + 4, "LMT", 9, true), paperOrder(4, false, mid - 4, "STP", 9, true)});
     const QImage img = frame(*c);
-    ASSERT_EQ(c->orderRowHits().size(), 4);
+    ASSERT_EQ(c->paperTradingLayer().orderRowHits().size(), 4);
     // The tags of orders one tick apart do not overlap: the second starts below the first.
-    const auto& tags = c->paperTagSpansForTest();
+    const auto& tags = c->paperTradingLayer().tagSpans();
     ASSERT_EQ(tags.size(), 5);
     for (qsizetype i = 1; i < tags.size(); ++i)
         for (qsizetype k = 0; k < i; ++k)
@@ -151,8 +155,8 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     const double mid = std::round((c->shownPriceLo() + c->shownPriceHi()) / 2 * 4) / 4;
     c->setPaperOrders({paperOrder(7, true, mid, "LMT")});
     frame(*c);
-    ASSERT_EQ(c->orderRowHits().size(), 1);
-    const QPoint at = c->orderRowHits()[0].first.center().toPoint();
+    ASSERT_EQ(c->paperTradingLayer().orderRowHits().size(), 1);
+    const QPoint at = c->paperTradingLayer().orderRowHits()[0].first.center().toPoint();
     QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
     QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
 
@@ -165,7 +169,7 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
 
     sendMouse(*c, QEvent::MouseButtonPress, at);
     sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 40));
-    EXPECT_TRUE(c->isOrderDragActive());
+    EXPECT_TRUE(c->paperTradingLayer().dragActive());
     sendMouse(*c, QEvent::MouseButtonRelease, at + QPoint(0, 40));
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0][0].toULongLong(), 7u);
@@ -255,7 +259,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         // The newest session is historical here (the chart's clock is past its last bar), so
         // it keeps its own naked line at 106; the first session's at 100 is the one in question.
         int atHundred = 0;
-        for (const auto& ray : c->nakedPocRays())
+        for (const auto& ray : c->profileLayer().nakedPocRays())
             atHundred += std::abs(ray.price - 100) < 0.3;
         EXPECT_EQ(size_t(atHundred), k.rays);
     }
@@ -326,8 +330,8 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
         std::printf("saved %s\n", qPrintable(path));
-        EXPECT_TRUE(c->hasHeatPicture());
-        EXPECT_EQ(c->orderRowHits().size(), 3);
+        EXPECT_TRUE(c->heatLayer().hasPicture());
+        EXPECT_EQ(c->paperTradingLayer().orderRowHits().size(), 3);
         EXPECT_LT(c->sessionStatsBox()[0], c->sessionStatsBox()[2]);
     }
 }

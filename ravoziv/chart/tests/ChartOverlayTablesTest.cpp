@@ -5,8 +5,12 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/CompareLayer.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "quorvane_engine.h"
 #include "selftest/FixedClock.h"
@@ -76,6 +80,33 @@ TEST_F(OverlayTables, SessionFiguresAndTheirTexts) {
     EXPECT_EQ(SessionStatsLayer::sessionDayOf(kSessionStartSec), SessionStatsLayer::sessionDayOf(kSessionStartSec + 86340));
 }
 
+TEST_F(OverlayTables, SessionDaysOfBarAfterBarMatchTheClockAcrossTheDaylightChanges) {
+    // Five days around each of the 2026 changes (8 March, 1 November), walked as a chart's bars
+    // go (every 7 minutes, so the 18:00 reopens fall between bars on some days and on a bar on
+    // others), backwards as the box looks for today's first bar, and in jumps of 37 hours.
+    struct Walk {
+        const char* name;
+        int64_t from;
+        int64_t step;
+        int count;
+    };
+    const Walk walks[] = {
+        {"spring forward", 1772668800, 420, 5 * 24 * 60 / 7},
+        {"autumn back", 1793232000, 420, 5 * 24 * 60 / 7},
+        {"spring backward", 1772668800 + 5 * 86400, -420, 5 * 24 * 60 / 7},
+        {"autumn backward", 1793232000 + 5 * 86400, -420, 5 * 24 * 60 / 7},
+        {"jumps", 1772668800 - 40 * 86400, 37 * 3600, 400},
+        {"each second past a reopen", 1772924400 - 5, 1, 10}, // 2026-03-07 18:00 EST
+    };
+    for (const Walk& w : walks) {
+        SessionStatsLayer::SessionDays days;
+        for (int i = 0; i < w.count; ++i) {
+            const int64_t t = w.from + w.step * i;
+            ASSERT_EQ(days.dayOf(t), SessionStatsLayer::sessionDayOf(t)) << w.name << " at " << t;
+        }
+    }
+}
+
 TEST_F(OverlayTables, PriceLimitRuleAndNotice) {
     struct RuleCase {
         const char* symbol;
@@ -130,22 +161,22 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
         for (double v : k.volume)
             total += v;
         int lo = -1, hi = -1;
-        ChartCanvasV3::valueAreaOf(k.volume, k.poc, total, lo, hi);
+        VolumeProfileLayer::valueAreaOf(k.volume, k.poc, total, lo, hi);
         EXPECT_EQ(lo, k.lo);
         EXPECT_EQ(hi, k.hi);
     }
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(30, 0.25), 121);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(2, 0.25), 32);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(10000, 0.25), 2048);
-    EXPECT_EQ(ChartCanvasV3::sessionPocRowCount(5, 0), 256);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(30, 0.25), 121);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(2, 0.25), 32);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(10000, 0.25), 2048);
+    EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(5, 0), 256);
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
         ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), height);
-        EXPECT_EQ(c->computeVisibleProfile().rows, rows) << height;
+        EXPECT_EQ(c->profileLayer().computeVisibleProfile().rows, rows) << height;
     }
     ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), 300);
-    const ChartCanvasV3::VisibleProfile p = c->computeVisibleProfile();
+    const VolumeProfileLayer::VisibleProfile p = c->profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
     for (int k = 0; k < p.rows; ++k)
@@ -166,9 +197,9 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
     using RL = ChartCanvasV3::RestingLevel;
     EXPECT_TRUE(
-        ChartCanvasV3::shelvesFrom({RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 90}}).isEmpty());
+        DepthHeatLayer::shelvesFrom({RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 90}}).isEmpty());
     const QList<RL> eight = {RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 2}, RL{8, 50}};
-    EXPECT_EQ(ChartCanvasV3::shelvesFrom(eight), (QList<RL>{RL{8, 50}}));
+    EXPECT_EQ(DepthHeatLayer::shelvesFrom(eight), (QList<RL>{RL{8, 50}}));
 
     struct Case {
         const char* what;
@@ -195,10 +226,10 @@ TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
 }
 
 TEST_F(OverlayTables, BubbleLabelsAndPriceDecimals) {
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(999.4), QByteArray("999"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(999.6), QByteArray("1.0k"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(1500), QByteArray("1.5k"));
-    EXPECT_EQ(ChartCanvasV3::clusterBubbleLabel(12), QByteArray("12"));
+    EXPECT_EQ(ClusterBubblesLayer::label(999.4), QByteArray("999"));
+    EXPECT_EQ(ClusterBubblesLayer::label(999.6), QByteArray("1.0k"));
+    EXPECT_EQ(ClusterBubblesLayer::label(1500), QByteArray("1.5k"));
+    EXPECT_EQ(ClusterBubblesLayer::label(12), QByteArray("12"));
     for (auto [tick, d] : {std::pair{0.25, 2}, std::pair{0.1, 2}, std::pair{1.0, 0}, std::pair{0.005, 3},
                            std::pair{2.5, 1}, std::pair{0.0000005, 7}, std::pair{0.03125, 5}, std::pair{0.0, 2}})
         EXPECT_EQ(ChartCanvasV3::decimalsForTick(tick), d) << tick;
@@ -212,13 +243,13 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
         {"time":0,"close":9},
         {"time":"1700000180","close":12.0},
         {"time":1700000000,"close":10.75}]})";
-    const QHash<qint64, double> closes = ChartCanvasV3::parseCompareCloses(payload);
+    const QHash<qint64, double> closes = CompareLayer::parseCloses(payload);
     EXPECT_EQ(closes.size(), 3);
     EXPECT_DOUBLE_EQ(closes.value(1700000000000), 10.75); // the later row of the same time
     EXPECT_DOUBLE_EQ(closes.value(1700000060000), 11.0);
     EXPECT_DOUBLE_EQ(closes.value(1700000180000), 12.0);
     EXPECT_FALSE(closes.contains(1700000120000));
-    EXPECT_TRUE(ChartCanvasV3::parseCompareCloses("not json").isEmpty());
+    EXPECT_TRUE(CompareLayer::parseCloses("not json").isEmpty());
 
     auto c = loadedChart(120, QSize(900, 600));
     QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
@@ -229,20 +260,20 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     // The stored history of the compare symbol is built off the thread and lands by job number.
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", charttest::wavePayload(120, kStudyLastStartSec, 60, 21000.0)));
-    EXPECT_TRUE(waitFor([&] { return !c->compareCloses().isEmpty(); }));
-    EXPECT_EQ(c->compareCloses().size(), 120);
+    EXPECT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
+    EXPECT_EQ(c->compareLayer().closes().size(), 120);
     c->setCompareSpreadEnabled(true);
     c->prepareFrame();
-    EXPECT_GT(c->spreadPaneHeight(), 27.0f);
-    EXPECT_LE(c->spreadPaneTop() + c->spreadPaneHeight(), float(c->height()));
+    EXPECT_GT(c->compareLayer().spreadPaneHeight(), 27.0f);
+    EXPECT_LE(c->compareLayer().spreadPaneTop() + c->compareLayer().spreadPaneHeight(), float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
     c->prepareFrame();
-    EXPECT_EQ(c->spreadPaneHeight(), 0.0f);
+    EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
     c->setCompareSymbol("es");
     EXPECT_TRUE(c->compareSymbol().isEmpty());
-    EXPECT_TRUE(c->compareCloses().isEmpty());
+    EXPECT_TRUE(c->compareLayer().closes().isEmpty());
 }
 
 TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {

@@ -3,6 +3,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -263,8 +264,8 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     chart->seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->prepareFrame();
-    ASSERT_TRUE(chart->hasHeatPicture());
-    const uint64_t heatKey = chart->heatLayerKey();
+    ASSERT_TRUE(chart->heatLayer().hasPicture());
+    const uint64_t heatKey = chart->heatLayer().layerKey();
     const float top0 = chart->studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
@@ -274,7 +275,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
     chart->prepareFrame();
-    EXPECT_NE(chart->heatLayerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
+    EXPECT_NE(chart->heatLayer().layerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)

@@ -21,15 +21,15 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>أنت خارج. إيقاف — %1.</translation>
+        <translation>ضُرب الوقف — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>إيقاف — %1، %2 عند %3.</translation>
+        <translation>وقف — %1، %2 عند %3.</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>الهدف — مغلق %1، %2.</translation>
+        <translation>الهدف — خروج كامل من %1، %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Flat — %1, %2.</source>
-        <translation>مغلق — %1، %2.</translation>
+        <translation>خروج — %1، %2.</translation>
     </message>
     <message>
         <source>Rejected — %1.</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>بطاقة Report Card جاهزة.</translation>
+        <translation>تقرير الأداء جاهز.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>السكواك متصل. يتم الإعلان عن التنفيذات ووقف الخسارة واختراقات التنبيهات.</translation>
+        <translation>البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1734,6 +1734,54 @@
     <message>
         <source>Realized today across %1 trades: %2.|plural:zero</source>
         <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>بيانات غاما المتعاملين لـ %1 قديمة — آخر تحديث كان قبل %2 دقيقة.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:one</source>
+        <translation>تيك واحد</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:two</source>
+        <translation>تيكان</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:few</source>
+        <translation>%1 تيكات</translation>
+    </message>
+    <message>
+        <source>%1 ticks|plural:many</source>
+        <translation>%1 تيكًا</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>مرحباً بك في Quorvane Trading. أنا Veylor، صوت هذا المكتب. اختر لغتك، وسأتحدث بها من الآن.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>ماذا تتداول؟ اختر واحداً للبدء. يمكنك إضافة المزيد لاحقاً.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>اختر الآن كل ما تتابعه. بهذا يُرتَّب لوح السوق لديك.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>ماذا تريد على مكتبك؟ إن لم تختر شيئاً فستحصل على رسم بياني نظيف. يمكنك إضافة هذه في أي وقت.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>هذا مكتبك. كل ما هنا اخترته بنفسك.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
     </message>
 </context>
 <context>
@@ -27320,7 +27368,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>الربع المالي</translation>
+        <translation>تواتر</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -33785,6 +33833,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.|plural:many</source>
         <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>جارٍ التحميل %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 صاعد / %3 هابط</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>السيارات</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>الحبوب</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>الإعلام</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>المعادن</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
 </context>
 <context>
@@ -33858,6 +33932,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>صفر</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>المخزونات</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>التقلب</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>سعر الإغلاق</translation>
     </message>
 </context>
 <context>

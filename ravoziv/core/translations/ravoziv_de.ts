@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Sie sind raus. Stop — %1.</translation>
+        <translation>Ausgestoppt — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Ziel — flat %1, %2.</translation>
+        <translation>Ziel — %1 flat, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>Drill armed. Simulated session.</source>
-        <translation>Drill aktiv. Simulierte Session.</translation>
+        <translation>Drill aktiv. Simulierte Sitzung.</translation>
     </message>
     <message>
         <source>Drill complete. Scorecard ready.</source>
@@ -509,7 +509,7 @@
     </message>
     <message>
         <source>Two R on that one.</source>
-        <translation>Zwei R bei diesem.</translation>
+        <translation>Zwei R mit diesem Trade.</translation>
     </message>
     <message>
         <source>Three R. Clean trade.</source>
@@ -625,11 +625,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - schwerer Kauf-Print, %2 bei %3.</translation>
+        <translation>%1 - großer Kauf, %2 bei %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - schwerer Verkaufs-Print, %2 bei %3.</translation>
+        <translation>%1 - großer Verkauf, %2 bei %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>der Volatility Trigger</translation>
+        <translation>den Vola-Trigger</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,38 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 Uhr %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Der Dealer-Gamma-Feed für %1 ist veraltet — das letzte Update kam vor %2 Minuten.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Das Gamma-Panel zeigt weiter die letzten bekannten Walls; sie gelten nicht als aktuell.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Willkommen bei Quorvane Trading. Ich bin Veylor, die Stimme an diesem Desk. Bitte wählen Sie Ihre Sprache, dann spreche ich sie ab jetzt.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Was handeln Sie? Wählen Sie zum Start eines aus. Weitere können Sie später hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Wählen Sie jetzt alle, die Sie beobachten. Danach wird Ihr Marktboard geordnet.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Was soll auf Ihren Desk? Wählen Sie nichts, bekommen Sie einen sauberen Chart. Sie können das jederzeit ergänzen.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Das ist Ihr Desk. Alles hier haben Sie selbst gewählt.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Alle Systeme im grünen Bereich.</translation>
     </message>
 </context>
 <context>
@@ -2972,7 +3004,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>ARM ALERTS</source>
-        <translation>ALARME AKTIVIEREN</translation>
+        <translation>ALARME EIN</translation>
     </message>
     <message>
         <source>gap</source>
@@ -30133,6 +30165,32 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 hat ein Playbook-Setup.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>LADE %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 steigend / %3 fallend</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Getreide</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Medien</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metalle</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
 </context>
 <context>
@@ -30206,6 +30264,21 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>bei null</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>BESTÄNDE</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilität</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>SCHLUSSKURS</translation>
     </message>
 </context>
 <context>

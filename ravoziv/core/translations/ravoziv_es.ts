@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Está fuera. Stop — %1.</translation>
+        <translation>Fuera por stop — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Objetivo — plano %1, %2.</translation>
+        <translation>Objetivo — %1 sin posición, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Flat — %1, %2.</source>
-        <translation>Plano — %1, %2.</translation>
+        <translation>Sin posición — %1, %2.</translation>
     </message>
     <message>
         <source>Rejected — %1.</source>
@@ -625,11 +625,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - gran print comprador, %2 a %3.</translation>
+        <translation>%1 - gran compra, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - gran print vendedor, %2 a %3.</translation>
+        <translation>%1 - gran venta, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>el volatility trigger</translation>
+        <translation>el umbral de volatilidad</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,38 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 y %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Los datos de gamma de los dealers para %1 están desfasados — la última actualización fue hace %2 minutos.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>El panel de gamma mantiene los últimos muros conocidos; no deben citarse como actuales.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bienvenido a Quorvane Trading. Soy Veylor, la voz de esta mesa. Elige tu idioma y lo hablaré a partir de ahora.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>¿Qué operas? Elige uno para empezar. Puedes añadir más después.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Ahora elige todos los que sigues. Así se ordena tu tablero de mercado.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>¿Qué quieres en tu mesa? Si no eliges nada, tendrás un gráfico limpio. Puedes añadirlos en cualquier momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Esa es tu mesa. Todo lo que ves aquí lo elegiste tú.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Todos los sistemas en orden.</translation>
     </message>
 </context>
 <context>
@@ -4276,7 +4308,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMADA</translation>
+        <translation>ARMADO</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>
@@ -29973,6 +30005,32 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tiene un setup del playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARGANDO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 al alza / %3 a la baja</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automoción</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Granos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Medios</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metales</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
 </context>
 <context>
@@ -30046,6 +30104,21 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>en cero</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>INVENTARIOS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidad</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CIERRE</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Vous êtes sorti. Stop — %1.</translation>
+        <translation>Sorti au stop — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Objectif — à plat %1, %2.</translation>
+        <translation>Objectif — %1 à plat, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - gros print acheteur, %2 à %3.</translation>
+        <translation>%1 - gros achat, %2 à %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - gros print vendeur, %2 à %3.</translation>
+        <translation>%1 - grosse vente, %2 à %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>le volatility trigger</translation>
+        <translation>le seuil de volatilité</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1662,6 +1662,38 @@
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
         <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Le flux gamma des dealers pour %1 n&apos;est plus à jour — la dernière mise à jour date d&apos;il y a %2 minutes.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Le panneau gamma garde les derniers murs connus ; il ne faut pas les citer comme actuels.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bienvenue chez Quorvane Trading. Je suis Veylor, la voix de ce desk. Choisissez votre langue, et je la parlerai à partir de maintenant.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Que tradez-vous ? Choisissez-en un pour commencer. Vous pourrez en ajouter d&apos;autres ensuite.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Choisissez maintenant tous ceux que vous suivez. Cela ordonne votre tableau de marché.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Que voulez-vous sur votre desk ? N&apos;en choisissez aucun et vous aurez un graphique épuré. Vous pourrez les ajouter à tout moment.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Voici votre desk. Tout ce qui s&apos;y trouve, c&apos;est vous qui l&apos;avez choisi.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Tous les systèmes sont nominaux.</translation>
     </message>
 </context>
 <context>
@@ -4284,7 +4316,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>ARMED</source>
-        <translation>ARMÉE</translation>
+        <translation>ARMÉ</translation>
     </message>
     <message>
         <source>No stored ladder at this time</source>
@@ -30649,6 +30681,32 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 trade %2 a un setup du playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CHARGEMENT %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 en hausse / %3 en baisse</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automobile</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Céréales</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Médias</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Métaux</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
 </context>
 <context>
@@ -30722,6 +30780,21 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>à zéro</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>STOCKS</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilité</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CLÔTURE</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Sei fuori. Stop — %1.</translation>
+        <translation>Stoppato — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Target — flat %1, %2.</translation>
+        <translation>Target — %1 flat, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -157,11 +157,11 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>Report card pronta.</translation>
+        <translation>Pagella pronta.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
-        <translation>Day card copiata.</translation>
+        <translation>Scheda della giornata copiata.</translation>
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - grosso print in acquisto, %2 a %3.</translation>
+        <translation>%1 - grosso acquisto, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - grosso print in vendita, %2 a %3.</translation>
+        <translation>%1 - grossa vendita, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -661,27 +661,27 @@
     </message>
     <message>
         <source>%1 up %2 percent on the day.</source>
-        <translation>%1 su del %2 per cento sulla giornata.</translation>
+        <translation>%1 in rialzo di %2 per cento sulla giornata.</translation>
     </message>
     <message>
         <source>%1 down %2 percent on the day.</source>
-        <translation>%1 giù del %2 per cento sulla giornata.</translation>
+        <translation>%1 in calo di %2 per cento sulla giornata.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è su del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in rialzo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è su del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in rialzo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è giù del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in calo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è giù del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation>%1 è in calo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -693,19 +693,19 @@
     </message>
     <message>
         <source>%1 up %2 percent. %3 is the lead, up %4.</source>
-        <translation>%1 su del %2 per cento. %3 traina, su del %4.</translation>
+        <translation>%1 in rialzo di %2 per cento. %3 traina, in rialzo di %4.</translation>
     </message>
     <message>
         <source>%1 down %2 percent. %3 is the drag, off %4.</source>
-        <translation>%1 giù del %2 per cento. %3 zavorra, giù del %4.</translation>
+        <translation>%1 in calo di %2 per cento. %3 zavorra, in calo di %4.</translation>
     </message>
     <message>
         <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
-        <translation>%1 guida, su del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+        <translation>%1 guida, in rialzo di %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
     </message>
     <message>
         <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
-        <translation>%1 guida, giù del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+        <translation>%1 guida, in calo di %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
     </message>
     <message>
         <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>il volatility trigger</translation>
+        <translation>la soglia di volatilità</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1642,6 +1642,38 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>I dati gamma dei dealer per %1 non sono aggiornati — l&apos;ultimo aggiornamento risale a %2 minuti fa.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>Il pannello gamma mantiene gli ultimi muri noti; non vanno citati come attuali.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Benvenuto in Quorvane Trading. Sono Veylor, la voce di questa postazione. Scegli la tua lingua e la parlerò da qui in avanti.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>Cosa tradi? Scegline uno per iniziare. Potrai aggiungerne altri dopo.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Ora scegli tutti quelli che segui. Così si ordina la tua lavagna di mercato.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>Cosa vuoi sulla tua postazione? Se non scegli niente avrai un grafico pulito. Puoi aggiungerli in qualsiasi momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Questa è la tua postazione. Tutto ciò che vedi l&apos;hai scelto tu.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Tutti i sistemi regolari.</translation>
     </message>
 </context>
 <context>
@@ -27228,7 +27260,7 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -30125,6 +30157,32 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 ha un setup del playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARICAMENTO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 in rialzo / %3 in ribasso</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Cereali</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metalli</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
 </context>
 <context>
@@ -30198,6 +30256,21 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>in pari</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>SCORTE</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilità</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>CHIUSURA</translation>
     </message>
 </context>
 <context>

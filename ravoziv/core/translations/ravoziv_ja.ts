@@ -17,23 +17,23 @@
     </message>
     <message>
         <source>%1 %2, %3 at %4.</source>
-        <translation>%1 %2、%4 に %3。</translation>
+        <translation>%1%2、%3枚、%4。</translation>
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>あなたは退場です。ストップ — %1。</translation>
+        <translation>ストップで決済。%1。</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>ストップ — %1、%3 に %2。</translation>
+        <translation>ストップ — %1、%2枚、%3。</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>目標 — ノーポジ %1、%2。</translation>
+        <translation>利確 — %1 ノーポジ、%2。</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
-        <translation>目標 — %1、%3 に %2。</translation>
+        <translation>利確 — %1、%2枚、%3。</translation>
     </message>
     <message>
         <source>Flat — %1, %2.</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Rejected — %1.</source>
-        <translation>拒否 — %1。</translation>
+        <translation>注文拒否 — %1。</translation>
     </message>
     <message>
         <source>Alert set — %1 %2.</source>
@@ -1642,6 +1642,38 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1時%2分</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>%1のディーラー・ガンマのデータが古くなっています — 最終更新は%2分前です。</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>ガンマパネルには直近のウォールが残っていますが、現在の水準として扱わないでください。</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Quorvane Tradingへようこそ。このデスクの声、Veylorです。言語を選んでください。ここからはその言語でお話しします。</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>何を取引しますか？まず一つ選んでください。後から追加できます。</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>次に、見ている銘柄をいくつでも選んでください。マーケットボードの並び順になります。</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>デスクに何を置きますか？何も選ばなければ、すっきりしたチャートになります。いつでも追加できます。</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>これがあなたのデスクです。ここにあるものはすべてあなたが選んだものです。</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>全システム正常。</translation>
     </message>
 </context>
 <context>
@@ -27228,7 +27260,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>四半期</translation>
+        <translation>頻度</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29857,6 +29889,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+        <source>LOADING %1/%2</source>
+        <translation>読み込み中 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上昇 %2 / 下落 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動車</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>穀物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>メディア</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
 </context>
 <context>
@@ -29930,6 +29988,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>トントン</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>在庫</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>ボラティリティ</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>終値</translation>
     </message>
 </context>
 <context>

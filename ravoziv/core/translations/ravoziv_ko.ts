@@ -17,31 +17,31 @@
     </message>
     <message>
         <source>%1 %2, %3 at %4.</source>
-        <translation>%1 %2, %4에 %3.</translation>
+        <translation>%1 %2, %3 계약, %4.</translation>
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>퇴장입니다. 스탑 — %1.</translation>
+        <translation>손절 청산. %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>스탑 — %1, %3에 %2.</translation>
+        <translation>손절 — %1, %2 계약, %3.</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>목표 — 무포지션 %1, %2.</translation>
+        <translation>익절 — %1 청산, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
-        <translation>목표 — %1, %3에 %2.</translation>
+        <translation>익절 — %1, %2 계약, %3.</translation>
     </message>
     <message>
         <source>Flat — %1, %2.</source>
-        <translation>무포지션 — %1, %2.</translation>
+        <translation>청산 — %1, %2.</translation>
     </message>
     <message>
         <source>Rejected — %1.</source>
-        <translation>거부됨 — %1.</translation>
+        <translation>주문 거부 — %1.</translation>
     </message>
     <message>
         <source>Alert set — %1 %2.</source>
@@ -1642,6 +1642,38 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1시 %2분</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>%1 딜러 감마 데이터가 오래되었습니다 — 마지막 업데이트는 %2분 전입니다.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>감마 패널에는 마지막으로 확인된 월이 남아 있지만, 현재 수준으로 인용하면 안 됩니다.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Quorvane Trading에 오신 것을 환영합니다. 이 데스크의 목소리, Veylor입니다. 언어를 선택해 주세요. 지금부터 그 언어로 말씀드리겠습니다.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>무엇을 거래하시나요? 먼저 하나를 고르세요. 나중에 더 추가할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>이제 지켜보는 종목을 모두 고르세요. 마켓 보드가 이 순서로 정렬됩니다.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>데스크에 무엇을 둘까요? 아무것도 고르지 않으면 깔끔한 차트가 됩니다. 언제든지 추가할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>이것이 당신의 데스크입니다. 여기 있는 모든 것은 직접 고르신 것입니다.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>모든 시스템 정상.</translation>
     </message>
 </context>
 <context>
@@ -27116,7 +27148,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>분기</translation>
+        <translation>주기</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29705,6 +29737,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>불러오는 중 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   상승 %2 / 하락 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>자동차</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>곡물</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>금속</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
 </context>
 <context>
@@ -29778,6 +29836,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>본전</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>재고</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>변동성</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>종가</translation>
     </message>
 </context>
 <context>

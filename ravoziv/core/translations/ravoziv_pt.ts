@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>Você está fora. Stop — %1.</translation>
+        <translation>Stopado — %1.</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>Alvo — zerado %1, %2.</translation>
+        <translation>Alvo — %1 zerado, %2.</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>Report Card pronto.</translation>
+        <translation>Boletim pronto.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
@@ -621,11 +621,11 @@
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
-        <translation>%1 - print comprador pesado, %2 a %3.</translation>
+        <translation>%1 - compra pesada, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - heavy sell print, %2 at %3.</source>
-        <translation>%1 - print vendedor pesado, %2 a %3.</translation>
+        <translation>%1 - venda pesada, %2 a %3.</translation>
     </message>
     <message>
         <source>%1 - large bid resting at %2.</source>
@@ -1109,7 +1109,7 @@
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>o volatility trigger</translation>
+        <translation>o gatilho de volatilidade</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
@@ -1662,6 +1662,38 @@
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
         <translation>Realizado hoje em %1 operação: %2.</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>Os dados de gamma dos dealers para %1 estão desatualizados — a última atualização foi há %2 minutos.</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>O painel de gamma mantém as últimas paredes conhecidas; não devem ser citadas como atuais.</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>Bem-vindo à Quorvane Trading. Eu sou Veylor, a voz desta mesa. Escolha seu idioma e eu passo a falar nele daqui em diante.</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>O que você opera? Escolha um para começar. Você pode adicionar mais depois.</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>Agora escolha todos os que você acompanha. Isso organiza o seu painel de mercado.</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>O que deve ficar na sua mesa? Se não escolher nada, você fica com um gráfico limpo. Pode adicionar a qualquer momento.</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>Esta é a sua mesa. Tudo aqui foi você quem escolheu.</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>Todos os sistemas normais.</translation>
     </message>
 </context>
 <context>
@@ -27248,7 +27280,7 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     </message>
     <message>
         <source>FQ</source>
-        <translation>TRIM.</translation>
+        <translation>FQ</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -30649,6 +30681,32 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tem um setup do playbook.</translation>
+        <source>LOADING %1/%2</source>
+        <translation>CARREGANDO %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   %2 em alta / %3 em baixa</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automóveis</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>Grãos</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Mídia</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metais</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
 </context>
 <context>
@@ -30722,6 +30780,21 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>zerado</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>ESTOQUES</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>Volatilidade</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>FECHAMENTO</translation>
     </message>
 </context>
 <context>

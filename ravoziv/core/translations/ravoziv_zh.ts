@@ -21,23 +21,23 @@
     </message>
     <message>
         <source>%1 %2, %3 at %4.</source>
-        <translation>%1 %2，%3 于 %4。</translation>
+        <translation>%1%2，%3 手，%4。</translation>
     </message>
     <message>
         <source>You&apos;re out. Stop — %1.</source>
-        <translation>你已出局。止损 — %1。</translation>
+        <translation>止损离场。%1。</translation>
     </message>
     <message>
         <source>Stop — %1, %2 at %3.</source>
-        <translation>止损 — %1，%2 于 %3。</translation>
+        <translation>止损 — %1，%2 手，%3。</translation>
     </message>
     <message>
         <source>Target — flat %1, %2.</source>
-        <translation>目标 — 平仓 %1，%2。</translation>
+        <translation>止盈 — %1 平仓，%2。</translation>
     </message>
     <message>
         <source>Target — %1, %2 at %3.</source>
-        <translation>目标 — %1，%2 于 %3。</translation>
+        <translation>止盈 — %1，%2 手，%3。</translation>
     </message>
     <message>
         <source>Flat — %1, %2.</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Rejected — %1.</source>
-        <translation>已拒绝 — %1。</translation>
+        <translation>订单被拒 — %1。</translation>
     </message>
     <message>
         <source>Alert set — %1 %2.</source>
@@ -821,7 +821,7 @@
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>喊单已上线。成交、止损和警报突破都会播报。</translation>
+        <translation>语音播报已上线。成交、止损和预警突破都会播报。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1642,6 +1642,42 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1点%2分</translation>
+    </message>
+    <message>
+        <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
+        <translation>%1 的做市商伽马数据已过时 — 上次更新是在 %2 分钟前。</translation>
+    </message>
+    <message>
+        <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
+        <translation>伽马面板保留的是最后已知的墙位，不应当作当前数值引用。</translation>
+    </message>
+    <message>
+        <source>the gamma flip</source>
+        <translation>伽马翻转点</translation>
+    </message>
+    <message>
+        <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
+        <translation>欢迎使用 Quorvane Trading。我是 Veylor，这个交易台的声音。请选择你的语言，之后我就用它和你说话。</translation>
+    </message>
+    <message>
+        <source>What do you trade? Pick one to start. You can add more after.</source>
+        <translation>你交易什么？先选一个开始，之后还可以再添加。</translation>
+    </message>
+    <message>
+        <source>Now pick as many as you watch. This orders your market board.</source>
+        <translation>现在选出你关注的所有品种，市场看板会按此排序。</translation>
+    </message>
+    <message>
+        <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
+        <translation>你的交易台上要放什么？什么都不选，就是一张干净的图表。这些随时都可以添加。</translation>
+    </message>
+    <message>
+        <source>That is your desk. Everything here is something you chose.</source>
+        <translation>这就是你的交易台。这里的一切都是你自己选的。</translation>
+    </message>
+    <message>
+        <source>All systems nominal.</source>
+        <translation>所有系统运行正常。</translation>
     </message>
 </context>
 <context>
@@ -27112,7 +27148,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>FQ</source>
-        <translation>财季</translation>
+        <translation>频率</translation>
     </message>
     <message>
         <source>Deribit answered, but no live option book came back
@@ -29705,6 +29741,32 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+        <source>LOADING %1/%2</source>
+        <translation>加载中 %1/%2</translation>
+    </message>
+    <message>
+        <source>%1   %2 up / %3 down</source>
+        <translation>%1   上涨 %2 / 下跌 %3</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>汽车</translation>
+    </message>
+    <message>
+        <source>Grains</source>
+        <translation>谷物</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>传媒</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
+        <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
 </context>
 <context>
@@ -29778,6 +29840,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>flat</source>
         <comment>P and L, flat</comment>
         <translation>持平</translation>
+    </message>
+    <message>
+        <source>STOCKS</source>
+        <comment>INVENTORY STOCKS</comment>
+        <translation>库存</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <comment>Volatility sector</comment>
+        <translation>波动率</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <comment>CLOSE PRICE</comment>
+        <translation>收盘价</translation>
     </message>
 </context>
 <context>

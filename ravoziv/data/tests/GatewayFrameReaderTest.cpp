@@ -302,6 +302,23 @@ TEST(GatewayFrameReader, FrameRunsGiveTheReferenceResults) {
     const QStringList run = {
         trade("ESZ6", "2026-12-16T23:59:59.999999Z"),
         trade("ESZ6", "2026-12-16T23:59:59.999999Z"),
+        // The layout of nearly every print on the day just read, then each part of it broken.
+        trade("ESZ6", "2026-12-16T00:00:00.000001Z"),
+        trade("ESZ6", "2026-12-16 12:34:56.654321z"),
+        trade("ESZ6", "2026-12-16T23:59:5x.000001Z"),
+        trade("ESZ6", "2026-12-16T23-59:59.000001Z"),
+        trade("ESZ6", "2026-12-16T23:59-59.000001Z"),
+        trade("ESZ6", "2026-12-16T24:00:00.000001Z"),
+        trade("ESZ6", "2026-12-16T23:60:00.000001Z"),
+        trade("ESZ6", "2026-12-16T23:59:61.000001Z"),
+        trade("ESZ6", "2026-12-16T23:59:59,000001Z"),
+        trade("ESZ6", "2026-12-16T23:59:59.00000/Z"),
+        trade("ESZ6", "2026-12-16T23:59:59.000001+"),
+        trade("ESZ6", "2026-12-16t23:59:59.000001Z"),
+        trade("ESZ6", "2026-12-16T23:59:59.000001ZZ"),
+        // Escapes send the frame down the other path, which must read the same.
+        trade("E\\u0053Z6", "2026-12-16T23:59:59.000001Z"),
+        trade("ESZ6", "2026-12-16T23:59:59.00000\\u0031Z"),
         trade("ESZ6", "2026-12-17T00:00:00Z"),
         trade("ESZ6", "2026-12-17T25:00:00Z"),
         trade("ESZ6", "2026-12-1xT00:00:00Z"),

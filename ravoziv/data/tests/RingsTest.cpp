@@ -2,7 +2,9 @@
 // two-producer stress of the coalescer (run it under the tsan preset too).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
@@ -542,6 +544,47 @@ TEST(TradeBus, InjectDeliversAtOnceWithoutTouchingCounters) {
     EXPECT_EQ(got.batches[1][0].buy, false);
     EXPECT_EQ(got.batches[0][0].timeUs, 0);
     EXPECT_EQ(bus.pushed() + bus.delivered() + bus.dropped(), 0u);
+}
+
+// A quiet bus hands the first print on at the next turn of the loop, not at the timer's next
+// tick (a second away at 1 Hz), and still sends at most one batch a period: prints that follow
+// within the period wait for its end and come together, in order.
+TEST(TradeBus, AQuietBusHandsTheFirstPrintOnAtOnceAndKeepsItsPeriod) {
+    TradeBus bus(1, 64);
+    QObject ctx;
+    std::vector<TradeTickList> batches;
+    std::vector<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&](const TradeTickList& l) {
+        batches.push_back(l);
+        at.push_back(clock.nsecsElapsed());
+    });
+    const qint64 period = qint64(bus.intervalMs()) * 1000000;
+    ASSERT_EQ(period, 1000000000);
+    bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, 1);
+    // One pass over what is ready: the wake is, the timer is not (unless a second went by).
+    QCoreApplication::processEvents();
+    ASSERT_EQ(batches.size(), 1u) << "the first print after a quiet period is handed on at once";
+    EXPECT_EQ(batches[0].size(), 1);
+
+    const qint64 first = clock.nsecsElapsed();
+    bus.pushTrade(QStringLiteral("ES"), 5000.5, 2, false, 2);
+    bus.pushTrade(QStringLiteral("ES"), 5000.75, 3, true, 3);
+    QCoreApplication::processEvents();
+    if (clock.nsecsElapsed() - first < period / 2) {
+        EXPECT_EQ(batches.size(), 1u) << "a print inside the period waits for its end";
+    }
+    QDeadlineTimer deadline(10000);
+    while (batches.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches[1].size(), 2);
+    EXPECT_EQ(batches[1][0].timeUs, 2);
+    EXPECT_EQ(batches[1][1].timeUs, 3);
+    // A coarse timer may come round a twentieth early, never sooner.
+    EXPECT_GE(at[1] - at[0], period * 9 / 10) << "one batch a period";
+    EXPECT_EQ(bus.pushed(), bus.delivered());
 }
 
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {

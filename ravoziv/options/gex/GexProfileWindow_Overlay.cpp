@@ -344,25 +344,32 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     // The history scrub bar.
     if (m_view != 0 && m_view != 1 && m_view != 4)
         return;
-    const int trackLeft = L.left + 40, trackRight = L.right - 46, trackWidth = trackRight - trackLeft;
+    // The caption and the button keep their widths in English; a longer word in the trader's
+    // language ("DESPLAZAR", "EN DIRECT") takes its room from the track rather than being cut.
+    const QString scrub = tr_("SCRUB"), live = tr_("LIVE");
+    gexOverlayFont(p, 8, 700);
+    const int liveWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(live))) + 6);
+    gexOverlayFont(p, 8, 400);
+    const int scrubWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(scrub))) + 1);
+    const int trackLeft = L.left + scrubWidth + 2, trackRight = L.right - liveWidth - 8,
+              trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)
         return;
-    gexOverlayFont(p, 8, 400);
     p.setPen(dimmed);
-    p.drawText(QRect(L.left, L.footerTop + 13, 38, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("SCRUB"));
+    p.drawText(QRect(L.left, L.footerTop + 13, scrubWidth, 12), Qt::AlignLeft | Qt::AlignVCenter, scrub);
     m_scrubTrackRect = QRect(trackLeft, L.footerTop + 17, trackWidth, 4);
-    m_scrubHitRect = QRect(L.left + 36, L.footerTop + 11, trackWidth + 8, 16);
+    m_scrubHitRect = QRect(trackLeft - 4, L.footerTop + 11, trackWidth + 8, 16);
     p.fillRect(QRect(trackLeft, L.footerTop + 18, trackWidth, 2), kBorder);
     const double f = std::clamp(m_scrubFrac, 0.0, 1.0);
     const int knobX = trackLeft + int(std::round(f * trackWidth));
     if (m_historyShown && knobX < trackRight)
         p.fillRect(QRect(QPoint(knobX, L.footerTop + 18), QPoint(trackRight - 1, L.footerTop + 19)), kAccentEmber);
     p.fillRect(QRect(knobX - 3, L.footerTop + 14, 7, 10), m_historyShown ? accent : kAccentEmber);
-    m_liveButtonRect = QRect(L.right - 38, L.footerTop + 13, 38, 12);
+    m_liveButtonRect = QRect(L.right - liveWidth, L.footerTop + 13, liveWidth, 12);
     p.fillRect(m_liveButtonRect, m_historyShown ? kBgInput : accent);
     gexOverlayFont(p, 8, 700);
     p.setPen(m_historyShown ? dimmed : bg);
-    p.drawText(m_liveButtonRect, Qt::AlignCenter, tr_("LIVE"));
+    p.drawText(m_liveButtonRect, Qt::AlignCenter, live);
 }
 
 } // namespace quorvane

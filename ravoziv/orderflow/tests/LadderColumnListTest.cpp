@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <cstring>
 #include <memory>
@@ -254,6 +255,73 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnPaintsInItsPlaceAndAnswersClicks) {
     std::unique_ptr<QMenu> elsewhere(dom->buildSettingsMenu(QPointF(at.x - 2, y), nullptr));
     for (QAction* a : elsewhere->actions())
         EXPECT_NE(a->text(), QStringLiteral("Marker settings")) << "only over the marker";
+}
+
+// The order areas are where their columns stand: a column added left of the bids moves the
+// bid and ask areas over by its width, a press on it no longer buys, and a press where the
+// bids now stand buys at the row; a column that joins the bid area widens it.
+TEST_F(LadderColumnsSceneTest, TheOrderAreasMoveWithTheirColumns) {
+    struct AreaColumn final : LadderColumn {
+        const char* id() const override { return "areaMarker"; }
+        float width(const LadderFrameView&, float) const override { return 24; }
+        LadderClickArea clickArea() const override { return area; }
+        LadderClickArea area = LadderClickArea::None;
+    };
+    struct Case {
+        const char* name;
+        LadderClickArea area;
+        bool pressOnTheColumnBuys;
+    };
+    const Case cases[] = {
+        {"a column of its own", LadderClickArea::None, false},
+        {"a column of the bid area", LadderClickArea::Bid, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1200, 700);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", columnsBook(5000.00));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const QRectF bidBefore = dom->hitRect(DomV2Window::Hit::BidColumn);
+        const QRectF askBefore = dom->hitRect(DomV2Window::Hit::AskColumn);
+        const QRectF tradedBefore = dom->hitRect(DomV2Window::Hit::TradedColumn);
+
+        auto owned = std::make_unique<AreaColumn>();
+        AreaColumn* added = owned.get();
+        added->area = c.area;
+        dom->columns().insertBefore("bid", std::move(owned));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const DomCol at = added->place();
+        const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+        EXPECT_FLOAT_EQ(at.x, float(bidBefore.x()));
+        EXPECT_EQ(bid.x(), c.area == LadderClickArea::Bid ? bidBefore.x() : bidBefore.x() + 24);
+        EXPECT_EQ(bid.width(), c.area == LadderClickArea::Bid ? bidBefore.width() + 24 : bidBefore.width());
+        EXPECT_EQ(dom->hitRect(DomV2Window::Hit::AskColumn).x(), askBefore.x() + 24);
+        EXPECT_LE(dom->hitRect(DomV2Window::Hit::TradedColumn).width(), tradedBefore.width())
+            << "the traded column gives up what the core lost";
+
+        const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+            QMouseEvent e(type, pos, dom->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(dom.get(), &e);
+        };
+        const auto click = [&](QPointF pos) {
+            send(QEvent::MouseButtonPress, pos, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, pos, Qt::NoButton);
+        };
+        click(dom->hitRect(DomV2Window::Hit::Arm).center());
+        ASSERT_TRUE(dom->armed());
+        QSignalSpy orders(dom.get(), &DomV2Window::orderClickRequested);
+        const double y = rowMid(4999.00);
+        click(QPointF(at.x + 12, y));
+        EXPECT_EQ(orders.count(), c.pressOnTheColumnBuys ? 1 : 0) << "a press on the added column";
+        orders.clear();
+        click(QPointF(at.right() + 10, y));
+        ASSERT_EQ(orders.count(), 1) << "a press where the bids stand now";
+        EXPECT_TRUE(orders.front().at(1).toBool()) << "a buy";
+        EXPECT_DOUBLE_EQ(orders.front().at(3).toDouble(), 4999.00);
+    }
 }
 
 // A column's own press: one it takes never starts the ladder's scroll drag; one it leaves

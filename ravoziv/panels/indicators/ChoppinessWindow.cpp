@@ -35,7 +35,7 @@ void ChoppinessWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 92, 5, 24, 0, 100) || per >= n)
         return;
-    plots.closePanel(p, closes(), tr_("CLOSE"));
+    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     QColor chop = kShort, trend = kLong;
     chop.setAlpha(30);
     trend.setAlpha(30);

@@ -35,7 +35,7 @@ void WilliamsRWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 100, 5, 40, -100, 0) || per >= n)
         return;
-    plots.closePanel(p, closes(), tr_("CLOSE"));
+    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     QColor over = kShort, under = kLong;
     over.setAlpha(30);
     under.setAlpha(30);

@@ -40,6 +40,7 @@ MacroSheetWindow::MacroSheetWindow(EngineHandle* engine, const QString& title, c
     for (SeriesDef& def : series) {
         Row row;
         row.group = std::move(def.group);
+        row.groupSense = std::move(def.groupSense);
         row.label = std::move(def.label);
         row.path = std::move(def.path);
         row.panelKey = std::move(def.panelKey);
@@ -73,9 +74,9 @@ QList<MacroSheetWindow::SeriesDef> MacroSheetWindow::oilDesk() {
         {QStringLiteral("CRUDE SUPPLY"), QStringLiteral("Refinery runs"), QStringLiteral("/api/panels/refinery-inputs"),
          QStringLiteral("refineryInputs")},
         {QStringLiteral("STOCKS"), QStringLiteral("Cushing crude"), QStringLiteral("/api/panels/cushing-stocks"),
-         QStringLiteral("cushingStocks")},
+         QStringLiteral("cushingStocks"), QStringLiteral("INVENTORY STOCKS")},
         {QStringLiteral("STOCKS"), QStringLiteral("Propane"), QStringLiteral("/api/panels/propane-stocks"),
-         QStringLiteral("propaneStocks")},
+         QStringLiteral("propaneStocks"), QStringLiteral("INVENTORY STOCKS")},
         {QStringLiteral("REFINED OUTPUT"), QStringLiteral("Gasoline"),
          QStringLiteral("/api/panels/gasoline-production"), QStringLiteral("gasolineProduction")},
         {QStringLiteral("REFINED OUTPUT"), QStringLiteral("Distillate"),

@@ -33,9 +33,13 @@ public:
         QString label;
         QString path;
         QString panelKey;
+        // The sense of a group word that means something else elsewhere ("STOCKS" on the oil
+        // desk are inventories, not equities); empty when the word is plain.
+        QString groupSense = {};
     };
     struct Row {
         QString group;
+        QString groupSense;
         QString label;
         QString path;
         QString panelKey;

@@ -196,7 +196,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         m_statusText = QStringLiteral("LOADING");
         led = kTextMuted;
     } else if (loaded + m_failedCount < n) {
-        m_statusText = QStringLiteral("LOADING %1/%2").arg(loaded + m_failedCount).arg(n);
+        m_statusText = tr_("LOADING %1/%2").arg(loaded + m_failedCount).arg(n);
         led = kTextMuted;
     } else if (bulkDown || (m_failedCount >= 1 && loaded == 0)) {
         m_statusText = QStringLiteral("FEED UNAVAILABLE");
@@ -341,7 +341,9 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     auto rangeCaption = [&](const char* word) {
         return m_commonRangeLabel.isEmpty() ? tr_(word) : m_commonRangeLabel + QLatin1Char(' ') + tr_(word);
     };
-    p.drawText(QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SERIES"));
+    // Captions keep to their cells in every language: a longer translation is set smaller,
+    // then elided, never cut by its neighbour's cell.
+    dense::fittedCaption(p, QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SERIES"));
     for (const Cell& c : cells) {
         QString caption;
         switch (c.col) {
@@ -389,7 +391,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             caption = tr_("AS OF");
             break;
         }
-        p.drawText(QRect(c.x, yc, c.width, 14), c.align | Qt::AlignVCenter, caption);
+        dense::fittedCaption(p, QRect(c.x, yc, c.width, 14), c.align | Qt::AlignVCenter, caption);
     }
     rule(p, QPointF(8, yc + 13), QPointF(W - 8, yc + 13));
     int y = yc + 14;
@@ -403,7 +405,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             if (y + 32 > H - 32)
                 break;
             previousGroup = r.group;
-            QString caption = probed(r.group);
+            QString caption = r.groupSense.isEmpty() ? probed(r.group) : trSense(r.group, r.groupSense);
             if (!sectionUnit[i].isEmpty())
                 caption += QStringLiteral("   \u00b7   ") + sectionUnit[i];
             if (sectionCadence[i])

@@ -192,7 +192,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(mean >= 0 ? kLong : kShort);
     p.drawText(QRect(16, b, W - 33, 16), Qt::AlignRight | Qt::AlignVCenter,
-               numtext::asprintf("%+.2f%%", mean) + QString::asprintf("   %d up / %d down", up, down));
+               tr_("%1   %2 up / %3 down").arg(numtext::asprintf("%+.2f%%", mean)).arg(up).arg(down));
 
     const int stored = m_lastSize.width();
     const int columns = stored >= 560 ? 4 : std::max(2, stored / 140);
@@ -228,7 +228,10 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         name.setBold(true);
         p.setFont(name);
         p.setPen(kAccent);
-        p.drawText(cell.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop, a.sector);
+        // "Vol" is the volatility sector (its proxy is the VIX), not traded volume.
+        p.drawText(cell.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop,
+                   a.sector == QLatin1String("Vol") ? trSense(a.sector, QStringLiteral("Volatility sector"))
+                                                    : tr_(a.sector));
         QFont value = font();
         value.setPointSizeF(12);
         value.setBold(true);
@@ -243,7 +246,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         p.drawText(cell.adjusted(8, 0, -8, -4), Qt::AlignLeft | Qt::AlignBottom, a.symbol);
     }
     dense::legendFooter(p, rect(),
-                        QStringLiteral("daily change% heat (per-day spread +-%1%) - click a tile to chart it")
+                        tr_("daily change% heat (per-day spread +-%1%) - click a tile to chart it")
                             .arg(numtext::asprintf("%.1f", range)),
                         {{QStringLiteral("gain"), kLong}, {QStringLiteral("loss"), kShort}});
 }

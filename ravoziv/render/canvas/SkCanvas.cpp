@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
@@ -59,6 +63,12 @@ bool onPoolThread() {
     static thread_local const int pooled = QThreadPool::globalInstance()->contains(QThread::currentThread()) ? 1 : 0;
     return pooled != 0;
 }
+
+// Translucent fills blended here rather than by Qt: columns up to this many device pixels wide
+// at any height, and anything up to this many pixels (a profile row); Qt's own blend of a large
+// area uses the widest vector unit the machine has.
+constexpr int kDirectBlendColumns = 8;
+constexpr qsizetype kDirectBlendArea = 16384;
 
 // Device rows per band of a tall fill: Qt's raster engine hands a blend of 96 or more spans
 // (a translucent or smoothed rectangle has one a row) to its worker pool and waits for it.
@@ -153,6 +163,7 @@ void SkCanvas::restore() {
     if (!rec.userLayer)
         m_p->restore();
     m_applied.valid = false;
+    m_directFor = nullptr;
     m_textMode = false;
 }
 
@@ -183,6 +194,7 @@ void SkCanvas::pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceM
     m_p = &layer->painter;
     m_layers.push_back(std::move(layer));
     m_applied.valid = false;
+    m_directFor = nullptr;
     m_textMode = false;
 }
 
@@ -215,6 +227,7 @@ void SkCanvas::popLayer() {
     parent->restore();
     m_p = parent;
     m_applied.valid = false;
+    m_directFor = nullptr;
     m_textMode = false;
 }
 
@@ -613,6 +626,10 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
                             (paint.blendMode() == SkBlendMode::kSrcOver || paint.blendMode() == SkBlendMode::kSrc);
         if (direct && fillOpaqueDirect(qrect(r), paint.getColor()))
             return;
+        const uint8_t alpha = uint8_t(SkColorGetA(paint.getColor()));
+        if (!direct && !paint.isAntiAlias() && paint.blendMode() == SkBlendMode::kSrcOver && alpha > 0 && alpha < 255 &&
+            blendSolidDirect(qrect(r), paint.getColor()))
+            return;
         const QColor color = qcolor(paint.getColor());
         if (direct || !fillInBands(qrect(r), color))
             m_p->fillRect(qrect(r), color);
@@ -623,20 +640,31 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     m_p->drawRect(qrect(r));
 }
 
-// An opaque rectangle on an image without a clip is written straight into its pixels: the same
-// rows and columns Qt's raster engine fills (its rounding of the mapped edges, clamped to the
-// image), without the painter's dispatch, which costs several times the pixels of a bar's wick.
-bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
+QImage* SkCanvas::directImage() {
+    if (m_directFor == m_p)
+        return m_directImage;
+    m_directFor = m_p;
+    m_directImage = nullptr;
     QPaintDevice* device = m_p->device();
-    if (!device || device->devType() != QInternal::Image || m_p->hasClipping() || m_p->opacity() != 1.0)
-        return false;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
-         format != QImage::Format_ARGB32) ||
-        image->devicePixelRatio() != 1.0 || !image->isDetached())
+    if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ||
+         format == QImage::Format_ARGB32) &&
+        image->devicePixelRatio() == 1.0)
+        m_directImage = image;
+    return m_directImage;
+}
+
+bool SkCanvas::directFillRect(const QRectF& rect, QImage*& image, QRect& pixels) {
+    image = directImage();
+    // A shared image would be copied by the first write, away from the pixels the painter holds.
+    if (!image || m_p->hasClipping() || m_p->opacity() != 1.0 || !image->isDetached())
         return false;
-    const QTransform t = m_p->combinedTransform();
+    // The painter's own map from local to device pixels, kept by it (combinedTransform would
+    // multiply it out on every call).
+    const QTransform& t = m_p->deviceTransform();
     QRectF mapped;
     switch (t.type()) {
     case QTransform::TxNone:
@@ -660,12 +688,24 @@ bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, image->width());
     y2 = std::min(y2, image->height());
-    if (x2 <= x1 || y2 <= y1)
+    pixels = x2 > x1 && y2 > y1 ? QRect(x1, y1, x2 - x1, y2 - y1) : QRect();
+    return true;
+}
+
+// An opaque rectangle on an image without a clip is written straight into its pixels: the same
+// rows and columns Qt's raster engine fills (its rounding of the mapped edges, clamped to the
+// image), without the painter's dispatch, which costs several times the pixels of a bar's wick.
+bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
+    QImage* image = nullptr;
+    QRect px;
+    if (!directFillRect(rect, image, px))
+        return false;
+    if (px.isEmpty())
         return true;
     const uint32_t value = 0xFF000000u | (color & 0x00FFFFFFu);
     const qsizetype stride = image->bytesPerLine() / 4;
-    uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + y1 * stride + x1;
-    const int w = x2 - x1;
+    uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + px.top() * stride + px.left();
+    const int w = px.width(), y1 = px.top(), y2 = px.top() + px.height();
     // Most of these are a bar's wick or tick, a pixel or two wide: a store a row, no call.
     if (w == 1) {
         for (int y = y1; y < y2; ++y, p += stride)
@@ -678,6 +718,82 @@ bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
         for (int y = y1; y < y2; ++y, p += stride)
             std::fill_n(p, w, value);
     }
+    return true;
+}
+
+namespace {
+
+// The pixel Qt's raster engine blends for a translucent solid fill: the colour widened to 16
+// bits a channel, premultiplied there and narrowed again (its solid fills keep colours so).
+uint32_t qtSolidFillPixel(SkColor c) {
+    const uint32_t a16 = SkColorGetA(c) * 257u;
+    const auto channel = [a16](uint32_t c8) {
+        const uint64_t x = uint64_t(c8 * 257u) * a16;
+        const uint32_t p16 = uint32_t((x + (x >> 16) + 0x8000) >> 16);
+        const uint32_t t = p16 + 128;
+        return (t - (t >> 8)) >> 8;
+    };
+    const uint32_t t = a16 + 128;
+    const uint32_t a8 = (t - (t >> 8)) >> 8;
+    return (a8 << 24) | (channel(SkColorGetR(c)) << 16) | (channel(SkColorGetG(c)) << 8) | channel(SkColorGetB(c));
+}
+
+// Qt's byte multiply of the four channels of a pixel by an alpha, with its rounding.
+inline uint32_t qtByteMul(uint32_t x, uint32_t a) {
+    uint64_t t = ((uint64_t(x) | (uint64_t(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return uint32_t(t) | uint32_t(t >> 24);
+}
+
+// One row of source-over of a premultiplied `src` whose alpha's complement is `inverse`. No
+// channel can carry into the next: each is at most its share of the source's alpha plus the
+// rest, so adding bytes adds the pixels.
+inline void blendSolidRow(uint32_t* p, int w, uint32_t src, uint32_t inverse) {
+    int x = 0;
+#ifdef __SSE2__
+    if (w >= 4) {
+        const __m128i source = _mm_set1_epi32(int(src));
+        const __m128i alpha = _mm_set1_epi16(short(inverse));
+        const __m128i low = _mm_set1_epi32(0x00ff00ff);
+        const __m128i half = _mm_set1_epi16(0x80);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), alpha);
+            __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), alpha);
+            ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+            rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+            const __m128i scaled = _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(low, ag));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), _mm_add_epi8(scaled, source));
+        }
+    }
+#endif
+    for (; x < w; ++x)
+        p[x] = src + qtByteMul(p[x], inverse);
+}
+
+} // namespace
+
+// A translucent rectangle of a few columns (a grid line) or a small one (a profile row) blended
+// straight into a premultiplied image, pixel for pixel as Qt's source-over solid fill blends
+// it: Qt fills such a rectangle a span per row, after setting up its span machinery for the
+// call, and that costs far more than the pixels.
+bool SkCanvas::blendSolidDirect(const QRectF& rect, SkColor color) {
+    QImage* image = nullptr;
+    QRect px;
+    if (!directFillRect(rect, image, px) || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (px.isEmpty())
+        return true;
+    if (px.width() > kDirectBlendColumns && qsizetype(px.width()) * px.height() > kDirectBlendArea)
+        return false;
+    const uint32_t src = qtSolidFillPixel(color);
+    const uint32_t inverse = 255u - (src >> 24);
+    const qsizetype stride = image->bytesPerLine() / 4;
+    uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + px.top() * stride + px.left();
+    const int w = px.width(), rows = px.height();
+    for (int y = 0; y < rows; ++y, p += stride)
+        blendSolidRow(p, w, src, inverse);
     return true;
 }
 

@@ -180,6 +180,11 @@ private:
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
     bool fillInBands(const QRectF& rect, const QColor& color);
     bool fillOpaqueDirect(const QRectF& rect, SkColor color);
+    bool blendSolidDirect(const QRectF& rect, SkColor color);
+    // The device rectangle a fill of `rect` covers, as Qt's raster engine rounds it, in the image
+    // the painter draws on when a fill may write it directly; false when it may not.
+    bool directFillRect(const QRectF& rect, QImage*& image, QRect& pixels);
+    QImage* directImage();
     void noteDamage(const QRectF& local, const SkPaint& paint, bool stroked);
     void noteClipDamage();
     void noteDeviceDamage(const QRectF& device);
@@ -198,4 +203,7 @@ private:
     bool m_textMode = false;
     bool m_textAliased = false;
     std::vector<QRect>* m_damage = nullptr;
+    // The image the painter m_directFor draws on, when fills may write it (asked once a painter).
+    QPainter* m_directFor = nullptr;
+    QImage* m_directImage = nullptr;
 };

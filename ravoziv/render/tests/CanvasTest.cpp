@@ -306,6 +306,68 @@ TEST(Canvas, OpaqueFillsWrittenDirectlyPaintWhatQtPaints) {
     }
 }
 
+// Narrow or small translucent rectangles (grid lines, profile rows) are blended straight into
+// the pixels; each must be what Qt's fill gives, bit for bit, for every alpha, over opaque and
+// translucent pixels (a transparent layer's) alike, at widths that take the four-pixel steps
+// and the single pixels after them, for fractional, moved and scaled rectangles.
+TEST(Canvas, NarrowTranslucentFillsBlendAsQtBlends) {
+    // Premultiplied pixels of every kind: transparent, opaque and in between, varied per pixel.
+    QImage under(72, 24, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x) {
+            const int a = (x * 37 + y * 11) % 5 == 0 ? 0 : ((x * 53 + y * 29) % 3 == 0 ? 255 : (x * 7 + y * 13) % 256);
+            const auto ch = [a](int v) { return a == 0 ? 0 : v % (a + 1); };
+            under.setPixel(x, y, qRgba(ch(x * 41 + y * 3), ch(x * 5 + y * 67), ch(x * 97 + y * 19), a));
+        }
+    struct Shape {
+        QRectF rect;
+        qreal dx, scale;
+    };
+    const Shape shapes[] = {
+        {{3, 2, 1, 20}, 0, 1},
+        {{3.5, 2.5, 2.5, 19.5}, 0, 1},
+        {{5, 1, 8, 21}, 0, 1},
+        {{5, 1, 9, 21}, 0, 1},
+        {{10, 9, -3, -6}, 0, 1},
+        {{-2, -3, 5, 40}, 0, 1},
+        {{4.25, 7.75, 1.5, 3.5}, 2.5, 1},
+        {{4.25, 3.75, 2.5, 5.5}, 0.5, 1.5},
+        {{1, 1, 3, 10}, 3, 2},
+        {{0, 4, 70, 3}, 0, 1},
+        {{2.5, 0.5, 61.25, 2.5}, 0, 1},
+        {{1, 1, 33, 9}, 0.5, 2},
+    };
+    const uint32_t colours[] = {0x00FFFFFFu, 0x003B82F6u, 0x00D03B3Bu, 0x00000000u, 0x00808080u};
+    for (const Shape& s : shapes)
+        for (const uint32_t rgb : colours)
+            for (uint32_t alpha = 1; alpha < 255; alpha += (s.rect.width() == 1 ? 1 : 23)) {
+                SCOPED_TRACE(testing::Message() << "rect " << s.rect.x() << "," << s.rect.y() << " " << s.rect.width()
+                                                << "x" << s.rect.height() << " at " << s.dx << " scale " << s.scale
+                                                << " colour " << std::hex << (rgb | alpha << 24));
+                QImage ours = under.copy(), qt = under.copy();
+                const SkColor colour = rgb | alpha << 24;
+                const QRectF r(float(s.rect.x()), float(s.rect.y()), float(s.rect.width()), float(s.rect.height()));
+                {
+                    SkCanvas canvas(&ours);
+                    canvas.translate(float(s.dx), 0);
+                    canvas.scale(float(s.scale), float(s.scale));
+                    canvas.drawRect(SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height())),
+                                    SkPaint(colour));
+                }
+                {
+                    QPainter painter(&qt);
+                    painter.translate(float(s.dx), 0);
+                    painter.scale(float(s.scale), float(s.scale));
+                    painter.fillRect(r, QColor::fromRgba(colour));
+                }
+                int differing = 0;
+                for (int y = 0; y < qt.height(); ++y)
+                    for (int x = 0; x < qt.width(); ++x)
+                        differing += ours.pixel(x, y) != qt.pixel(x, y);
+                ASSERT_EQ(differing, 0);
+            }
+}
+
 // A mostly empty picture placed stretched through SparseImage must look as Qt's stretched copy
 // makes it: every pixel is the background with one picture pixel blended over it as Qt blends,
 // that pixel being the one under the target pixel's centre or, where a stretched pixel ends, its

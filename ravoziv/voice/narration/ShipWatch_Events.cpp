@@ -271,8 +271,9 @@ QString ShipWatch::feedMovePure(const QString& symbol, const QString& spokenName
     moveBuckets.insert(key, band);
     if (std::fabs(percent) < 1.5 || (had && old == band))
         return QString();
+    // The focus market without a spoken name comes as its ticker, said as it is.
     return tr_(percent >= 0 ? "%1 up %2 percent on the day." : "%1 down %2 percent on the day.")
-        .arg(tr_(spokenName), QString::number(std::fabs(percent), 'f', 1));
+        .arg(spokenName == symbol ? spokenName : tr_(spokenName), QString::number(std::fabs(percent), 'f', 1));
 }
 
 void ShipWatch::offerMove(const QString& symbol, const QString& spokenName, double percent) {

@@ -309,6 +309,27 @@ TEST_F(VoiceDeskTest, ConfirmationsAreSaidInTheDeskLanguage) {
     }
 }
 
+TEST_F(VoiceDeskTest, EveryNamedPanelIsConfirmedInEveryDeskLanguage) {
+    // Each panel the confirmation has a spoken name for, opened on a symbol, focused and closed:
+    // said through the sentence's row with the name in the desk's words, never the English name.
+    const char* const panels[] = {"domV2",     "chartCanvas", "footprintV2", "timeSales", "watchlist",
+                                  "optionsChain", "orderEntry", "orders",    "positions", "worldMap",
+                                  "news",      "newsFeed",    "account"};
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        for (const char* panel : panels) {
+            const QString id = QStringLiteral("view.panel.") + QLatin1String(panel);
+            for (const auto& [action, symbol] : {std::pair{"open", "NQ"}, std::pair{"focus", ""}, std::pair{"close", "ES"}}) {
+                const QString english = VoiceDesk::confirmationLine(id, QLatin1String(action), QLatin1String(symbol));
+                setCurrentLocale(QString::fromLatin1(code));
+                bool inDesk = false;
+                const QString said = SquawkEngine::translateLineForDesk(english, &inDesk);
+                setCurrentLocale(QStringLiteral("en"));
+                EXPECT_TRUE(inDesk && said != english) << code << ": left in English: " << english.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(VoiceDeskTest, TheSpokenMarketOverviewCommand) {
     auto window = makeWindow();
     const auto& actions = ActionTargets::of(*core).windowActions;

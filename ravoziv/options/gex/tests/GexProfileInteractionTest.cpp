@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "orderflow/PanelHeader.h"
 
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 
 #include <QContextMenuEvent>
@@ -77,6 +78,8 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
     const auto check = [&](const char* code) {
         setCurrentLocale(QString::fromLatin1(code));
         const QImage shown = panel->renderContent(kSize).convertToFormat(QImage::Format_RGB32);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            shown.save(dir + QStringLiteral("/gamma-stream-%1.png").arg(QLatin1String(code)));
         const QRect button = panel->alertsButtonRect();
         ASSERT_TRUE(button.isValid()) << code;
         const QRgb fill = shown.pixel(button.left(), button.top());
@@ -91,6 +94,9 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
         }
         EXPECT_GT(inside, 20) << code << ": the caption is drawn";
         EXPECT_EQ(atEdges, 0) << code << ": the caption is cut at the button's edges";
+        // Nor is any other caption the panel paints cut short or run into its neighbour.
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        EXPECT_TRUE(misfits.isEmpty()) << code << ":\n" << misfits.join(QLatin1Char('\n')).toStdString();
     };
     check("en");
     for (const char* code : {"de", "fr", "es", "ja", "ar"}) {

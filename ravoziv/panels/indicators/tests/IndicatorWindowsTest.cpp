@@ -16,9 +16,11 @@
 #include "panels/indicators/WilliamsRWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
 #include <QApplication>
@@ -334,6 +336,41 @@ TEST_F(IndicatorWindows, PicturesOfTheWindowsHoldTheirPlots) {
                               [](QColor c) { return isColour(c, kBgChart) || isColour(c, QColor(5, 5, 8)); }),
                   0)
             << name;
+    }
+}
+
+TEST_F(IndicatorWindows, ThePricePanesCloseCaptionIsTheClosePriceNotACloseButton) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("PIX"), walkBars(250));
+    const struct {
+        const char* code;
+        const char* price;  // the close price
+        const char* button; // the verb a Close button says
+    } cases[] = {{"de", "SCHLUSSKURS", "SCHLIESSEN"}, {"ja", "終値", "閉じる"}, {"fr", "CLÔTURE", "FERMER"}};
+    for (const bool williams : {false, true}) {
+        std::unique_ptr<IndicatorWindow> w;
+        if (williams)
+            w = std::make_unique<WilliamsRWindow>(&engine, nullptr);
+        else
+            w = std::make_unique<ChoppinessWindow>(&engine, nullptr);
+        w->resize(720, 520);
+        w->symbolEdit()->setText(QStringLiteral("pix"));
+        w->onSymbolEdited();
+        ASSERT_TRUE(w->hasData());
+        for (const auto& c : cases) {
+            setCurrentLocale(QString::fromLatin1(c.code));
+            testing_support::TextRecorder recorder(w->width(), w->height());
+            {
+                QPainter p(&recorder);
+                w->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts texts = recorder.snapshot();
+            EXPECT_TRUE(texts.says(QString::fromUtf8(c.price))) << c.code << ": " << texts.all().join('|').toStdString();
+            EXPECT_FALSE(texts.says(QString::fromUtf8(c.button))) << c.code;
+        }
+        setCurrentLocale(QStringLiteral("en"));
     }
 }
 

@@ -5,6 +5,8 @@
 // the rows that fit, the change cells, the section banners, the header and the mouse.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,7 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+#include <memory>
+
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
@@ -321,6 +327,94 @@ TEST_F(MacroSheet, TheOilDeskAndTheEuroBoardLists) {
     EXPECT_EQ(fx[2].panelKey, QStringLiteral("fxEurJpy"));
     for (const SeriesDef& d : fx)
         EXPECT_EQ(d.group, QStringLiteral("EUR CROSSES"));
+}
+
+// The sheet in the trader's language, set back to English however the case ends.
+class MacroSheetInLocale : public MacroSheet {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        MacroSheet::TearDown();
+    }
+};
+
+// Columns of the caption row that hold ink in the caption band: anything off the card colour.
+bool inkInColumn(const QImage& image, int x, int top, int bottom) {
+    const QRgb card = kBgCard.rgb();
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb c = image.pixel(x, y);
+        if (std::abs(qRed(c) - qRed(card)) + std::abs(qGreen(c) - qGreen(card)) + std::abs(qBlue(c) - qBlue(card)) > 60)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirCells) {
+    // The cells come from the English sheet, whose short FQ is centred in its 24-pixel cell;
+    // the prior-change cell (68 pixels, right-aligned) begins where it ends. A centred caption
+    // cut by its cell leaves ink at both of its edges, a right-aligned one at its left edge;
+    // two captions that run together leave no blank column between them.
+    const auto sheetPicture = [](testing_support::RecordedTexts* texts) {
+        auto sheet = std::make_unique<MacroSheetWindow>(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(1));
+        sheet->onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
+        sheet->resize(1200, 300);
+        if (texts)
+            *texts = recordedTexts(sheet.get());
+        return picture(sheet.get());
+    };
+    testing_support::RecordedTexts english;
+    sheetPicture(&english);
+    const testing_support::RecordedText* fq = english.find(QStringLiteral("FQ"));
+    ASSERT_TRUE(fq) << english.all().join('|').toStdString();
+    const int centre = int(std::lround(fq->pos.x() + fq->width / 2));
+    const int fqLeft = centre - 12, shared = centre + 12, priorRight = shared + 68;
+    const QFontMetricsF metrics(fq->font);
+    const int top = int(fq->pos.y() - metrics.ascent()), bottom = int(fq->pos.y() + metrics.descent()) - 1;
+
+    for (const char* code : {"en", "de", "ja", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const QImage shown = sheetPicture(nullptr);
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
+            shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") + QStringLiteral("/macro-sheet-%1.png").arg(code));
+        const auto ink = [&](int x) { return inkInColumn(shown, x, top, bottom); };
+        int fqInkRight = -1, priorInkLeft = -1;
+        for (int x = fqLeft; x < shared; ++x)
+            fqInkRight = ink(x) ? x : fqInkRight;
+        for (int x = priorRight - 1; x >= shared; --x)
+            priorInkLeft = ink(x) ? x : priorInkLeft;
+        ASSERT_GE(fqInkRight, 0) << code << ": the cadence caption is drawn";
+        ASSERT_GE(priorInkLeft, 0) << code << ": the prior-change caption is drawn";
+        EXPECT_FALSE(ink(fqLeft) && ink(shared - 1)) << code << ": the cadence caption is cut by its cell";
+        EXPECT_FALSE(ink(shared)) << code << ": the prior-change caption is cut at its left";
+        EXPECT_GE(priorInkLeft - fqInkRight - 1, 2) << code << ": the cadence caption runs into the prior-change caption";
+    }
+}
+
+TEST_F(MacroSheetInLocale, TheOilDesksStocksAreInventoriesAndItsLoadingCountIsTranslated) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("OIL DESK"), QStringLiteral("EIA"), MacroSheetWindow::oilDesk());
+    sheet.resize(900, 420);
+    const struct {
+        const char* code;
+        const char* stocks;
+        const char* equities; // the word for shares, which the banner must not say
+        const char* loading;
+    } cases[] = {
+        {"de", "BESTÄNDE", "AKTIEN", "LADE 0/11"},
+        {"ar", "المخزونات", "الأسهم", nullptr},
+        {"ja", "在庫", "株式", "読み込み中 0/11"},
+        {"en", "STOCKS", nullptr, "LOADING 0/11"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.stocks))) << c.code << ": " << texts.all().join('|').toStdString();
+        if (c.equities)
+            EXPECT_FALSE(texts.says(QString::fromUtf8(c.equities))) << c.code;
+        // Right-to-left runs are recorded in the order they are laid, so the Arabic count is
+        // not read back as one text.
+        if (c.loading)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(c.loading))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
 }
 
 // The walk of a series sheet against a real service: one request at a time, in row order.

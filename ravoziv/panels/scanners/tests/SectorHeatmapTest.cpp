@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPainter>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -14,10 +15,12 @@
 
 #include "ScannerTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/NewYorkClock.h"
 #include "panels/scanners/SectorHeatmapWindow.h"
+#include "render/tests/TextRecorder.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
 
@@ -166,4 +169,27 @@ TEST_F(SectorHeatmapTest, TheGridItsClicksAndTheEmptyPanel) {
     EXPECT_TRUE(none.tileRects().empty());
     for (const auto& a : none.aggregates())
         EXPECT_FALSE(a.available);
+}
+
+TEST_F(SectorHeatmapTest, InJapaneseTheVolTileSaysVolatilityAndTheBreadthLineIsTranslated) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    feed("NQ", {bar(ny(15, 12), 100), bar(ny(16, 10), 103)});
+    feed("ES", {bar(ny(15, 12), 100), bar(ny(16, 10), 99)});
+    SectorHeatmapWindow w(&engine, nullptr);
+    w.resize(640, 420);
+    setCurrentLocale(QStringLiteral("ja"));
+    testing_support::TextRecorder recorder(w.width(), w.height());
+    {
+        QPainter p(&recorder);
+        w.render(&p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    // The VIX tile is the volatility sector; volume (出来高) is another word.
+    EXPECT_TRUE(texts.says(QStringLiteral("ボラティリティ"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says(QStringLiteral("出来高")));
+    EXPECT_TRUE(texts.says(QStringLiteral("穀物"))) << "the grains tile";
+    EXPECT_TRUE(texts.says(QStringLiteral("上昇 1 / 下落 1"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says(QStringLiteral("up /")));
 }

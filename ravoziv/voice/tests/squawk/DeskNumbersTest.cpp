@@ -53,6 +53,7 @@ TEST(DeskNumbers, LinesSayTheirNumbersAndKeepTheirNames) {
         {"de", "plus 1 Dollar, 1 Minute, 101 Kontrakte, Level 1 bei 1", "plus ein Dollar, eine Minute, einhundertein Kontrakte, Level eins bei eins"},
         {"es", "1 dólar, 1 hora, 21 contratos, 1 de 5", "un dólar, una hora, veintiún contratos, uno de cinco"},
         {"it", "1 dollaro, 1 posizione, 1 di 5", "un dollaro, una posizione, uno di cinque"},
+        {"it", "long 1 ES, short 1 SPY, su 1 trade, 1 per cento", "long un ES, short uno SPY, su un trade, uno per cento"},
         {"fr", "1 minute, 21 contrats", "une minute, vingt et un contrats"},
         {"pt", "1 hora, 1 contrato", "uma hora, um contrato"},
     };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Sandbox.h"
 #include "SquawkKit.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
@@ -15,6 +18,7 @@
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/VoiceLines.h"
+#include "voice/VoiceTools.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
 #include "voice/narration/TrackedLevel.h"
@@ -48,7 +52,7 @@ QString say(SquawkRig& rig, F announce) {
 // English words of the call-out, greeting and tape templates. A desk's own trading jargon ("Stop",
 // "Flat", "Fill", "Bid", "Lots", "Ticks") is not among them; names spoken as they are ("S and P" in a Romance sentence, tickers)
 // are taken out first.
-bool mixesEnglish(const QString& line, QString* word) {
+bool mixesEnglish(const QString& line, QString* word, const char* code = "") {
     static const QRegularExpression kEnglish(
         QStringLiteral("\\b(the|at|is|are|and|of|through|percent|resting|outweigh|heavy|print|large|crossed|"
                        "above|below|leading|following|seconds|took|push|rejected|dropped|reconnected|"
@@ -58,6 +62,9 @@ bool mixesEnglish(const QString& line, QString* word) {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QString rest = line;
     rest.remove(QStringLiteral("S and P"));
+    // French says "on" for "we" ("On passe.").
+    if (qstrcmp(code, "fr") == 0)
+        rest.remove(QRegularExpression(QStringLiteral("\\b[Oo]n\\b")));
     const QRegularExpressionMatch m = kEnglish.match(rest);
     if (m.hasMatch() && word)
         *word = m.captured(1);
@@ -66,11 +73,21 @@ bool mixesEnglish(const QString& line, QString* word) {
 
 } // namespace
 
+tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks = 0) {
+    tape::Event e;
+    e.kind = kind;
+    e.buyer = buyer;
+    e.size = size;
+    e.price = price;
+    e.ticks = ticks;
+    return e;
+}
+
 TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     SquawkRig rig;
     DeskLocale de("de");
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFill("ESZ5", true, 2, 6048.75, 0.25); }),
-              QString::fromUtf8("Sauberer Fill. der S und P, zwei bei sechstausendachtundvierzig Komma sieben fünf."));
+              QString::fromUtf8("Sauberer Fill. Der S und P, zwei bei sechstausendachtundvierzig Komma sieben fünf."));
     // Composed in English from a template without a lookup of its own: said through the row.
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }),
               QString::fromUtf8("ES durch sechstausendfünfzig."));
@@ -79,7 +96,84 @@ TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     ShipWatch watch;
     const QString imbalance = watch.feedImbalancePure(QStringLiteral("ES"), narrationcheck::fixtureBook(60, 10, false), 1000);
     EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
-              QString::fromUtf8("der S und P, Bids überwiegen Offers, sechs zu eins."));
+              QString::fromUtf8("Der S und P, Bids überwiegen Offers, sechs zu eins."));
+}
+
+TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
+    // A call-out composed through its row is the desk's own line: it is not read again as a status
+    // line whose head is the word of a button ("Stop" is "Arrêter" on a French dialog) nor matched
+    // against another row's words ("Target" is a destination in Italian).
+    using S = SquawkEngine;
+    const struct {
+        const char* code;
+        std::function<void(S&)> announce;
+        const char* said;
+    } rows[] = {
+        {"fr", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); },
+         "Stop — le brut, trois à soixante-quinze virgule cinq zéro."},
+        {"fr", [](S& s) { s.announceFlat("ES", -3); }, "À plat — le S and P, moins trois ticks."},
+        {"it", [](S& s) { s.announceTargetHit("GC", 1, 2345.6, 0.1, true, 12); }, "Target — l'oro flat, più dodici tick."},
+        {"de", [](S& s) { s.announceStopHit("ES", 2, 6048, 0.25, true, -1); }, "Ausgestoppt — minus ein Tick."},
+        {"de", [](S& s) { s.announceTargetHit("NQ", 1, 21480, 0.25, false, 0); },
+         "Ziel — der Nasdaq, eins bei einundzwanzigtausendvierhundertachtzig."},
+        {"ja", [](S& s) { s.announceFill("ES", true, 2, 6048.75, 0.25); },
+         "きれいな約定。エスアンドピー、二枚、六千四十八点七五。"},
+        {"ko", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); }, "손절 — 원유, 삼 계약, 칠십오 점 오 영."},
+        {"ar", [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); },
+         "وقف — النفط الخام، ثلاثة عند خمسة وسبعون فاصلة خمسة صفر."},
+        {"zh", [](S& s) { s.announceTargetHit("ES", 1, 6050, 0.25, false, 0); }, "止盈 — 标普，一 手，六千零五十。"},
+        // The tick count takes its noun's form: one, the dual, three to ten, eleven to ninety-nine.
+        {"ar", [](S& s) { s.announceStopHit("ES", 1, 6048, 0.25, true, -1); }, "ضُرب الوقف — ناقص تيك واحد."},
+        {"ar", [](S& s) { s.announceFlat("ES", -2); }, "خروج — إس آند بي، ناقص تيكان."},
+        {"ar", [](S& s) { s.announceFlat("NQ", 3); }, "خروج — ناسداك، زائد ثلاثة تيكات."},
+        {"ar", [](S& s) { s.announceFlat("CL", -12); }, "خروج — النفط الخام، ناقص اثنا عشر تيكًا."},
+    };
+    for (const auto& r : rows) {
+        SquawkRig rig;
+        DeskLocale desk(r.code);
+        EXPECT_EQ(say(rig, r.announce), QString::fromUtf8(r.said)) << r.code;
+    }
+}
+
+TEST(SpokenTemplates, EverySentenceOfADeskLineStartsWithACapital) {
+    // A name filled in after a sentence, or a figure said in words, opens the next sentence; an
+    // abbreviation's stop ends none, and English keeps the lines its desk has always said.
+    const struct {
+        const char* code;
+        const char* line;
+        const char* said;
+    } rows[] = {
+        {"de", "Sauberer Fill. der S und P, zwei bei sechs.", "Sauberer Fill. Der S und P, zwei bei sechs."},
+        {"fr", "Attention. l'emploi américain dans cinq minutes.", "Attention. L'emploi américain dans cinq minutes."},
+        {"de", "5.25 Punkte. der Nasdaq folgt.", "5.25 Punkte. Der Nasdaq folgt."},
+        {"es", "¿qué instrumento? diga un ticker.", "¿Qué instrumento? Diga un ticker."},
+        {"es", "El premercado de EE. UU. está abierto.", "El premercado de EE. UU. está abierto."},
+        {"de", "Das ist z. B. der Fall.", "Das ist z. B. der Fall."},
+        {"ja", "きれいな約定。エスアンドピー、二枚。", "きれいな約定。エスアンドピー、二枚。"},
+        {"en", "Clean fill. the S and P, two at seventy-two forty-eight.",
+         "Clean fill. the S and P, two at seventy-two forty-eight."},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        EXPECT_EQ(spokentemplates::capitalizeSentences(QString::fromUtf8(r.line)), QString::fromUtf8(r.said)) << r.code;
+    }
+    // Through the squawk: the tape line opens with its size, said in words after it was composed.
+    SquawkRig rig;
+    DeskLocale es("es");
+    const QString absorbed = tape::composeLine(tapeEvent(tape::Event::Absorption, false, 98, 30824.25), 0.25, false);
+    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("tape", "NQ", absorbed, SquawkEngine::P2); }),
+              QString::fromUtf8("Noventa y ocho contratos golpean la demanda en veinticuatro coma dos cinco, y no la rompen."));
+}
+
+TEST(SpokenTemplates, ALineLeftInEnglishKeepsItsDigits) {
+    // A headline is the wire's own English: said whole, its figures stay digits for the voice to
+    // read, never "a einhundert% tariff".
+    SquawkRig rig;
+    DeskLocale de("de");
+    ShipWatch watch;
+    const QString line = watch.feedNewsHeadlinePure(QStringLiteral("h1"), QStringLiteral("Fed cuts rates by 25 basis points"));
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("news", QString(), line, SquawkEngine::P1); }), line);
 }
 
 TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
@@ -93,16 +187,6 @@ TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
     rig.voice = v;
     DeskLocale de("de");
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
-}
-
-tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks = 0) {
-    tape::Event e;
-    e.kind = kind;
-    e.buyer = buyer;
-    e.size = size;
-    e.price = price;
-    e.ticks = ticks;
-    return e;
 }
 
 TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
@@ -257,4 +341,200 @@ TEST(SpokenTemplates, AnEnglishPhraseWithoutARowKeepsTheLineWhole) {
     // Names and tickers are said as they are.
     EXPECT_EQ(SquawkEngine::translateLineForDesk(QStringLiteral("Heads up. Kelvox Index in 5 minutes.")),
               QStringLiteral("Achtung. Kelvox Index in 5 Minuten."));
+}
+
+namespace {
+
+// What the narrator says from the inputs the window's side hands it: the spoken names of the
+// indices, the gamma levels and the releases, the megacaps by name, books and prints. Composed
+// in the current desk language, as the narrator composes them.
+QStringList narratorLines() {
+    QStringList out;
+    const QString es = QStringLiteral("ES");
+    for (const char* label : {"the call wall", "the put wall", "the gamma flip", "the volatility trigger",
+                              "yesterday's high", "yesterday's low"}) {
+        for (const bool up : {true, false}) {
+            ShipWatch w;
+            w.setTrackedLevels(es, {TrackedLevel{5000, QString::fromLatin1(label)}});
+            w.feedLevelCrossPure(es, up ? 4990 : 5010, 0);
+            out << w.feedLevelCrossPure(es, up ? 5010 : 4990, 100000);
+        }
+    }
+    for (const char* release : {"payrolls", "the C P I", "the P C E", "the Fed decision", "G D P", "the I S M",
+                                "jobless claims", "retail sales"}) {
+        ShipWatch w;
+        const QString name = QString::fromLatin1(release);
+        out << w.feedEconTminusPure(name, name, 300) << w.feedEconTminusPure(name, name, 60);
+    }
+    for (const auto& [symbol, spoken] : {std::pair{"ES", "The S and P"}, std::pair{"NQ", "The Nasdaq"},
+                                         std::pair{"RTY", "The Russell"}, std::pair{"YM", "The Dow"},
+                                         std::pair{"AAPL", "AAPL"}}) {
+        ShipWatch up, down;
+        out << up.feedMovePure(QString::fromLatin1(symbol), QString::fromLatin1(spoken), 1.6)
+            << down.feedMovePure(QString::fromLatin1(symbol), QString::fromLatin1(spoken), -2.1);
+    }
+    for (const char* symbol : {"ES", "NQ", "CL", "GC", "ZN"}) {
+        for (const bool buy : {true, false}) {
+            ShipWatch w;
+            qint64 t = 0;
+            for (int i = 0; i < 25; ++i)
+                w.feedTradePure(QString::fromLatin1(symbol), 5000, 6, buy, t += 1000);
+            out << w.feedTradePure(QString::fromLatin1(symbol), 5012.25, 200, buy, t += 1000);
+        }
+    }
+    for (const auto& [bid, ask] : {std::pair{60u, 10u}, std::pair{10u, 60u}, std::pair{600u, 10u}, std::pair{10u, 600u}}) {
+        ShipWatch w;
+        out << w.feedImbalancePure(QStringLiteral("NQ"), narrationcheck::fixtureBook(bid, ask, false), 1000);
+    }
+    for (const bool bidWall : {true, false}) {
+        ShipWatch w;
+        DepthBook wall = narrationcheck::fixtureBook(10, 10, false);
+        (bidWall ? wall.bids : wall.asks)[3].second = 500;
+        out << w.feedDepthBookPure(es, wall, 1000);
+    }
+    const NamedMoves lifting = {{QStringLiteral("Nvidia"), 0.82}, {QStringLiteral("Apple"), 0.31}, {QStringLiteral("Microsoft"), 0.12}};
+    const NamedMoves hitting = {{QStringLiteral("Tesla"), -0.88}, {QStringLiteral("Apple"), -0.2}};
+    ShipWatch leadUp, leadDown;
+    out << leadUp.feedLeadershipPure(lifting) << leadDown.feedLeadershipPure(hitting);
+    const NamedMoves megacaps = {{QStringLiteral("Nvidia"), 0.9}, {QStringLiteral("Apple"), 0.5},
+                                 {QStringLiteral("Microsoft"), 0.4}, {QStringLiteral("Amazon"), -0.1}};
+    ShipWatch divergence;
+    out << divergence.feedDivergencePure(es, QStringLiteral("the S and P"), -0.4, megacaps);
+    ShipWatch dragDown, dragUp;
+    out << dragDown.feedDragPure(QStringLiteral("NQ"), QStringLiteral("the Nasdaq"), -1.1,
+                                 {{QStringLiteral("Nvidia"), -1.9}, {QStringLiteral("Apple"), -0.3}, {QStringLiteral("Meta"), 0.4}})
+        << dragUp.feedDragPure(QStringLiteral("NQ"), QStringLiteral("the Nasdaq"), 1.2,
+                               {{QStringLiteral("Nvidia"), 2.2}, {QStringLiteral("Apple"), 0.2}});
+    // Every moment of the trading day, on each weekday and on a holiday morning.
+    for (int weekday = 0; weekday < 6; ++weekday) {
+        ShipWatch w;
+        for (int minute = 0; minute < 1440; ++minute) {
+            const QString line = w.feedSessionPure(minute, weekday, 20260105 + weekday, weekday == 2);
+            if (!line.isEmpty())
+                out << line;
+        }
+    }
+    // The worked checks' lines for the detectors whose inputs need a session or a series (extremes,
+    // flow, absorption, session moments, cross-market reads). Their fixture names "E S", "N Q" and
+    // "C P I" and their hand-written observations are inputs no window hands over.
+    QStringList checked;
+    const QString desk = currentLocale();
+    setCurrentLocale(QStringLiteral("en"));
+    narrationcheck::runShipWatchChecks([](bool, const QString&, const QString&) {}, &checked);
+    setCurrentLocale(desk);
+    static const QRegularExpression kFixtureOnly(QStringLiteral("\\b(E S|N Q|C P I|the flip|Tech|Energy)\\b"));
+    for (const QString& line : checked)
+        if (!line.contains(kFixtureOnly) && !line.startsWith(QLatin1String("ES crossed")) &&
+            !line.startsWith(QLatin1String("Kelvox")) && !line.startsWith(QLatin1String("Headline")))
+            out << line;
+    return out;
+}
+
+// The co-pilot's spoken answers about the trader's own day, composed in the desk language.
+QStringList copilotAnswers() {
+    using namespace voicetools;
+    const qint64 now = 1767018600000; // 09:30 New York
+    const QList<VoiceBookLeg> legs = {{QStringLiteral("ES"), 2, 6048.25, 100}, {QStringLiteral("NQ"), -1, 21480, -50}};
+    QList<VoiceBookLeg> many;
+    for (int i = 0; i < 6; ++i)
+        many << VoiceBookLeg{QStringLiteral("ES"), i + 1, 6048.25, 10};
+    VoiceGammaSnapshot stale;
+    stale.levels = {RavozivGexLevel{}};
+    stale.dataAgeMinutes = 40;
+    return {composeCalendarLine({}, now),
+            composeCalendarLine({{QStringLiteral("the C P I"), now + 42 * 60000},
+                                 {QStringLiteral("jobless claims"), now + 61 * 60000},
+                                 {QStringLiteral("payrolls"), now - 60000}},
+                                now),
+            composeCalendarLine({{QStringLiteral("the Fed decision"), now - 30000}}, now),
+            composeMyBookLine(legs, 50, 120, 3, false),
+            composeMyBookLine(many, -0.3, 1, 1, false),
+            composeMyBookLine({}, 0, 0, 0, false),
+            composeMyBookLine({}, 0, -40, 1, true),
+            composeMyPositionLine(QStringLiteral("ES"), {}, 0),
+            composeMyPositionLine(QStringLiteral("ES"), {{QStringLiteral("ES"), 1, 6048.25, 12.5}}, 12.5),
+            composeGammaReadContext(QStringLiteral("ES"), {}),
+            composeGammaReadContext(QStringLiteral("ES"), stale)};
+}
+
+// The persona's fixed sentences said on the trader's actions (drills, report cards, panels, the
+// settings page's test line, the quiet desk), and its lines through the first-run chooser.
+const char* const kPersonaLines[] = {
+    "Drill armed. Simulated session.", "Drill complete. Scorecard ready.", "Report card ready.", "Day card copied.",
+    "Opened that panel.", "Squawk online. Fills, stops and alert breaks are spoken.",
+    "I've got your levels. I'll call the crosses.", "All systems nominal.",
+    "It has gone quiet. Nothing worth calling yet.", "English it is. I will speak it from here.",
+    "Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak "
+    "it from here.",
+    "What do you trade? Pick one to start. You can add more after.",
+    "Now pick as many as you watch. This orders your market board.",
+    "What should be on your desk? Pick none and you get a clean chart. You can add these any time.",
+    "That is your desk. Everything here is something you chose."};
+
+} // namespace
+
+TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
+    // Every call-out kind on the markets a desk trades, the narrator's detectors, the tape, the
+    // co-pilot's answers and the persona's lines, per desk language, with the terminal's record
+    // of lookups that found no row. A line the voice can say without its row fails here, named.
+    using S = SquawkEngine;
+    std::vector<std::function<void(S&)>> callOuts;
+    for (const char* root : {"ES", "MESZ5", "NQ", "RTY", "YM", "CL", "GC", "SI", "NG", "HG", "ZB", "ZN", "6E", "6J",
+                             "FDAX", "BTC", "SPY", "QQQ", "AAPL", "NVDA", "XYZ"}) {
+        const QString s = QString::fromLatin1(root);
+        callOuts.push_back([s](S& q) { q.announceFill(s, true, 2, 6048.75, 0.25); });
+        callOuts.push_back([s](S& q) { q.announceFill(s, false, 1, 75.5, 0.01); });
+        callOuts.push_back([s](S& q) { q.announceStopHit(s, 3, 75.5, 0.01, false, 0); });
+        callOuts.push_back([s](S& q) { q.announceStopHit(s, 3, 75.5, 0.01, true, -1); });
+        callOuts.push_back([s](S& q) { q.announceTargetHit(s, 1, 2345.6, 0.1, false, 0); });
+        callOuts.push_back([s](S& q) { q.announceTargetHit(s, 1, 2345.6, 0.1, true, 12); });
+        callOuts.push_back([s](S& q) { q.announceFlat(s, -3); });
+        callOuts.push_back([s](S& q) { q.announceReject(s); });
+        callOuts.push_back([s](S& q) { q.announceAlertBreak(s, 7250, 0.25); });
+        callOuts.push_back([s](S& q) { q.announceAlertBreak(s, 7255, 0.25); }); // said short: "the fifty-five"
+        callOuts.push_back([s](S& q) { q.announceAlertSet(s, 7203, true, 0.25); });
+    }
+    callOuts.push_back([](S& q) { q.announceReject(QString()); });
+    callOuts.push_back([](S& q) { q.announceFlat("ES", 0.2); });
+    for (const char* feed : {"ibkr", "rithmic", "crypto acct"})
+        for (const int state : {0, 1, 2})
+            callOuts.push_back([feed, state](S& q) { q.announceFeedState(QString::fromLatin1(feed), state); });
+    for (const QString& id : arcvoice::milestoneIds())
+        callOuts.push_back([id](S& q) { q.announceMilestone(id, arcvoice::milestoneLine(id)); });
+    for (const QString& line : arcvoice::allDayArcLines())
+        callOuts.push_back([line](S& q) { q.announceSessionMark(line); });
+    QStringList tape;
+    for (const tape::Event& e :
+         {tapeEvent(tape::Event::Sweep, true, 51, 30819, 10), tapeEvent(tape::Event::Sweep, false, 20, 30803.75, 1),
+          tapeEvent(tape::Event::Block, false, 80, 30824.25), tapeEvent(tape::Event::Block, true, 41, 30800),
+          tapeEvent(tape::Event::Absorption, false, 98, 30824.25), tapeEvent(tape::Event::Absorption, true, 104, 7786.25)})
+        tape << tape::composeLine(e, 0.25, false) << tape::composeLine(e, 0.25, true);
+
+    for (const char* code : kDeskLocales) {
+        testkit::Sandbox sandbox;
+        const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+        sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+        i18n_testing::resetProcessState();
+        SquawkRig rig;
+        DeskLocale desk(code);
+        QStringList said;
+        for (const auto& callOut : callOuts)
+            said << say(rig, callOut);
+        for (const QString& line : narratorLines() + tape) {
+            EXPECT_FALSE(line.isEmpty()) << code << ": a detector of the table said nothing";
+            said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
+        }
+        QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies();
+        for (const char* line : kPersonaLines)
+            spokenByPersona << QString::fromUtf8(line);
+        for (const QString& line : spokenByPersona)
+            said << say(rig, [&](S& s) { s.announceShipSpeak(line); });
+        for (const QByteArray& missed : testkit::Sandbox::readFile(misses).split('\n'))
+            EXPECT_TRUE(missed.isEmpty()) << code << ": said without a row: \"" << missed.toStdString() << "\"";
+        for (const QString& line : said) {
+            QString word;
+            EXPECT_FALSE(line.isEmpty()) << code;
+            EXPECT_FALSE(mixesEnglish(line, &word, code)) << code << ": \"" << word.toStdString() << "\" in \"" << line.toStdString() << "\"";
+        }
+    }
 }

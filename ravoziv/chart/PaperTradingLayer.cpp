@@ -1,20 +1,20 @@
-// The paper book of the chart's symbol over the price pane: one chip row per working order with
-// its line and right-edge price tag, the connectors of bracket groups, and the open position's
-// line with its own chips. A press on a row and a release without moving asks to cancel the
-// order; a drag of 4 px or more asks to move it. (Alert lines are the drawn-level pass's.)
-#include "chart/ChartCanvasV3.h"
+// The paper book's pass: the rows, lines and tags of the working orders, the bracket connectors,
+// the position's line and chips, and the press, click and drag of an order row.
+#include "chart/PaperTradingLayer.h"
 
+#include "chart/ChartTheme.h"
+#include "chart/Viewport.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRRect.h"
 #include "render/canvas/skia_text.h"
 
-#include <QMouseEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace quorvane {
 
@@ -70,39 +70,39 @@ void paperCell(PaperCell& c, const char* text, uint32_t bg, uint32_t ink, bool b
 
 } // namespace
 
-void ChartCanvasV3::setPaperOrders(const QList<PaperOrder>& orders) {
+bool PaperTradingLayer::setOrders(const QList<PaperOrder>& orders) {
     const auto same = [](const PaperOrder& a, const PaperOrder& b) {
         return a.id == b.id && a.buy == b.buy && a.quantity == b.quantity && a.price == b.price && a.kind == b.kind &&
                a.bracketGroupId == b.bracketGroupId && a.bracketChild == b.bracketChild;
     };
-    if (orders.size() == m_paperOrders.size() && std::equal(orders.begin(), orders.end(), m_paperOrders.begin(), same))
-        return;
-    m_paperOrders = orders;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+    if (orders.size() == m_orders.size() && std::equal(orders.begin(), orders.end(), m_orders.begin(), same))
+        return false;
+    m_orders = orders;
+    return true;
 }
 
-void ChartCanvasV3::setPaperPosition(const PaperPosition& p) {
-    const PaperPosition& q = m_paperPosition;
+bool PaperTradingLayer::setPosition(const PaperPosition& p) {
+    const PaperPosition& q = m_position;
     if (p.quantity == q.quantity && p.averagePrice == q.averagePrice && p.markPrice == q.markPrice)
-        return;
-    m_paperPosition = p;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+        return false;
+    m_position = p;
+    return true;
 }
 
-void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
-    m_orderRowHits.clear();
-    m_paperTagSpans.clear();
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    const PaperPosition& pos = m_paperPosition;
-    if ((m_paperOrders.isEmpty() && pos.quantity == 0) || m_visibleCount == 0 || !(m_plotHeight > 0) || !(lo < hi))
+void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
+    m_rowHits.clear();
+    m_tagSpans.clear();
+    const double lo = m_in.shownLo, hi = m_in.shownHi;
+    const PaperPosition& pos = m_position;
+    if ((m_orders.isEmpty() && pos.quantity == 0) || view.visibleCount == 0 || !(view.plotHeight > 0) || !(lo < hi) ||
+        !view.mapper || !view.theme)
         return;
-    const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
+    const CoordinateMapper& m = *view.mapper;
+    const ChartTheme& theme = *view.theme;
     const auto yOf = [&](double price) { return std::round(m.priceToY(price)) + 0.5f; };
     const auto visible = [&](double price) { return lo < price && price < hi; };
-    const int d = decimalsForTick(m_tickSize);
-    const float L = m_plotLeft, R = m_plotLeft + m_plotWidth;
+    const int d = m_in.decimals;
+    const float L = view.plotLeft, R = view.plotLeft + view.plotWidth;
     SkFont bold(monoTypeface(), 9.5f);
     bold.setEmbolden(true);
     PaperRowPainter rows{c, SkFont(monoTypeface(), 9.5f), bold};
@@ -117,11 +117,11 @@ void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
         SkPaint fill(color);
         fill.setAntiAlias(false);
         c->drawRect(SkRect::MakeLTRB(left, top, R, top + 13), fill);
-        SkPaint ink(m_theme.bgPanel);
+        SkPaint ink(theme.bgPanel);
         ink.setAntiAlias(true);
         drawCachedText(c, text, left + 5, top + 9.5f, tagFont, ink);
         tagLimit = top + 13 + 1;
-        m_paperTagSpans.append({top, top + 13});
+        m_tagSpans.append({top, top + 13});
     };
     const auto hline = [&](float x0, float x1, float y, uint32_t color, float width) {
         SkPaint p(color);
@@ -141,19 +141,19 @@ void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
         stroke.setStrokeWidth(1);
         stroke.setAntiAlias(false);
         const float x = L - 2;
-        for (qsizetype i = 0; i < m_paperOrders.size(); ++i) {
-            const uint64_t group = m_paperOrders[i].bracketGroupId;
+        for (qsizetype i = 0; i < m_orders.size(); ++i) {
+            const uint64_t group = m_orders[i].bracketGroupId;
             if (group == 0)
                 continue;
             bool seen = false;
             for (qsizetype k = 0; k < i && !seen; ++k)
-                seen = m_paperOrders[k].bracketGroupId == group;
+                seen = m_orders[k].bracketGroupId == group;
             if (seen)
                 continue;
             std::vector<float> ys;
             bool allChildren = true;
-            for (qsizetype k = i; k < m_paperOrders.size(); ++k) {
-                const PaperOrder& o = m_paperOrders[k];
+            for (qsizetype k = i; k < m_orders.size(); ++k) {
+                const PaperOrder& o = m_orders[k];
                 if (o.bracketGroupId != group)
                     continue;
                 allChildren = allChildren && o.bracketChild;
@@ -180,27 +180,27 @@ void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
     }
 
     // Working orders.
-    for (const PaperOrder& o : m_paperOrders) {
-        const uint32_t side = o.buy ? m_theme.up : m_theme.down;
+    for (const PaperOrder& o : m_orders) {
+        const uint32_t side = o.buy ? theme.up : theme.down;
         double price = o.price;
-        if (m_orderDragActive && m_orderDragId == o.id && m_orderDragPrice > 0) {
+        if (m_dragActive && m_dragId == o.id && m_dragPrice > 0) {
             if (visible(o.price))
                 hline(L, R, yOf(o.price), SkColorSetA(side, 0x40), 1);
-            price = m_orderDragPrice;
+            price = m_dragPrice;
         }
         if (!visible(price))
             continue;
         const float y = yOf(price);
         PaperCell cells[5];
         int n = 0;
-        paperCell(cells[n++], o.buy ? "B" : "S", side, m_theme.fg, true);
+        paperCell(cells[n++], o.buy ? "B" : "S", side, theme.fg, true);
         const bool stop = o.kind == QLatin1String("STP");
         const QByteArray kind = o.bracketChild ? QByteArray(stop ? "SL" : "TP") : o.kind.toUtf8();
         paperCell(cells[n++], kind.constData(), o.buy ? 0xf00c1c36 : 0xf0360c0c, side);
         double reference = 0;
         uint32_t refInk = 0xffb8c0cc;
         if (!o.bracketChild) {
-            reference = m_lastTradePrice;
+            reference = m_in.lastTradePrice;
         } else if (pos.quantity != 0) {
             reference = pos.averagePrice;
             refInk = stop ? 0xffff7a9a : 0xff3b82f6;
@@ -219,15 +219,15 @@ void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
         rows.draw(cells, n, x, y, W);
         hline(x + W + 1, R, y, SkColorSetA(side, 0x90), 1);
         priceTag(price, y, side);
-        m_orderRowHits.append({QRectF(x, y - 7.5f, W, 15), o.id});
+        m_rowHits.append({QRectF(x, y - 7.5f, W, 15), o.id});
     }
 
     // The position.
     if (hasPosition) {
-        const uint32_t side = pos.quantity > 0 ? m_theme.up : m_theme.down;
+        const uint32_t side = pos.quantity > 0 ? theme.up : theme.down;
         hline(L, R, posY, SkColorSetA(side, 0xd0), 1.5f);
         PaperCell cells[3];
-        paperCell(cells[0], pos.quantity > 0 ? "L" : "S", side, m_theme.fg, true);
+        paperCell(cells[0], pos.quantity > 0 ? "L" : "S", side, theme.fg, true);
         char text[24];
         std::snprintf(text, sizeof text, "%d @ %.*f", std::abs(pos.quantity), d, pos.averagePrice);
         paperCell(cells[1], text, 0xf0061418, 0xffb8c0cc);
@@ -235,61 +235,64 @@ void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
         std::snprintf(text, sizeof text, "%+.*fpt", d, pnl);
         paperCell(cells[2], text, 0xf0061418, pnl >= 0 ? 0xff3b82f6 : 0xffff7a9a);
         const float W = rows.widthOf(cells, 3);
-        rows.draw(cells, 3, L + m_plotWidth / 2 - W / 2, posY - 9.5f, W);
+        rows.draw(cells, 3, L + view.plotWidth / 2 - W / 2, posY - 9.5f, W);
         priceTag(pos.averagePrice, posY, side);
     }
 }
 
+bool PaperTradingLayer::hitTest(const ChartLayerView&, float x, float y) const {
+    for (const auto& [rect, id] : m_rowHits)
+        if (rect.contains(QPointF(x, y)))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- pointer
 
-bool ChartCanvasV3::paperOrderPress(const QPoint& at) {
-    for (const auto& [rect, id] : m_orderRowHits)
+bool PaperTradingLayer::press(const QPoint& at) {
+    for (const auto& [rect, id] : m_rowHits)
         if (rect.contains(at)) {
-            m_orderPressed = true;
-            m_orderDragActive = false;
-            m_orderDragId = id;
-            m_orderDragPrice = 0;
-            m_orderPressPoint = at;
+            m_pressed = true;
+            m_dragActive = false;
+            m_dragId = id;
+            m_dragPrice = 0;
+            m_pressPoint = at;
             return true;
         }
     return false;
 }
 
-bool ChartCanvasV3::paperOrderMove(const QPoint& at) {
-    if (!m_orderPressed)
+bool PaperTradingLayer::move(const QPoint& at, const CoordinateMapper& mapper, double tickSize, bool& moved) {
+    moved = false;
+    if (!m_pressed)
         return false;
-    if (!m_orderDragActive && std::abs(at.y() - m_orderPressPoint.y()) < kPaperDragPx &&
-        std::abs(at.x() - m_orderPressPoint.x()) < kPaperDragPx)
+    if (!m_dragActive && std::abs(at.y() - m_pressPoint.y()) < kPaperDragPx &&
+        std::abs(at.x() - m_pressPoint.x()) < kPaperDragPx)
         return true;
-    m_orderDragActive = true;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    double price = m.yToPrice(float(at.y()));
-    if (m_tickSize > 0)
-        price = std::round(price / m_tickSize) * m_tickSize;
-    m_orderDragPrice = price;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+    m_dragActive = true;
+    double price = mapper.yToPrice(float(at.y()));
+    if (tickSize > 0)
+        price = std::round(price / tickSize) * tickSize;
+    m_dragPrice = price;
+    moved = true;
     return true;
 }
 
-// A release that never moved 4 px is a click on the row: cancel. Otherwise the order moves.
-bool ChartCanvasV3::paperOrderRelease(const QPoint& at) {
-    if (!m_orderPressed)
-        return false;
-    paperOrderMove(at);
-    const quint64 id = m_orderDragId;
-    const bool dragged = m_orderDragActive;
-    const double price = m_orderDragPrice;
-    m_orderPressed = m_orderDragActive = false;
-    m_orderDragId = 0;
-    m_orderDragPrice = 0;
-    ++m_sceneObjectsGeneration;
-    markDirty();
-    if (!dragged)
-        emit cancelOrderRequested(id);
-    else if (price > 0)
-        emit modifyOrderRequested(id, price);
-    return true;
+PaperTradingLayer::Release PaperTradingLayer::release(const QPoint& at, const CoordinateMapper& mapper,
+                                                      double tickSize) {
+    Release r;
+    if (!m_pressed)
+        return r;
+    bool moved = false;
+    move(at, mapper, tickSize, moved);
+    r.handled = true;
+    r.id = m_dragId;
+    r.cancel = !m_dragActive;
+    r.price = m_dragActive ? m_dragPrice : 0;
+    m_pressed = m_dragActive = false;
+    m_dragId = 0;
+    m_dragPrice = 0;
+    return r;
 }
 
 } // namespace quorvane

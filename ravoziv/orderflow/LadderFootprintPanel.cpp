@@ -1,5 +1,12 @@
-// The two panels left of the ladder core: the footprint bars (delta per row with its point of
-// control) and the value areas of the last 2, 5, 15 and 30 minutes with their composite.
+// The footprint panel left of the ladder core: the last six bars (or Renko bricks) as cells
+// of delta and volume at their rows, each bar's point of control boxed, and the clusters where
+// size cleared as bubbles.
+#include "orderflow/LadderFootprintPanel.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,10 +14,14 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "orderflow/DomSceneFrame.h"
-#include "orderflow/DomV2Window.h"
-#include "orderflow/DomV2WindowState.h"
+#include "orderflow/DomDrawKit.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/LadderColumn.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/skia_text.h"
 
 namespace quorvane {
 
@@ -18,16 +29,18 @@ using dom_cells::pal;
 using namespace dom_draw;
 
 // One drawn footprint bar: its cells, regrouped into ladder rows when its tick is finer than a row.
-struct DomFpDrawCandle {
-    QHash<qint64, DomV2Window::FpCell> rowCells;
+struct LadderFootprintPanel::DrawnBar {
+    QHash<qint64, DomLadderTypes::FpCell> rowCells;
     int64_t pocKey = 0;
     double pocVolume = 0.0;
     bool regrouped = false;
-    const DomV2Window::FpCandle* source = nullptr;
+    const DomLadderTypes::FpCandle* source = nullptr;
 };
 
 // The y of a price on the ladder rows (not snapped), from the middle row's price.
-static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, int rowCount, float rowsTop,
+namespace {
+
+double panelPriceY(const std::vector<DomLadderTypes::LadderRow>& rows, int rowCount, float rowsTop,
                              float rowHeight, double step, double p) {
     if (rows.empty() || !(step > 0))
         return rowsTop;
@@ -36,13 +49,19 @@ static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, in
     return rowsTop + rowHeight * (m + (P - p) / step);
 }
 
-void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
-    const float A = f.footprint.w;
-    if (!footprintEnabled || A <= 8 || rows.empty())
+} // namespace
+
+void LadderFootprintPanel::paint(SkCanvas* c, const LadderFrameView& f, const std::deque<FpCandle>* bars, float A,
+                                 bool bubbles) {
+    const std::vector<LadderRow>& rows = *f.rows;
+    if (A <= 8 || rows.empty())
         return;
+    const float rowsTop = f.rowsTop, rowHeight = f.rowHeight;
+    const int rowCount = f.rowCount, scrollTicks = f.scrollTicks;
+    const double centerPrice = f.centerPrice;
     const float ladderH = rowHeight * float(rowCount);
     const SkRect panel = SkRect::MakeLTRB(6, rowsTop, A + 6, rowsTop + ladderH);
-    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
+    if (!bars) {
         c->drawRect(panel, SkPaint(pal(8)));
         SkPaint tp(0xFF666670);
         tp.setAntiAlias(true);
@@ -55,23 +74,15 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
     }
     c->drawRect(panel, SkPaint(pal(8)));
 
-    std::deque<FpCandle> owned;
-    const std::deque<FpCandle>* bars = &footprintCandles;
-    if (footprintBrick > 0) {
-        owned = owner->renkoBandCandles();
-        bars = &owned;
-    } else if (footprintTfMinutes >= 2) {
-        owned = owner->footprintBars(footprintTfMinutes);
-        bars = &owned;
-    }
     const size_t n = std::min<size_t>(bars->size(), 6);
     if (n == 0)
         return;
-    const double s = rowStep();
-    std::vector<DomFpDrawCandle> drawn(n);
+    const double s = f.rowStep;
+    std::vector<DrawnBar>& drawn = m_drawn;
+    drawn.assign(n, DrawnBar{});
     double D = 1;
     for (size_t i = 0; i < n; ++i) {
-        DomFpDrawCandle& d = drawn[i];
+        DrawnBar& d = drawn[i];
         d.source = &(*bars)[bars->size() - n + i];
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         d.regrouped = q * 1.0001 < s && centerPrice > 0;
@@ -111,13 +122,13 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
     muted.setAntiAlias(true);
     char dt[16], vt[16];
     for (size_t i = 0; i < n; ++i) {
-        const DomFpDrawCandle& d = drawn[i];
+        const DrawnBar& d = drawn[i];
         const float x0 = 8 + float(i) * (w + 2), x1 = x0 + w, cx = x0 + w / 2;
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         const auto cell = [&](int64_t key, const FpCell& v, double price) {
             const float y = rows.empty()
                                 ? std::floor(rowsTop)
-                                : float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
+                                : float(std::floor(panelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
             if (y < rowsTop - 1 || y > rowsTop + ladderH)
                 return;
             const double delta = v.buy - v.sell;
@@ -154,16 +165,20 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
                 cell(it.key(), *it, double(it.key()) * q);
         }
     }
-    if (clusterBubblesEnabled)
-        paintFootprintBubbles(c, drawn, w, h, s);
+    if (bubbles)
+        paintBubbles(c, f, w, h, s);
 }
 
 // A bubble marks a cell that traded close to its bar's point of control and at least as much
 // as each neighbour: where size actually cleared, not just the heaviest row.
-void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                                               double s) {
+void LadderFootprintPanel::paintBubbles(SkCanvas* c, const LadderFrameView& f, float w, float h, double s) const {
+    const std::vector<DrawnBar>& drawn = m_drawn;
+    const std::vector<LadderRow>& rows = *f.rows;
+    const float rowsTop = f.rowsTop, rowHeight = f.rowHeight;
+    const int rowCount = f.rowCount, scrollTicks = f.scrollTicks;
+    const double centerPrice = f.centerPrice;
     double E = 1;
-    for (const DomFpDrawCandle& d : drawn)
+    for (const DrawnBar& d : drawn)
         E = std::max(E, d.pocVolume);
     const float R = std::min(w * 0.6f, 26.0f);
     const float ladderBottom = rowsTop + rowHeight * float(rowCount);
@@ -173,7 +188,7 @@ void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<Do
     ring.setStroke(true);
     ring.setStrokeWidth(1);
     for (size_t i = 0; i < drawn.size(); ++i) {
-        const DomFpDrawCandle& d = drawn[i];
+        const DrawnBar& d = drawn[i];
         const QHash<qint64, FpCell>& cells = d.regrouped ? d.rowCells : d.source->cells;
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         const float cx = 8 + float(i) * (w + 2) + w / 2;
@@ -190,7 +205,7 @@ void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<Do
                 continue;
             const double price = d.regrouped ? centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s
                                              : double(it.key()) * q;
-            const float cy = float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
+            const float cy = float(std::floor(panelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
             if (cy < rowsTop - R || cy > ladderBottom + R)
                 continue;
             const float r = std::clamp(6.0f + float(std::sqrt(total / E)) * (R - 6.0f), 6.0f, std::max(R, 6.0f));
@@ -203,98 +218,7 @@ void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<Do
     }
 }
 
-// ---------------------------------------------------------------------------------------
-// Value areas over four rolling windows and their composite.
-
-void DomV2Window::State::paintMtfValueAreas(SkCanvas* c, Frame& f) {
-    const float A = f.footprint.w, B = f.va.w;
-    if (!mtfVaEnabled || B <= 8 || rows.empty())
-        return;
-    const float ladderH = rowHeight * float(rowCount);
-    const int n = std::max(int(ladderH / rowHeight), 3);
-    const double s = rowStep();
-    if (f.now - mtfBuiltMs >= 301 || std::fabs(s - mtfBuiltStep) > 1e-9) {
-        for (auto& window : mtfWindowVolume)
-            window.clear();
-        static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
-        for (const MtfTrade& t : mtfTrades) {
-            const qint64 key = std::llround(t.price / s);
-            const int64_t age = f.now - t.atMs;
-            for (int w = 0; w < 4; ++w)
-                if (age <= kAges[w])
-                    mtfWindowVolume[size_t(w)][key] += t.size;
-        }
-        mtfBuiltMs = f.now;
-        mtfBuiltStep = s;
-    }
-    const int m = rowCount / 2;
-    const double P = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
-    const auto keyOf = [&](int r) { return qint64(std::llround((P + double(m - r) * s) / s)); };
-    const float x0 = A + 6;
-    c->drawRect(SkRect::MakeLTRB(x0, rowsTop, x0 + B, rowsTop + ladderH), SkPaint(pal(1)));
-    const float L = std::max((B - 46 - 25) * 0.25f, 8.0f);
-    const float rowH = std::ceil(rowHeight);
-    std::vector<double>& composite = scratchA;
-    composite.assign(size_t(n), 0.0);
-    for (int w = 0; w < 4; ++w) {
-        const QHash<qint64, double>& vol = mtfWindowVolume[size_t(w)];
-        double V = 0;
-        qint64 vKey = 0;
-        for (auto it = vol.cbegin(); it != vol.cend(); ++it)
-            if (it.value() > V) {
-                V = it.value();
-                vKey = it.key();
-            }
-        int pocRow = -1;
-        for (int r = 0; r < n; ++r)
-            if (V > 0 && keyOf(r) == vKey)
-                pocRow = r;
-        // A busiest price off screen: every visible row lies on one side of it.
-        if (pocRow < 0 && V > 0)
-            pocRow = double(vKey) * s > P ? -1 : n;
-        const float x = x0 + 5 + float(w) * (L + 5);
-        for (int r = 0; r < n; ++r) {
-            const float y = std::floor(rowsTop + float(r) * rowHeight);
-            if (y > rowsTop + ladderH)
-                break;
-            const double v = V > 0 ? vol.value(keyOf(r)) / V : 0.0;
-            composite[size_t(r)] += v * 0.25;
-            const float len = L * float(v);
-            if (len < 0.6f)
-                continue;
-            const uint32_t colour = r == pocRow ? 0xFF7EFAF9 : r < pocRow ? 0xFF017DFA : 0xFFFA7DFA;
-            c->drawRect(SkRect::MakeXYWH(x, y, len, rowH), SkPaint(colour));
-        }
-    }
-    double C = 0;
-    int cRow = -1;
-    for (int r = 0; r < n; ++r)
-        if (composite[size_t(r)] > C) {
-            C = composite[size_t(r)];
-            cRow = r;
-        }
-    if (!(C > 0))
-        return;
-    const float xc = x0 + 5 + 4 * (L + 5);
-    for (int r = 0; r < n; ++r) {
-        const float y = std::floor(rowsTop + float(r) * rowHeight);
-        if (y > rowsTop + ladderH)
-            break;
-        const float len = float(composite[size_t(r)] / C) * 43;
-        if (len >= 0.6f)
-            c->drawRect(SkRect::MakeXYWH(xc, y, len, rowH), SkPaint(0xFF5A5A5A));
-    }
-    const float y = std::floor(rowsTop + float(cRow) * rowHeight);
-    if (y <= rowsTop + ladderH) {
-        c->drawRect(SkRect::MakeXYWH(xc, y, 10, rowH), SkPaint(0xFFFFFF00));
-        const float boxTop = y - 14 >= rowsTop ? y - 14 : y + rowH + 1;
-        c->drawRect(SkRect::MakeXYWH(std::round(xc), std::round(boxTop), 45, 13), SkPaint(0xFFFFA500));
-        SkPaint tp(0xFF000000);
-        tp.setAntiAlias(true);
-        const QByteArray apoc = tr_("A-POC").toUtf8();
-        c->drawSimpleText(apoc.constData(), size_t(apoc.size()), SkTextEncoding::kUTF8, std::round(xc + 3),
-                          std::round(boxTop + 10), SkFont(defaultTypeface(), 9), tp);
-    }
-}
+LadderFootprintPanel::LadderFootprintPanel() = default;
+LadderFootprintPanel::~LadderFootprintPanel() = default;
 
 } // namespace quorvane

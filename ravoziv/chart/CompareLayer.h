@@ -1,0 +1,80 @@
+// A second symbol on the chart as a layer: it holds the symbol, its stored history turned into
+// closes by bar time off the GUI thread, and the spread pane's place under the price area; it
+// draws the closes over the price pane rescaled to the chart's own price at the first shared bar
+// in view. The spread pane (CompareSpreadPaneLayer) draws from what this layer holds.
+#pragma once
+
+#include "chart/ChartLayer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct QuorvaneChartV2HaBar;
+
+namespace quorvane {
+
+class CompareLayer final : public ChartLayer {
+public:
+    // What the chart hands both compare passes for a frame.
+    struct Inputs {
+        const QuorvaneChartV2HaBar* rows = nullptr;
+        uint64_t rowCount = 0;
+        double shownLo = 0, shownHi = 0; // the price range the view's mapper shows
+        QString chartSymbol;             // upper-cased
+        bool hasWorkspace = false;       // the chart's own bars are built
+    };
+
+    ChartPass pass() const override { return ChartPass::CompareOverlay; }
+    // Drawn fresh with the tail (its line follows the forming bar's close).
+    bool cacheValid(const ChartLayerView&) const override { return false; }
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+
+    // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
+    // the same time wins; rows without a positive time or close are skipped).
+    static QHash<qint64, double> parseCloses(const QByteArray& payload);
+
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+    const Inputs& inputs() const { return m_in; }
+    // A new symbol (upper-cased, empty for none) forgets the old one's closes; false when the same.
+    bool setSymbol(const QString& symbol);
+    const QString& symbol() const { return m_symbol; }
+    bool setSpreadEnabled(bool on);
+    bool spreadEnabled() const { return m_spreadEnabled; }
+    // Moves on every change of what the passes draw from.
+    uint64_t generation() const { return m_generation; }
+    // Forgets the closes; a build still in flight is ignored when it returns.
+    void reset();
+    // Submits a build of the symbol's stored history of the chart's history key, unless one runs
+    // or the stored history is the one applied.
+    void rebuild(const QString& historyKey);
+    uint64_t jobId() const { return m_jobId; }
+    // The result of the job `jobId` names; true when new closes came in (the chart repaints).
+    bool onBuilt(std::shared_ptr<void> result);
+    const QHash<qint64, double>& closes() const { return m_closes; }
+
+    // The spread pane takes the bottom of the area under the plot top when it is on and there
+    // is room; the height the price pane gives up (0 when no pane).
+    float layoutSpreadPane(float plotTop, float plotHeight);
+    float spreadPaneTop() const { return m_spreadPaneTop; }
+    float spreadPaneHeight() const { return m_spreadPaneHeight; }
+
+    // The bar time key compare closes are held under (seconds become ms).
+    static int64_t timeKey(int64_t t) { return t >= 1 && t <= 999999999999LL ? t * 1000 : t; }
+    static constexpr uint32_t kColor = 0xffe0479e;
+
+private:
+    Inputs m_in;
+    QString m_symbol;
+    bool m_spreadEnabled = false;
+    uint64_t m_generation = 0;
+    QHash<qint64, double> m_closes;
+    QByteArray m_appliedJson, m_pendingJson;
+    uint64_t m_jobId = 0;
+    float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,93 @@
+// The compare symbol's layers: its closes, rescaled to the chart's price at the first shared bar
+// in view, lie on the chart's own closes when the two series move in proportion; the spread pane
+// under the price area draws chart minus comparison on its own scale, with 10% room above and
+// below.
+#include "ChartCanvasV3TestAccess.h"
+#include "ChartPixelKit.h"
+#include "ChartStudyFixture.h"
+
+#include "chart/CompareLayer.h"
+#include "chart/Viewport.h"
+#include "quorvane_engine.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// The chart's own bars with every close doubled: the comparison moves in proportion.
+QByteArray doubledCloses(const QByteArray& payload) {
+    QJsonObject doc = QJsonDocument::fromJson(payload).object();
+    QJsonArray bars = doc.value("ohlc").toArray();
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        QJsonObject bar = bars[i].toObject();
+        bar["close"] = 2 * bar.value("close").toDouble();
+        bars[i] = bar;
+    }
+    doc["ohlc"] = bars;
+    doc["symbol"] = "NQ";
+    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+}
+
+// Whether a pixel within one of (x, y) carries the compare line's colour.
+bool compareInkNear(const QImage& img, float x, float y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
+            if (img.rect().contains(px, py) && nearColour(img.pixel(px, py), CompareLayer::kColor & 0xffffff, 40))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnScale) {
+    auto c = loadedChart(120, QSize(900, 600));
+    c->setVolumeProfileEnabled(false);
+    c->setPointerForTest(-1, -1);
+    c->setCompareSymbol("NQ");
+    c->setCompareSpreadEnabled(true);
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
+        "NQ", "1m", doubledCloses(charttest::wavePayload(120, kStudyLastStartSec))));
+    ASSERT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
+    c->prepareFrame();
+    const QImage img = c->renderSceneToImage();
+    const CompareLayer& layer = c->compareLayer();
+    ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
+    ASSERT_LE(c->plotTop() + c->plotHeight() + 4, layer.spreadPaneTop() + 0.01f) << "the pane lies under the plot";
+
+    const QuorvaneChartV2HaBar* rows = ChartCanvasV3::TestAccess::rows(*c);
+    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const uint64_t first = c->visibleFirst(), count = std::min<uint64_t>(c->visibleCount(), 120 - first);
+    ASSERT_GT(count, 20u);
+    // The spread is minus the close: its scale spans the shown spreads with 10% room each side.
+    double lo = 1e18, hi = -1e18;
+    for (uint64_t i = first; i < first + count; ++i) {
+        lo = std::min(lo, -rows[i].close);
+        hi = std::max(hi, -rows[i].close);
+    }
+    const double top = hi + 0.1 * (hi - lo), span = 1.2 * (hi - lo);
+    int onClose = 0, onSpread = 0, sampled = 0;
+    // The last bars carry the line's caption; the samples stop short of them.
+    for (uint64_t i = first + 1; i + 8 < first + count; ++i, ++sampled) {
+        const float x = m.xForRow(double(i));
+        onClose += compareInkNear(img, x, m.priceToY(rows[i].close)) ? 1 : 0;
+        const float y = float(layer.spreadPaneTop() + (top + rows[i].close) / span * layer.spreadPaneHeight());
+        onSpread += compareInkNear(img, x, y) ? 1 : 0;
+    }
+    EXPECT_GE(onClose, sampled * 9 / 10) << "the rescaled comparison on the chart's closes";
+    EXPECT_GE(onSpread, sampled * 9 / 10) << "the spread at its own scale";
+    // Switched off, the pane gives its room back and nothing of the comparison is drawn there.
+    c->setCompareSpreadEnabled(false);
+    c->prepareFrame();
+    EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
+}

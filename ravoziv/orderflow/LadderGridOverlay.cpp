@@ -1,0 +1,139 @@
+// The grid overlay: separators, dividers, the inside market, depth-flow marks, the stale veil.
+#include "orderflow/LadderGridOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "orderflow/DomDrawKit.h"
+#include "orderflow/DomFlowDetector.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/LadderColumnList.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+
+void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns, bool hasBook) {
+    const float rowsTop = f.rowsTop;
+    const float rh = f.rowHeight;
+    const int rowCount = f.rowCount;
+    const float ladderH = rh * float(rowCount);
+    // Row separators over each run of columns that wants them, so the size bars read as one
+    // profile.
+    struct Run {
+        float x0, x1;
+    };
+    Run runs[16];
+    int runCount = 0;
+    bool open = false;
+    for (const auto& column : columns.columns()) {
+        const DomCol& place = column->place();
+        if (column->rowSeparators()) {
+            if (!open && runCount < 16) {
+                runs[runCount++] = {place.x, place.right()};
+                open = true;
+            } else if (open) {
+                runs[runCount - 1].x1 = place.right();
+            }
+        } else if (place.w > 0) {
+            open = false;
+        }
+    }
+    const SkPaint sep(withAlpha(0xFF000000, 0x22));
+    for (int i = 1; i < rowCount; ++i) {
+        const float y = rowsTop + float(i) * rh - 0.5f;
+        for (int k = 0; k < runCount; ++k)
+            c->drawRect(SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep);
+    }
+    const SkPaint divider(withAlpha(pal(6), 0x88));
+    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
+    for (const auto& column : columns.columns())
+        if (column->hasDivider(f))
+            dividerAt(column->place().x);
+    dividerAt(f.coreEnd);
+
+    // The inside market and the flow marks stand over the order areas' outer edges.
+    const QRectF bidArea = columns.areaRect(LadderClickArea::Bid, f);
+    const QRectF askArea = columns.areaRect(LadderClickArea::Ask, f);
+    if (!bidArea.isEmpty() && !askArea.isEmpty())
+        paintMarket(c, f, float(bidArea.x()), float(askArea.right()), columns);
+    // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
+    if (hasBook && f.lastBookChangeMs > 0 && f.now - f.lastBookChangeMs > 5000) {
+        const double age = double(f.now - f.lastBookChangeMs);
+        const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
+        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
+    }
+}
+
+void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float bidX, float askRight,
+                                    const LadderColumnList& columns) {
+    const float rowsTop = f.rowsTop;
+    const float rh = f.rowHeight;
+    const int rowCount = f.rowCount;
+    const double step = f.rowStep;
+    const double centerPrice = f.centerPrice;
+    const auto rowOf = [&](double p, int& row) {
+        if (centerPrice <= 0 || step <= 0)
+            return false;
+        const long long r = std::llround(rowCount / 2 + f.scrollTicks - (p - centerPrice) / step);
+        if (r < 0 || r >= rowCount)
+            return false;
+        row = int(r);
+        return true;
+    };
+    if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
+        const SkPaint inside(withAlpha(pal(13), 0x80));
+        const float ya = rowsTop + float(f.bestAskRow) * rh - 0.5f;
+        const float yb = rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
+        c->drawRect(SkRect::MakeLTRB(bidX, ya - 0.5f, askRight, ya + 0.5f), inside);
+        c->drawRect(SkRect::MakeLTRB(bidX, yb - 0.5f, askRight, yb + 0.5f), inside);
+    }
+    static const std::vector<DomFlowMark> noMarks;
+    const std::vector<DomFlowMark>& marks = f.flowMarks ? *f.flowMarks : noMarks;
+    const LadderColumn* bidSizes = columns.firstOfArea(LadderClickArea::Bid);
+    const float bidSizeW = bidSizes ? bidSizes->place().w : 0.0f;
+    if (!marks.empty() && rh >= 7 && f.lastBookChangeMs > 0 && f.now - f.lastBookChangeMs <= 5000 &&
+        f.flowMarksMs > 0 && f.now - f.flowMarksMs <= 5000) {
+        const SkFont markFont = makeMonoFontCrisp(8, true);
+        for (const DomFlowMark& m : marks) {
+            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < f.flowFadeMs))
+                continue;
+            int row = 0;
+            if (!(m.price > 0) || !rowOf(m.price, row))
+                continue;
+            int first = row, last = row;
+            int end = 0;
+            if (m.kind == 1 && m.price2 > 0 && rowOf(m.price2, end)) {
+                first = std::min(row, end);
+                last = std::max(row, end);
+            }
+            const uint32_t colour = m.bidSide ? pal(43) : pal(46);
+            const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
+            const float x = m.bidSide ? bidX : askRight - 2;
+            c->drawRect(SkRect::MakeLTRB(x, rowsTop + float(first) * rh, x + 2, rowsTop + float(last + 1) * rh),
+                        SkPaint(withAlpha(colour, alpha)));
+            if (m.stage == 2 || rh < 9)
+                continue;
+            const char* label = m.kind == 0 ? "IB" : "SR";
+            const float w = measureAscii(markFont, label, 2) + 4;
+            if (w + 2 > bidSizeW / 2)
+                continue;
+            const float bx = m.bidSide ? bidX + 3 : askRight - 3 - w;
+            const float top = rowsTop + float(row) * rh;
+            if (m.stage == 1)
+                c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
+            SkPaint tp(withAlpha(colour, alpha));
+            tp.setAntiAlias(true);
+            drawCachedText(c, label, bx + 2, std::round(top + f.gridFontPx), markFont, tp);
+        }
+    }
+}
+
+} // namespace quorvane

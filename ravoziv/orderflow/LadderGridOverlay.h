@@ -1,0 +1,25 @@
+// What the ladder draws over the blitted grid layer on every frame: the row separators (not
+// across the columns whose bars read as one profile), the dividers the columns ask for and
+// the core's right edge, the two lines of the inside market, the depth-flow marks beside the
+// bid and ask sizes, and the veil that dims a book which stopped changing.
+#pragma once
+
+class SkCanvas;
+
+namespace quorvane {
+
+class LadderColumnList;
+struct LadderFrameView;
+
+class LadderGridOverlay {
+public:
+    // `columns` laid out for the frame; `hasBook` is false before the first book.
+    static void paint(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
+
+private:
+    // The inside market's two lines and the depth-flow marks between the order areas' edges.
+    static void paintMarket(SkCanvas* canvas, const LadderFrameView& view, float bidX, float askRight,
+                            const LadderColumnList& columns);
+};
+
+} // namespace quorvane

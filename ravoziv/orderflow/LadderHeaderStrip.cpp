@@ -1,0 +1,105 @@
+// The header strip's items in their order (the first stands rightmost) and their colours.
+#include "orderflow/LadderHeaderStrip.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "market/FuturesSymbols.h"
+#include "orderflow/DomLadderRules.h"
+#include "orderflow/DomPalette.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+
+void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const LadderHeaderInputs& in) {
+    hdr::HeaderItem items[12];
+    int n = 0;
+    const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
+        hdr::HeaderItem& it = items[n++];
+        it = hdr::HeaderItem{};
+        it.id = id;
+        it.kind = kind;
+        it.text = text;
+        it.color = color;
+        it.clickable = clickable ? 1 : 0;
+        return it;
+    };
+    // The states stay English where the ladder decides on them; the chips show them translated.
+    m_follow = tr_(!in.followPrice ? "LOCK" : (in.keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(Follow, hdr::Chip, m_follow.constData(), in.followPrice ? hdr::kMuted : pal(60), true);
+    std::snprintf(m_group, sizeof m_group, "%dT", in.tickGroup);
+    add(TickGroup, hdr::Chip, m_group, in.tickGroup > 1 ? pal(60) : hdr::kMuted, true);
+    add(DeltaReset, hdr::TrashButton, nullptr, hdr::kMuted, true);
+    hdr::HeaderItem& seg = add(Basket, hdr::Segmented, nullptr, 0, true);
+    seg.leftText = "MAG7";
+    seg.rightText = "EUREX";
+    seg.leftColor = pal(60);
+    seg.rightColor = pal(18);
+    seg.rightSelected = isEurexSymbol(*in.symbol) ? 1 : 0;
+    if (in.hasBook && in.lastBookChangeMs > 0) {
+        const int64_t age = now - in.lastBookChangeMs;
+        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
+                                            : QString::number(static_cast<long long>(age / 1000));
+        m_age = tr_("DD %1s").arg(seconds).toUtf8();
+        add(12, hdr::Chip, m_age.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
+    }
+    if (in.tradingUiEnabled) {
+        const int q = in.positionQty;
+        if (q != 0)
+            std::snprintf(m_working, sizeof m_working, "W%d %s%d", in.workingOrderCount, q > 0 ? "L" : "S",
+                          std::abs(q));
+        else
+            std::snprintf(m_working, sizeof m_working, "W%d", in.workingOrderCount);
+        add(6, hdr::Chip, m_working, (in.workingOrderCount > 0 || q != 0) ? pal(16) : hdr::kMuted, false);
+        m_arm = tr_(in.riskLockedOut ? "LOCKED" : in.armed ? "ARMED" : "SAFE").toUtf8();
+        add(Arm, hdr::Chip, m_arm.constData(), (in.riskLockedOut || in.armed) ? hdr::kArmRed : hdr::kMuted, true);
+        m_sl = (in.slTicks >= 1 ? tr_("SL %1t").arg(in.slTicks) : tr_("SL \u2014")).toUtf8();
+        add(Sl, hdr::Chip, m_sl.constData(), in.slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        m_tp = (in.tpTicks >= 1 ? tr_("TP %1t").arg(in.tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(Tp, hdr::Chip, m_tp.constData(), in.tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        m_bracket = tr_(domBracketChipLabel(in.bracketTemplateIndex)).toUtf8();
+        add(Bracket, hdr::DropdownChip, m_bracket.constData(),
+            (in.tpTicks >= 1 || in.slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
+        m_qty = tr_("QTY %1").arg(in.tradeQty).toUtf8();
+        add(Qty, hdr::Chip, m_qty.constData(), hdr::kValue, true);
+    }
+    // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
+    static const QString kLive = QStringLiteral("LIVE");
+    const QString& mode = *in.tradeModeLabel;
+    const QString& shownMode = captureLabelActiveRef() && mode == QLatin1String("PAPER") ? kLive : mode;
+    const QString locale = currentLocale();
+    if (m_modeText != shownMode || m_modeLocale != locale || m_modeUtf8.isNull()) {
+        m_modeText = shownMode;
+        m_modeLocale = locale;
+        m_modeUtf8 = tr_(m_modeText).toUtf8();
+    }
+    if (m_symbolText != *in.symbol || m_symbolUtf8.isNull()) {
+        m_symbolText = *in.symbol;
+        m_symbolUtf8 = m_symbolText.toUtf8();
+    }
+    if (!in.streamMasked)
+        add(11, hdr::Chip, m_modeUtf8.constData(), pal(13), false);
+
+    hdr::HeaderSpec spec;
+    spec.symbol = m_symbolUtf8.constData();
+    spec.background = pal(11);
+    spec.symbolColor = pal(13);
+    spec.items = items;
+    spec.itemCount = n;
+    spec.bottomRule = 1;
+    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, width, spec, m_cache);
+
+    const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
+    m_symbolRect = toRect(header.symbolRect);
+    for (QRectF& r : m_itemRects)
+        r = {};
+    for (int i = header.hitCount - 1; i >= 0; --i) // the first hit of an id wins
+        if (header.hits[i].id >= 0 && size_t(header.hits[i].id) < m_itemRects.size())
+            m_itemRects[size_t(header.hits[i].id)] = toRect(header.hits[i].rect);
+}
+
+} // namespace quorvane

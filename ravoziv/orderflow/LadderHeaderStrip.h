@@ -1,0 +1,57 @@
+// The ladder's header strip: the symbol chip and, right-aligned, the follow, grouping,
+// delta-reset and basket items, the book's age, the trading chips while the order entry is
+// shown and the trade mode. It keeps the painted strip while nothing on it changes, and where
+// each clickable item landed.
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "orderflow/PanelHeader.h"
+
+class SkCanvas;
+
+namespace quorvane {
+
+// What the strip shows at a frame, as the host holds it.
+struct LadderHeaderInputs {
+    const QString* symbol = nullptr;
+    bool followPrice = true, keepCentered = false;
+    int tickGroup = 1;
+    bool hasBook = false;
+    int64_t lastBookChangeMs = 0;
+    bool tradingUiEnabled = true;
+    int workingOrderCount = 0;
+    int positionQty = 0;
+    bool riskLockedOut = false, armed = false;
+    int slTicks = 0, tpTicks = 0, bracketTemplateIndex = 0, tradeQty = 1;
+    const QString* tradeModeLabel = nullptr;
+    bool streamMasked = false; // the on-stream mask names no book
+};
+
+class LadderHeaderStrip {
+public:
+    // The clickable items, by their header id.
+    enum Item { Follow = 1, TickGroup = 2, DeltaReset = 3, Basket = 4, Arm = 5, Sl = 7, Tp = 8, Bracket = 9, Qty = 10 };
+
+    void paint(SkCanvas* canvas, float width, int64_t nowMs, const LadderHeaderInputs& in);
+    // Where the last paint put the symbol chip and an item (empty: not shown).
+    QRectF symbolRect() const { return m_symbolRect; }
+    QRectF itemRect(Item item) const { return m_itemRects[size_t(item)]; }
+
+private:
+    hdr::HeaderCache m_cache;
+    QRectF m_symbolRect;
+    std::array<QRectF, 11> m_itemRects{};
+    // Encoded again only when a text changes, so a steady frame allocates nothing here.
+    QString m_modeText, m_modeLocale, m_symbolText;
+    QByteArray m_modeUtf8, m_symbolUtf8;
+    char m_group[8] = {}, m_working[24] = {};
+    QByteArray m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
+};
+
+} // namespace quorvane

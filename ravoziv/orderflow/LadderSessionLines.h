@@ -1,0 +1,33 @@
+// The session's VWAP and point of control as labelled lines across the core, each label
+// carrying the state of the session seed as the once-a-second latch last saw it (seeding,
+// partial with the covered span, since the open).
+#pragma once
+
+#include <cstdint>
+
+#include "orderflow/DomLadderTypes.h"
+
+class SkCanvas;
+
+namespace quorvane {
+
+class LadderPriceLines;
+struct LadderFrameView;
+
+class LadderSessionLines {
+public:
+    // The latch took the seed's state and the span its prints cover.
+    void latch(DomLadderTypes::SessSeed state, int64_t coveredSpanMs) {
+        m_seedState = state;
+        m_coveredSpanMs = coveredSpanMs;
+    }
+    // Starts the frame's price lines: the VWAP's label above its line, the POC's below.
+    void paint(SkCanvas* canvas, const LadderFrameView& view, LadderPriceLines& lines, double vwap,
+               double pocPrice) const;
+
+private:
+    DomLadderTypes::SessSeed m_seedState = DomLadderTypes::SessSeed::Idle;
+    int64_t m_coveredSpanMs = 0;
+};
+
+} // namespace quorvane

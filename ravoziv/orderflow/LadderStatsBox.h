@@ -1,0 +1,49 @@
+// The trader's own session results for the ladder's symbol, with the measured edge under
+// them: a bordered panel at the left of the ladder body, or a one-line strip at its top or
+// bottom. The rows are built again from the records on every paint.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "data/MeasuredEdge.h"
+#include "data/SessionStats.h"
+
+class SkCanvas;
+
+namespace quorvane {
+
+class LadderStatsBox {
+public:
+    // Where the trader wants the box: 0 none, 1 left panel, 2 top strip, 3 bottom strip.
+    int placement() const { return m_placement; }
+    void setPlacement(int placement) { m_placement = placement; }
+
+    const SymbolSessionStats& stats() const { return m_stats; }
+    void setStats(const SymbolSessionStats& stats) { m_stats = stats; }
+    const MeasuredEdgeSet& edge() const { return m_edge; }
+    void setEdge(const MeasuredEdgeSet& edge) { m_edge = edge; }
+    // The edge is measured again when the symbol or the session's trade count changed, and at
+    // most a minute after the last measurement.
+    bool edgeDue(const QString& symbol, int64_t nowMs) const;
+    void noteEdgeMeasured(const MeasuredEdgeSet& edge, int64_t nowMs);
+
+    // Paints the box for a frame; a left panel that does not fit falls to the bottom strip.
+    void paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol);
+    // Where the last paint put it (0 none, else as placement) and how many rows a strip showed.
+    int shownPlacement() const { return m_shownPlacement; }
+    int stripRows() const { return m_stripRows; }
+    void hide() { m_shownPlacement = 0; }
+
+private:
+    int m_placement = 1;
+    SymbolSessionStats m_stats;
+    MeasuredEdgeSet m_edge;
+    int64_t m_edgeMs = 0;
+    int32_t m_edgeTradeCount = -1;
+    int m_shownPlacement = 0;
+    int m_stripRows = 0;
+};
+
+} // namespace quorvane

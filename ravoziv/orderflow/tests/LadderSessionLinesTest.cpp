@@ -1,0 +1,115 @@
+// The session lines by themselves: the VWAP and point-of-control lines at their rows across
+// the core, their labels above and below the lines, and the seed's state the labels carry.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <vector>
+
+#include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/LadderColumn.h"
+#include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderSessionLines.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkSurface.h"
+
+using namespace quorvane;
+using dom_cells::pal;
+
+namespace {
+
+// 50 rows a quarter apart from 5006.25 down, 10 px high from y 30; the core from x 50 to 500.
+struct SessionLinesScene {
+    std::vector<DomLadderTypes::LadderRow> rows;
+    LadderFrameView view;
+    LadderPriceLines lines;
+
+    SessionLinesScene() {
+        rows.resize(50);
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].price = 5006.25 - 0.25 * double(i);
+        view.W = 600;
+        view.H = 600;
+        view.rowsTop = 30;
+        view.rowHeight = 10;
+        view.rowCount = 50;
+        view.rowStep = 0.25;
+        view.coreX0 = 50;
+        view.coreEnd = 500;
+        view.rows = &rows;
+    }
+    QImage paint(const LadderSessionLines& sessionLines, double vwap, double poc) {
+        QImage image(view.W, view.H, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(image.width(), image.height()),
+                                                          image.bits(), size_t(image.bytesPerLine()));
+        sessionLines.paint(surface->getCanvas(), view, lines, vwap, poc);
+        surface->endPainting();
+        return image;
+    }
+};
+
+// The rightmost lit pixel of a band of rows (the label's end), -1 when the band is dark.
+int labelEnd(const QImage& image, int top, int bottom) {
+    int end = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != QRgb(0xFF000000))
+                end = std::max(end, x);
+    return end;
+}
+
+TEST(LadderSessionLinesTest, LinesStandAtTheirRowsWithTheSeedStateInTheirLabels) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    SessionLinesScene scene;
+    LadderSessionLines sessionLines;
+    // 5001.00 is row 21 (y 240), 4999.00 row 29 (y 320).
+    const QImage idle = scene.paint(sessionLines, 5001.00, 4999.00);
+    EXPECT_EQ(idle.pixel(300, 240), QRgb(pal(22))) << "the VWAP line across the core";
+    EXPECT_EQ(idle.pixel(300, 320), QRgb(pal(23))) << "the point of control's";
+    EXPECT_EQ(idle.pixel(520, 240), QRgb(0xFF000000)) << "not beyond the core";
+    EXPECT_EQ(idle.pixel(300, 280), QRgb(0xFF000000));
+    const int vwapAbove = labelEnd(idle, 228, 240), vwapBelow = labelEnd(idle, 241, 252);
+    const int pocBelow = labelEnd(idle, 321, 332), pocAbove = labelEnd(idle, 308, 320);
+    EXPECT_GT(vwapAbove, 100) << "the VWAP's label above its line";
+    EXPECT_EQ(vwapBelow, -1);
+    EXPECT_GT(pocBelow, 100) << "the POC's label below its line";
+    EXPECT_EQ(pocAbove, -1);
+
+    // The latch's seed state follows the price in both labels.
+    struct Case {
+        DomLadderTypes::SessSeed state;
+        int64_t spanMs;
+        bool suffixed;
+    };
+    const Case cases[] = {
+        {DomLadderTypes::SessSeed::Seeding, 0, true},
+        {DomLadderTypes::SessSeed::Partial, 3 * 3600000, true},
+        {DomLadderTypes::SessSeed::SinceOpen, 0, true},
+        {DomLadderTypes::SessSeed::Complete, 0, false},
+        {DomLadderTypes::SessSeed::Idle, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        sessionLines.latch(c.state, c.spanMs);
+        const QImage shown = scene.paint(sessionLines, 5001.00, 4999.00);
+        const int vwapEnd = labelEnd(shown, 228, 240), pocEnd = labelEnd(shown, 321, 332);
+        if (c.suffixed) {
+            EXPECT_GT(vwapEnd, vwapAbove + 20) << "the state follows the VWAP";
+            EXPECT_GT(pocEnd, pocBelow + 20) << "and the POC";
+        } else {
+            EXPECT_EQ(vwapEnd, vwapAbove);
+            EXPECT_EQ(pocEnd, pocBelow);
+        }
+    }
+
+    // No price yet: no line.
+    const QImage none = scene.paint(sessionLines, 0.0, 0.0);
+    EXPECT_EQ(labelEnd(none, 0, none.height()), -1);
+}
+
+} // namespace

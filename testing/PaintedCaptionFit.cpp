@@ -1,0 +1,227 @@
+// The painted-caption fit check; see PaintedCaptionFit.h. The widget paints once more onto a
+// device whose engine draws nothing and keeps each text run with the clip the painter held for
+// it: QPainter::drawText into a box clips to the box only when the text overflows it, so a run
+// wider than its clip is a caption cut short, and a run drawn at a point that overflows shows
+// as two runs on one line that share pixels.
+#include "PaintedCaptionFit.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextItem>
+#include <QTransform>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/PerfPanel.h"
+
+namespace quorvane::testkit {
+
+namespace {
+
+// Less than this many pixels over is antialiasing and rounding, not a cut.
+constexpr qreal kSlackPx = 1.5;
+// From this opacity on a fill hides the text under it.
+constexpr qreal kHidingAlpha = 0.8;
+
+class RunKeepingEngine final : public QPaintEngine {
+public:
+    explicit RunKeepingEngine(QSizeF size) : QPaintEngine(QPaintEngine::AllFeatures), m_bounds(QPointF(), size) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i)
+            keepFill(rects[i]);
+    }
+    void drawRects(const QRect* rects, int count) override {
+        for (int i = 0; i < count; ++i)
+            keepFill(QRectF(rects[i]));
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (mode != PolylineMode)
+            keepFill(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+    }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath& path) override { keepFill(path.boundingRect()); }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override {
+        const QPainter* p = painter();
+        const QString text = item.text();
+        if (!p || text.trimmed().isEmpty())
+            return;
+        const QTransform toDevice = p->deviceTransform();
+        // A turned caption (an axis title) has a room of another shape; only upright text is measured.
+        if (toDevice.isRotating())
+            return;
+        const QFontMetricsF metrics(item.font());
+        // Blanks at the end of a run take no pixels.
+        qsizetype kept = text.size();
+        while (kept > 0 && text.at(kept - 1).isSpace())
+            --kept;
+        const qreal inked = kept == text.size() ? item.width() : metrics.horizontalAdvance(text.left(kept));
+        const bool rightToLeft = text.isRightToLeft();
+        const qreal left = rightToLeft ? origin.x() + item.width() - inked : origin.x();
+        const QRectF box =
+            toDevice.mapRect(QRectF(left, origin.y() - metrics.ascent(), inked, metrics.ascent() + metrics.descent()));
+        QRectF room = m_bounds;
+        if (p->hasClipping())
+            room = room.intersected(toDevice.mapRect(p->clipBoundingRect()));
+        page.runs.append({text, box, room, m_order++});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    PaintedPage page;
+
+private:
+    // A solid brush hides what lies under it, and so does a nearly opaque one (a price pill at
+    // four fifths leaves a label under it at a fifth of its contrast); an outline or a wash
+    // does not.
+    void keepFill(const QRectF& shape) {
+        const QPainter* p = painter();
+        if (!p || p->brush().style() != Qt::SolidPattern || p->brush().color().alphaF() * p->opacity() < kHidingAlpha)
+            return;
+        const QTransform toDevice = p->deviceTransform();
+        QRectF rect = toDevice.mapRect(shape).intersected(m_bounds);
+        if (p->hasClipping())
+            rect = rect.intersected(toDevice.mapRect(p->clipBoundingRect()));
+        if (!rect.isEmpty())
+            page.fills.append({rect, m_order++});
+    }
+
+    QRectF m_bounds;
+    int m_order = 0;
+};
+
+class RunKeepingDevice final : public QPaintDevice {
+public:
+    explicit RunKeepingDevice(QSize size) : m_size(size.expandedTo(QSize(1, 1))), m_engine(m_size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const PaintedPage& page() const { return m_engine.page; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable RunKeepingEngine m_engine;
+};
+
+qreal overlapOf(qreal a0, qreal a1, qreal b0, qreal b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text.trimmed().left(60) + QLatin1Char('"'); }
+
+} // namespace
+
+PaintedPage paintedPage(QWidget* widget) {
+    if (!widget)
+        return {};
+    RunKeepingDevice device(widget->size());
+    QPainter painter(&device);
+    if (auto* cached = qobject_cast<PerfPanel*>(widget))
+        cached->paintContentOnto(painter);
+    else
+        widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    painter.end();
+    return device.page();
+}
+
+QStringList misfitRuns(const PaintedPage& page) {
+    const QList<PaintedRun>& runs = page.runs;
+    // Whether an opaque fill laid after the first run and before the second covers where they meet.
+    const auto hidden = [&page](const PaintedRun& under, const PaintedRun& over, const QRectF& meeting) {
+        return std::any_of(page.fills.cbegin(), page.fills.cend(), [&](const PaintedFill& f) {
+            return f.order > under.order && f.order < over.order && f.rect.contains(meeting);
+        });
+    };
+    QStringList out;
+    QList<QRectF> shown; // each run's pixels on screen, empty when it shows none
+    for (const PaintedRun& r : runs) {
+        const qreal across = overlapOf(r.box.left(), r.box.right(), r.room.left(), r.room.right());
+        const qreal down = overlapOf(r.box.top(), r.box.bottom(), r.room.top(), r.room.bottom());
+        // A run its room hides entirely (a row scrolled away) is not a caption on screen.
+        if (across <= 0 || down <= 0) {
+            shown.append(QRectF());
+            continue;
+        }
+        shown.append(r.box.intersected(r.room));
+        if (r.box.width() - across > kSlackPx)
+            out << QStringLiteral("cut %1 (%2 of %3 px)")
+                       .arg(quoted(r.text))
+                       .arg(int(across))
+                       .arg(int(std::ceil(r.box.width())));
+    }
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QRectF& a = shown[i];
+        if (a.isEmpty())
+            continue;
+        for (qsizetype j = i + 1; j < runs.size(); ++j) {
+            const QRectF& b = shown[j];
+            if (b.isEmpty())
+                continue;
+            // The same text laid twice at one place is a shadow or a bolder stroke.
+            if (runs[i].text == runs[j].text && (runs[i].box.topLeft() - runs[j].box.topLeft()).manhattanLength() < 4)
+                continue;
+            const qreal down = overlapOf(a.top(), a.bottom(), b.top(), b.bottom());
+            const qreal across = overlapOf(a.left(), a.right(), b.left(), b.right());
+            if (down > 0.5 * std::min(a.height(), b.height()) && across > kSlackPx &&
+                !hidden(runs[i], runs[j], a.intersected(b)))
+                out << QStringLiteral("%1 runs %2 px into %3")
+                           .arg(quoted(runs[i].text))
+                           .arg(int(std::ceil(across)))
+                           .arg(quoted(runs[j].text));
+        }
+    }
+    return out;
+}
+
+QStringList misfitCaptions(QWidget* root) {
+    QStringList out;
+    if (!root)
+        return out;
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    for (QWidget* w : std::as_const(widgets)) {
+        // Qt's own widgets draw their captions from properties, which are measured from those.
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 ||
+            !QByteArray(w->metaObject()->className()).startsWith("quorvane::"))
+            continue;
+        for (const QString& misfit : misfitRuns(paintedPage(w)))
+            out << QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), misfit);
+    }
+    return out;
+}
+
+} // namespace quorvane::testkit

@@ -1,0 +1,48 @@
+// Captions a panel paints itself (QPainter::drawText on its own widget, or into its cached
+// content) that do not fit: a text run wider than the room the painter clips it to, or one
+// that runs into its neighbour on the same line. Widgets with a caption property (labels,
+// buttons, tabs) are measured from their properties elsewhere; this looks at what the panel's
+// own painters put on screen, in any language.
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace quorvane::testkit {
+
+struct PaintedRun {
+    QString text;
+    QRectF box;  // the glyph run's advance and line height, in the widget's pixels
+    QRectF room; // where the painter lets it show: the clip, within the widget
+    int order = 0;
+};
+
+// An opaque shape laid over what was painted before it (a price pill over an axis label).
+struct PaintedFill {
+    QRectF rect;
+    int order = 0;
+};
+
+struct PaintedPage {
+    QList<PaintedRun> runs;
+    QList<PaintedFill> fills;
+};
+
+// Every text run and opaque fill the widget's own paint puts down (children are not drawn), in
+// painting order. A cached data panel paints its content afresh for it.
+PaintedPage paintedPage(QWidget* widget);
+
+// The runs of one paint that are cut by their room or run into each other where no later fill
+// hides the meeting, one line each: "cut \"FQ\" (18 of 31 px)" or
+// "\"FQ\" runs 6 px into \"Δ VORWERT\"".
+QStringList misfitRuns(const PaintedPage& page);
+
+// The painted misfits of every widget under `root` (root included) that this terminal paints
+// itself, each line led by the widget's class.
+QStringList misfitCaptions(QWidget* root);
+
+} // namespace quorvane::testkit
