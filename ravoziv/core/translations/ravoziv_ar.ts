@@ -33833,6 +33833,8 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.|plural:many</source>
         <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>جارٍ التحميل %1/%2</translation>
     </message>

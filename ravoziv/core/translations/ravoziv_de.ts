@@ -30165,6 +30165,8 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 hat ein Playbook-Setup.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>LADE %1/%2</translation>
     </message>

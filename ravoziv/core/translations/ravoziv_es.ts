@@ -30005,6 +30005,8 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tiene un setup del playbook.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>CARGANDO %1/%2</translation>
     </message>

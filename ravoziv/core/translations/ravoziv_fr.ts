@@ -30681,6 +30681,8 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 trade %2 a un setup du playbook.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>CHARGEMENT %1/%2</translation>
     </message>

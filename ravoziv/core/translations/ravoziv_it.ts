@@ -30157,6 +30157,8 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 ha un setup del playbook.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>CARICAMENTO %1/%2</translation>
     </message>

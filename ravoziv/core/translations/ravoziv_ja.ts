@@ -29889,6 +29889,8 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>読み込み中 %1/%2</translation>
     </message>

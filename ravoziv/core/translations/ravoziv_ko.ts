@@ -29737,6 +29737,8 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>불러오는 중 %1/%2</translation>
     </message>

@@ -30681,6 +30681,8 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 %2 carry a playbook setup.|plural:one</source>
         <translation>%1 %2 tem um setup do playbook.</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>CARREGANDO %1/%2</translation>
     </message>

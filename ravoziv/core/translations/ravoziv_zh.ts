@@ -29741,6 +29741,8 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 %2 carry a playbook setup.</source>
         <translation>%2有 %1 笔带有策略手册中的策略。</translation>
+    </message>
+    <message>
         <source>LOADING %1/%2</source>
         <translation>加载中 %1/%2</translation>
     </message>
