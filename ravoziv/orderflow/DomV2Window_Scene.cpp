@@ -317,28 +317,16 @@ void DomV2Window::State::computeLayout(Frame& f) {
     const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
     const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - tradedPlace.w - 2, 0.0f);
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
-    // The volume-bucket columns and the tape strip stand from the core's right edge + 4, 2 px
-    // apart, over the side column, in the order the column preferences give them.
-    const auto prefPosition = [&](const char* id) {
-        for (qsizetype i = 0; i < columnPrefs.size(); ++i)
-            if (columnPrefs[i].id == QLatin1String(id))
-                return int(i);
-        return 1000;
-    };
-    float stripX = f.coreEnd + 4;
-    const auto placeStrip = [&](DomCol& col, float w) {
-        col = {stripX, w};
-        if (w > 0)
-            stripX += w + 2;
-    };
-    const float bucketsW = volumeBucketsEnabled ? 176.0f : 0.0f;
-    const float tapeW = tapeStripEnabled ? 14.0f : 0.0f;
-    if (prefPosition("tapeStrip") < prefPosition("volumeBuckets")) {
-        placeStrip(f.tapeStrip, tapeW);
-        placeStrip(f.volBuckets, bucketsW);
-    } else {
-        placeStrip(f.volBuckets, bucketsW);
-        placeStrip(f.tapeStrip, tapeW);
+    // The volume-bucket columns and the tape strip take the far right of the area beside the core.
+    f.volBuckets = {f.side.right(), 0};
+    f.tapeStrip = {f.side.right(), 0};
+    if (tapeStripEnabled && !minimalMode && f.side.w >= 14 + 4) {
+        f.side.w -= 14;
+        f.tapeStrip = {f.side.right(), 14};
+    }
+    if (volumeBucketsEnabled && !minimalMode && f.side.w >= 176 + 4) {
+        f.side.w -= 176;
+        f.volBuckets = {f.side.right(), 176};
     }
     for (const auto& strip : strips.columns())
         strip->setPlace(std::strcmp(strip->id(), "tapeStrip") == 0 ? f.tapeStrip : f.volBuckets);

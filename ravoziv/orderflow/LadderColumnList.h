@@ -19,7 +19,7 @@ public:
     static LadderColumnList standard();
     // The columns right of the core that take what it leaves (the side column).
     static LadderColumnList sideColumns();
-    // The strips right of the core over the side column, in their painting order.
+    // The strips right of the side column, in their painting order.
     static LadderColumnList gutterStrips();
 
     void append(std::unique_ptr<LadderColumn> column);

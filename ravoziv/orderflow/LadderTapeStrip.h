@@ -1,14 +1,13 @@
-// The tape strip right of the core, over the side column: the last prints as ticks at their
-// rows, long in the buy colour and short in the sell colour, the newest brightest and longer
-// for bigger prints.
+// The tape strip beside the side column: the last prints as ticks at their rows, long in the
+// buy colour and short in the sell colour, the newest brightest and longer for bigger prints.
 #pragma once
 
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
 
-// Placed by the host right of the core while it is switched on; painted on every frame over
-// the rows.
+// Placed by the host beside the side column while it is switched on and there is room; painted
+// on every frame over the rows.
 class LadderTapeStrip final : public LadderColumn {
 public:
     const char* id() const override { return "tapeStrip"; }

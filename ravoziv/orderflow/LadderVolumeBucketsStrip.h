@@ -1,14 +1,13 @@
-// The volume-bucket strip right of the core, over the side column: the last four buckets of
-// traded volume (each a few bars of prints) as columns of net volume at each row, the busiest
-// rows brightest.
+// The volume-bucket strip beside the side column: the last four buckets of traded volume
+// (each a few bars of prints) as columns of net volume at each row, the busiest rows brightest.
 #pragma once
 
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
 
-// Placed by the host right of the core while it is switched on; painted on every frame over
-// the rows.
+// Placed by the host beside the side column while it is switched on and there is room; painted
+// on every frame over the rows.
 class LadderVolumeBucketsStrip final : public LadderColumn {
 public:
     const char* id() const override { return "volBuckets"; }

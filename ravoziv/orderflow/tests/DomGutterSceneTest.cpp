@@ -242,54 +242,6 @@ TEST_F(DomGutterSceneTest, VolumeBucketsAndTapeStripFollowThePrints) {
     EXPECT_GT(qRed(sell), qBlue(sell));
 }
 
-// The strips stand from the core's right edge + 4, 2 px apart, in the column list's order,
-// over the side column (which keeps its width).
-TEST_F(DomGutterSceneTest, StripsStandFromTheCoresEdgeInTheColumnOrder) {
-    struct Case {
-        const char* columns;
-        double bucketsAt, tapeAt; // from the core's right edge; < 0: not shown
-    };
-    const Case cases[] = {
-        {"volumeBuckets:1|tapeStrip:1", 4, 4 + 176 + 2},
-        {"tapeStrip:1|volumeBuckets:1", 4 + 14 + 2, 4},
-        {"tapeStrip:1|volumeBuckets:0", -1, 4},
-        {"volumeBuckets:1|tapeStrip:0", 4, -1},
-    };
-    dom->applyColumnConfig(DomV2Window::parseColumns(QStringLiteral("volumeBuckets:0|tapeStrip:0")), false);
-    render();
-    const double sideWidth = dom->lastSceneColumns().side.width();
-    ASSERT_GT(sideWidth, 200) << "room for both strips over the side column";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.columns);
-        dom->applyColumnConfig(DomV2Window::parseColumns(QString::fromLatin1(c.columns)), false);
-        dom->ingestTrade("ES", 5001.00, 30, true);
-        render();
-        const DomV2Window::SceneColumns& cols = dom->lastSceneColumns();
-        EXPECT_EQ(cols.side.width(), sideWidth) << "the strips take nothing from the side column";
-        const double y = rowMid(5001.00);
-        if (c.bucketsAt >= 0) {
-            ASSERT_EQ(cols.volBuckets.width(), 176);
-            EXPECT_EQ(cols.volBuckets.left(), cols.coreEnd + c.bucketsAt);
-            // The open bucket's cell in the rightmost of the four columns, in the magenta ramp.
-            const QRgb cell = px(cols.volBuckets.left() + 44 * 3 + 20, y);
-            EXPECT_GT(qBlue(cell), 150);
-            EXPECT_GT(qRed(cell), 150);
-        } else {
-            EXPECT_EQ(cols.volBuckets.width(), 0);
-        }
-        if (c.tapeAt >= 0) {
-            ASSERT_EQ(cols.tapeStrip.width(), 14);
-            EXPECT_EQ(cols.tapeStrip.left(), cols.coreEnd + c.tapeAt);
-            const QRgb bar = px(cols.tapeStrip.left() + 3, y);
-            EXPECT_GT(qBlue(bar), qRed(bar) + 40) << "the buy's bar at its row";
-            EXPECT_EQ(px(cols.tapeStrip.left() + 12, rowMid(5003.00)), QRgb(pal(12))) << "the strip's ground";
-        } else {
-            EXPECT_EQ(cols.tapeStrip.width(), 0);
-        }
-    }
-    save("dom_gutter_strips.png");
-}
-
 TEST_F(DomGutterSceneTest, GammaLevelsDrawLinesInsideAndStackMarkersAtTheEdges) {
     const DomV2Window::SceneColumns cols = dom->lastSceneColumns();
     const double top = dom->rows().front().price;
