@@ -69,8 +69,10 @@ QString deskLineOf(const QString& line, bool* inDesk) {
     static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
     const QStringList parts = line.split(kSentenceBreak, Qt::SkipEmptyParts);
     if (parts.size() <= 1) {
+        // Without a row the line is either English (its glue words tell) or the desk's own free
+        // text, such as the co-pilot's answer in the desk language.
         const QString shown = tr_(line);
-        *inDesk = shown != line;
+        *inDesk = shown != line || !spokentemplates::readsAsEnglish(line);
         return shown;
     }
     QStringList out;
@@ -78,7 +80,7 @@ QString deskLineOf(const QString& line, bool* inDesk) {
         const QString t = sentenceInDesk(part.trimmed());
         if (t.isEmpty()) {
             tr_(part.trimmed());
-            *inDesk = false;
+            *inDesk = !spokentemplates::readsAsEnglish(line);
             return line;
         }
         out << t;

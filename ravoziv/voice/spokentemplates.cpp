@@ -258,7 +258,7 @@ QString capitalizeSentences(const QString& line) {
 bool readsAsEnglish(const QString& line) {
     // Words no other desk language writes, so a French, Italian or German line never counts.
     static const QRegularExpression kGlue(
-        QStringLiteral("\\b(?:the|at|is|are|and|of|through|percent|with|has|for|you|your)\\b"),
+        QStringLiteral("\\b(?:the|at|is|are|and|of|through|percent|with|has|for|you|your|by|all|from|this|that|have|been|were|into)\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QString words = line;
     words.remove(QStringLiteral("S and P")); // a name some desk languages say as it is
