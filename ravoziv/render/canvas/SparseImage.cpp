@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include "render/canvas/SkCanvas.h"
 
@@ -25,6 +27,7 @@ inline uint32_t byteMul(uint32_t x, uint32_t a) {
     return x | t;
 }
 
+#ifdef __SSE2__
 // Four pixels at once, the same arithmetic: source plus the target times the source's missing
 // alpha, channel by channel in 16-bit lanes.
 inline __m128i blend4(__m128i s, __m128i d) {
@@ -40,6 +43,7 @@ inline __m128i blend4(__m128i s, __m128i d) {
 }
 
 inline bool allZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
+#endif
 
 } // namespace
 
@@ -147,6 +151,7 @@ void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
             }
             int x = x0;
             if (straight) {
+#ifdef __SSE2__
                 for (; x + 4 <= x1; x += 4) {
                     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (x - ox)));
                     if (allZero(sv))
@@ -154,12 +159,14 @@ void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
                     auto* at = reinterpret_cast<__m128i*>(out + x);
                     _mm_storeu_si128(at, blend4(sv, _mm_loadu_si128(at)));
                 }
+#endif
                 for (; x < x1; ++x)
                     out[x] = blend(in[x - ox], out[x]);
                 continue;
             }
             const int* cols = column.data();
             const int base = area.left();
+#ifdef __SSE2__
             for (; x + 4 <= x1; x += 4) {
                 const __m128i sv = _mm_set_epi32(int(in[cols[x + 3 - base]]), int(in[cols[x + 2 - base]]),
                                                  int(in[cols[x + 1 - base]]), int(in[cols[x - base]]));
@@ -168,6 +175,7 @@ void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
                 auto* at = reinterpret_cast<__m128i*>(out + x);
                 _mm_storeu_si128(at, blend4(sv, _mm_loadu_si128(at)));
             }
+#endif
             for (; x < x1; ++x)
                 out[x] = blend(in[cols[x - base]], out[x]);
         }
