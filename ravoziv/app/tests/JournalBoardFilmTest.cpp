@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "film/GameFilmWindow.h"
@@ -25,15 +27,19 @@ namespace {
 
 class JournalBoardFilmTest : public testkit::TerminalFixture {};
 
-// A closed one-lot round trip a few minutes old.
+// A closed one-lot round trip a few minutes old, and of today: the board opens on today's
+// trades, so just after midnight the trip starts no earlier than the day does.
 qint64 roundTrip() {
     TradeStore& store = TradeStore::instance();
     QSignalSpy closed(&store, &TradeStore::tradeClosed);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 dayStart = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
+    const qint64 openMs = std::max(now - 600000, dayStart);
+    const qint64 closeMs = std::max(now - 300000, openMs + 1);
     EXPECT_TRUE(store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 0, QString(), 0,
-                                   QStringLiteral("PAPER"), now - 600000, QString(), QString(), 0));
+                                   QStringLiteral("PAPER"), openMs, QString(), QString(), 0));
     EXPECT_TRUE(store.recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5004, 0, QString(), 0,
-                                   QStringLiteral("PAPER"), now - 300000, QString(), QString(), 0));
+                                   QStringLiteral("PAPER"), closeMs, QString(), QString(), 0));
     return closed.isEmpty() ? 0 : closed.last().at(0).toLongLong();
 }
 
