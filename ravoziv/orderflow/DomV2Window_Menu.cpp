@@ -107,13 +107,13 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     connect(menu->addAction(QStringLiteral("Iceberg / stop-run detection\u2026")), &QAction::triggered, this,
             [this] { openFlowDetectorEditor(); });
 
-    QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
+    QMenu* group = menu->addMenu(tr_("Group rows"));
     for (int g : kDomMenuTickGroups) {
         const QString text = g == 1 ? tr_("Native (1 tick)") : trCountArg("Native (1 tick)", "%1 ticks", g);
         connect(domCheck(group, text, m_d->tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
     }
 
-    QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
+    QMenu* fp = menu->addMenu(tr_("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
         const QString text = tf == 1 ? tr_("1 minute") : trCountArg("1 minute", "%1 minutes", tf);
         connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered,
@@ -127,14 +127,14 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 [this, brick] { setFootprintBrick(brick); });
     }
 
-    QMenu* size = menu->addMenu(QStringLiteral("Size emphasis"));
+    QMenu* size = menu->addMenu(tr_("Size emphasis"));
     for (const DomSizePctRow& row : kDomMenuSizePct) {
         const int pct = row.pct;
         connect(domCheck(size, tr_(row.text), m_d->sizePercentile == pct), &QAction::triggered, this,
                 [this, pct] { setSizePercentile(pct); });
     }
 
-    QMenu* feel = menu->addMenu(QStringLiteral("Feel (experimental)"));
+    QMenu* feel = menu->addMenu(tr_("Feel (experimental)"));
     connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->tapePacedFade), &QAction::triggered, this,
             [this](bool on) {
                 m_d->tapePacedFade = on;
@@ -142,7 +142,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 m_d->needsRepaint = true;
                 update();
             });
-    QMenu* style = feel->addMenu(QStringLiteral("Reconstructed-tape style"));
+    QMenu* style = feel->addMenu(tr_("Reconstructed-tape style"));
     style->setEnabled(m_d->reconTapeEnabled);
     for (int i = 0; i < 3; ++i)
         connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_d->reconTapeStyle == i), &QAction::triggered, this,
@@ -155,7 +155,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                     QSettings().setValue(QStringLiteral("dom/rtape/style"), i);
                 });
 
-    QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
+    QMenu* stats = menu->addMenu(tr_("Session stats box"));
     for (int i = 0; i < 4; ++i)
         connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_d->statsBox.placement() == i), &QAction::triggered,
                 this, [this, i] {
@@ -207,7 +207,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
         GpuProbe::resetAndReprobe();
     });
 
-    QMenu* delta = menu->addMenu(QStringLiteral("Delta profile"));
+    QMenu* delta = menu->addMenu(tr_("Delta profile"));
     const bool haveRef = m_d->bookMid > 0 || m_d->bestBid > 0;
     connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetAll); });

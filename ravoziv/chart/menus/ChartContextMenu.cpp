@@ -154,7 +154,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (c)
                 c->openSymbolPicker();
         });
-        QMenu* tfMenu = menu->addMenu(QStringLiteral("Timeframe"));
+        QMenu* tfMenu = menu->addMenu(tr_("Timeframe"));
         const auto setTf = [c](const QString& token) {
             if (c)
                 c->setTimeframe(token);
@@ -305,7 +305,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     }
 
     // 3. Chart type and candle style.
-    QMenu* typeMenu = menu->addMenu(QStringLiteral("Chart Type"));
+    QMenu* typeMenu = menu->addMenu(tr_("Chart Type"));
     const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.chartType()) == i),
@@ -314,7 +314,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  return;
                              c->setChartType(ChartCanvasV3::ChartType(i));
                          });
-    QMenu* styleMenu = menu->addMenu(QStringLiteral("Candle Style"));
+    QMenu* styleMenu = menu->addMenu(tr_("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
                                 QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
@@ -326,7 +326,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 4. Per-chart theme, only while the window answers the choice.
     if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
-        QMenu* look = menu->addMenu(QStringLiteral("Appearance"));
+        QMenu* look = menu->addMenu(tr_("Appearance"));
         const QString preset = chart.themeOverrideName();
         QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
                          &chart, [c] {
@@ -365,7 +365,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 5. Link group and compare.
     if (!locked) {
-        QMenu* link = menu->addMenu(QStringLiteral("Link Group"));
+        QMenu* link = menu->addMenu(tr_("Link Group"));
         const char* groups[] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
                                 QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Violet")};
         for (int g = 0; g < 6; ++g)
@@ -376,7 +376,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                      c->markDirty();
                                  }
                              });
-        QMenu* compare = menu->addMenu(QStringLiteral("Compare"));
+        QMenu* compare = menu->addMenu(tr_("Compare"));
         const QString other = chart.compareSymbol();
         QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
                                         : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
@@ -408,7 +408,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 6. Drawings.
     if (chart.levelsEnabled && !locked) {
-        QMenu* draw = menu->addMenu(QStringLiteral("Drawings"));
+        QMenu* draw = menu->addMenu(tr_("Drawings"));
         QObject::connect(draw->addAction(QStringLiteral("Add ZigZag")), &QAction::triggered, &chart, [c] {
             if (!c)
                 return;
@@ -455,7 +455,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              c->update();
                          });
     }
-    QMenu* scale = menu->addMenu(QStringLiteral("Price Scale"));
+    QMenu* scale = menu->addMenu(tr_("Price Scale"));
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
@@ -528,7 +528,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (!gammaRows.isEmpty()) {
         if (!alertAdded)
             menu->addSeparator();
-        QMenu* gamma = menu->addMenu(QStringLiteral("Alert at a Gamma Level"));
+        QMenu* gamma = menu->addMenu(tr_("Alert at a Gamma Level"));
         for (const GammaRow& row : gammaRows) {
             QAction* a = gamma->addAction(row.text);
             if (row.agree > 1) {

@@ -109,7 +109,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             emit c->levelEditBatchRequested(before, after);
     };
 
-    QMenu* style = menu->addMenu(QStringLiteral("Style"));
+    QMenu* style = menu->addMenu(tr_("Style"));
     QMenu* width = style->addMenu(group ? tr_("Line Width (%1)").arg(n) : QStringLiteral("Line Width"));
     const char* widths[] = {QT_TR_NOOP("Default"), QT_TR_NOOP("1 px"), QT_TR_NOOP("2 px"), QT_TR_NOOP("3 px"),
                             QT_TR_NOOP("4 px")};
@@ -150,7 +150,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                 o.lineStyle = p.lineStyle;
             });
         });
-    QMenu* defaults = style->addMenu(QStringLiteral("Default for New Drawings"));
+    QMenu* defaults = style->addMenu(tr_("Default for New Drawings"));
     const QString active = DrawingStylePresets::activeName();
     QObject::connect(drawingCheckable(defaults, tr_("House Default"), active.isEmpty()), &QAction::triggered,
                      &chart, [] { DrawingStylePresets::setActiveName(QString()); });

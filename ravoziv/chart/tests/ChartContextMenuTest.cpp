@@ -3,6 +3,7 @@
 // prices are so the label shows the price actually sent.
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
+#include "core/Translation.h"
 #include "market/PriceText.h"
 #include "shell/windows/SymbolSearchDialog.h"
 #include "ChartMenuAccess.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -158,6 +160,28 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
                           "What Happened Last Time?"})
         EXPECT_FALSE(locked.contains(QString::fromUtf8(e))) << e;
     EXPECT_TRUE(locked.contains("Autopsy This Bar\u2026"));
+}
+
+// The submenus carry their titles in the desk's language like the entries beside them; a title
+// left as its English literal stood in a German menu of German entries.
+TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
+    auto chart = chartOn();
+    chart->levelsEnabled = true;
+    const QPoint mid = plotMiddle(*chart);
+    const QString desk = currentLocale();
+    setCurrentLocale(QStringLiteral("de"));
+    const QStringList entries = menuEntries(*menuAt(*chart, mid));
+    QStringList german;
+    const char* titles[] = {"Timeframe", "Chart Type", "Link Group", "Compare", "Drawings"};
+    for (const char* title : titles)
+        german << tr_(title);
+    setCurrentLocale(desk);
+    for (int i = 0; i < int(std::size(titles)); ++i) {
+        const char* title = titles[i];
+        EXPECT_NE(german[i], QString::fromLatin1(title)) << title << " has a German row";
+        EXPECT_TRUE(entries.contains(german[i])) << title << " shows as " << german[i].toStdString();
+        EXPECT_FALSE(entries.contains(QString::fromLatin1(title))) << title << " stayed English";
+    }
 }
 
 TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {

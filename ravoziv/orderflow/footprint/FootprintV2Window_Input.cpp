@@ -209,7 +209,7 @@ QMenu* FootprintV2Window::buildContextMenu() {
                 [this] { setClusterFilter(false, 0, 0); });
     }
     menu->addSeparator();
-    QMenu* view = menu->addMenu(QStringLiteral("Cell view"));
+    QMenu* view = menu->addMenu(tr_("Cell view"));
     const struct {
         const char* text;
         CellView v;

@@ -141,7 +141,7 @@ void TpoV2Window::leaveEvent(QEvent* event) {
 
 QMenu* TpoV2Window::buildContextMenu(const QPointF& at) {
     auto* menu = new QMenu(this);
-    QMenu* composite = menu->addMenu(QStringLiteral("Composite profile"));
+    QMenu* composite = menu->addMenu(tr_("Composite profile"));
     const struct {
         const char* text;
         int sessions;
