@@ -33,6 +33,7 @@
 class QCloseEvent;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
@@ -252,7 +253,7 @@ private:
     // Construction and layout (GameFilmWindow.cpp).
     void buildUi();
     void buildTransport(QVBoxLayout* root);
-    void buildDrillControls(class QHBoxLayout* bar);
+    void buildDrillControls(QHBoxLayout* bar);
     void buildScorecard();
     void wireFeed();
     void rebuildContextLabel();
