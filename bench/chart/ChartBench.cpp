@@ -76,7 +76,7 @@ struct BenchChart {
         TradeTickList batch;
         for (int i = 0; i < 50; ++i)
             batch.append(
-                TradeTick{QStringLiteral("ES"), chart->formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
+                TradeTick{QStringLiteral("ES"), chart->liveBar().formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
         chart->setLastTrades(batch);
         chart->repaint();
         save(chart->grab().toImage(), "live");
@@ -226,7 +226,7 @@ void BM_ChartLivePath(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    double price = b.chart->formingBar().realClose;
+    double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -263,7 +263,7 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     BenchChart& b = benchChart();
     b.chart->setChartType(ChartCanvasV3::ChartType::Line);
     b.chart->repaint();
-    double price = b.chart->formingBar().realClose;
+    double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         const uint64_t adopted = b.chart->adoptedImages();

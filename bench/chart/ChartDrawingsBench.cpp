@@ -131,7 +131,7 @@ void BM_ChartLivePathWith200Drawings(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = b.chart->formingBar().realClose;
+    const double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)

@@ -120,7 +120,7 @@ void liveUpdate(benchmark::State& state, OverlayChart& c) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = c.chart->formingBar().realClose;
+    const double price = c.chart->liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -146,7 +146,7 @@ void liveTick(benchmark::State& state, OverlayChart& c) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = c.chart->formingBar().realClose;
+    const double price = c.chart->liveBar().formingBar().realClose;
     QWidget* window = c.chart->window();
     const uint64_t blitsBefore = c.chart->perfStats().blits;
     int step = 0;

@@ -283,7 +283,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = b.chart->formingBar().realClose;
+    const double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
     const ChartFrameStats before = b.chart->perfStats();
     const uint64_t paneMisses = b.chart->subpaneCacheMisses(), legendMisses = b.chart->legendCacheMisses();

@@ -314,11 +314,6 @@ void ChartCanvasV3::resetViewState() {
     m_jumpFromMs = 0;
 }
 
-void ChartCanvasV3::clearFormingBar() {
-    m_formingBar = FormingBar{};
-    m_lastTradePrice = 0;
-}
-
 void ChartCanvasV3::setSymbol(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
@@ -329,12 +324,9 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
     m_displaySymbol.clear();
     resetViewState();
-    clearFormingBar();
+    m_live.clear();
     m_heatLayer->clear();
-    m_tapePrints.clear();
-    m_tapeHead = 0;
-    m_tapeWrapped = false;
-    m_tapeOldestMs = 0;
+    m_tape.clear();
     m_depthBook.reset();
     m_loading = true;
     m_loadStartMs = nowMs();
@@ -364,7 +356,7 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     m_tickSize = tickSizeForSymbol(market);
     m_sessionTemplate = sessionTemplateForSymbol(market);
     resetViewState();
-    clearFormingBar();
+    m_live.clear();
     m_loading = true;
     m_loadStartMs = nowMs();
     rebuildWorkspace(true);
@@ -594,38 +586,11 @@ bool ChartCanvasV3::bucketIsCurrentAt(int64_t atMs) const {
 
 bool ChartCanvasV3::lastBarBucketIsCurrent() const { return bucketIsCurrentAt(nowMs()); }
 
-bool ChartCanvasV3::livePollDue(int64_t now, int64_t tfMs, int64_t lastPollMs, int64_t lastBucket,
-                                bool tradedSincePoll) {
-    if (lastPollMs <= 0)
-        return true;
-    const int64_t elapsed = now - lastPollMs;
-    if (tfMs <= 0)
-        return elapsed >= 2000;
-    if ((now - 1500) / tfMs != lastBucket)
-        return true;
-    if (tradedSincePoll)
-        return elapsed >= (tfMs < 40000 ? 2000 : std::min<int64_t>(tfMs / 20, 30000));
-    return elapsed > 59999;
-}
-
 void ChartCanvasV3::onLivePoll() {
     if (m_symbol.isEmpty() || !isVisible())
         return;
-    const int64_t now = nowMs();
-    const int64_t bucket = m_tfDurationMs > 0 ? (now - 1500) / m_tfDurationMs : -1;
-    if (m_lastPollMs < 1) {
-        m_lastPollMs = now;
-        m_tradesSincePoll = 0;
-        if (m_tfDurationMs > 0)
-            m_lastPollBucket = bucket;
-    } else if (livePollDue(now, m_tfDurationMs, m_lastPollMs, m_lastPollBucket, m_tradesSincePoll != 0)) {
-        m_lastPollMs = now;
-        m_tradesSincePoll = 0;
-        if (m_tfDurationMs > 0)
-            m_lastPollBucket = bucket;
-    } else {
+    if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    }
     emit historyRequested(m_symbol, m_timeframe);
 }
 
@@ -655,94 +620,29 @@ void ChartCanvasV3::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- live trades
 
 void ChartCanvasV3::seedFormingBar() {
-    const FormingBar old = m_formingBar;
-    m_formingBar = FormingBar{};
     const uint64_t n = rowCount();
-    if (n == 0)
-        return;
-    const auto& r = rows()[n - 1];
-    FormingBar& f = m_formingBar;
-    f.time = r.time;
-    f.haOpen = r.ha_open;
-    f.haHigh = r.ha_high;
-    f.haLow = r.ha_low;
-    f.haClose = r.ha_close;
-    f.volume = r.volume;
-    f.buyVolume = r.buy_volume;
-    f.sellVolume = r.sell_volume;
-    f.climax = r.climax_tier;
-    f.haCloseAtSeed = r.ha_close;
-    f.realCloseAtSeed = r.close > 0 ? r.close : r.ha_close;
-    f.realOpen = r.open > 0 ? r.open : r.ha_open;
-    f.realHigh = r.high > 0 ? r.high : r.ha_high;
-    f.realLow = r.low > 0 ? r.low : r.ha_low;
-    f.realClose = f.realCloseAtSeed;
-    f.seeded = true;
-    if (old.seeded && old.time == f.time) {
-        f.haHigh = std::max(old.haHigh, f.haHigh);
-        f.haLow = std::min(old.haLow, f.haLow);
-        if (old.realHigh > 0)
-            f.realHigh = std::max(old.realHigh, f.realHigh);
-        if (old.realLow > 0)
-            f.realLow = std::min(old.realLow, f.realLow);
-        if (!(r.buy_volume > 0) && !(r.sell_volume > 0)) {
-            f.buyVolume = std::max(old.buyVolume, f.buyVolume);
-            f.sellVolume = std::max(old.sellVolume, f.sellVolume);
-        }
-    }
-    const double p = m_lastTradePrice;
-    if (p > 0 && lastBarBucketIsCurrent()) {
-        const double jump = std::abs(p - f.haClose);
-        const bool spike = f.haClose > 0 && m_tickSize > 0 && jump / f.haClose > 0.08 && jump / m_tickSize > 200;
-        if (!spike) {
-            f.haHigh = std::max(f.haHigh, p);
-            f.haLow = std::min(f.haLow, p);
-            f.haClose = std::clamp(f.haCloseAtSeed + 0.25 * (p - f.realCloseAtSeed), f.haLow, f.haHigh);
-            f.realHigh = std::max(f.realHigh, p);
-            f.realLow = std::min(f.realLow, p);
-            f.realClose = p;
-        }
-    }
+    m_live.seed(n ? &rows()[n - 1] : nullptr, lastBarBucketIsCurrent(), m_tickSize);
 }
 
 void ChartCanvasV3::refreshLiveFoldGate() {
     const bool g = lastBarBucketIsCurrent();
-    if (g == m_liveFoldGate)
+    if (g == m_live.foldGate())
         return;
-    m_liveFoldGate = g;
+    m_live.setFoldGate(g);
     if (m_chartType != ChartType::Candles || m_profileLayer->nakedPocEnabled())
         dropChartLayerCaches();
     markDirty();
 }
 
 void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
-    const double p = m_lastTradePrice;
-    const double move = std::abs(price - p);
-    const bool spike = price > 0 && p > 0 && m_tickSize > 0 && move / p > 0.08 && move / m_tickSize > 200;
-    m_lastTradePrice = price;
-    FormingBar& f = m_formingBar;
-    if (f.seeded && m_liveFoldGate && !spike) {
-        f.haHigh = std::max(f.haHigh, price);
-        f.haLow = std::min(f.haLow, price);
-        f.haClose = std::max(f.haLow, std::min(f.haHigh, f.haCloseAtSeed + 0.25 * (price - f.realCloseAtSeed)));
-        f.realHigh = std::max(f.realHigh, price);
-        f.realLow = std::min(f.realLow, price);
-        f.realClose = price;
-        if (size > 0) {
-            f.volume += size;
-            (isBuy ? f.buyVolume : f.sellVolume) += size;
-            // Studies read the volume too, so a print at the same price still moves them.
-            if (m_studyManager && !m_studyManager->instances.empty())
-                markDirty();
-        }
-    }
-    if (price != p)
+    const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
+    // Studies read the volume too, so a print at the same price still moves them.
+    if (fold.priceMoved || (fold.volumeAdded && m_studyManager && !m_studyManager->instances.empty()))
         markDirty();
 }
 
 void ChartCanvasV3::rewindLastTrade(double price) {
-    m_formingBar = FormingBar{};
-    m_lastTradePrice = price > 0 ? price : 0;
+    m_live.rewind(price);
     // The axis lands on the new fit at once rather than gliding down from the prices it left
     // (a scale the trader locked stays as it is).
     if (!m_scaleLocked)
@@ -753,7 +653,7 @@ void ChartCanvasV3::rewindLastTrade(double price) {
 void ChartCanvasV3::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
     if (price <= 0 || !tradeSymbolMatches(m_symbol, symbol))
         return;
-    ++m_tradesSincePoll;
+    m_poll.notePrint();
     refreshLiveFoldGate();
     foldLastTrade(price, size, isBuy);
 }
@@ -769,41 +669,23 @@ void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(m_symbol, t.symbol))
             continue;
-        ++m_tradesSincePoll;
+        m_poll.notePrint();
         if (first) {
             refreshLiveFoldGate();
             first = false;
         }
         const int64_t ms = t.timeUs > 0 ? t.timeUs / 1000 : arrival;
-        recordTapePrint(ms, t.price, t.size, t.buy);
-        const bool gate = m_liveFoldGate;
-        if (t.timeUs > 0 && gate && !m_filmMode && m_tfDurationMs > 0 && m_formingBar.seeded) {
+        m_tape.record(ms, t.price, t.size, t.buy);
+        const bool gate = m_live.foldGate();
+        if (t.timeUs > 0 && gate && !m_filmMode && m_tfDurationMs > 0 && m_live.formingBar().seeded) {
             const int64_t start = newestBarStartMs();
             if (ms < start || ms >= start + effectiveBarLengthMs(start))
-                m_liveFoldGate = false;
+                m_live.setFoldGate(false);
         }
         foldLastTrade(t.price, t.size, t.buy);
-        m_liveFoldGate = gate;
+        m_live.setFoldGate(gate);
     }
     tickNowForPrints();
-}
-
-void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, bool isBuy) {
-    if (timeMs <= 0)
-        return;
-    const TapePrint print{timeMs, price, size, isBuy};
-    if (int(m_tapePrints.size()) < kTapeCapacity) {
-        if (m_tapePrints.capacity() < size_t(kTapeCapacity))
-            m_tapePrints.reserve(kTapeCapacity);
-        m_tapePrints.push_back(print);
-        if (m_tapeOldestMs == 0)
-            m_tapeOldestMs = timeMs;
-        return;
-    }
-    m_tapePrints[size_t(m_tapeHead)] = print;
-    m_tapeHead = (m_tapeHead + 1) % kTapeCapacity;
-    m_tapeWrapped = true;
-    m_tapeOldestMs = m_tapePrints[size_t(m_tapeHead)].time;
 }
 
 // ---------------------------------------------------------------- frame tick
@@ -835,12 +717,9 @@ void ChartCanvasV3::onFrameTick() {
         refreshLiveFoldGate();
         bool delayed = false, stale = false;
         int delay = 0;
-        if (SnapshotStore::instance().chartFeedMeta(m_symbol, historyKey(), &delayed, &delay, &stale)) {
-            m_feedDelayed = delayed;
-            m_feedDelaySeconds = delay;
-            m_feedStale = stale;
-        }
-        if (!m_filmMode && m_liveFoldGate && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+        if (SnapshotStore::instance().chartFeedMeta(m_symbol, historyKey(), &delayed, &delay, &stale))
+            m_poll.setFeedMeta(delayed, delay, stale);
+        if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
             markDirty();
     }
     if (now / 60000 != m_minuteStamp) {

@@ -24,7 +24,10 @@
 #include <memory>
 #include <vector>
 
+#include "chart/ChartLiveBar.h"
+#include "chart/ChartLivePoll.h"
 #include "chart/ChartMarks.h"
+#include "chart/ChartTape.h"
 #include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
@@ -143,28 +146,12 @@ public:
         PriceLabel
     };
 
-    struct FormingBar {
-        double haOpen = 0, haHigh = 0, haLow = 0, haClose = 0;
-        double volume = 0, buyVolume = 0, sellVolume = 0;
-        int32_t climax = 0;
-        int64_t time = 0;
-        bool seeded = false;
-        double haCloseAtSeed = 0, realCloseAtSeed = 0;
-        double realOpen = 0, realHigh = 0, realLow = 0, realClose = 0;
-    };
-    struct TapePrint {
-        int64_t time = 0;
-        double price = 0;
-        double size = 0;
-        bool buy = false;
-    };
     struct ShapedText {
         sk_sp<SkTextBlob> blob;
         float width = 0;
         uint64_t lastUse = 0;
     };
 
-    static constexpr int kTapeCapacity = 16384;
     // The least room between two time labels on the axis, in logical pixels.
     static constexpr float kTimeLabelGap = 8.0f;
 
@@ -203,14 +190,12 @@ public:
     bool isActive() const { return m_active; }
     const Viewport& viewport() const { return m_viewport; }
     Viewport& viewportForTest() { return m_viewport; }
-    double lastTradePrice() const { return m_lastTradePrice; }
-    const FormingBar& formingBar() const { return m_formingBar; }
-    bool liveFoldGate() const { return m_liveFoldGate; }
-    const std::vector<TapePrint>& tapePrints() const { return m_tapePrints; }
-    int tapeHead() const { return m_tapeHead; }
-    bool tapeWrapped() const { return m_tapeWrapped; }
-    int64_t tapeOldestMs() const { return m_tapeOldestMs; }
-    int tradesSincePoll() const { return m_tradesSincePoll; }
+    // The live state: the last price and the forming bar, the tape of recent prints and the
+    // history poll (ChartCanvasV3.cpp feeds them).
+    double lastTradePrice() const { return m_live.lastTradePrice(); }
+    const ChartLiveBar& liveBar() const { return m_live; }
+    const ChartTape& tape() const { return m_tape; }
+    const ChartLivePoll& livePoll() const { return m_poll; }
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
 
     // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
@@ -370,15 +355,11 @@ public:
     int64_t lastBarEndMs() const;
     int64_t loadedFirstBarMs() const;
     uint64_t completedBarsSignature() const;
-    static bool livePollDue(int64_t nowMs, int64_t tfMs, int64_t lastPollMs, int64_t lastBucket, bool tradedSincePoll);
     void applyPendingWorkspace();
     // Replaces the wall clock of the data and live rules (tests only; 0 restores it).
     void setNowForTest(int64_t nowMs) { m_nowForTest = nowMs; }
 
-    // --- live trades
-    void foldLastTrade(double price, double size, bool isBuy);
-    void recordTapePrint(int64_t timeMs, double price, double size, bool isBuy);
-    void seedFormingBar();
+    // Opens or shuts the live fold as the newest bar's bucket is current or not.
     void refreshLiveFoldGate();
 
     // --- geometry and frame
@@ -906,7 +887,6 @@ private:
     bool bucketIsCurrentAt(int64_t atMs) const;
     void cancelInteractions();
     void resetViewState();
-    void clearFormingBar();
     void dropChartLayerCaches();
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
@@ -985,19 +965,11 @@ private:
     uint64_t m_studyOutputsGeneration = 0;
 
     // 3. Live price, forming bar, tape and polling
-    double m_lastTradePrice = 0;
-    FormingBar m_formingBar;
-    bool m_liveFoldGate = true;
-    std::vector<TapePrint> m_tapePrints;
-    int m_tapeHead = 0;
-    bool m_tapeWrapped = false;
-    int64_t m_tapeOldestMs = 0;
-    int64_t m_lastPollMs = 0;
-    int64_t m_lastPollBucket = -1;
-    int m_tradesSincePoll = 0;
-    bool m_feedDelayed = false;
-    int m_feedDelaySeconds = 0;
-    bool m_feedStale = false;
+    ChartLiveBar m_live;
+    ChartTape m_tape;
+    ChartLivePoll m_poll;
+    void foldLastTrade(double price, double size, bool isBuy);
+    void seedFormingBar();
 
     // Display switches and generations of overlays that later passes draw.
     bool m_gexEnabled = true;

@@ -141,7 +141,7 @@ void ChartCanvasV3::reparseChain() {
             const double u = w ? w->underlying_price : 0;
             const auto* r = rows();
             const uint64_t count = rowCount();
-            const double ref = m_lastTradePrice > 0 ? m_lastTradePrice : (r && count ? r[count - 1].ha_close : 0);
+            const double ref = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (r && count ? r[count - 1].ha_close : 0);
             const double k = (ref > 0 && u > 0) ? ref / u : 1.0;
             m_chainSpot = u * k;
             if (w) {

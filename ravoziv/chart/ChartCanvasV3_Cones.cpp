@@ -291,7 +291,7 @@ void ChartCanvasV3::drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& m) 
     if (!sigmaStats(sd))
         return;
     const auto* r = rows();
-    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : r[m_visibleFirst + m_visibleCount - 1].ha_close;
+    const double p = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : r[m_visibleFirst + m_visibleCount - 1].ha_close;
     const float L = m_plotLeft, R = m_plotLeft + m_plotWidth;
     const float y1 = m.priceToY(p + sd), y2 = m.priceToY(p - sd);
     canvas->drawRect(SkRect::MakeLTRB(L, std::min(y1, y2), R, std::max(y1, y2)),

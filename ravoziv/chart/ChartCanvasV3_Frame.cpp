@@ -163,7 +163,7 @@ bool ChartCanvasV3::computeGeometry() {
     double p = 0;
     if (m_visibleCount > 0 && m_visibleFirst + m_visibleCount == count) {
         double liveHi = 0, liveLo = 0;
-        const FormingBar& f = m_formingBar;
+        const ChartLiveBar::FormingBar& f = m_live.formingBar();
         if (f.seeded) {
             if (m_chartType != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
@@ -171,8 +171,8 @@ bool ChartCanvasV3::computeGeometry() {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_liveFoldGate) {
-            liveHi = liveLo = m_lastTradePrice;
+        } else if (m_live.foldGate()) {
+            liveHi = liveLo = m_live.lastTradePrice();
         }
         const double range = high - low;
         if (liveLo > 0 && liveLo < low - 0.02 * range)
@@ -181,8 +181,8 @@ bool ChartCanvasV3::computeGeometry() {
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_liveFoldGate && m_lastTradePrice > 0)
-            p = m_lastTradePrice;
+        else if (m_live.foldGate() && m_live.lastTradePrice() > 0)
+            p = m_live.lastTradePrice();
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
@@ -256,10 +256,10 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // they lie.
     k.flag(motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
-        k.addRound(m_lastTradePrice, 100);
-        if (m_formingBar.seeded) {
-            k.addRound(m_formingBar.haOpen, 100).addRound(m_formingBar.haHigh, 100);
-            k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
+        k.addRound(m_live.lastTradePrice(), 100);
+        if (m_live.formingBar().seeded) {
+            k.addRound(m_live.formingBar().haOpen, 100).addRound(m_live.formingBar().haHigh, 100);
+            k.addRound(m_live.formingBar().haLow, 100).addRound(m_live.formingBar().haClose, 100);
         }
     }
     k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
@@ -280,7 +280,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
-    const FormingBar& f = m_formingBar;
+    const ChartLiveBar::FormingBar& f = m_live.formingBar();
     k.flag(f.seeded, 0x46);
     if (f.seeded) {
         k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
@@ -349,15 +349,15 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
-    const FormingBar& f = m_formingBar;
+    k.addRound(m_live.lastTradePrice(), 100).add(m_studyBars.generation());
+    const ChartLiveBar::FormingBar& f = m_live.formingBar();
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
         k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
     }
     const int64_t fixed = fixedNowMsRef();
     const int64_t now = fixed != 0 ? fixed : nowMs();
-    if (!m_filmMode && m_liveFoldGate && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+    if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
         k.add(uint64_t(now / 1000));
     if (m_priceLimitsEnabled)
         k.add(uint64_t(now / 60000));
@@ -378,7 +378,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_lastTradePrice));
+            mix(round(100 * m_live.lastTradePrice()));
             mix(m_studyBars.generation());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
@@ -402,8 +402,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
-    if (m_formingBar.seeded)
-        mix(uint64_t(m_formingBar.climax));
+    if (m_live.formingBar().seeded)
+        mix(uint64_t(m_live.formingBar().climax));
     mix(m_areaFillEnabled ? 1 : 0);
     mix(m_profileLayer->visibleEnabled() ? 86 : 0);
     mix(m_profileLayer->sessionsEnabled() ? 87 : 0);
@@ -412,7 +412,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_heatLayer->enabled() ? 78 : 0);
     mix(uint64_t(int(m_chartType)));
     mix(m_themeSignature);
-    mix(m_liveFoldGate ? 241 : 0);
+    mix(m_live.foldGate() ? 241 : 0);
     mix(m_loading ? 26 : 0);
     mix(uint64_t(nowMs() / 60000));
     mix(qHash(m_timeframe, 0));
@@ -435,7 +435,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     if (m_panActive || m_priceAxisDragActive || flinging || zooming)
         m_lastInteractionMs = now;
     m_interacting = now - m_lastInteractionMs < 250;
-    if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
+    if (!m_live.foldGate() && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
         m_lastStaleHistoryMs = nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
@@ -481,7 +481,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
     key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
     if (m_chartType != ChartType::Candles)
-        key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
+        key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
     key.flag(realFamily(), 0x62);
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
@@ -758,7 +758,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(uint64_t(std::llround(m_rasterScale * 1000)));
     key.add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
     if (m_chartType != ChartType::Candles)
-        key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
+        key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
     key.flag(realFamily(), 0x62);
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
@@ -969,8 +969,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
-                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
-                           m_lastTradePrice > 0;
+                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
+                           m_live.lastTradePrice() > 0;
     if (!gpu && m_composingOnRaster && still && tailMoves)
         m_baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(m_baseSnapshot));
     else if (!gpu)

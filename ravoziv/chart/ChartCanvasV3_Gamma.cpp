@@ -246,7 +246,7 @@ void ChartCanvasV3::gammaMagnetStrikes(const GexStrike** above, const GexStrike*
     const QString& regime = m_gexSummary.regime;
     if (!gammaLadderRenderable() || (regime != QLatin1String("positive") && regime != QLatin1String("negative")))
         return;
-    const double p = m_lastTradePrice;
+    const double p = m_live.lastTradePrice();
     if (!(p > 0) || p < m_shownPriceLo || p > m_shownPriceHi)
         return;
     const double norm = gammaFrameMaxAbs();

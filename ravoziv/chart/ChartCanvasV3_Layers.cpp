@@ -109,7 +109,7 @@ void ChartCanvasV3::feedPaperTrading() {
     in.shownLo = m_shownPriceLo;
     in.shownHi = m_shownPriceHi;
     in.decimals = decimalsForTick(m_tickSize);
-    in.lastTradePrice = m_lastTradePrice;
+    in.lastTradePrice = m_live.lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
@@ -238,8 +238,8 @@ QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
 // price is in view, placed by the shown range as the price axis places it.
 void ChartCanvasV3::feedTapeAhead() {
     TapeAheadLayer::Inputs in;
-    const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
-    in.shown = !m_liveFoldGate && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    const double p = m_live.lastTradePrice(), lo = m_shownPriceLo, hi = m_shownPriceHi;
+    in.shown = !m_live.foldGate() && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
         if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)

@@ -193,8 +193,8 @@ uint64_t optRound(double v) { return uint64_t(int64_t(std::llround(v))); }
 
 // A status line is translated in two halves, so "PAYOFF: awaiting price" reuses both.
 double ChartCanvasV3::spotPrice() const {
-    if (m_lastTradePrice > 0)
-        return m_lastTradePrice;
+    if (m_live.lastTradePrice() > 0)
+        return m_live.lastTradePrice();
     const auto* r = rows();
     const uint64_t n = rowCount();
     return r && n ? r[n - 1].ha_close : 0;
@@ -576,7 +576,7 @@ void ChartCanvasV3::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, b
     const auto* r = rows();
     if (!r || m_visibleCount < 3)
         return;
-    const double a = m_lastTradePrice > 0 ? m_lastTradePrice : r[m_visibleFirst + m_visibleCount - 1].ha_close;
+    const double a = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : r[m_visibleFirst + m_visibleCount - 1].ha_close;
     if (!(a > 0))
         return;
     double e = 0;

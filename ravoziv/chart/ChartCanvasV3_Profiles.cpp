@@ -36,7 +36,7 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     in.sessions = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
     in.tickSize = m_tickSize;
     in.decimals = decimalsForTick(m_tickSize);
-    in.liveFoldGate = m_liveFoldGate;
+    in.liveFoldGate = m_live.foldGate();
     in.theme = &m_theme;
     in.profileRight = m_plotLeft + m_plotWidth;
     if (m_profileLayer->visibleEnabled()) {

@@ -288,7 +288,7 @@ void ChartCanvasV3::drawCandle(SkCanvas* canvas, const CoordinateMapper& m, unsi
 }
 
 void ChartCanvasV3::drawFormingCandle(SkCanvas* canvas) const {
-    const FormingBar& f = m_formingBar;
+    const ChartLiveBar::FormingBar& f = m_live.formingBar();
     const uint64_t count = rowCount();
     if (!f.seeded || m_chartType != ChartType::Candles || count == 0)
         return;
@@ -307,8 +307,8 @@ void ChartCanvasV3::drawFormingCandle(SkCanvas* canvas) const {
 void ChartCanvasV3::readoutValuesForBar(unsigned long index, double& open, double& high, double& low, double& close,
                                         double& volume) const {
     const bool real = realFamily();
-    if (rowCount() == index + 1 && m_formingBar.seeded) {
-        const FormingBar& f = m_formingBar;
+    if (rowCount() == index + 1 && m_live.formingBar().seeded) {
+        const ChartLiveBar::FormingBar& f = m_live.formingBar();
         open = real ? f.realOpen : f.haOpen;
         high = real ? f.realHigh : f.haHigh;
         low = real ? f.realLow : f.haLow;
@@ -333,8 +333,8 @@ void ChartCanvasV3::drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& m)
     pts.reserve(size_t(m_visibleCount));
     for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
         double price = r[i].ha_close;
-        if (i == count - 1 && m_lastTradePrice > 0 && m_liveFoldGate)
-            price = m_lastTradePrice;
+        if (i == count - 1 && m_live.lastTradePrice() > 0 && m_live.foldGate())
+            price = m_live.lastTradePrice();
         pts.push_back(
             {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});
     }
@@ -940,7 +940,7 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
     const SkFont font = sceneMono(10), pillFont = sceneMono(9);
     const int d = decimals();
     const auto& lastRow = r[count - 1];
-    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : (lastRow.close > 0 ? lastRow.close : lastRow.ha_close);
+    const double p = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (lastRow.close > 0 ? lastRow.close : lastRow.ha_close);
     const auto& firstRow = r[std::min(m_visibleFirst, count - 1)];
     const double q = firstRow.close > 0 ? firstRow.close : firstRow.ha_close;
     const double c = p - q;
@@ -1043,7 +1043,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     char buf[64];
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : r[count - 1].ha_close;
+    const double p = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     {
         SkPaint line(sceneWithAlpha(m_theme.accent, 0xCC));
@@ -1259,9 +1259,9 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     std::snprintf(texts[3], 24, "%.*f", d, c);
     std::snprintf(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
     std::snprintf(texts[5], 24, "%.0f", v);
-    const bool formingRow = idx + 1 == count && m_formingBar.seeded;
-    const double buy = formingRow ? m_formingBar.buyVolume : r[idx].buy_volume;
-    const double sell = formingRow ? m_formingBar.sellVolume : r[idx].sell_volume;
+    const bool formingRow = idx + 1 == count && m_live.formingBar().seeded;
+    const double buy = formingRow ? m_live.formingBar().buyVolume : r[idx].buy_volume;
+    const double sell = formingRow ? m_live.formingBar().sellVolume : r[idx].sell_volume;
     const double delta = buy - sell;
     const bool fractional = std::abs(delta - std::round(delta)) > 1e-9;
     const bool zero = fractional ? std::abs(delta) < 0.005 : std::abs(delta) < 0.5;

@@ -330,7 +330,7 @@ namespace {
 // real price that is missing taken from its Heikin-Ashi counterpart), and the newest bar as the
 // chart draws it, the row it was seeded from with the prints since.
 studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i, bool ha,
-                        const ChartCanvasV3::FormingBar& f) {
+                        const ChartLiveBar::FormingBar& f) {
     const auto& s = rows[i];
     studies::Bar b;
     b.time = s.time;
@@ -375,7 +375,7 @@ void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
     out.resize(n);
     const bool ha = !realFamily();
     for (uint64_t i = 0; i < n; ++i)
-        out[i] = studyBarAt(r, n, i, ha, m_formingBar);
+        out[i] = studyBarAt(r, n, i, ha, m_live.formingBar());
 }
 
 uint64_t ChartCanvasV3::studyBarsKey() const {
@@ -384,7 +384,7 @@ uint64_t ChartCanvasV3::studyBarsKey() const {
     mix(m_workspaceGeneration);
     mix(realFamily() ? 1 : 2);
     mix(lastBarBucketIsCurrent() ? 3 : 4);
-    const FormingBar& f = m_formingBar;
+    const ChartLiveBar::FormingBar& f = m_live.formingBar();
     mix(f.seeded ? 5 : 6);
     for (double v : {f.haOpen, f.haHigh, f.haLow, f.haClose, f.volume, f.buyVolume, f.sellVolume, f.realOpen,
                      f.realHigh, f.realLow, f.realClose})
@@ -482,12 +482,12 @@ void ChartCanvasV3::rebuildStudies() {
     // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
     uint64_t source = kStudyHashSeed;
     for (const uint64_t v : {m_workspaceGeneration, uint64_t(realFamily() ? 1 : 2),
-                             uint64_t(lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_formingBar.seeded ? 5 : 6),
-                             uint64_t(m_formingBar.time), rowCount()})
+                             uint64_t(lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_live.formingBar().seeded ? 5 : 6),
+                             uint64_t(m_live.formingBar().time), rowCount()})
         source = (source ^ v) * kStudyHashPrime;
     const uint64_t n = rowCount();
     if (!outOfDate && rows() && m_studyBars.sameSource(source, n)) {
-        const studies::Bar newest = studyBarAt(rows(), n, n - 1, !realFamily(), m_formingBar);
+        const studies::Bar newest = studyBarAt(rows(), n, n - 1, !realFamily(), m_live.formingBar());
         m_studiesValidGeneration = m_dataGeneration;
         if (sameStudyBar(newest, m_studyBars.bars().back()))
             return;

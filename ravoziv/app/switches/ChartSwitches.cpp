@@ -2,6 +2,7 @@
 #include "app/switches/ChartSwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLivePoll.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
@@ -58,7 +59,7 @@ constexpr ChartPollCheck kChartPollChecks[] = {
 };
 
 bool chartPollDue(const ChartPollCall& c, int64_t now) {
-    return ChartCanvasV3::livePollDue(now, c.bar, c.lastPoll, c.lastBucket, c.trades != 0);
+    return ChartLivePoll::livePollDue(now, c.bar, c.lastPoll, c.lastBucket, c.trades != 0);
 }
 
 constexpr int kGpuToolW = 1440, kGpuToolH = 860, kGpuToolFrames = 120;

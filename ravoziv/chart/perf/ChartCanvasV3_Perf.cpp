@@ -330,7 +330,7 @@ void ChartCanvasV3::runPerfScenarios() {
     }
 
     const auto walkStart = [this] {
-        return m_lastTradePrice > 0 ? m_lastTradePrice : (m_shownPriceLo + m_shownPriceHi) / 2;
+        return m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (m_shownPriceLo + m_shownPriceHi) / 2;
     };
     resetPerfStats();
     {

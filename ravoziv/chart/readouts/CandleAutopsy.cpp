@@ -4,6 +4,8 @@
 #include "chart/readouts/CandleAutopsy.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLiveBar.h"
+#include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
@@ -58,8 +60,8 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     const QuorvaneChartV2HaBar& row = rows[index];
     const QString symbol = chart.symbol();
     const bool newest = index + 1 == n;
-    const ChartCanvasV3::FormingBar& fb = chart.formingBar();
-    const bool forming = newest && fb.seeded && chart.liveFoldGate() && chart.lastBarBucketIsCurrent();
+    const ChartLiveBar::FormingBar& fb = chart.liveBar().formingBar();
+    const bool forming = newest && fb.seeded && chart.liveBar().foldGate() && chart.lastBarBucketIsCurrent();
 
     // 1. The bar's values: the real price where there is one, else the Heikin-Ashi one, each
     // price by itself.
@@ -142,9 +144,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
             ChartReadoutDialog::Primary);
 
     // 3. The prints held for the window, by their own trade times, oldest first.
-    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.tapePrints();
-    const int64_t oldest = chart.tapeOldestMs();
-    std::vector<ChartCanvasV3::TapePrint> gathered;
+    const std::vector<ChartTape::TapePrint>& tape = chart.tape().tapePrints();
+    const int64_t oldest = chart.tape().tapeOldestMs();
+    std::vector<ChartTape::TapePrint> gathered;
     double sum = 0;
     if (end == 0 || end <= start) {
         d.addSection(tr_("PRINTS"));
@@ -154,9 +156,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                            "nothing than guess the boundary."));
     } else {
         const size_t count = tape.size();
-        const size_t first = chart.tapeWrapped() ? size_t(chart.tapeHead()) : 0;
+        const size_t first = chart.tape().tapeWrapped() ? size_t(chart.tape().tapeHead()) : 0;
         for (size_t k = 0; k < count; ++k) {
-            const ChartCanvasV3::TapePrint& p = tape[(first + k) % count];
+            const ChartTape::TapePrint& p = tape[(first + k) % count];
             if (p.time >= start && p.time < end) {
                 gathered.push_back(p);
                 sum += p.size;
@@ -173,7 +175,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                 from = size_t(held - kListedPrints);
             }
             for (size_t k = from; k < gathered.size(); ++k) {
-                const ChartCanvasV3::TapePrint& p = gathered[k];
+                const ChartTape::TapePrint& p = gathered[k];
                 d.addRow({readoutStamp(p.time, QStringLiteral("HH:mm:ss.zzz")), price(p.price), readoutAmount(p.size),
                           p.buy ? tr_("BUY") : tr_("SELL")},
                          p.buy ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
@@ -192,7 +194,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                         "chart and I do not reconstruct the ones that rolled off \u2014 a rebuilt tape is not a "
                         "tape.")
                         .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")))
-                        .arg(ChartCanvasV3::kTapeCapacity));
+                        .arg(ChartTape::kTapeCapacity));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
@@ -326,12 +327,12 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     }
 
     // 9. The largest print held within the band (the earliest of equals).
-    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.tapePrints();
+    const std::vector<ChartTape::TapePrint>& tape = chart.tape().tapePrints();
     const size_t count = tape.size();
-    const size_t first = chart.tapeWrapped() ? size_t(chart.tapeHead()) : 0;
-    const ChartCanvasV3::TapePrint* largest = nullptr;
+    const size_t first = chart.tape().tapeWrapped() ? size_t(chart.tape().tapeHead()) : 0;
+    const ChartTape::TapePrint* largest = nullptr;
     for (size_t k = 0; k < count; ++k) {
-        const ChartCanvasV3::TapePrint& print = tape[(first + k) % count];
+        const ChartTape::TapePrint& print = tape[(first + k) % count];
         if (std::abs(print.price - p) <= band && (!largest || print.size > largest->size))
             largest = &print;
     }

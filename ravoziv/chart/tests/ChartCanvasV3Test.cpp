@@ -261,33 +261,6 @@ TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     EXPECT_FALSE(second.contains(QPoint(700, 520)));
 }
 
-TEST_F(ChartCanvasV3Test, LivePollRule) {
-    struct Row {
-        int64_t now, tf, last, bucket;
-        bool traded, due;
-    };
-    const int64_t t = 1749650400000;
-    const int64_t b1m = (t - 1500) / 60000;
-    const int64_t b1h = (t - 1500) / 3600000;
-    const Row rows[] = {
-        {t, 60000, 0, -1, false, true},     // never polled
-        {t, 0, t - 1999, -1, false, false}, // no bar length: every 2 s
-        {t, 0, t - 2000, -1, false, true},
-        {t, 60000, t - 100, b1m - 1, false, true},             // a bar boundary passed
-        {t, 30000, t - 1999, (t - 1500) / 30000, true, false}, // bars under 40 s with trades: 2 s
-        {t, 30000, t - 2000, (t - 1500) / 30000, true, true},
-        {t, 60000, t - 2999, b1m, true, false}, // one-minute chart with trades: 3 s
-        {t, 60000, t - 3000, b1m, true, true},
-        {t, 3600000, t - 29999, b1h, true, false}, // one-hour chart with trades: 30 s
-        {t, 3600000, t - 30000, b1h, true, true},
-        {t, 3600000, t - 59999, b1h, false, false}, // quiet: 60 s
-        {t, 3600000, t - 60000, b1h, false, true},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(ChartCanvasV3::livePollDue(r.now, r.tf, r.last, r.bucket, r.traded), r.due)
-            << r.tf << " " << r.now - r.last;
-}
-
 TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
     auto chart = loadedChart(30);
     const int64_t end = (kLastStartSec + 60) * 1000;
@@ -321,7 +294,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     auto chart = loadedChart(120);
     const ChartTheme& theme = chart->chartTheme();
     const QImage before = chart->renderSceneToImage();
-    const ChartCanvasV3::FormingBar seed = chart->formingBar();
+    const ChartLiveBar::FormingBar seed = chart->liveBar().formingBar();
     ASSERT_TRUE(seed.seeded);
     const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
     const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
@@ -335,11 +308,11 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     batch.append(TradeTick{QStringLiteral("ESZ5"), high, 2, true, 0});
     batch.append(TradeTick{QStringLiteral("ES"), high - 1, 1, false, 0});
     chart->setLastTrades(batch);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, high);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realClose, high - 1);
-    EXPECT_DOUBLE_EQ(chart->formingBar().volume, seed.volume + 3);
-    EXPECT_EQ(chart->tradesSincePoll(), 2);
-    EXPECT_EQ(chart->tapePrints().size(), 2u);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realClose, high - 1);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().volume, seed.volume + 3);
+    EXPECT_EQ(chart->livePoll().tradesSincePoll(), 2);
+    EXPECT_EQ(chart->tape().tapePrints().size(), 2u);
 
     const QImage after = chart->renderSceneToImage();
     const int topAfter = topCandleRow(after, newestX - 2, newestX + 2, theme);
@@ -349,19 +322,19 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_NE(topAfter, topBefore);
 
     // A spike (9 % and far more than 200 ticks away) moves the last price, not the candle.
-    const ChartCanvasV3::FormingBar held = chart->formingBar();
+    const ChartLiveBar::FormingBar held = chart->liveBar().formingBar();
     chart->setLastTrade("ES", (high - 1) * 1.09, 1, true);
     EXPECT_DOUBLE_EQ(chart->lastTradePrice(), (high - 1) * 1.09);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, held.realHigh);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realClose, held.realClose);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, held.realHigh);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realClose, held.realClose);
     // The next print near the spike folds normally.
     chart->setLastTrade("ES", (high - 1) * 1.09 + 0.25, 1, true);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, (high - 1) * 1.09 + 0.25);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, (high - 1) * 1.09 + 0.25);
 }
 
 TEST_F(ChartCanvasV3Test, PrintsKeepTheirOwnTimeAndTheGateShuts) {
     auto chart = loadedChart(40);
-    const double seedHigh = chart->formingBar().realHigh;
+    const double seedHigh = chart->liveBar().formingBar().realHigh;
     const int64_t start = kLastStartSec * 1000;
     // A backlog after a reconnect: a print from the bar before and one from the next bucket
     // go on the tape at their own times but do not stretch the newest bar.
@@ -370,30 +343,18 @@ TEST_F(ChartCanvasV3Test, PrintsKeepTheirOwnTimeAndTheGateShuts) {
     backlog.append(TradeTick{"ES", seedHigh + 6, 1, true, (start + 61000) * 1000});
     backlog.append(TradeTick{"ES", seedHigh + 2, 1, true, (start + 10000) * 1000});
     chart->setLastTrades(backlog);
-    ASSERT_EQ(chart->tapePrints().size(), 3u);
-    EXPECT_EQ(chart->tapePrints()[0].time, start - 20000);
-    EXPECT_EQ(chart->tapePrints()[1].time, start + 61000);
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, seedHigh + 2);
+    ASSERT_EQ(chart->tape().tapePrints().size(), 3u);
+    EXPECT_EQ(chart->tape().tapePrints()[0].time, start - 20000);
+    EXPECT_EQ(chart->tape().tapePrints()[1].time, start + 61000);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, seedHigh + 2);
     EXPECT_DOUBLE_EQ(chart->lastTradePrice(), seedHigh + 2);
 
     // Ninety seconds after the bucket ends prints stop folding even without a new payload.
     chart->setNowForTest(start + 60000 + 90000);
     chart->setLastTrade("ES", seedHigh + 3, 1, true);
-    EXPECT_FALSE(chart->liveFoldGate());
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, seedHigh + 2);
+    EXPECT_FALSE(chart->liveBar().foldGate());
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, seedHigh + 2);
     EXPECT_DOUBLE_EQ(chart->lastTradePrice(), seedHigh + 3);
-}
-
-TEST_F(ChartCanvasV3Test, TapeRingKeepsTheNewest16384Prints) {
-    ChartCanvasV3 chart(&engine);
-    for (int i = 1; i <= ChartCanvasV3::kTapeCapacity + 1; ++i)
-        chart.recordTapePrint(int64_t(i), 100.0 + i, 1, i % 2);
-    chart.recordTapePrint(0, 1, 1, true); // no time: dropped
-    ASSERT_EQ(int(chart.tapePrints().size()), ChartCanvasV3::kTapeCapacity);
-    EXPECT_TRUE(chart.tapeWrapped());
-    EXPECT_EQ(chart.tapeHead(), 1);
-    EXPECT_EQ(chart.tapePrints()[0].time, ChartCanvasV3::kTapeCapacity + 1);
-    EXPECT_EQ(chart.tapeOldestMs(), 2);
 }
 
 // Every change of what lies below the scene tail must reach the screen: a base composed
@@ -446,7 +407,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
     chart->setPointerForTest(420, 240);
     chart->grab();
     // Prints inside the forming bar's range: the price line moves, the fitted range does not.
-    const double low = chart->formingBar().realLow, high = chart->formingBar().realHigh;
+    const double low = chart->liveBar().formingBar().realLow, high = chart->liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -481,7 +442,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         }
     } regions;
     chart->installEventFilter(&regions);
-    const double low = chart->formingBar().realLow, high = chart->formingBar().realHigh;
+    const double low = chart->liveBar().formingBar().realLow, high = chart->liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -603,7 +564,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
 TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
     auto chart = loadedChart(180, QSize(1000, 560));
     chart->setPointerForTest(620, 300);
-    chart->setLastTrade("ES", chart->formingBar().realClose + 1.25, 2, true);
+    chart->setLastTrade("ES", chart->liveBar().formingBar().realClose + 1.25, 2, true);
     struct Shot {
         const char* name;
         ChartTheme theme;

@@ -59,7 +59,8 @@ struct ChartCanvasV3::TestAccess {
         c.m_timeframe = tf;
         c.m_tfDurationMs = durationMs;
     }
-    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
+    // The live state (ChartLiveBar, ChartTape).
+    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_live.setLastTradePriceForTest(price); }
     static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
     static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
     static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
@@ -69,13 +70,10 @@ struct ChartCanvasV3::TestAccess {
     }
     static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
     static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) { c.m_levels = levels; }
-    static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartCanvasV3::TapePrint>& prints) {
-        c.m_tapePrints = prints;
-        c.m_tapeHead = 0;
-        c.m_tapeWrapped = false;
-        c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
+    static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartTape::TapePrint>& prints) {
+        c.m_tape.assignForTest(prints);
     }
-    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
+    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_live.formingBarForTest().seeded = on; }
     static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }

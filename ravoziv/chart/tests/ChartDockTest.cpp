@@ -207,7 +207,7 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     batch.append(TradeTick{QStringLiteral("NQ"), 21000, 2, true, 0});
     window.core()->receivers().trades.call(batch);
     EXPECT_DOUBLE_EQ(chart->lastTradePrice(), 5012.5);
-    EXPECT_EQ(chart->tapePrints().size(), 1u);
+    EXPECT_EQ(chart->tape().tapePrints().size(), 1u);
 
     auto book = std::make_shared<DepthBook>();
     window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
@@ -228,7 +228,7 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 120; }));
     const QImage before = chart->renderSceneToImage();
-    const double high = chart->formingBar().realHigh + 25;
+    const double high = chart->liveBar().formingBar().realHigh + 25;
 
     AppCore& core = *window.core();
     core.symbolBus()->setSymbol(QStringLiteral("es"));
@@ -243,7 +243,7 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
         QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":4,"side":"buy"}})")
             .arg(high, 0, 'f', 2));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->lastTradePrice() == high; }, 5000));
-    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, high);
+    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
     const QImage after = chart->renderSceneToImage();
     // The newest slot at the right end of the plot now reaches the new high.
     const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);

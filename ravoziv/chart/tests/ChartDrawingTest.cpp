@@ -1047,7 +1047,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double close = chart->formingBar().realClose;
+    const double close = chart->liveBar().formingBar().realClose;
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->levelsPassRunsForTest();

@@ -72,7 +72,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     const uint64_t vwap = chart->addStudy("vwap");
     chart->prepareFrame(); // inline pool: the frame computes in full once
     ASSERT_EQ(chart->syncStudyComputes(), 1u);
-    ASSERT_TRUE(chart->liveFoldGate());
+    ASSERT_TRUE(chart->liveBar().foldGate());
     const uint64_t full = chart->studyManager()->fullPasses();
     const uint64_t live = chart->studyManager()->livePasses();
     const QImage before = chart->renderSceneToImage();
@@ -80,7 +80,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     ASSERT_TRUE(std::isfinite(rsiBefore));
 
     // Buyers lift the newest bar eight points in twenty prints.
-    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 20, 0.4));
+    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 20, 0.4));
     chart->prepareFrame();
     EXPECT_GT(lastOf(*chart, rsi), rsiBefore);
     EXPECT_GT(lastOf(*chart, vwap), vwapBefore);
@@ -107,10 +107,10 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     EXPECT_GT(changed, 0) << "the RSI line's end moved";
 
     // More prints, then sellers: every step is again what a full pass gives.
-    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 5, 0.25));
+    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 5, 0.25));
     chart->prepareFrame();
     expectFullPassValues(*chart, "after more buying");
-    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 30, -0.5));
+    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 30, -0.5));
     chart->prepareFrame();
     EXPECT_LT(lastOf(*chart, rsi), rsiBefore);
     expectFullPassValues(*chart, "after the selling");
@@ -132,7 +132,7 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     EXPECT_EQ(chart->studyManager()->fullPasses(), 0u);
     expectFullPassValues(*chart, "as taken over");
 
-    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 12, 0.5));
+    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 12, 0.5));
     chart->prepareFrame();
     EXPECT_EQ(chart->studiesJobId(), 0u) << "a print asks for no job";
     EXPECT_EQ(chart->studyManager()->livePasses(), 1u);

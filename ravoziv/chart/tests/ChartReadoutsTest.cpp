@@ -254,8 +254,8 @@ TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
     t.buy = true;
     t.timeUs = (kMenuLastStartSec * 1000 + 20000) * 1000;
     chart->setLastTrades({t});
-    ASSERT_TRUE(chart->formingBar().seeded);
-    ASSERT_TRUE(chart->liveFoldGate());
+    ASSERT_TRUE(chart->liveBar().formingBar().seeded);
+    ASSERT_TRUE(chart->liveBar().foldGate());
     auto dialog = CandleAutopsy::build(*chart, 59);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(roValue(*dialog, "STATE"), "forming \u2014 not final");

@@ -133,7 +133,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                            live->workspaceJobId() == 0 && full->workspaceJobId() == 0;
                 }));
             } else {
-                const double from = live->formingBar().realClose;
+                const double from = live->liveBar().formingBar().realClose;
                 TradeTickList batch;
                 for (int i = 1; i <= t.prints; ++i)
                     batch.append(TradeTick{QStringLiteral("ES"), from + t.move * i / t.prints, 2, t.move > 0, 0});
@@ -156,7 +156,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         // the forming bar.
         if (scale == 1) {
             EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
-            live->setLastTrades({TradeTick{QStringLiteral("ES"), live->formingBar().realClose + 1.5, 3, true, 0}});
+            live->setLastTrades({TradeTick{QStringLiteral("ES"), live->liveBar().formingBar().realClose + 1.5, 3, true, 0}});
             live->prepareFrame();
             EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
         }

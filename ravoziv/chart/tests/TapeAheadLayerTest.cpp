@@ -18,13 +18,13 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     c->setPointerForTest(-1, -1);
     const double price = std::round((c->shownPriceLo() + (c->shownPriceHi() - c->shownPriceLo()) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
-    ASSERT_TRUE(c->liveFoldGate());
+    ASSERT_TRUE(c->liveBar().foldGate());
     c->prepareFrame();
     const QImage folding = c->renderSceneToImage();
     // Ninety seconds past the newest bar's end, prints stop folding into it.
     c->setNowForTest(kStudyLastStartSec * 1000 + 60000 + 91000);
     c->setLastTrade("ES", price, 1, true);
-    ASSERT_FALSE(c->liveFoldGate());
+    ASSERT_FALSE(c->liveBar().foldGate());
     c->prepareFrame();
     const QImage ahead = c->renderSceneToImage();
 

@@ -15,13 +15,13 @@ using namespace quorvane::studytest;
 
 namespace {
 
-constexpr int kBars = 120;
-int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
+constexpr int kMarkBars = 120;
+int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - i) * 60) * 1000; }
 
 } // namespace
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
-    auto c = loadedChart(kBars, QSize(900, 600));
+    auto c = loadedChart(kMarkBars, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
     c->setPointerForTest(-1, -1);
     c->prepareFrame();
@@ -31,8 +31,8 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     const double mid = (c->shownPriceLo() + c->shownPriceHi()) / 2, span = c->shownPriceHi() - c->shownPriceLo();
     ChartCanvasV3::TradeMark mark;
     mark.active = true;
-    mark.openMs = barMs(openBar) + 30000; // the middle of its minute: the centre of its slot
-    mark.closeMs = barMs(closeBar) + 30000;
+    mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
+    mark.closeMs = markBarMs(closeBar) + 30000;
     mark.favourablePrice = mid + span / 5;
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;

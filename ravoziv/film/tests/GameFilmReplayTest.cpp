@@ -144,9 +144,9 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
         }
         EXPECT_DOUBLE_EQ(film.chart()->lastTradePrice(), last);
         EXPECT_DOUBLE_EQ(film.ladder()->lastTradePrice(), last);
-        ASSERT_TRUE(pumpUntil([&] { return film.chart()->formingBar().seeded &&
-                                           film.chart()->formingBar().time == minute / 1000; }, 5000));
-        const ChartCanvasV3::FormingBar& bar = film.chart()->formingBar();
+        ASSERT_TRUE(pumpUntil([&] { return film.chart()->liveBar().formingBar().seeded &&
+                                           film.chart()->liveBar().formingBar().time == minute / 1000; }, 5000));
+        const ChartLiveBar::FormingBar& bar = film.chart()->liveBar().formingBar();
         if (last > 0) {
             EXPECT_DOUBLE_EQ(bar.realClose, last);
             EXPECT_LE(bar.realHigh, last) << "no later print in the forming bar";
