@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartCrosshair.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/CompareLayer.h"
@@ -49,6 +50,7 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 } // namespace
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    m_crosshair = std::make_unique<ChartCrosshair>();
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);

@@ -27,6 +27,7 @@
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartLivePoll.h"
 #include "chart/ChartMarks.h"
+#include "chart/ChartShapedText.h"
 #include "chart/ChartTape.h"
 #include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
@@ -113,6 +114,10 @@ int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
 
+// The painters of the price and the crosshair (their section of the chart below).
+class ChartCrosshair;
+struct ChartCandleInputs;
+
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
 class VolumeProfileLayer;
@@ -146,11 +151,6 @@ public:
         PriceLabel
     };
 
-    struct ShapedText {
-        sk_sp<SkTextBlob> blob;
-        float width = 0;
-        uint64_t lastUse = 0;
-    };
 
     // The least room between two time labels on the axis, in logical pixels.
     static constexpr float kTimeLabelGap = 8.0f;
@@ -441,32 +441,16 @@ public:
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
-    void drawCandle(SkCanvas* canvas, const CoordinateMapper& mapper, unsigned long index, double open, double high,
-                    double low, double close, bool up, int climaxTier, float barWidth) const;
-    void drawFormingCandle(SkCanvas* canvas) const;
-    void readoutValuesForBar(unsigned long index, double& open, double& high, double& low, double& close,
-                             double& volume) const;
-    void drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
     void drawLevelsThroughLayer(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
-    void drawHeaderReadout(SkCanvas* canvas);
     void drawDynamicOverlay(SkCanvas* canvas);
-    void drawCrosshair(SkCanvas* canvas);
-    const ShapedText& shapedTextCached(const SkFont& font, int variant, const char* utf8);
-    // The header's market state for a symbol at an instant: "RTH", "POST", "GLOBEX", "PRE",
-    // "CLOSED" or "24/7".
-    static const char* headerSessionState(const QString& symbol, int64_t utcSec);
-    // Whether the header calls the chart stale: its last bar not current, or older than two
-    // hours and three bars. A film's chart is as old as its tape by design and never is.
-    static bool headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs);
     QRectF symbolHitRect() const { return m_symbolHitRect; }
     QRectF liveEdgeRect() const { return m_liveEdgeRect; }
     float headerRightEdge() const { return m_headerRightEdge; }
     float hintLeftEdge() const { return m_hintLeftEdge; }
-    int shapedTextCount() const { return int(m_shapedText.size()); }
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
@@ -895,7 +879,6 @@ private:
     void rebuildChartLayer();
     const sk_sp<SkPicture>& chartLayerPicture();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
@@ -963,6 +946,11 @@ private:
     uint64_t m_barsSignature = 0;
     uint64_t m_dataGeneration = 0;
     uint64_t m_studyOutputsGeneration = 0;
+
+    // The painters of the price, the header readout and the crosshair, and their shaped text.
+    ChartCandleInputs candleInputs() const;
+    std::unique_ptr<ChartCrosshair> m_crosshair;
+    ChartShapedText m_text;
 
     // 3. Live price, forming bar, tape and polling
     ChartLiveBar m_live;
@@ -1197,10 +1185,6 @@ private:
     uint32_t m_shadeColor = 0;
     uint64_t m_shadeSignature = 0;
     bool m_shadeValid = false;
-    sk_sp<SkImage> m_readoutCard;
-    uint64_t m_readoutKey = 0;
-    QHash<QString, ShapedText> m_shapedText;
-    uint64_t m_shapedLookups = 0;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCandlesPainter.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -577,7 +578,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         profiles.drawSessionPocOverlays(c, m);
     if (!m_motionRaster)
         drawGammaLadder(c, m);
-    recordPriceLayer(c, m);
+    ChartCandlesPainter::paintPrice(c, m, candleInputs());
     if (studies)
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
@@ -585,40 +586,6 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     if (studies) {
         // The cone statistics are cached in the chart; filling them in is the chart's own state.
         const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
-}
-
-void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    if (m_chartType != ChartType::Candles) {
-        drawPriceSeries(c, m);
-        return;
-    }
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    const uint64_t end = std::min<uint64_t>(count - 1, m_visibleFirst + m_visibleCount);
-    const uint64_t k = uint64_t(double(m_visibleCount) / std::max(double(m_plotWidth), 1.0));
-    const bool ha = !realFamily();
-    const auto o = [&](uint64_t i) { return ha ? r[i].ha_open : r[i].open; };
-    const auto hi = [&](uint64_t i) { return ha ? r[i].ha_high : r[i].high; };
-    const auto lo = [&](uint64_t i) { return ha ? r[i].ha_low : r[i].low; };
-    const auto cl = [&](uint64_t i) { return ha ? r[i].ha_close : r[i].close; };
-    const auto haUp = [&](uint64_t i) { return r[i].ha_close >= r[i].ha_open; };
-    if (k <= 1) {
-        for (uint64_t i = m_visibleFirst; i < end; ++i) {
-            const bool up = m_candleStyle == CandlesHaColor ? haUp(i) : cl(i) >= o(i);
-            drawCandle(c, m, i, o(i), hi(i), lo(i), cl(i), up, r[i].climax_tier, m_effectiveBarWidth);
-        }
-        return;
-    }
-    for (uint64_t g = m_visibleFirst; g < end; g += k) {
-        const uint64_t last = std::min(g + k, end) - 1;
-        double h = hi(g), l = lo(g);
-        for (uint64_t i = g + 1; i <= last; ++i) {
-            h = std::max(h, hi(i));
-            l = std::min(l, lo(i));
-        }
-        const bool up = m_candleStyle == CandlesHaColor ? haUp(last) : cl(last) >= o(g);
-        drawCandle(c, m, g, o(g), h, l, cl(last), up, r[last].climax_tier, m_effectiveBarWidth * float(k));
     }
 }
 

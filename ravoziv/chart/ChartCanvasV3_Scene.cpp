@@ -2,6 +2,9 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCandlesPainter.h"
+#include "chart/ChartCrosshair.h"
+#include "chart/ChartHeaderReadout.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
@@ -223,201 +226,27 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- candles
 
-void ChartCanvasV3::drawCandle(SkCanvas* canvas, const CoordinateMapper& m, unsigned long index, double open,
-                               double high, double low, double close, bool up, int climaxTier, float w) const {
-    const float cx = float(m.plotLeft + (double(index) - double(m_visibleFirst) + 0.5) * m.barWidth);
-    const float xr = std::round(cx);
-    const float yH = std::round(m.priceToY(high)), yL = std::round(m.priceToY(low));
-    const float yO = std::round(m.priceToY(open)), yC = std::round(m.priceToY(close));
-    const float top = std::min(yH, yL), bottom = std::max(yH, yL);
-    const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
-    const int bodyW = std::max(1, int(std::floor(w)) + a);
-    const int wickW = w >= 6 ? 2 : 1;
-    const int t = std::clamp(climaxTier, 0, 6);
-    const bool tier = climaxTier >= 1;
-    uint32_t body, wick, outline;
-    const bool climaxStyle = m_candleStyle == ClimaxBodies;
-    if (climaxStyle) {
-        body = tier ? m_theme.climax[size_t(t)] : (up ? m_theme.haNeutralUpFill : m_theme.haNeutralDownFill);
-        wick = tier ? m_theme.climax[size_t(t)] : (up ? m_theme.haNeutralUpWick : m_theme.haNeutralDownWick);
-        outline = body;
-    } else {
-        body = up ? m_theme.up : m_theme.down;
-        const uint32_t border = up ? m_theme.upBorder : m_theme.downBorder;
-        wick = (t == 2 || t == 3 || t == 5 || t == 6) && tier ? m_theme.climax[size_t(t)] : border;
-        outline = tier ? m_theme.climax[size_t(t)] : border;
-    }
-    SkPaint fill;
-    fill.setAntiAlias(false);
-    if (w < 3) {
-        fill.setColor(tier ? m_theme.climax[size_t(t)] : body);
-        canvas->drawRect(SkRect::MakeLTRB(xr, top, xr + 1, bottom), fill);
-        canvas->drawRect(SkRect::MakeLTRB(xr - 2, yO, xr, yO + 1), fill);
-        canvas->drawRect(SkRect::MakeLTRB(xr + 1, yC, xr + 3, yC + 1), fill);
-        return;
-    }
-    fill.setColor(wick);
-    const float wl = xr - float(wickW / 2);
-    canvas->drawRect(SkRect::MakeLTRB(wl, top, wl + float(wickW), bottom), fill);
-    const float bl = xr - float(bodyW / 2);
-    float bt = std::min(yO, yC), bb = std::max(yO, yC);
-    if (bb - bt < 1)
-        bb = bt + 1;
-    const SkRect bodyRect = SkRect::MakeLTRB(bl, bt, bl + float(bodyW), bb);
-    fill.setColor(body);
-    canvas->drawRect(bodyRect, fill);
-    if (climaxStyle)
-        return;
-    SkPaint stroke;
-    stroke.setStyle(SkPaint::kStroke_Style);
-    stroke.setAntiAlias(false);
-    if (climaxTier == 3 || climaxTier > 5) {
-        stroke.setStrokeWidth(3);
-        stroke.setColor(sceneWithAlpha(m_theme.climax[size_t(t)], 0x40));
-        canvas->drawRect(bodyRect.makeOutset(2, 2), stroke);
-    }
-    if (tier) {
-        stroke.setStrokeWidth(2);
-        stroke.setColor(m_theme.climax[size_t(t)]);
-        canvas->drawRect(bodyRect, stroke);
-    } else if (w >= 5) {
-        stroke.setStrokeWidth(1);
-        stroke.setColor(outline);
-        canvas->drawRect(bodyRect.makeInset(0.5f, 0.5f), stroke);
-    }
-}
-
-void ChartCanvasV3::drawFormingCandle(SkCanvas* canvas) const {
-    const ChartLiveBar::FormingBar& f = m_live.formingBar();
-    const uint64_t count = rowCount();
-    if (!f.seeded || m_chartType != ChartType::Candles || count == 0)
-        return;
-    const uint64_t last = count - 1;
-    if (last < m_visibleFirst || last >= m_visibleFirst + m_visibleCount)
-        return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const bool haUp = f.haClose >= f.haOpen;
-    if (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies)
-        drawCandle(canvas, m, last, f.haOpen, f.haHigh, f.haLow, f.haClose, haUp, f.climax, m_effectiveBarWidth);
-    else
-        drawCandle(canvas, m, last, f.realOpen, f.realHigh, f.realLow, f.realClose,
-                   m_candleStyle == CandlesHaColor ? haUp : f.realClose >= f.realOpen, f.climax, m_effectiveBarWidth);
-}
-
-void ChartCanvasV3::readoutValuesForBar(unsigned long index, double& open, double& high, double& low, double& close,
-                                        double& volume) const {
-    const bool real = realFamily();
-    if (rowCount() == index + 1 && m_live.formingBar().seeded) {
-        const ChartLiveBar::FormingBar& f = m_live.formingBar();
-        open = real ? f.realOpen : f.haOpen;
-        high = real ? f.realHigh : f.haHigh;
-        low = real ? f.realLow : f.haLow;
-        close = real ? f.realClose : f.haClose;
-        volume = f.volume;
-        return;
-    }
-    const auto& r = rows()[index];
-    open = real ? r.open : r.ha_open;
-    high = real ? r.high : r.ha_high;
-    low = real ? r.low : r.ha_low;
-    close = real ? r.close : r.ha_close;
-    volume = r.volume;
-}
-
-void ChartCanvasV3::drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const auto* r = rows();
-    if (!r || m_visibleCount == 0)
-        return;
-    const uint64_t count = rowCount();
-    std::vector<SkPoint> pts;
-    pts.reserve(size_t(m_visibleCount));
-    for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
-        double price = r[i].ha_close;
-        if (i == count - 1 && m_live.lastTradePrice() > 0 && m_live.foldGate())
-            price = m_live.lastTradePrice();
-        pts.push_back(
-            {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});
-    }
-    if (pts.size() < 2)
-        return;
-    const bool inv = m_priceScaleInverted;
-    const bool rising = inv ? pts.back().fY > pts.front().fY : pts.back().fY <= pts.front().fY;
-    const uint32_t color = rising ? m_theme.up : m_theme.down;
-    const float bottom = m_plotTop + m_plotHeight;
-    const SkRect plot = SkRect::MakeLTRB(m_plotLeft, m_plotTop, m_plotLeft + m_plotWidth, bottom);
-    SkPath line, area;
-    area.moveTo(pts.front().fX, bottom);
-    for (size_t i = 0; i < pts.size(); ++i) {
-        if (i == 0)
-            line.moveTo(pts[i].fX, pts[i].fY);
-        else
-            line.lineTo(pts[i].fX, pts[i].fY);
-        area.lineTo(pts[i].fX, pts[i].fY);
-    }
-    area.lineTo(pts.back().fX, bottom);
-    area.close();
-    SkPaint stroke(color);
-    stroke.setStyle(SkPaint::kStroke_Style);
-    stroke.setStrokeWidth(2);
-    stroke.setAntiAlias(true);
-
-    if (m_chartType == ChartType::Area) {
-        float top = bottom;
-        for (const SkPoint& p : pts)
-            top = std::min(top, p.fY);
-        top = std::max(top, m_plotTop);
-        SkPaint fill;
-        fill.setAntiAlias(true);
-        if (top < bottom) {
-            const SkPoint ends[2] = {{0, top}, {0, bottom}};
-            const SkColor colors[2] = {sceneWithAlpha(color, 0x66), sceneWithAlpha(color, 0)};
-            fill.setShader(SkGradientShader::MakeLinear(ends, colors, nullptr, 2, SkTileMode::kClamp));
-        } else {
-            fill.setColor(sceneWithAlpha(color, 0x40));
-        }
-        canvas->save();
-        canvas->clipRect(plot, true);
-        canvas->drawPath(area, fill);
-        canvas->restore();
-        canvas->drawPath(line, stroke);
-        return;
-    }
-    if (m_chartType == ChartType::Baseline) {
-        const auto& baseRow = count >= 2 ? r[count - 2] : r[0];
-        float by = m.priceToY(double(float(baseRow.ha_close)));
-        if (inv)
-            by = 2 * m_plotTop + m_plotHeight - by;
-        by = std::round(by) + 0.5f;
-        if (inv)
-            by = 2 * m_plotTop + m_plotHeight - by;
-        SkPaint band;
-        band.setAntiAlias(true);
-        canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, plot.fTop, plot.fRight, by), true);
-        band.setColor(sceneWithAlpha(inv ? m_theme.down : m_theme.up, 0x33));
-        canvas->drawPath(area, band);
-        canvas->restore();
-        canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, by, plot.fRight, bottom), true);
-        band.setColor(sceneWithAlpha(inv ? m_theme.up : m_theme.down, 0x33));
-        canvas->drawPath(area, band);
-        canvas->restore();
-        SkPaint base(sceneWithAlpha(m_theme.fgDimmed, 0x90));
-        base.setStyle(SkPaint::kStroke_Style);
-        base.setStrokeWidth(1);
-        canvas->drawLine(plot.fLeft, by, plot.fRight, by, base);
-        SkPaint seg;
-        seg.setStyle(SkPaint::kStroke_Style);
-        seg.setStrokeWidth(1.9f);
-        seg.setAntiAlias(true);
-        for (size_t i = 1; i < pts.size(); ++i) {
-            const bool above = (pts[i - 1].fY + pts[i].fY) / 2 <= by;
-            seg.setColor(above != inv ? m_theme.up : m_theme.down);
-            canvas->drawLine(pts[i - 1], pts[i], seg);
-        }
-        return;
-    }
-    canvas->drawPath(line, stroke);
+ChartCandleInputs ChartCanvasV3::candleInputs() const {
+    ChartCandleInputs in;
+    in.rows = rows();
+    in.rowCount = rowCount();
+    in.visibleFirst = m_visibleFirst;
+    in.visibleCount = m_visibleCount;
+    in.plotLeft = m_plotLeft;
+    in.plotTop = m_plotTop;
+    in.plotWidth = m_plotWidth;
+    in.plotHeight = m_plotHeight;
+    in.barWidth = m_effectiveBarWidth;
+    in.series = ChartCandleInputs::Series(int(m_chartType));
+    in.haValues = !realFamily();
+    in.haColour = m_candleStyle == CandlesHaColor;
+    in.climaxBodies = m_candleStyle == ClimaxBodies;
+    in.inverted = m_priceScaleInverted;
+    in.theme = &m_theme;
+    in.lastTradePrice = m_live.lastTradePrice();
+    in.foldGate = m_live.foldGate();
+    in.forming = &m_live.formingBar();
+    return in;
 }
 
 // ---------------------------------------------------------------- scene tail
@@ -431,7 +260,8 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
         if (m_scrollShiftPx != 0)
             canvas->translate(float(m_scrollShiftPx), 0);
-        drawFormingCandle(canvas);
+        ChartCandlesPainter::paintFormingCandle(canvas, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi),
+                                                candleInputs());
         paintLayers(ChartPass::FormingCandle, canvas);
         if (m_studyManager && !m_studyManager->instances.empty()) {
             const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
@@ -796,30 +626,6 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
 }
 
-bool ChartCanvasV3::headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs) {
-    if (film)
-        return false;
-    return !lastBarCurrent || (tfMs > 999 && (nowMs - lastBarMs) / 1000 > std::max<int64_t>(7200, 3 * tfMs / 1000));
-}
-
-const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utcSec) {
-    if (isCryptoSymbol(symbol))
-        return "24/7";
-    // The session phase is the exchange's (market/), on the futures clock for a contract.
-    switch (sessionPhaseAt(utcSec, isFuturesContractSymbol(symbol), &isUsMarketHoliday)) {
-    case PhasePreMarket:
-        return QT_TR_NOOP("PRE");
-    case PhaseRegular:
-        return QT_TR_NOOP("RTH");
-    case PhaseAfterHours:
-        return QT_TR_NOOP("POST");
-    case PhaseOvernight:
-        return QT_TR_NOOP("GLOBEX");
-    default:
-        return QT_TR_NOOP("CLOSED");
-    }
-}
-
 // What changes only with the view, the data or the settings, painted into the cached chrome:
 // the header line with the market's session state, the view hint and the price-axis labels on
 // the grid's steps (the labels and the grid lines coincide).
@@ -840,7 +646,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
     const int64_t at = m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
-    const QByteArray sessionText = tr_(headerSessionState(shown, at)).toUtf8();
+    const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
                   sessionText.constData());
     SkPaint ink(m_theme.fg);
@@ -913,113 +719,6 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- header readout and text cache
 
-const ChartCanvasV3::ShapedText& ChartCanvasV3::shapedTextCached(const SkFont& font, int variant, const char* utf8) {
-    QString key = QString(QChar(u'0' + variant));
-    key += QChar(0x1F);
-    key += QString::fromUtf8(utf8);
-    auto it = m_shapedText.find(key);
-    if (it == m_shapedText.end()) {
-        if (m_shapedText.size() > 768)
-            m_shapedText.clear();
-        const std::string visual = skiaVisual(utf8);
-        const SkFont f = cjkFontFor(font, visual.c_str());
-        ShapedText entry;
-        entry.blob = SkTextBlob::MakeFromString(visual.c_str(), f);
-        entry.width = f.measureText(visual.data(), visual.size(), SkTextEncoding::kUTF8);
-        it = m_shapedText.insert(key, entry);
-    }
-    it->lastUse = ++m_shapedLookups;
-    return *it;
-}
-
-void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (!(m_headerRightEdge > 0) || !r || count == 0)
-        return;
-    const SkFont font = sceneMono(10), pillFont = sceneMono(9);
-    const int d = decimals();
-    const auto& lastRow = r[count - 1];
-    const double p = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (lastRow.close > 0 ? lastRow.close : lastRow.ha_close);
-    const auto& firstRow = r[std::min(m_visibleFirst, count - 1)];
-    const double q = firstRow.close > 0 ? firstRow.close : firstRow.ha_close;
-    const double c = p - q;
-    const double pct = q != 0 ? c / q * 100 : 0;
-    float x = m_headerRightEdge;
-    const float R = std::min(m_hintLeftEdge, float(width())) - 12;
-    const float y = 17;
-    char buf[96];
-    const auto draw = [&](const ShapedText& t, float at, float baseline, uint32_t color) {
-        if (!t.blob)
-            return;
-        SkPaint ink(color);
-        ink.setAntiAlias(true);
-        canvas->drawTextBlob(t.blob, at, baseline, ink);
-    };
-    std::snprintf(buf, sizeof buf, "%.*f", d, p);
-    const ShapedText price = shapedTextCached(font, 0, buf);
-    draw(price, x, y, m_theme.fg);
-    x += price.width + 8;
-
-    const int64_t now = nowMs();
-    const int64_t lastMs = rowTimeMs(lastRow.time);
-    const bool bucket = lastBarBucketIsCurrent();
-    const bool stale = headerStale(m_filmMode, bucket, m_tfDurationMs, now, lastMs);
-    QByteArray pill;
-    uint32_t pillColor = m_theme.accent;
-    if (m_loading && stale && now - m_loadStartMs <= 14999) {
-        pill = tr_("LOADING %1...").arg(m_timeframe.toUpper()).toUtf8();
-    } else if (stale) {
-        const long long a = std::max<long long>(0, (now - lastMs) / 1000);
-        char age[32];
-        if (a <= 5399)
-            std::snprintf(age, sizeof age, "%lldm", a / 60);
-        else if (a < 172800)
-            std::snprintf(age, sizeof age, "%lldh", a / 3600);
-        else
-            std::snprintf(age, sizeof age, "%lldd", a / 86400);
-        pill = tr_("STALE %1").arg(QString::fromLatin1(age)).toUtf8();
-        pillColor = isStandardTimeWeekend(now) ? m_theme.accent : m_theme.down;
-    }
-    float e = 0;
-    ShapedText pillText;
-    if (!pill.isEmpty()) {
-        pillText = shapedTextCached(pillFont, 1, pill.constData());
-        e = pillText.width + 12;
-    }
-    std::snprintf(buf, sizeof buf, "%+.*f (%+.2f%%)", d, c, pct);
-    const ShapedText change = shapedTextCached(font, 0, buf);
-    if (x + change.width + (pill.isEmpty() ? 0 : e + 12) <= R) {
-        draw(change, x, y, c >= 0 ? m_theme.up : m_theme.down);
-        x += change.width + 12;
-    }
-    if (!pill.isEmpty() && x + e <= R) {
-        const SkRect box = SkRect::MakeLTRB(x, 5, x + pillText.width + 12, 19);
-        canvas->drawRect(box, SkPaint(sceneWithAlpha(pillColor, 0x22)));
-        SkPaint rim(sceneWithAlpha(pillColor, 0x88));
-        rim.setStyle(SkPaint::kStroke_Style);
-        rim.setStrokeWidth(1);
-        canvas->drawRect(box, rim);
-        draw(pillText, x + 6, 17, pillColor);
-        x += e + 10;
-    }
-    if (!m_filmMode && bucket && m_tfDurationMs <= 86399999) {
-        const int64_t end = lastBarEndMs();
-        if (end > 0) {
-            const int64_t fixed = fixedNowMsRef();
-            const int64_t clock = fixed != 0 ? fixed : now;
-            const long long s = std::max<long long>(0, (end - clock + 999) / 1000);
-            if (end - clock < 3599001)
-                std::snprintf(buf, sizeof buf, "\xC2\xB7 %lld:%02lld", s / 60, s % 60);
-            else
-                std::snprintf(buf, sizeof buf, "\xC2\xB7 %lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
-            const ShapedText countdown = shapedTextCached(font, 0, buf);
-            if (x + countdown.width <= R)
-                draw(countdown, x, y, m_theme.fgDimmed);
-        }
-    }
-}
-
 // ---------------------------------------------------------------- dynamic overlay
 
 void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
@@ -1034,7 +733,27 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_symbol.toStdString(),
                          nowMs() - m_loadStartMs);
     }
-    drawHeaderReadout(canvas);
+    {
+        ChartHeaderInputs in;
+        in.rows = r;
+        in.rowCount = count;
+        in.visibleFirst = m_visibleFirst;
+        in.lastTradePrice = m_live.lastTradePrice();
+        in.decimals = decimals();
+        in.headerRightEdge = m_headerRightEdge;
+        in.hintLeftEdge = m_hintLeftEdge;
+        in.width = width();
+        in.nowMs = nowMs();
+        in.bucketCurrent = lastBarBucketIsCurrent();
+        in.filmMode = m_filmMode;
+        in.tfDurationMs = m_tfDurationMs;
+        in.loading = m_loading;
+        in.loadStartMs = m_loadStartMs;
+        in.timeframe = m_timeframe;
+        in.lastBarEndMs = lastBarEndMs();
+        in.theme = &m_theme;
+        ChartHeaderReadout::paint(canvas, in, m_text);
+    }
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     const float W = float(width()), H = float(height());
     const float plotBottom = m_plotTop + m_plotHeight;
@@ -1078,7 +797,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             pill.setAntiAlias(true);
             canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
             std::snprintf(buf, sizeof buf, "%.*f", d, pills[i].price);
-            const ShapedText& text = shapedTextCached(font, 0, buf);
+            const ChartShapedText::ShapedText& text = m_text.shaped(font, 0, buf);
             if (text.blob)
                 canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
         }
@@ -1122,7 +841,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
                 text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
             }
-            const ShapedText& shaped = shapedTextCached(font, 0, text.constData());
+            const ChartShapedText::ShapedText& shaped = m_text.shaped(font, 0, text.constData());
             if (!shaped.blob)
                 continue;
             const float cx = m.xForRow(double(idx));
@@ -1138,7 +857,34 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         }
     }
 
-    drawCrosshair(canvas);
+    if (pointerInPlot()) {
+        ChartCrosshairInputs in;
+        in.pointerX = m_mouse.x();
+        in.pointerY = m_mouse.y();
+        in.width = width();
+        in.canvasWidth = m_canvasWidth;
+        in.devicePixelRatio = float(devicePixelRatioF());
+        in.mapper = &m;
+        in.plotLeft = m_plotLeft;
+        in.plotTop = m_plotTop;
+        in.plotWidth = m_plotWidth;
+        in.plotHeight = m_plotHeight;
+        in.visibleFirst = m_visibleFirst;
+        in.visibleCount = m_visibleCount;
+        in.rows = r;
+        in.rowCount = count;
+        in.decimals = d;
+        in.percentScale = m_priceScaleMode == PriceScaleMode::Percent;
+        in.indexedScale = m_priceScaleMode == PriceScaleMode::Indexed;
+        in.percentBase = m_percentBase;
+        in.tfDurationMs = m_tfDurationMs;
+        in.datesHidden = m_datesHidden;
+        in.realFamily = realFamily();
+        in.forming = &m_live.formingBar();
+        in.theme = &m_theme;
+        in.themeSignature = m_themeSignature;
+        m_crosshair->paint(canvas, in, m_text);
+    }
 
     // A crosshair linked from another chart, by its fraction of the plot or by its time.
     SkPaint linked(sceneWithAlpha(m_theme.accent, 0x70));
@@ -1160,7 +906,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     if (m_visibleFirst + m_visibleCount < count) {
         static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
         const QByteArray text = tr_("LIVE").toUtf8() + arrow;
-        const ShapedText& shaped = shapedTextCached(sceneMono(9), 1, text.constData());
+        const ChartShapedText::ShapedText& shaped = m_text.shaped(sceneMono(9), 1, text.constData());
         const float bw = shaped.width + 14;
         const float left = m_plotLeft + m_plotWidth - bw - 8, top = plotBottom - 24;
         const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
@@ -1178,190 +924,6 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
         }
         m_liveEdgeRect = QRectF(left, top, bw, 16);
-    }
-}
-
-void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
-    if (!pointerInPlot())
-        return;
-    const int W = width();
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const float mx = float(m_mouse.x()), my = float(m_mouse.y());
-    const double f = m.firstPos + (mx - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-    uint64_t idx = uint64_t(std::floor(std::max(f, 0.0)));
-    idx = std::min<uint64_t>(idx, m_visibleFirst + m_visibleCount - 1);
-    const float cx = m.xForRow(double(idx));
-    SkPaint line(sceneWithAlpha(m_theme.fgDimmed, 0xB0));
-    line.setStyle(SkPaint::kStroke_Style);
-    line.setStrokeWidth(1);
-    line.setPathEffect(sceneDash44());
-    chartVerticalLine(canvas, cx, m_plotTop, m_plotTop + m_plotHeight, line, 8);
-    chartHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, my + 0.5f, line, 8);
-
-    const SkFont font = sceneMono(10);
-    const int d = decimals();
-    char buf[64];
-    const double q = m.yToPrice(my);
-    canvas->drawRect(SkRect::MakeLTRB(float(W - 64), my - 7, float(W), my + 7), SkPaint(m_theme.borderStrong));
-    if (m_priceScaleMode == PriceScaleMode::Percent && m_percentBase > 0)
-        std::snprintf(buf, sizeof buf, "%+.2f%%", (q / m_percentBase - 1) * 100);
-    else if (m_priceScaleMode == PriceScaleMode::Indexed && m_percentBase > 0)
-        std::snprintf(buf, sizeof buf, "%.1f", q / m_percentBase * 100);
-    else
-        std::snprintf(buf, sizeof buf, "%.*f", d, q);
-    SkPaint fgInk(m_theme.fg);
-    fgInk.setAntiAlias(true);
-    const ShapedText pricePill = shapedTextCached(font, 0, buf);
-    if (pricePill.blob)
-        canvas->drawTextBlob(pricePill.blob, float(W - 64 + 5), my + 3, fgInk);
-
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (!r || count == 0)
-        return;
-    const uint64_t j = std::min({idx, m_visibleFirst + m_visibleCount - 1, count - 1});
-    const int64_t ms = rowTimeMs(r[j].time);
-    std::tm tm{};
-    displayTm(long(ms / 1000), &tm);
-    char suffix[16] = {0};
-    displaySuffix(long(ms / 1000), suffix, sizeof suffix);
-    if (m_tfDurationMs < 86400000 || m_datesHidden)
-        std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
-    else if (currentLocale() == QLatin1String("en"))
-        std::strftime(buf, sizeof buf, "%b %d", &tm);
-    else
-        std::snprintf(
-            buf, sizeof buf, "%s",
-            uiDate(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QStringLiteral("MMM dd")).toUtf8().constData());
-    const ShapedText timeText = shapedTextCached(font, 0, buf);
-    const float bottom = m_plotTop + m_plotHeight;
-    if (m_plotWidth > timeText.width + 12) {
-        const float left =
-            std::clamp(cx - (timeText.width + 10) / 2, m_plotLeft, m_plotLeft + m_plotWidth - timeText.width - 10);
-        canvas->drawRect(SkRect::MakeLTRB(left, bottom + 2, left + timeText.width + 10, bottom + 16),
-                         SkPaint(m_theme.borderStrong));
-        if (timeText.blob)
-            canvas->drawTextBlob(timeText.blob, left + 5, bottom + 13, fgInk);
-    }
-    if (idx < m_visibleFirst || idx >= m_visibleFirst + m_visibleCount || idx >= count)
-        return;
-
-    // The bar readout card, rendered once per content into an image at the device ratio.
-    double o, h, l, c, v;
-    readoutValuesForBar(idx, o, h, l, c, v);
-    const bool real = realFamily();
-    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
-    const uint32_t cc = c >= pc ? m_theme.up : m_theme.down;
-    char texts[7][48];
-    std::snprintf(texts[0], 24, "%.*f", d, o);
-    std::snprintf(texts[1], 24, "%.*f", d, h);
-    std::snprintf(texts[2], 24, "%.*f", d, l);
-    std::snprintf(texts[3], 24, "%.*f", d, c);
-    std::snprintf(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
-    std::snprintf(texts[5], 24, "%.0f", v);
-    const bool formingRow = idx + 1 == count && m_live.formingBar().seeded;
-    const double buy = formingRow ? m_live.formingBar().buyVolume : r[idx].buy_volume;
-    const double sell = formingRow ? m_live.formingBar().sellVolume : r[idx].sell_volume;
-    const double delta = buy - sell;
-    const bool fractional = std::abs(delta - std::round(delta)) > 1e-9;
-    const bool zero = fractional ? std::abs(delta) < 0.005 : std::abs(delta) < 0.5;
-    const bool split = std::max(buy, sell) > 0;
-    uint32_t dc = m_theme.fgMuted;
-    if (v > 0 && !split) {
-        std::snprintf(texts[6], 24, "--");
-    } else if (zero) {
-        std::snprintf(texts[6], 24, "0");
-    } else {
-        std::snprintf(texts[6], 24, "%+.*f", fractional ? 2 : 0, delta);
-        if (split)
-            dc = delta > 0 ? m_theme.up : m_theme.down;
-    }
-    char header[96];
-    displayTm(long(ms / 1000), &tm);
-    // Month and day names in the language of the moment; the clock as it is.
-    const QDate headerDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    if (m_tfDurationMs < 86400000 || m_datesHidden) {
-        char clock[16];
-        std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
-        const QByteArray day =
-            m_datesHidden ? QByteArray() : uiDate(headerDate, QStringLiteral("MMM dd")).toUtf8() + "  ";
-        std::snprintf(header, sizeof header, "%s%s %s", day.constData(), clock, suffix);
-    } else {
-        std::snprintf(header, sizeof header, "%s",
-                      uiDate(headerDate, QStringLiteral("ddd MMM dd yyyy")).toUtf8().constData());
-    }
-    // The value names: prices keep their letters, the rest is looked up.
-    static const char* const kLabels[7] = {"O", "H", "L", "C", QT_TR_NOOP("CHG"), QT_TR_NOOP("VOL"), QT_TR_NOOP("DLT")};
-    QByteArray labels[7];
-    for (int i = 0; i < 7; ++i)
-        labels[i] = i < 4 ? QByteArray(kLabels[i]) : tr_(kLabels[i]).toUtf8();
-    uint64_t key = 1469598103934665603ull;
-    const auto mix = [&key](const char* s) {
-        for (; *s; ++s)
-            key = (key ^ uint8_t(*s)) * 1099511628211ull;
-        key = (key ^ 0x1F) * 1099511628211ull;
-    };
-    mix(header);
-    for (const auto& t : texts)
-        mix(t);
-    for (const QByteArray& t : labels)
-        mix(t.constData());
-    key = (key ^ cc) * 1099511628211ull;
-    key = (key ^ dc) * 1099511628211ull;
-    key = (key ^ m_themeSignature) * 1099511628211ull;
-    const float dpr = float(devicePixelRatioF());
-    if (!m_readoutCard || key != m_readoutKey) {
-        float cw = measureAscii(font, header, std::strlen(header));
-        for (int i = 0; i < 7; ++i) {
-            // A value name longer than the English ones widens the card rather than meet its value.
-            const float name = font.measureText(labels[i].constData(), size_t(labels[i].size()), SkTextEncoding::kUTF8);
-            const float value = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
-            cw = std::max(cw, value + std::max(0.0f, name - 24));
-        }
-        cw += 32 + 16;
-        if (sk_sp<SkSurface> s = SkSurfaces::Raster(
-                SkImageInfo::MakeN32Premul(int(std::ceil((cw + 1) * dpr)), int(std::ceil(115 * dpr))))) {
-            SkCanvas* k = s->getCanvas();
-            k->clear(SK_ColorTRANSPARENT);
-            k->scale(dpr, dpr);
-            SkPaint panel(sceneWithAlpha(m_theme.bgPanel, 0xF0));
-            panel.setAntiAlias(true);
-            // In bands of 38 rows: a translucent fill of more than 95 rows goes to Qt's pool.
-            for (float band = 0; band < 114; band += 38)
-                k->drawRect(SkRect::MakeLTRB(0, band, cw, band + 38), panel);
-            SkPaint rim(m_theme.borderStrong);
-            rim.setStyle(SkPaint::kStroke_Style);
-            rim.setStrokeWidth(0);
-            k->drawRect(SkRect::MakeLTRB(0, 0, cw, 114), rim);
-            SkPaint accent(m_theme.accent);
-            accent.setAntiAlias(true);
-            drawCachedText(k, header, 8, 15, font, accent);
-            const uint32_t colors[7] = {m_theme.fg, m_theme.fg, m_theme.fg, cc, cc, m_theme.fgMuted, dc};
-            for (int i = 0; i < 7; ++i) {
-                const float by = 29.0f + 13.0f * float(i);
-                SkPaint lab(m_theme.fgMuted);
-                lab.setAntiAlias(true);
-                k->drawString(labels[i].constData(), 8, by, font, lab);
-                SkPaint val(colors[i]);
-                val.setAntiAlias(true);
-                const float vw = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
-                k->drawString(texts[i], cw - 8 - vw, by, font, val);
-            }
-            s->endPainting();
-            m_readoutCard = s->makeImageSnapshot();
-            m_readoutKey = key;
-        }
-    }
-    if (m_readoutCard) {
-        const SkISize base = canvas->getBaseLayerSize();
-        const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : dpr;
-        canvas->save();
-        canvas->resetMatrix();
-        if (std::abs(dev - dpr) > 1e-3f)
-            canvas->scale(dev / dpr, dev / dpr);
-        canvas->drawImage(m_readoutCard, std::floor(std::floor(m_plotLeft + 4) * dpr),
-                          std::floor(std::floor(m_plotTop + 4) * dpr));
-        canvas->restore();
     }
 }
 

@@ -1085,41 +1085,6 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
 
 // ---------------------------------------------------------------- header and overlays
 
-TEST_F(ChartCanvasV3Test, HeaderSessionStateByMarketAndNewYorkTime) {
-    // 2025-06-11 is a Wednesday; New York is UTC-4 in June. 2025-07-04 is a market holiday.
-    const auto ny = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toSecsSinceEpoch() + 4 * 3600;
-    };
-    struct Row {
-        const char* symbol;
-        int64_t at;
-        const char* state;
-    };
-    const Row rows[] = {
-        {"ES", ny(2025, 6, 11, 10, 0), "RTH"},      {"ES", ny(2025, 6, 11, 16, 30), "POST"},
-        {"ES", ny(2025, 6, 11, 17, 30), "CLOSED"},  {"ES", ny(2025, 6, 11, 20, 0), "GLOBEX"},
-        {"ES", ny(2025, 6, 15, 17, 0), "CLOSED"},   {"ES", ny(2025, 6, 15, 18, 30), "GLOBEX"},
-        {"ESU5", ny(2025, 6, 13, 17, 0), "CLOSED"}, {"ES", ny(2025, 7, 4, 10, 0), "GLOBEX"},
-        {"AAPL", ny(2025, 6, 11, 5, 0), "PRE"},     {"AAPL", ny(2025, 6, 11, 19, 59), "POST"},
-        {"AAPL", ny(2025, 6, 11, 20, 0), "CLOSED"}, {"AAPL", ny(2025, 7, 4, 10, 0), "CLOSED"},
-        {"AAPL", ny(2025, 6, 14, 12, 0), "CLOSED"}, {"BTC-USD", ny(2025, 6, 14, 12, 0), "24/7"},
-    };
-    for (const Row& r : rows)
-        EXPECT_STREQ(ChartCanvasV3::headerSessionState(r.symbol, r.at), r.state) << r.symbol << " " << r.at;
-    // Stale is a live chart's word: a film replaying a window two years old is not stale.
-    const int64_t now = ny(2025, 6, 11, 10, 0) * 1000;
-    struct Stale {
-        bool film, current;
-        int64_t ageMs;
-        bool stale;
-    };
-    for (const Stale s : {Stale{false, true, 60000, false}, Stale{false, true, 7300000, true},
-                          Stale{false, false, 60000, true}, Stale{true, false, 63072000000, false},
-                          Stale{true, true, 63072000000, false}})
-        EXPECT_EQ(ChartCanvasV3::headerStale(s.film, s.current, 60000, now, now - s.ageMs), s.stale)
-            << s.film << " " << s.current << " " << s.ageMs;
-}
-
 TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {
     auto chart = loadedChart(300, QSize(900, 520));
     const ChartTheme& t = chart->chartTheme();

@@ -1,0 +1,254 @@
+// The crosshair and its bar card (see ChartCrosshair.h).
+#include "chart/ChartCrosshair.h"
+
+#include "chart/ChartLines.h"
+#include "chart/ChartShapedText.h"
+#include "chart/ChartTheme.h"
+#include "chart/Viewport.h"
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
+
+#include "quorvane_engine.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace quorvane {
+namespace {
+
+SkColor crosshairWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
+
+SkFont crosshairMono(float size) { return SkFont(monoTypeface(), size); }
+
+const sk_sp<SkPathEffect>& crosshairDash44() {
+    static const sk_sp<SkPathEffect> effect = [] {
+        const SkScalar intervals[] = {4, 4};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return effect;
+}
+
+} // namespace
+
+ChartCrosshair::ChartCrosshair() = default;
+ChartCrosshair::~ChartCrosshair() = default;
+
+void ChartCrosshair::readoutValues(const ChartCrosshairInputs& in, unsigned long index, double& open, double& high,
+                                   double& low, double& close, double& volume) {
+    const bool real = in.realFamily;
+    if (in.rowCount == index + 1 && in.forming && in.forming->seeded) {
+        const ChartLiveBar::FormingBar& f = *in.forming;
+        open = real ? f.realOpen : f.haOpen;
+        high = real ? f.realHigh : f.haHigh;
+        low = real ? f.realLow : f.haLow;
+        close = real ? f.realClose : f.haClose;
+        volume = f.volume;
+        return;
+    }
+    const auto& r = in.rows[index];
+    open = real ? r.open : r.ha_open;
+    high = real ? r.high : r.ha_high;
+    low = real ? r.low : r.ha_low;
+    close = real ? r.close : r.ha_close;
+    volume = r.volume;
+}
+
+void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, ChartShapedText& text) {
+    const ChartTheme& theme = *in.theme;
+    using ShapedText = ChartShapedText::ShapedText;
+    const int W = in.width;
+    const CoordinateMapper& m = *in.mapper;
+    const float mx = float(in.pointerX), my = float(in.pointerY);
+    const double f = m.firstPos + (mx - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    uint64_t idx = uint64_t(std::floor(std::max(f, 0.0)));
+    idx = std::min<uint64_t>(idx, in.visibleFirst + in.visibleCount - 1);
+    const float cx = m.xForRow(double(idx));
+    SkPaint line(crosshairWithAlpha(theme.fgDimmed, 0xB0));
+    line.setStyle(SkPaint::kStroke_Style);
+    line.setStrokeWidth(1);
+    line.setPathEffect(crosshairDash44());
+    chartVerticalLine(canvas, cx, in.plotTop, in.plotTop + in.plotHeight, line, 8);
+    chartHorizontalLine(canvas, in.plotLeft, in.plotLeft + in.plotWidth, my + 0.5f, line, 8);
+
+    const SkFont font = crosshairMono(10);
+    const int d = in.decimals;
+    char buf[64];
+    const double q = m.yToPrice(my);
+    canvas->drawRect(SkRect::MakeLTRB(float(W - 64), my - 7, float(W), my + 7), SkPaint(theme.borderStrong));
+    if (in.percentScale && in.percentBase > 0)
+        std::snprintf(buf, sizeof buf, "%+.2f%%", (q / in.percentBase - 1) * 100);
+    else if (in.indexedScale && in.percentBase > 0)
+        std::snprintf(buf, sizeof buf, "%.1f", q / in.percentBase * 100);
+    else
+        std::snprintf(buf, sizeof buf, "%.*f", d, q);
+    SkPaint fgInk(theme.fg);
+    fgInk.setAntiAlias(true);
+    const ShapedText pricePill = text.shaped(font, 0, buf);
+    if (pricePill.blob)
+        canvas->drawTextBlob(pricePill.blob, float(W - 64 + 5), my + 3, fgInk);
+
+    const auto* r = in.rows;
+    const uint64_t count = in.rowCount;
+    if (!r || count == 0)
+        return;
+    const uint64_t j = std::min({idx, in.visibleFirst + in.visibleCount - 1, count - 1});
+    const int64_t ms = r[j].time > 1000000000000LL ? r[j].time : r[j].time * 1000;
+    std::tm tm{};
+    displayTm(long(ms / 1000), &tm);
+    char suffix[16] = {0};
+    displaySuffix(long(ms / 1000), suffix, sizeof suffix);
+    if (in.tfDurationMs < 86400000 || in.datesHidden)
+        std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
+    else if (currentLocale() == QLatin1String("en"))
+        std::strftime(buf, sizeof buf, "%b %d", &tm);
+    else
+        std::snprintf(
+            buf, sizeof buf, "%s",
+            uiDate(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QStringLiteral("MMM dd")).toUtf8().constData());
+    const ShapedText timeText = text.shaped(font, 0, buf);
+    const float bottom = in.plotTop + in.plotHeight;
+    if (in.plotWidth > timeText.width + 12) {
+        const float left =
+            std::clamp(cx - (timeText.width + 10) / 2, in.plotLeft, in.plotLeft + in.plotWidth - timeText.width - 10);
+        canvas->drawRect(SkRect::MakeLTRB(left, bottom + 2, left + timeText.width + 10, bottom + 16),
+                         SkPaint(theme.borderStrong));
+        if (timeText.blob)
+            canvas->drawTextBlob(timeText.blob, left + 5, bottom + 13, fgInk);
+    }
+    if (idx < in.visibleFirst || idx >= in.visibleFirst + in.visibleCount || idx >= count)
+        return;
+
+    // The bar readout card, rendered once per content into an image at the device ratio.
+    double o, h, l, c, v;
+    readoutValues(in, idx, o, h, l, c, v);
+    const bool real = in.realFamily;
+    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
+    const uint32_t cc = c >= pc ? theme.up : theme.down;
+    char texts[7][48];
+    std::snprintf(texts[0], 24, "%.*f", d, o);
+    std::snprintf(texts[1], 24, "%.*f", d, h);
+    std::snprintf(texts[2], 24, "%.*f", d, l);
+    std::snprintf(texts[3], 24, "%.*f", d, c);
+    std::snprintf(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
+    std::snprintf(texts[5], 24, "%.0f", v);
+    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
+    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
+    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
+    const double delta = buy - sell;
+    const bool fractional = std::abs(delta - std::round(delta)) > 1e-9;
+    const bool zero = fractional ? std::abs(delta) < 0.005 : std::abs(delta) < 0.5;
+    const bool split = std::max(buy, sell) > 0;
+    uint32_t dc = theme.fgMuted;
+    if (v > 0 && !split) {
+        std::snprintf(texts[6], 24, "--");
+    } else if (zero) {
+        std::snprintf(texts[6], 24, "0");
+    } else {
+        std::snprintf(texts[6], 24, "%+.*f", fractional ? 2 : 0, delta);
+        if (split)
+            dc = delta > 0 ? theme.up : theme.down;
+    }
+    char header[96];
+    displayTm(long(ms / 1000), &tm);
+    // Month and day names in the language of the moment; the clock as it is.
+    const QDate headerDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if (in.tfDurationMs < 86400000 || in.datesHidden) {
+        char clock[16];
+        std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
+        const QByteArray day =
+            in.datesHidden ? QByteArray() : uiDate(headerDate, QStringLiteral("MMM dd")).toUtf8() + "  ";
+        std::snprintf(header, sizeof header, "%s%s %s", day.constData(), clock, suffix);
+    } else {
+        std::snprintf(header, sizeof header, "%s",
+                      uiDate(headerDate, QStringLiteral("ddd MMM dd yyyy")).toUtf8().constData());
+    }
+    // The value names: prices keep their letters, the rest is looked up.
+    static const char* const kLabels[7] = {"O", "H", "L", "C", QT_TR_NOOP("CHG"), QT_TR_NOOP("VOL"), QT_TR_NOOP("DLT")};
+    QByteArray labels[7];
+    for (int i = 0; i < 7; ++i)
+        labels[i] = i < 4 ? QByteArray(kLabels[i]) : tr_(kLabels[i]).toUtf8();
+    uint64_t key = 1469598103934665603ull;
+    const auto mix = [&key](const char* s) {
+        for (; *s; ++s)
+            key = (key ^ uint8_t(*s)) * 1099511628211ull;
+        key = (key ^ 0x1F) * 1099511628211ull;
+    };
+    mix(header);
+    for (const auto& t : texts)
+        mix(t);
+    for (const QByteArray& t : labels)
+        mix(t.constData());
+    key = (key ^ cc) * 1099511628211ull;
+    key = (key ^ dc) * 1099511628211ull;
+    key = (key ^ in.themeSignature) * 1099511628211ull;
+    const float dpr = in.devicePixelRatio;
+    if (!m_readoutCard || key != m_readoutKey) {
+        float cw = measureAscii(font, header, std::strlen(header));
+        for (int i = 0; i < 7; ++i) {
+            // A value name longer than the English ones widens the card rather than meet its value.
+            const float name = font.measureText(labels[i].constData(), size_t(labels[i].size()), SkTextEncoding::kUTF8);
+            const float value = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
+            cw = std::max(cw, value + std::max(0.0f, name - 24));
+        }
+        cw += 32 + 16;
+        if (sk_sp<SkSurface> s = SkSurfaces::Raster(
+                SkImageInfo::MakeN32Premul(int(std::ceil((cw + 1) * dpr)), int(std::ceil(115 * dpr))))) {
+            SkCanvas* k = s->getCanvas();
+            k->clear(SK_ColorTRANSPARENT);
+            k->scale(dpr, dpr);
+            SkPaint panel(crosshairWithAlpha(theme.bgPanel, 0xF0));
+            panel.setAntiAlias(true);
+            // In bands of 38 rows: a translucent fill of more than 95 rows goes to Qt's pool.
+            for (float band = 0; band < 114; band += 38)
+                k->drawRect(SkRect::MakeLTRB(0, band, cw, band + 38), panel);
+            SkPaint rim(theme.borderStrong);
+            rim.setStyle(SkPaint::kStroke_Style);
+            rim.setStrokeWidth(0);
+            k->drawRect(SkRect::MakeLTRB(0, 0, cw, 114), rim);
+            SkPaint accent(theme.accent);
+            accent.setAntiAlias(true);
+            drawCachedText(k, header, 8, 15, font, accent);
+            const uint32_t colors[7] = {theme.fg, theme.fg, theme.fg, cc, cc, theme.fgMuted, dc};
+            for (int i = 0; i < 7; ++i) {
+                const float by = 29.0f + 13.0f * float(i);
+                SkPaint lab(theme.fgMuted);
+                lab.setAntiAlias(true);
+                k->drawString(labels[i].constData(), 8, by, font, lab);
+                SkPaint val(colors[i]);
+                val.setAntiAlias(true);
+                const float vw = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
+                k->drawString(texts[i], cw - 8 - vw, by, font, val);
+            }
+            s->endPainting();
+            m_readoutCard = s->makeImageSnapshot();
+            m_readoutKey = key;
+        }
+    }
+    if (m_readoutCard) {
+        const SkISize base = canvas->getBaseLayerSize();
+        const float dev = in.canvasWidth > 0 ? float(base.width()) / float(in.canvasWidth) : dpr;
+        canvas->save();
+        canvas->resetMatrix();
+        if (std::abs(dev - dpr) > 1e-3f)
+            canvas->scale(dev / dpr, dev / dpr);
+        canvas->drawImage(m_readoutCard, std::floor(std::floor(in.plotLeft + 4) * dpr),
+                          std::floor(std::floor(in.plotTop + 4) * dpr));
+        canvas->restore();
+    }
+}
+
+} // namespace quorvane

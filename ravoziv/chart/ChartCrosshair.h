@@ -1,0 +1,58 @@
+// The crosshair under the pointer: the dashed lines through the bar and the price, the price and
+// time pills on the axes, and the card of the bar's values in the plot's corner. The card is
+// rendered once per content into an image kept here; the chart hands the rest for the frame.
+#pragma once
+
+#include "chart/ChartLiveBar.h"
+#include "render/canvas/SkRefCnt.h"
+
+#include <cstdint>
+
+class SkCanvas;
+class SkImage;
+struct QuorvaneChartV2HaBar;
+
+namespace quorvane {
+
+class ChartShapedText;
+struct ChartTheme;
+struct CoordinateMapper;
+
+struct ChartCrosshairInputs {
+    int pointerX = -1, pointerY = -1; // inside the plot
+    int width = 0;                    // the widget
+    int canvasWidth = 0;              // the on-screen raster's logical width (0 before one)
+    float devicePixelRatio = 1;
+    const CoordinateMapper* mapper = nullptr; // the shown price range
+    float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+    uint64_t visibleFirst = 0, visibleCount = 0;
+    const QuorvaneChartV2HaBar* rows = nullptr;
+    uint64_t rowCount = 0;
+    int decimals = 2;
+    bool percentScale = false, indexedScale = false; // the price axis against its base
+    double percentBase = 0;
+    int64_t tfDurationMs = 0;
+    bool datesHidden = false;
+    bool realFamily = true; // real prices, else Heikin-Ashi
+    const ChartLiveBar::FormingBar* forming = nullptr;
+    const ChartTheme* theme = nullptr;
+    uint64_t themeSignature = 0;
+};
+
+class ChartCrosshair {
+public:
+    ChartCrosshair();
+    ~ChartCrosshair();
+    void paint(SkCanvas* canvas, const ChartCrosshairInputs& in, ChartShapedText& text);
+    // The card is rendered at the device ratio: a picture at another scale renders it afresh.
+    void dropCache() { m_readoutCard.reset(); }
+    // The values the card shows for a bar: the forming bar's as the prints have grown it.
+    static void readoutValues(const ChartCrosshairInputs& in, unsigned long index, double& open, double& high,
+                              double& low, double& close, double& volume);
+
+private:
+    sk_sp<SkImage> m_readoutCard;
+    uint64_t m_readoutKey = 0;
+};
+
+} // namespace quorvane

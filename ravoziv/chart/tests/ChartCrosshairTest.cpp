@@ -1,0 +1,138 @@
+// The crosshair on its own: the lines through the pointer's bar and price, the price pill on
+// the axis, the bar card in the plot's corner, and the values the card reads for the forming
+// bar.
+#include "ChartPixelKit.h"
+#include "chart/ChartCrosshair.h"
+#include "chart/ChartShapedText.h"
+#include "chart/ChartTheme.h"
+#include "chart/Viewport.h"
+#include "render/canvas/SkCanvas.h"
+
+#include "quorvane_engine.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+constexpr QRgb kCrosshairGround = 0xFF020202;
+
+std::vector<QuorvaneChartV2HaBar> crosshairRows(int n) {
+    std::vector<QuorvaneChartV2HaBar> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto& r = rows[size_t(i)];
+        r.time = 1749650400 - int64_t(n - 1 - i) * 60;
+        r.open = r.ha_open = 100 + i;
+        r.close = r.ha_close = 101 + i;
+        r.high = r.ha_high = 102 + i;
+        r.low = r.ha_low = 99 + i;
+        r.volume = 10;
+        r.buy_volume = 6;
+        r.sell_volume = 4;
+    }
+    return rows;
+}
+
+TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
+    const ChartTheme theme;
+    const auto rows = crosshairRows(40);
+    CoordinateMapper m;
+    m.plotLeft = 10;
+    m.plotTop = 30;
+    m.plotHeight = 400;
+    m.priceHi = 150;
+    m.priceSpan = 60;
+    m.barWidth = 15;
+    ChartCrosshairInputs in;
+    in.pointerX = 300;
+    in.pointerY = 200;
+    in.width = 700;
+    in.mapper = &m;
+    in.plotLeft = 10;
+    in.plotTop = 30;
+    in.plotWidth = 600;
+    in.plotHeight = 400;
+    in.visibleCount = 40;
+    in.rows = rows.data();
+    in.rowCount = rows.size();
+    in.theme = &theme;
+    QImage img(700, 460, QImage::Format_ARGB32_Premultiplied);
+    img.fill(kCrosshairGround);
+    SkCanvas canvas(&img);
+    ChartShapedText text;
+    ChartCrosshair crosshair;
+    crosshair.paint(&canvas, in, text);
+
+    // The vertical line through the centre of the pointer's bar (bar 19: x 10 + 19.5 * 15).
+    const int cx = int(m.xForRow(19.0));
+    int onLine = 0;
+    for (int y = 200; y < 420; ++y)
+        onLine += img.pixel(cx, y) != kCrosshairGround ? 1 : 0;
+    EXPECT_GT(onLine, 60) << "dashed: about half its pixels";
+    EXPECT_LT(onLine, 160);
+    EXPECT_EQ(img.pixel(cx + 3, 300), kCrosshairGround) << "one line, not a band";
+    int across = 0;
+    for (int x = 420; x < 600; ++x)
+        across += img.pixel(x, 200) != kCrosshairGround ? 1 : 0;
+    EXPECT_GT(across, 50) << "the horizontal line at the pointer's price";
+    // The price pill, 64 pixels wide at the widget's right edge.
+    EXPECT_EQ(img.pixel(700 - 2, 200 - 6), QRgb(theme.borderStrong));
+    EXPECT_EQ(img.pixel(700 - 66, 200 - 6), kCrosshairGround);
+    // The card in the plot's top-left corner: the panel colour, nearly opaque.
+    EXPECT_TRUE(studytest::nearColour(img.pixel(10 + 4 + 3, 30 + 4 + 40),
+                                      studytest::inkOver(theme.bgPanel & 0xFFFFFF, 0xF0, kCrosshairGround)));
+
+    // Another price in the same bar shows the same card.
+    in.pointerY = 300;
+    QImage again(700, 460, QImage::Format_ARGB32_Premultiplied);
+    again.fill(kCrosshairGround);
+    SkCanvas second(&again);
+    crosshair.paint(&second, in, text);
+    EXPECT_EQ(studytest::pixelsChanged(img, again, QRect(14, 34, 100, 100)), 0);
+}
+
+TEST(ChartCrosshairTest, TheCardReadsTheFormingBarForTheNewestRow) {
+    const auto rows = crosshairRows(5);
+    ChartLiveBar::FormingBar f;
+    f.seeded = true;
+    f.realOpen = 1;
+    f.realHigh = 2;
+    f.realLow = 3;
+    f.realClose = 4;
+    f.haOpen = 5;
+    f.haHigh = 6;
+    f.haLow = 7;
+    f.haClose = 8;
+    f.volume = 9;
+    ChartCrosshairInputs in;
+    in.rows = rows.data();
+    in.rowCount = rows.size();
+    in.forming = &f;
+    struct Case {
+        const char* what;
+        unsigned long index;
+        bool real, seeded;
+        double open, close, volume;
+    };
+    const Case cases[] = {
+        {"the newest, real", 4, true, true, 1, 4, 9},
+        {"the newest, Heikin-Ashi", 4, false, true, 5, 8, 9},
+        {"the newest before any print", 4, true, false, 104, 105, 10},
+        {"a closed bar", 2, true, true, 102, 103, 10},
+    };
+    for (const Case& c : cases) {
+        in.realFamily = c.real;
+        f.seeded = c.seeded;
+        double o = 0, h = 0, l = 0, cl = 0, v = 0;
+        ChartCrosshair::readoutValues(in, c.index, o, h, l, cl, v);
+        EXPECT_DOUBLE_EQ(o, c.open) << c.what;
+        EXPECT_DOUBLE_EQ(cl, c.close) << c.what;
+        EXPECT_DOUBLE_EQ(v, c.volume) << c.what;
+    }
+}
+
+} // namespace
+} // namespace quorvane
