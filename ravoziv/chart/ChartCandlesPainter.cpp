@@ -56,8 +56,8 @@ void ChartCandlesPainter::paintPrice(SkCanvas* c, const CoordinateMapper& m, con
 }
 
 void ChartCandlesPainter::drawCandle(SkCanvas* canvas, const CoordinateMapper& m, const ChartCandleInputs& in,
-                                     unsigned long index, double open, double high, double low, double close,
-                                     bool up, int climaxTier, float w) {
+                                     unsigned long index, double open, double high, double low, double close, bool up,
+                                     int climaxTier, float w) {
     const ChartTheme& theme = *in.theme;
     const float cx = float(m.plotLeft + (double(index) - double(in.visibleFirst) + 0.5) * m.barWidth);
     const float xr = std::round(cx);
@@ -121,8 +121,7 @@ void ChartCandlesPainter::drawCandle(SkCanvas* canvas, const CoordinateMapper& m
     }
 }
 
-void ChartCandlesPainter::paintFormingCandle(SkCanvas* canvas, const CoordinateMapper& m,
-                                             const ChartCandleInputs& in) {
+void ChartCandlesPainter::paintFormingCandle(SkCanvas* canvas, const CoordinateMapper& m, const ChartCandleInputs& in) {
     if (!in.forming)
         return;
     const ChartLiveBar::FormingBar& f = *in.forming;

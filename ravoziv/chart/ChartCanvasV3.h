@@ -174,12 +174,7 @@ public:
     double tickSize() const { return m_tickSize; }
     const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
     int64_t tfDurationMs() const { return m_tfDurationMs; }
-    bool isLoading() const { return m_loading; }
     QString historyKey() const;
-    uint64_t dataGeneration() const { return m_dataGeneration; }
-    uint64_t workspaceGeneration() const { return m_workspaceGeneration; }
-    uint64_t workspaceJobId() const { return m_workspaceJobId; }
-    bool hasPendingSnapshot() const { return bool(m_pendingSnapshot); }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     CandleStyle candleStyle() const { return m_candleStyle; }
@@ -190,13 +185,11 @@ public:
     bool isActive() const { return m_active; }
     const Viewport& viewport() const { return m_viewport; }
     Viewport& viewportForTest() { return m_viewport; }
-    // The live state: the last price and the forming bar, the tape of recent prints and the
-    // history poll (ChartCanvasV3.cpp feeds them).
+    // The live state: the last price and the forming bar and the tape of recent prints
+    // (ChartCanvasV3.cpp feeds them).
     double lastTradePrice() const { return m_live.lastTradePrice(); }
     const ChartLiveBar& liveBar() const { return m_live; }
     const ChartTape& tape() const { return m_tape; }
-    const ChartLivePoll& livePoll() const { return m_poll; }
-    const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
 
     // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
     // the books build, its bands and its picture

@@ -23,7 +23,7 @@ public:
     };
     // What one print changed.
     struct Fold {
-        bool priceMoved = false; // the last price is another than before
+        bool priceMoved = false;  // the last price is another than before
         bool volumeAdded = false; // the bar took the print's size
     };
 

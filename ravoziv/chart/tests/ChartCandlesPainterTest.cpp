@@ -60,8 +60,8 @@ QRgb bodyAt(const QImage& img, int i) { return img.pixel(i * 20 + 10, 100); }
 TEST(ChartCandlesPainterTest, EachBodyTakesTheColourOfItsStyle) {
     const ChartTheme theme;
     // Bar 1 rises on real prices and falls on Heikin-Ashi ones; bar 2 is the forming bar.
-    const std::vector<QuorvaneChartV2HaBar> rows = {candleRow(0, 100, 100, 100, 100), candleRow(60, 95, 105, 105, 95, 2),
-                                                    candleRow(120, 95, 105, 95, 105)};
+    const std::vector<QuorvaneChartV2HaBar> rows = {
+        candleRow(0, 100, 100, 100, 100), candleRow(60, 95, 105, 105, 95, 2), candleRow(120, 95, 105, 95, 105)};
     struct Case {
         const char* what;
         bool haValues, haColour, climaxBodies;
@@ -95,7 +95,8 @@ TEST(ChartCandlesPainterTest, EachBodyTakesTheColourOfItsStyle) {
 
 TEST(ChartCandlesPainterTest, TheFormingCandleIsTheLiveBar) {
     const ChartTheme theme;
-    const std::vector<QuorvaneChartV2HaBar> rows = {candleRow(0, 100, 100, 100, 100), candleRow(60, 100, 100, 100, 100)};
+    const std::vector<QuorvaneChartV2HaBar> rows = {candleRow(0, 100, 100, 100, 100),
+                                                    candleRow(60, 100, 100, 100, 100)};
     ChartLiveBar::FormingBar f;
     f.seeded = true;
     f.realOpen = 105;

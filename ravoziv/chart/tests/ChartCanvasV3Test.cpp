@@ -160,7 +160,7 @@ TEST_F(ChartCanvasV3Test, NewChartAndSwitches) {
     }
     EXPECT_EQ(symbols.size(), 1);
     EXPECT_EQ(frames.size(), 2);
-    EXPECT_TRUE(chart.isLoading());
+    EXPECT_TRUE(ChartCanvasV3::TestAccess::isLoading(chart));
 }
 
 TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNothing) {
@@ -172,43 +172,44 @@ TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNot
     EXPECT_EQ(chart.barCountForTest(), 0u);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
     ASSERT_TRUE(waitUntil([&] { return chart.barCountForTest() == 50; }));
-    EXPECT_FALSE(chart.isLoading());
+    EXPECT_FALSE(ChartCanvasV3::TestAccess::isLoading(chart));
 
-    const uint64_t workspaceGen = chart.workspaceGeneration();
-    const uint64_t dataGen = chart.dataGeneration();
+    const uint64_t workspaceGen = ChartCanvasV3::TestAccess::workspaceGeneration(chart);
+    const uint64_t dataGen = ChartCanvasV3::TestAccess::dataGeneration(chart);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
     waitUntil([] { return false; }, 60);
-    EXPECT_EQ(chart.workspaceJobId(), 0u);
-    EXPECT_EQ(chart.workspaceGeneration(), workspaceGen);
-    EXPECT_EQ(chart.dataGeneration(), dataGen);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::workspaceJobId(chart), 0u);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::workspaceGeneration(chart), workspaceGen);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), dataGen);
 
     // A payload that only moves the forming bar leaves the completed-bars signature alone.
     QByteArray moved = payload;
     moved.replace("\"volume\":149", "\"volume\":150");
     SnapshotStore::instance().ingestChartJson("ES", "tpo", moved);
-    ASSERT_TRUE(waitUntil([&] { return chart.workspaceGeneration() > workspaceGen; }));
-    EXPECT_EQ(chart.dataGeneration(), dataGen);
+    ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::workspaceGeneration(chart) > workspaceGen; }));
+    EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), dataGen);
 }
 
 TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     auto chart = loadedChart(60);
     // A forced rebuild supersedes the job in flight: the earlier result is never applied.
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(70, kLastStartSec));
-    const uint64_t superseded = chart->workspaceJobId();
+    const uint64_t superseded = ChartCanvasV3::TestAccess::workspaceJobId(*chart);
     ASSERT_NE(superseded, 0u);
     chart->setSymbol("NQ");
     chart->setSymbol("ES");
-    ASSERT_TRUE(waitUntil([&] { return chart->workspaceJobId() == 0 && chart->barCountForTest() == 70; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->barCountForTest() == 70; }));
 
     // During a drag the finished build waits; the release applies it.
     chart->setDragForTest(true);
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(80, kLastStartSec));
-    ASSERT_TRUE(waitUntil([&] { return chart->hasPendingSnapshot(); }));
+    ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart); }));
     EXPECT_EQ(chart->barCountForTest(), 70u);
     chart->setDragForTest(false);
     chart->applyPendingWorkspace();
     EXPECT_EQ(chart->barCountForTest(), 80u);
-    EXPECT_FALSE(chart->hasPendingSnapshot());
+    EXPECT_FALSE(ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart));
 }
 
 TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
@@ -311,7 +312,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
     EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realClose, high - 1);
     EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().volume, seed.volume + 3);
-    EXPECT_EQ(chart->livePoll().tradesSincePoll(), 2);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::livePoll(*chart).tradesSincePoll(), 2);
     EXPECT_EQ(chart->tape().tapePrints().size(), 2u);
 
     const QImage after = chart->renderSceneToImage();
@@ -375,7 +376,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
         {"completed bars",
          [](ChartCanvasV3& c) {
              SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(150, kLastStartSec, 60, 5003.0));
-             waitUntil([&] { return c.workspaceJobId() == 0; });
+             waitUntil([&] { return ChartCanvasV3::TestAccess::workspaceJobId(c) == 0; });
          },
          true},
         {"study outputs", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpStudyOutputs(c); }, false},

@@ -74,6 +74,14 @@ struct ChartCanvasV3::TestAccess {
         c.m_tape.assignForTest(prints);
     }
     static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_live.formingBarForTest().seeded = on; }
+    // The data pipeline and the live poll: what only the tests read of them.
+    static bool isLoading(const ChartCanvasV3& c) { return c.m_loading; }
+    static uint64_t dataGeneration(const ChartCanvasV3& c) { return c.m_dataGeneration; }
+    static uint64_t workspaceGeneration(const ChartCanvasV3& c) { return c.m_workspaceGeneration; }
+    static uint64_t workspaceJobId(const ChartCanvasV3& c) { return c.m_workspaceJobId; }
+    static bool hasPendingSnapshot(const ChartCanvasV3& c) { return bool(c.m_pendingSnapshot); }
+    static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
+    static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_poll; }
     static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }

@@ -1,6 +1,7 @@
 // The primary chart dock built by its registered builder on a window: history from the local
 // service, the settings it restores, the link group's crosshair, trade batches from the
 // fan-out, and the theme overrides.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "WsGateway.h"
@@ -211,9 +212,9 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
 
     auto book = std::make_shared<DepthBook>();
     window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
-    EXPECT_EQ(chart->latestDepthBook(), nullptr);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::latestDepthBook(*chart), nullptr);
     window.core()->receivers().depth.call(QStringLiteral("ES"), book);
-    EXPECT_EQ(chart->latestDepthBook(), book);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::latestDepthBook(*chart), book);
 }
 
 TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {

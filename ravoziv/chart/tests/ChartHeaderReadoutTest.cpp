@@ -44,9 +44,9 @@ TEST(ChartHeaderReadoutTest, HeaderSessionStateByMarketAndNewYorkTime) {
         int64_t ageMs;
         bool stale;
     };
-    for (const Stale s : {Stale{false, true, 60000, false}, Stale{false, true, 7300000, true},
-                          Stale{false, false, 60000, true}, Stale{true, false, 63072000000, false},
-                          Stale{true, true, 63072000000, false}})
+    for (const Stale s :
+         {Stale{false, true, 60000, false}, Stale{false, true, 7300000, true}, Stale{false, false, 60000, true},
+          Stale{true, false, 63072000000, false}, Stale{true, true, 63072000000, false}})
         EXPECT_EQ(ChartHeaderReadout::headerStale(s.film, s.current, 60000, now, now - s.ageMs), s.stale)
             << s.film << " " << s.current << " " << s.ageMs;
 }
@@ -108,7 +108,8 @@ TEST(ChartHeaderReadoutTest, TheStaleAndLoadingPillsInTheirColours) {
         int pillRim = 0;
         for (const uint32_t colour : {theme.down, theme.accent})
             for (int x = 150; x < 900; ++x)
-                pillRim += studytest::nearColour(img.pixel(x, 12), studytest::inkOver(colour & 0xFFFFFF, 0x22, ground), 2);
+                pillRim +=
+                    studytest::nearColour(img.pixel(x, 12), studytest::inkOver(colour & 0xFFFFFF, 0x22, ground), 2);
         if (!c.pill)
             EXPECT_EQ(pillRim, 0) << c.what << ": no pill";
     }

@@ -43,8 +43,8 @@ TEST(ChartLiveBarTest, APrintGrowsTheBarOnlyWhenItMay) {
         {"inside, no size", true, true, 5001.50, 0, true, true, 5002.00, 4999.00, 5001.50, 5000.625, 100, 60},
         {"gate shut: the bucket is not current", true, false, 5004.00, 3, true, false, 5002.00, 4999.00, 5001.00,
          5000.50, 100, 60},
-        {"a spike: 10 % and far more than 200 ticks", true, true, 5501.00, 3, true, false, 5002.00, 4999.00,
-         5001.00, 5000.50, 100, 60},
+        {"a spike: 10 % and far more than 200 ticks", true, true, 5501.00, 3, true, false, 5002.00, 4999.00, 5001.00,
+         5000.50, 100, 60},
         {"not seeded", false, true, 5004.00, 3, true, false, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // the next frame, resumed from the last closed bar and exactly equal to a full pass over the bars
 // the chart shows; the chart-drawn studies are computed on the pool and taken over with their
 // members, and a closing bar resumes them instead of starting over.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
 #include "market/SessionTemplate.h"
@@ -143,7 +144,8 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     chart->setNowForTest(kStudyNowMs + 60000);
     ASSERT_TRUE(
         SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
-    ASSERT_TRUE(waitFor([&] { return chart->barCountForTest() == 2001u && chart->workspaceJobId() == 0; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return chart->barCountForTest() == 2001u && ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0; }));
     EXPECT_EQ(chart->studiesJobId(), 0u);
     chart->prepareFrame();
     EXPECT_EQ(chart->studyManager()->livePasses(), 2u);

@@ -82,7 +82,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     ASSERT_NE(second, first);
     ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0 && built.size() >= 2; }));
     EXPECT_EQ(chart->studyOutputsGeneration(), outputs + 1);
-    EXPECT_EQ(chart->studiesValidGeneration(), chart->dataGeneration());
+    EXPECT_EQ(chart->studiesValidGeneration(), ChartCanvasV3::TestAccess::dataGeneration(*chart));
     EXPECT_TRUE(chart->studiesCurrent());
 
     std::vector<studies::Bar> bars;
@@ -109,7 +109,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
         change(*chart);
         ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0; }));
         EXPECT_EQ(chart->studyOutputsGeneration(), before) << n;
-        EXPECT_NE(chart->studiesValidGeneration(), chart->dataGeneration()) << n;
+        EXPECT_NE(chart->studiesValidGeneration(), ChartCanvasV3::TestAccess::dataGeneration(*chart)) << n;
         // Nothing in flight and out of date: the next frame computes on the spot.
         const uint64_t sync = chart->syncStudyComputes();
         chart->prepareFrame();
@@ -151,7 +151,7 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
         ChartCanvasV3 chart(&engine);
         const uint64_t ids[3] = {chart.addStudy("rsi"), chart.addStudy("rsi"), chart.addStudy("rsi")};
         chart.setStudyVisible(ids[1], false);
-        const uint64_t gen = chart.dataGeneration();
+        const uint64_t gen = ChartCanvasV3::TestAccess::dataGeneration(chart);
         chart.moveSubpane(ids[c.moved], c.delta);
         std::vector<uint64_t> want;
         for (int i : c.order)
@@ -161,7 +161,7 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
         for (uint64_t id : want)
             panes.push_back(chart.studyManager()->find(id)->pane);
         EXPECT_EQ(panes, (std::vector<int32_t>{0, 1, 2}));
-        EXPECT_EQ(chart.dataGeneration(), gen) << "a move recomputes nothing";
+        EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), gen) << "a move recomputes nothing";
     }
 }
 

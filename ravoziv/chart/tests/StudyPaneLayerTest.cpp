@@ -4,6 +4,7 @@
 // full draws, at device scales 1 and 2 and on screen (where the panes sit in the frame's base
 // and each live frame copies only the band that changed over it), for every kind of line a
 // pane draws.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
@@ -130,7 +131,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                     "ES", "1m", charttest::wavePayload(bars, kStudyLastStartSec + (now - kStudyNowMs) / 1000)));
                 ASSERT_TRUE(waitFor([&] {
                     return live->barCountForTest() == uint64_t(bars) && full->barCountForTest() == uint64_t(bars) &&
-                           live->workspaceJobId() == 0 && full->workspaceJobId() == 0;
+                           ChartCanvasV3::TestAccess::workspaceJobId(*live) == 0 &&
+                           ChartCanvasV3::TestAccess::workspaceJobId(*full) == 0;
                 }));
             } else {
                 const double from = live->liveBar().formingBar().realClose;
