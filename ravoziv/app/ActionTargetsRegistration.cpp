@@ -3,6 +3,7 @@
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
@@ -127,7 +128,7 @@ void registerActionTargets(AppCore& core) {
         events.reserve(marks.size());
         for (const ActionTargets::FilingMark& m : marks)
             events.append({m.startMs, m.endMs, m.kind});
-        c->setFilingEvents(key, events);
+        c->marks().setFilingEvents(key, events);
     };
     t.chartExportStudyTemplate = [](QWidget* w) {
         return atrChart(w) ? atrChart(w)->exportStudyTemplate() : QByteArray();

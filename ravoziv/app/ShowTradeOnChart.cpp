@@ -1,6 +1,8 @@
 #include "app/ShowTradeOnChart.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
+#include "chart/TradeMarkLayer.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
 #include "journal/JournalWiring.h"
@@ -29,7 +31,7 @@ ChartCanvasV3::TradeMark markOf(const RoundTripTrade& t, qint64 endMs) {
     // they can be turned back into prices from.
     if (t.entryFills.size() == 1 && t.exitFills.size() == 1) {
         const TradeFill& entry = t.entryFills.front();
-        ChartCanvasV3::excursionToPrices(entry.qty != 0 ? entry.price : 0, t.mfe, t.mae, t.qtyMax, t.multiplier,
+        TradeMarkLayer::excursionToPrices(entry.qty != 0 ? entry.price : 0, t.mfe, t.mae, t.qtyMax, t.multiplier,
                                          t.direction, &mark.favourablePrice, &mark.adversePrice);
     }
     const auto addFills = [&mark](const QList<TradeFill>& fills, bool entry) {
@@ -59,11 +61,11 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
             dock->toggleView(true);
             dock->raise();
         }
-        chart->setTradeMark(markOf(t, endMs));
+        chart->marks().setTradeMark(markOf(t, endMs));
         return true;
     }
-    if (chart && chart->tradeMark().active)
-        chart->clearTradeMark();
+    if (chart && chart->marks().tradeMark().active)
+        chart->marks().clearTradeMark();
     const QString message =
         chart && bus && !sameSymbol
             ? tr_("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")

@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
@@ -51,6 +52,7 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
     m_crosshair = std::make_unique<ChartCrosshair>();
+    m_marks = std::make_unique<Marks>(*this);
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);

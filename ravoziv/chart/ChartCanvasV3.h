@@ -114,9 +114,11 @@ int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
 
-// The painters of the price and the crosshair (their section of the chart below).
+// The painters of the price and the crosshair, and the paper book's layer (their sections of
+// the chart below).
 class ChartCrosshair;
 struct ChartCandleInputs;
+class PaperTradingLayer;
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
@@ -257,23 +259,17 @@ public:
     // The price-limit notice's versions as last made (PriceLimitsLayer).
     const QList<QByteArray>& priceLimitMemo() const;
 
-    // --- paper-trading overlay (PaperTradingLayer): the working paper orders and the position
-    // of the chart's symbol, pushed by the paper book's owner; the layer holds them, its rows
-    // and the drag of a row
-    void setPaperOrders(const QList<quorvane::PaperOrder>& orders);
-    void setPaperPosition(const quorvane::PaperPosition& position);
-    const class PaperTradingLayer& paperTradingLayer() const;
-
-    // --- marks pushed at times (ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer,
-    // GhostFillsLayer, GhostEventsLayer and FilingEventsLayer): one reviewed journal round trip
+    // --- marks pushed at times and the paper book (ChartCanvasV3Marks.h, fed by
+    // ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer, GhostFillsLayer, GhostEventsLayer,
+    // FilingEventsLayer and PaperTradingLayer)
     using TradeMarkFill = ChartTradeMarkFill;
     using TradeMark = ChartTradeMark;
-    // Journal excursions are money; the chart needs prices (TradeMarkLayer::excursionToPrices).
-    static bool excursionToPrices(double entryPrice, double favourable, double adverse, double quantity,
-                                  double multiplier, int direction, double* favourablePrice, double* adversePrice);
-    void setTradeMark(const TradeMark& mark);
-    void clearTradeMark();
-    const TradeMark& tradeMark() const;
+    using GhostFillMark = ChartGhostFill;
+    using GhostEventMark = ChartGhostEvent;
+    using FilingEventMark = ChartFilingEvent;
+    class Marks;
+    Marks& marks() { return *m_marks; }
+    const Marks& marks() const { return *m_marks; }
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
 
@@ -281,21 +277,6 @@ public:
     // layer holds the symbol, its closes, the build job and the pane's place
     const class CompareLayer& compareLayer() const;
 
-    // Ghost fills and events of a replayed session, filing marks.
-    using GhostFillMark = ChartGhostFill;
-    using GhostEventMark = ChartGhostEvent;
-    using FilingEventMark = ChartFilingEvent;
-    void setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events);
-    // Moves the replay clock of the ghosts; the overlay repaints only when a mark appears or
-    // disappears, so a clock that moves on every print costs one count.
-    void setGhostReplayClock(int64_t ms);
-    int64_t ghostReplayClock() const { return m_ghostClockMs; }
-    int ghostFillCount() const;
-    int ghostEventCount() const;
-    // Marks of both lists at or before the replay clock.
-    int ghostMarksShown() const { return m_ghostMarksShown; }
-    void setFilingEvents(const QString& key, const QList<FilingEventMark>& marks);
-    const QList<FilingEventMark>& filingEvents() const;
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
@@ -1183,9 +1164,8 @@ private:
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
     mutable std::vector<GexPlateHit> m_gexPlates;
-    int64_t m_ghostClockMs = 0;
-    int m_ghostMarksShown = 0;
     PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
+    std::unique_ptr<Marks> m_marks;
     void feedPaperTrading();
     QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;

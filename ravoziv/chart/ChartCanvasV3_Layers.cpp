@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
@@ -88,21 +89,22 @@ const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); 
 
 // ---------------------------------------------------------------- the paper book
 
-void ChartCanvasV3::setPaperOrders(const QList<PaperOrder>& orders) {
-    if (!m_paperTradingLayer->setOrders(orders))
-        return;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+void ChartCanvasV3::Marks::changed() {
+    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setPaperPosition(const PaperPosition& position) {
-    if (!m_paperTradingLayer->setPosition(position))
-        return;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+void ChartCanvasV3::Marks::setPaperOrders(const QList<PaperOrder>& orders) {
+    if (m_chart.m_paperTradingLayer->setOrders(orders))
+        changed();
 }
 
-const PaperTradingLayer& ChartCanvasV3::paperTradingLayer() const { return *m_paperTradingLayer; }
+void ChartCanvasV3::Marks::setPaperPosition(const PaperPosition& position) {
+    if (m_chart.m_paperTradingLayer->setPosition(position))
+        changed();
+}
+
+const PaperTradingLayer& ChartCanvasV3::Marks::paperTradingLayer() const { return *m_chart.m_paperTradingLayer; }
 
 void ChartCanvasV3::feedPaperTrading() {
     PaperTradingLayer::Inputs in;
@@ -293,66 +295,51 @@ float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
 
 // ---------------------------------------------------------------- the reviewed round trip
 
-bool ChartCanvasV3::excursionToPrices(double entry, double favourable, double adverse, double quantity,
-                                      double multiplier, int direction, double* favourablePrice, double* adversePrice) {
-    return TradeMarkLayer::excursionToPrices(entry, favourable, adverse, quantity, multiplier, direction,
-                                             favourablePrice, adversePrice);
+void ChartCanvasV3::Marks::setTradeMark(const TradeMark& mark) {
+    m_chart.m_tradeMarkLayer->setMark(mark);
+    changed();
 }
 
-void ChartCanvasV3::setTradeMark(const TradeMark& mark) {
-    m_tradeMarkLayer->setMark(mark);
-    ++m_sceneObjectsGeneration;
-    markDirty();
+void ChartCanvasV3::Marks::clearTradeMark() {
+    if (m_chart.m_tradeMarkLayer->clear())
+        changed();
 }
 
-void ChartCanvasV3::clearTradeMark() {
-    if (!m_tradeMarkLayer->clear())
-        return;
-    ++m_sceneObjectsGeneration;
-    markDirty();
-}
-
-const ChartCanvasV3::TradeMark& ChartCanvasV3::tradeMark() const { return m_tradeMarkLayer->mark(); }
+const ChartCanvasV3::TradeMark& ChartCanvasV3::Marks::tradeMark() const { return m_chart.m_tradeMarkLayer->mark(); }
 
 // ---------------------------------------------------------------- ghosts and filings
 
-void ChartCanvasV3::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
-    m_ghostFillsLayer->setFills(fills);
-    m_ghostEventsLayer->setEvents(events);
-    m_ghostMarksShown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
-    ++m_sceneObjectsGeneration;
-    markDirty();
+void ChartCanvasV3::Marks::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
+    m_chart.m_ghostFillsLayer->setFills(fills);
+    m_chart.m_ghostEventsLayer->setEvents(events);
+    m_ghostMarksShown = m_chart.m_ghostFillsLayer->shown() + m_chart.m_ghostEventsLayer->shown();
+    changed();
 }
 
-// The overlay repaints only when a mark appears or disappears, so a clock that moves on every
-// print costs one count.
-void ChartCanvasV3::setGhostReplayClock(int64_t ms) {
+void ChartCanvasV3::Marks::setGhostReplayClock(int64_t ms) {
     if (ms == m_ghostClockMs)
         return;
     m_ghostClockMs = ms;
-    m_ghostFillsLayer->setClock(ms);
-    m_ghostEventsLayer->setClock(ms);
-    const int shown = m_ghostFillsLayer->shown() + m_ghostEventsLayer->shown();
+    m_chart.m_ghostFillsLayer->setClock(ms);
+    m_chart.m_ghostEventsLayer->setClock(ms);
+    const int shown = m_chart.m_ghostFillsLayer->shown() + m_chart.m_ghostEventsLayer->shown();
     if (shown == m_ghostMarksShown)
         return;
     m_ghostMarksShown = shown;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+    changed();
 }
 
-int ChartCanvasV3::ghostFillCount() const { return int(m_ghostFillsLayer->fills().size()); }
+int ChartCanvasV3::Marks::ghostFillCount() const { return int(m_chart.m_ghostFillsLayer->fills().size()); }
 
-int ChartCanvasV3::ghostEventCount() const { return int(m_ghostEventsLayer->events().size()); }
+int ChartCanvasV3::Marks::ghostEventCount() const { return int(m_chart.m_ghostEventsLayer->events().size()); }
 
-void ChartCanvasV3::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
-    if (!m_filingEventsLayer->setSource(key, marks))
-        return;
-    ++m_sceneObjectsGeneration;
-    markDirty();
+void ChartCanvasV3::Marks::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
+    if (m_chart.m_filingEventsLayer->setSource(key, marks))
+        changed();
 }
 
-const QList<ChartCanvasV3::FilingEventMark>& ChartCanvasV3::filingEvents() const {
-    return m_filingEventsLayer->events();
+const QList<ChartCanvasV3::FilingEventMark>& ChartCanvasV3::Marks::filingEvents() const {
+    return m_chart.m_filingEventsLayer->events();
 }
 
 } // namespace quorvane

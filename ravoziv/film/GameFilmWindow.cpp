@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartTheme.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -699,7 +700,7 @@ void GameFilmWindow::onProgress(qint64 nowMs, qint64 fromMs, qint64) {
         rewindToTape(nowMs);
     }
     revealChartThrough(nowMs);
-    m_chart->setGhostReplayClock(nowMs);
+    m_chart->marks().setGhostReplayClock(nowMs);
     playNotesUpTo(nowMs);
     updateClock(nowMs);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
@@ -145,8 +146,8 @@ void GameFilmWindow::pushGhostsToChart() {
     QList<ChartCanvasV3::GhostEventMark> events;
     for (const SessionMove& m : std::as_const(m_sessionMoves))
         events.append({m.tMs, m.kind});
-    m_chart->setGhostMarks(fills, events);
-    m_chart->setGhostReplayClock(ghostCursorMs());
+    m_chart->marks().setGhostMarks(fills, events);
+    m_chart->marks().setGhostReplayClock(ghostCursorMs());
 }
 
 void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }

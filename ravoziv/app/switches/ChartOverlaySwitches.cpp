@@ -2,6 +2,8 @@
 #include "app/switches/ChartOverlaySwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
+#include "chart/TradeMarkLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 #include "engine_bridge/EngineHandle.h"
@@ -134,20 +136,20 @@ int runTradeMarkTest(const SelfTestRun& run) {
     };
     const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-6; };
     double best = 0, worst = 0;
-    bool ok = ChartCanvasV3::excursionToPrices(100, 200, -100, 2, 10, 1, &best, &worst);
+    bool ok = TradeMarkLayer::excursionToPrices(100, 200, -100, 2, 10, 1, &best, &worst);
     check(ok, "long: conversion ok");
     check(near(best, 110), "long: MFE 10pt above entry");
     check(near(worst, 95), "long: MAE 5pt below entry");
-    ok = ChartCanvasV3::excursionToPrices(100, 200, -100, 2, 10, -1, &best, &worst);
+    ok = TradeMarkLayer::excursionToPrices(100, 200, -100, 2, 10, -1, &best, &worst);
     check(ok, "short: conversion ok");
     check(near(best, 90), "short: MFE 10pt below entry");
     check(near(worst, 105), "short: MAE 5pt above entry");
     best = worst = -1;
-    check(!ChartCanvasV3::excursionToPrices(100, 0, 0, 2, 10, 1, &best, &worst),
+    check(!TradeMarkLayer::excursionToPrices(100, 0, 0, 2, 10, 1, &best, &worst),
           "no-capture: returns false (no fake band)");
     check(best == -1 && worst == -1, "no-capture: out-params untouched");
-    check(!ChartCanvasV3::excursionToPrices(0, 200, -100, 2, 10, 1, &best, &worst), "zero-entry: false");
-    check(!ChartCanvasV3::excursionToPrices(100, 200, -100, 0, 10, 1, &best, &worst), "zero-qty: false");
+    check(!TradeMarkLayer::excursionToPrices(0, 200, -100, 2, 10, 1, &best, &worst), "zero-entry: false");
+    check(!TradeMarkLayer::excursionToPrices(100, 200, -100, 0, 10, 1, &best, &worst), "zero-qty: false");
 
     EngineHandle engine;
     ChartCanvasV3 cold(&engine);
@@ -155,7 +157,7 @@ int runTradeMarkTest(const SelfTestRun& run) {
     check(cold.loadedFirstBarMs() == 0, "cold chart: no bars");
     check(!cold.frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
-    check(!cold.tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
+    check(!cold.marks().tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
 
     const QByteArray summary = QByteArray("trademark: ") + (fails == 0 ? "ALL PASS" : "FAILED") + " (" +
                                QByteArray::number(fails) + " failure(s))\n";

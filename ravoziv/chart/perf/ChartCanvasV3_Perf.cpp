@@ -2,6 +2,7 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Marks.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -352,10 +353,10 @@ void ChartCanvasV3::runPerfScenarios() {
                    p.averagePrice = mid;
                    p.markPrice = price;
                    p.lastMs = QDateTime::currentMSecsSinceEpoch();
-                   setPaperPosition(p);
+                   m_marks->setPaperPosition(p);
                    markDirty();
                }));
-        setPaperPosition(PaperPosition{});
+        m_marks->setPaperPosition(PaperPosition{});
         markDirty();
     }
     perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: complete"), out);

@@ -3,6 +3,7 @@
 // magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/PaperTradingLayer.h"
@@ -119,13 +120,13 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     pos.quantity = 1;
     pos.averagePrice = mid;
     pos.markPrice = mid + 1;
-    c->setPaperPosition(pos);
-    c->setPaperOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
+    c->marks().setPaperPosition(pos);
+    c->marks().setPaperOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
                        paperOrder(3, false, mid + 4, "LMT", 9, true), paperOrder(4, false, mid - 4, "STP", 9, true)});
     const QImage img = frame(*c);
-    ASSERT_EQ(c->paperTradingLayer().orderRowHits().size(), 4);
+    ASSERT_EQ(c->marks().paperTradingLayer().orderRowHits().size(), 4);
     // The tags of orders one tick apart do not overlap: the second starts below the first.
-    const auto& tags = c->paperTradingLayer().tagSpans();
+    const auto& tags = c->marks().paperTradingLayer().tagSpans();
     ASSERT_EQ(tags.size(), 5);
     for (qsizetype i = 1; i < tags.size(); ++i)
         for (qsizetype k = 0; k < i; ++k)
@@ -139,24 +140,24 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
         connector += img.pixel(x, y) != plain.pixel(x, y);
     EXPECT_GT(connector, (yStop - yTarget) / 2);
     // A lone child leg with no position draws no connector.
-    c->setPaperPosition(PaperPosition{});
-    c->setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
+    c->marks().setPaperPosition(PaperPosition{});
+    c->marks().setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
     const QImage lone = frame(*c);
     EXPECT_EQ(differingPx(plain, lone, QRect(x, int(m.priceToY(mid + 2)) + 3, 1, yStop - int(m.priceToY(mid + 2)) - 6)),
               0);
     // Equal pushes change nothing.
     const uint64_t key = c->computeBaseKey();
-    c->setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
+    c->marks().setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
     EXPECT_EQ(c->computeBaseKey(), key);
 }
 
 TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     auto c = loadedChart(200, QSize(1000, 640));
     const double mid = std::round((c->shownPriceLo() + c->shownPriceHi()) / 2 * 4) / 4;
-    c->setPaperOrders({paperOrder(7, true, mid, "LMT")});
+    c->marks().setPaperOrders({paperOrder(7, true, mid, "LMT")});
     frame(*c);
-    ASSERT_EQ(c->paperTradingLayer().orderRowHits().size(), 1);
-    const QPoint at = c->paperTradingLayer().orderRowHits()[0].first.center().toPoint();
+    ASSERT_EQ(c->marks().paperTradingLayer().orderRowHits().size(), 1);
+    const QPoint at = c->marks().paperTradingLayer().orderRowHits()[0].first.center().toPoint();
     QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
     QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
 
@@ -169,7 +170,7 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
 
     sendMouse(*c, QEvent::MouseButtonPress, at);
     sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 40));
-    EXPECT_TRUE(c->paperTradingLayer().dragActive());
+    EXPECT_TRUE(c->marks().paperTradingLayer().dragActive());
     sendMouse(*c, QEvent::MouseButtonRelease, at + QPoint(0, 40));
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0][0].toULongLong(), 7u);
@@ -323,15 +324,15 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         pos.quantity = 2;
         pos.averagePrice = mid - 1;
         pos.markPrice = mid + 1;
-        c->setPaperPosition(pos);
-        c->setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true), paperOrder(2, false, mid - 6, "STP", 4, true),
+        c->marks().setPaperPosition(pos);
+        c->marks().setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true), paperOrder(2, false, mid - 6, "STP", 4, true),
                            paperOrder(3, true, mid - 9, "LMT")});
         const QImage img = frame(*c);
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
         std::printf("saved %s\n", qPrintable(path));
         EXPECT_TRUE(c->heatLayer().hasPicture());
-        EXPECT_EQ(c->paperTradingLayer().orderRowHits().size(), 3);
+        EXPECT_EQ(c->marks().paperTradingLayer().orderRowHits().size(), 3);
         EXPECT_LT(c->sessionStatsBox()[0], c->sessionStatsBox()[2]);
     }
 }
@@ -342,17 +343,17 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     const QImage plain = frame(*c);
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000 + 30000; // inside a visible bar
     const double price = (c->shownPriceLo() + c->shownPriceHi()) / 2;
-    c->setGhostMarks({ChartCanvasV3::GhostFillMark{t, price, 2, true}}, {ChartCanvasV3::GhostEventMark{t, 7}});
+    c->marks().setGhostMarks({ChartCanvasV3::GhostFillMark{t, price, 2, true}}, {ChartCanvasV3::GhostEventMark{t, 7}});
     const float x = c->tradeTimeToX(t);
     ASSERT_FALSE(std::isnan(x));
     const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
     const int y = int(m.priceToY(price));
     const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->plotTop()) + 5, 7, 17);
-    c->setGhostReplayClock(t - 1);
+    c->marks().setGhostReplayClock(t - 1);
     const QImage before = frame(*c);
     EXPECT_EQ(differingPx(plain, before, fillArea), 0);
     EXPECT_EQ(differingPx(plain, before, eventArea), 0);
-    c->setGhostReplayClock(t);
+    c->marks().setGhostReplayClock(t);
     const QImage at = frame(*c);
     EXPECT_GT(differingPx(plain, at, fillArea), 10);
     EXPECT_GT(differingPx(plain, at, eventArea), 5);
@@ -371,23 +372,23 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
 TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesAsItsMarket) {
     auto c = loadedChart(200, QSize(1000, 640));
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000;
-    c->setGhostMarks(
+    c->marks().setGhostMarks(
         {ChartCanvasV3::GhostFillMark{t, 100, 1, true}, ChartCanvasV3::GhostFillMark{t + 60000, 100, 1, false}},
         {ChartCanvasV3::GhostEventMark{t + 30000, 1}});
-    c->setGhostReplayClock(t - 1);
-    EXPECT_EQ(c->ghostMarksShown(), 0);
+    c->marks().setGhostReplayClock(t - 1);
+    EXPECT_EQ(c->marks().ghostMarksShown(), 0);
     const uint64_t quiet = c->sceneObjectsGeneration();
     // The clock moves on every print; nothing appears: no repaint.
     for (int64_t ms = t - 1000; ms < t; ms += 100)
-        c->setGhostReplayClock(ms);
+        c->marks().setGhostReplayClock(ms);
     EXPECT_EQ(c->sceneObjectsGeneration(), quiet);
-    c->setGhostReplayClock(t + 30000);
-    EXPECT_EQ(c->ghostMarksShown(), 2);
+    c->marks().setGhostReplayClock(t + 30000);
+    EXPECT_EQ(c->marks().ghostMarksShown(), 2);
     EXPECT_GT(c->sceneObjectsGeneration(), quiet);
-    c->setGhostReplayClock(t - 5000);
-    EXPECT_EQ(c->ghostMarksShown(), 0) << "a clock wound back hides them again";
-    EXPECT_EQ(c->ghostFillCount(), 2);
-    EXPECT_EQ(c->ghostEventCount(), 1);
+    c->marks().setGhostReplayClock(t - 5000);
+    EXPECT_EQ(c->marks().ghostMarksShown(), 0) << "a clock wound back hides them again";
+    EXPECT_EQ(c->marks().ghostFillCount(), 2);
+    EXPECT_EQ(c->marks().ghostEventCount(), 1);
 
     // A film's private key still prices on its market's tick, and a blind chart's chrome
     // changes with the day it hides.

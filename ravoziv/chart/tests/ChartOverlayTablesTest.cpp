@@ -4,6 +4,8 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3Marks.h"
+#include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/CompareLayer.h"
@@ -320,19 +322,19 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
 
 TEST_F(OverlayTables, ExcursionsInMoneyBecomePrices) {
     double best = -1, worst = -1;
-    ASSERT_TRUE(ChartCanvasV3::excursionToPrices(4500, 500, -250, 2, 50, 1, &best, &worst));
+    ASSERT_TRUE(TradeMarkLayer::excursionToPrices(4500, 500, -250, 2, 50, 1, &best, &worst));
     EXPECT_DOUBLE_EQ(best, 4505);
     EXPECT_DOUBLE_EQ(worst, 4497.5);
-    ASSERT_TRUE(ChartCanvasV3::excursionToPrices(4500, 500, -250, 2, 50, -1, &best, &worst));
+    ASSERT_TRUE(TradeMarkLayer::excursionToPrices(4500, 500, -250, 2, 50, -1, &best, &worst));
     EXPECT_DOUBLE_EQ(best, 4495);
     EXPECT_DOUBLE_EQ(worst, 4502.5);
     best = worst = -1;
-    EXPECT_FALSE(ChartCanvasV3::excursionToPrices(4500, 500, -250, 2, 0, 1, &best, &worst));
-    EXPECT_FALSE(ChartCanvasV3::excursionToPrices(4500, 0, 0, 2, 50, 1, &best, &worst));
-    EXPECT_FALSE(ChartCanvasV3::excursionToPrices(0, 500, -250, 2, 50, 1, &best, &worst));
+    EXPECT_FALSE(TradeMarkLayer::excursionToPrices(4500, 500, -250, 2, 0, 1, &best, &worst));
+    EXPECT_FALSE(TradeMarkLayer::excursionToPrices(4500, 0, 0, 2, 50, 1, &best, &worst));
+    EXPECT_FALSE(TradeMarkLayer::excursionToPrices(0, 500, -250, 2, 50, 1, &best, &worst));
     EXPECT_EQ(best, -1);
     EXPECT_EQ(worst, -1);
-    EXPECT_TRUE(ChartCanvasV3::excursionToPrices(4500, 500, 0, 1, 50, 1, &best, nullptr));
+    EXPECT_TRUE(TradeMarkLayer::excursionToPrices(4500, 500, 0, 1, 50, 1, &best, nullptr));
     EXPECT_DOUBLE_EQ(best, 4510);
 }
 
@@ -340,21 +342,21 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     auto c = loadedChart(120, QSize(900, 600));
     c->prepareFrame();
     const uint64_t g = c->sceneObjectsGeneration();
-    c->setFilingEvents("insider", {});
+    c->marks().setFilingEvents("insider", {});
     EXPECT_EQ(c->sceneObjectsGeneration(), g);
     using M = ChartCanvasV3::FilingEventMark;
     const int64_t t = kStudyLastStartSec * 1000;
-    c->setFilingEvents("insider", {M{t - 600000, 0, 1}});
-    c->setFilingEvents("inst13f", {M{t - 3600000, t, 3}});
-    c->setFilingEvents("buyback", {M{t - 7200000, t - 60000, 2}});
-    ASSERT_EQ(c->filingEvents().size(), 3);
-    EXPECT_EQ(c->filingEvents()[0].kind, 2);
-    EXPECT_EQ(c->filingEvents()[1].kind, 1);
-    EXPECT_EQ(c->filingEvents()[2].kind, 3);
+    c->marks().setFilingEvents("insider", {M{t - 600000, 0, 1}});
+    c->marks().setFilingEvents("inst13f", {M{t - 3600000, t, 3}});
+    c->marks().setFilingEvents("buyback", {M{t - 7200000, t - 60000, 2}});
+    ASSERT_EQ(c->marks().filingEvents().size(), 3);
+    EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
+    EXPECT_EQ(c->marks().filingEvents()[1].kind, 1);
+    EXPECT_EQ(c->marks().filingEvents()[2].kind, 3);
     const QImage with = (c->prepareFrame(), c->renderSceneToImage());
-    c->setFilingEvents("insider", {});
-    ASSERT_EQ(c->filingEvents().size(), 2);
-    EXPECT_EQ(c->filingEvents()[0].kind, 2);
+    c->marks().setFilingEvents("insider", {});
+    ASSERT_EQ(c->marks().filingEvents().size(), 2);
+    EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
     // The insider sale's triangle at the strip near the top of the pane is gone.
     const QImage without = (c->prepareFrame(), c->renderSceneToImage());
     const float x = c->tradeTimeToX(t - 600000);

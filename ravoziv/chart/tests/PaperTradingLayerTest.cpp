@@ -4,6 +4,7 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartTheme.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/Viewport.h"
@@ -45,11 +46,11 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
-    c->setPaperPosition(pos);
-    c->setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
+    c->marks().setPaperPosition(pos);
+    c->marks().setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
     c->prepareFrame();
     const QImage on = c->renderSceneToImage();
-    const PaperTradingLayer& layer = c->paperTradingLayer();
+    const PaperTradingLayer& layer = c->marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
     const int tagLeft = int(c->plotLeft() + c->plotWidth()) - 80;

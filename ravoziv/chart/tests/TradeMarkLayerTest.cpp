@@ -2,6 +2,7 @@
 // spans its open to its close, each line at its price in its colour, a triangle per fill at the
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
 #include "ChartPixelKit.h"
+#include "chart/ChartCanvasV3Marks.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/Viewport.h"
@@ -36,7 +37,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     mark.favourablePrice = mid + span / 5;
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;
-    c->setTradeMark(mark);
+    c->marks().setTradeMark(mark);
     c->prepareFrame();
     const QImage band = c->renderSceneToImage();
 
@@ -69,7 +70,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     // A filled entry triangle under its price at its fill's bar, and the result over the entry.
     mark.fills = {ChartCanvasV3::TradeMarkFill{mark.openMs, mid, 1, true, true},
                   ChartCanvasV3::TradeMarkFill{mark.closeMs, mid, 1, false, false}};
-    c->setTradeMark(mark);
+    c->marks().setTradeMark(mark);
     c->prepareFrame();
     const QImage filled = c->renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
@@ -78,7 +79,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->plotTop()) + 2, 60, 14)), 20) << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
-    c->clearTradeMark();
+    c->marks().clearTradeMark();
     c->prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
     const QRect plot(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()), int(c->plotHeight()));
