@@ -325,8 +325,8 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         pos.averagePrice = mid - 1;
         pos.markPrice = mid + 1;
         c->marks().setPaperPosition(pos);
-        c->marks().setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true), paperOrder(2, false, mid - 6, "STP", 4, true),
-                           paperOrder(3, true, mid - 9, "LMT")});
+        c->marks().setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true),
+                                   paperOrder(2, false, mid - 6, "STP", 4, true), paperOrder(3, true, mid - 9, "LMT")});
         const QImage img = frame(*c);
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
