@@ -15,6 +15,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartOptionsChain.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -75,7 +76,7 @@ struct StudyBenchChart {
         chart->addStudy("macd");
         chart->addStudy("sessions");
         chart->addStudy("cone");
-        chart->reparseChain();
+        chart->optionsChain().reparseChain();
         chart->setPointerForTest(900, 300);
         chart->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and

@@ -76,7 +76,6 @@ enum class ChartPass : uint8_t;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-class PanelDataFetcher;
 struct SessionTemplate;
 
 namespace studies {
@@ -101,14 +100,8 @@ struct ChartComputedSnapshot {
     bool studyLastClosed = false;
 };
 
-// The options underlying whose chain serves a chart symbol's option studies (futures and
-// indices map to a listed fund; anything else to its upper-cased self).
-QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: the cash close in New York on the date given as epoch
-// seconds at 00:00 UTC; values not above 0 come back unchanged.
-int64_t chainExpiryCloseFor(int64_t expiryDateSec);
-// The service path that asks for an underlying's chain, the symbol percent-encoded.
-QString chainRequestPath(const QString& chainSymbol);
+// The options chain of the option studies (its section of the chart below).
+class ChartOptionsChain;
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
@@ -579,29 +572,8 @@ public:
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
     void restoreStudies(const QByteArray& bytes);
 
-    // --- options chain for the option studies (ChartCanvasV3_Chain.cpp)
-    struct GreekPt {
-        double strike = 0;
-        double callDelta = 0;
-        double callVega = 0;
-        double callMid = 0;
-        double putMid = 0;
-        double callIv = 0;
-        double putIv = 0;
-    };
-    bool chainConsumerActive() const;
-    void maybeFetchChain();
-    void onChainFetched(const QByteArray& payload);
-    void onChainFailed(const QString& reason);
-    void reparseChain();
-    const std::vector<GreekPt>& greekPts() const { return m_greekPts; }
-    double chainSpot() const { return m_chainSpot; }
-    int64_t chainExpiryCloseSec() const { return m_chainExpiryCloseSec; }
-    const QString& chainStatus() const { return m_chainStatus; }
-    uint64_t chainGeneration() const { return m_chainGeneration; }
-    QString chainSymbol() const { return m_chainSymbol; }
-    bool chainPollActive() const;
-    PanelDataFetcher* chainFetcher() const { return m_chainFetcher; }
+    // --- the options chain the option studies draw from (ChartOptionsChain)
+    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
 
     // --- option, volatility, structure and session overlays (ChartCanvasV3_Options.cpp,
     // _Cones.cpp, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
@@ -1301,14 +1273,7 @@ private:
     double spotPrice() const;
 
     // 16. Options chain and the option overlays' caches
-    std::vector<GreekPt> m_greekPts;
-    double m_chainSpot = 0;
-    int64_t m_chainExpiryCloseSec = 0;
-    QString m_chainStatus;
-    uint64_t m_chainGeneration = 0;
-    QString m_chainSymbol;
-    PanelDataFetcher* m_chainFetcher = nullptr;
-    QTimer* m_chainPollTimer = nullptr;
+    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
     bool m_payoffCacheValid = false;
     uint64_t m_payoffCacheKey = 0;
     double m_payoffMaxAbsPnl = 0;
@@ -1331,7 +1296,6 @@ private:
         double stdDev = 0;
     } m_sigmaStatsCache;
     mutable bool m_recordingLeanLayer = false;
-    void connectChainFeed();
     float optionTitleBaseline() const;
 
     // 13. GPU

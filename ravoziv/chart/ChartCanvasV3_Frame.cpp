@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -374,7 +375,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_studyManager && !m_studyManager->instances.empty()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_chainGeneration);
+        mix(m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartPolyline.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -36,7 +37,7 @@ struct OptLeg {
 SkColor optAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
 // A short tick at the plot's left edge for each strike the legs use, once per strike.
-void optStrikeTicks(SkCanvas* canvas, const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts,
+void optStrikeTicks(SkCanvas* canvas, const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts,
                     double lo, double hi, const CoordinateMapper& m, float L, SkColor accent) {
     SkPaint tick(optAlpha(accent, 0x90));
     tick.setStyle(SkPaint::kStroke_Style);
@@ -125,7 +126,7 @@ std::vector<OptLeg> optLegs(int kind, int n, int a) {
 }
 
 // Index of the strike nearest the spot (the first on a tie); -1 when farther than 15 % away.
-int optAtm(const std::vector<ChartCanvasV3::GreekPt>& pts, double spot) {
+int optAtm(const std::vector<ChartOptionsChain::GreekPt>& pts, double spot) {
     int best = -1;
     double bestDistance = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -138,7 +139,7 @@ int optAtm(const std::vector<ChartCanvasV3::GreekPt>& pts, double spot) {
     return best >= 0 && bestDistance <= 0.15 * spot ? best : -1;
 }
 
-double optPnl(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double price) {
+double optPnl(const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts, double price) {
     double v = 0;
     for (const OptLeg& l : legs) {
         const auto& p = pts[size_t(l.strikeIndex)];
@@ -168,7 +169,7 @@ OptGreeks optLegGreeks(double S, double K, double sigma, double t, bool call) {
     return {call ? nd1 : nd1 - 1, S * std::sqrt(t) * phi};
 }
 
-OptGreeks optStrategy(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double S,
+OptGreeks optStrategy(const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts, double S,
                       double t) {
     OptGreeks g;
     for (const OptLeg& l : legs) {
@@ -214,10 +215,10 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     const auto status = [&](const QString& text) {
         optText(canvas, text, L + 6, title, 9, m_theme.fgDimmed);
     };
-    if (m_greekPts.empty()) {
-        status(optStatusText(QT_TR_NOOP("PAYOFF"), m_chainStatus.isEmpty()
+    if (m_optionsChain->greekPts().empty()) {
+        status(optStatusText(QT_TR_NOOP("PAYOFF"), m_optionsChain->chainStatus().isEmpty()
                                                        ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
-                                                       : m_chainStatus));
+                                                       : m_optionsChain->chainStatus()));
         return;
     }
     const double spot = spotPrice();
@@ -225,8 +226,8 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
         status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("awaiting price"))));
         return;
     }
-    const int n = int(m_greekPts.size());
-    const int a = optAtm(m_greekPts, spot);
+    const int n = int(m_optionsChain->greekPts().size());
+    const int a = optAtm(m_optionsChain->greekPts(), spot);
     if (a < 0) {
         status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("chain not aligned"))));
         return;
@@ -238,7 +239,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     for (const OptLeg& l : legs) {
         const bool inside = l.strikeIndex >= 0 && l.strikeIndex < n;
         if (!inside ||
-            !((l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid) > 0)) {
+            !((l.isCall ? m_optionsChain->greekPts()[size_t(l.strikeIndex)].callMid : m_optionsChain->greekPts()[size_t(l.strikeIndex)].putMid) > 0)) {
             status(QString::fromLatin1(name) + QStringLiteral(": incomplete quotes"));
             return;
         }
@@ -246,16 +247,16 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     double net = 0;
     for (const OptLeg& l : legs)
         net +=
-            l.qty * (l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid);
+            l.qty * (l.isCall ? m_optionsChain->greekPts()[size_t(l.strikeIndex)].callMid : m_optionsChain->greekPts()[size_t(l.strikeIndex)].putMid);
     const uint64_t key =
-        optKey(0x9A40FF01ull, {m_chainGeneration, uint64_t(kind), uint64_t(a), optRound(m_shownPriceLo * 1000),
+        optKey(0x9A40FF01ull, {m_optionsChain->chainGeneration(), uint64_t(kind), uint64_t(a), optRound(m_shownPriceLo * 1000),
                                optRound(m_shownPriceHi * 1000),
                                uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0),
                                optRound(T * 10), optRound(B * 10)});
     if (!m_payoffCacheValid || m_payoffCacheKey != key) {
         double M = 0;
         for (float y = T; y <= B; y += 2)
-            M = std::max(M, std::abs(optPnl(legs, m_greekPts, m.yToPrice(y))));
+            M = std::max(M, std::abs(optPnl(legs, m_optionsChain->greekPts(), m.yToPrice(y))));
         m_payoffMaxAbsPnl = M;
         m_payoffCacheKey = key;
         m_payoffCacheValid = true;
@@ -277,7 +278,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     float px = 0, py = 0;
     bool first = true;
     for (float y = T; y <= B; y += 2) {
-        const double v = optPnl(legs, m_greekPts, m.yToPrice(y));
+        const double v = optPnl(legs, m_optionsChain->greekPts(), m.yToPrice(y));
         const float x = xOf(v);
         canvas->drawRect(SkRect::MakeLTRB(std::min(x, x0), y, std::max(x, x0), y + 2), v >= 0 ? fillUp : fillDown);
         if (!first)
@@ -290,16 +291,16 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     axis.setStyle(SkPaint::kStroke_Style);
     axis.setStrokeWidth(1);
     canvas->drawLine(x0, T, x0, B, axis);
-    optStrikeTicks(canvas, legs, m_greekPts, m_shownPriceLo, m_shownPriceHi, m, L, m_theme.accent);
+    optStrikeTicks(canvas, legs, m_optionsChain->greekPts(), m_shownPriceLo, m_shownPriceHi, m, L, m_theme.accent);
     const int D = spot >= 1000 ? 1 : (spot >= 1 ? 2 : 4);
     SkPaint be(optAlpha(m_theme.accent, 0xB0));
     be.setStyle(SkPaint::kStroke_Style);
     be.setStrokeWidth(1);
     be.setPathEffect(dashFx34());
-    double P0 = m.yToPrice(B), pl0 = optPnl(legs, m_greekPts, P0);
+    double P0 = m.yToPrice(B), pl0 = optPnl(legs, m_optionsChain->greekPts(), P0);
     char buf[64];
     for (float y = B - 2; y >= T; y -= 2) {
-        const double P1 = m.yToPrice(y), pl1 = optPnl(legs, m_greekPts, P1);
+        const double P1 = m.yToPrice(y), pl1 = optPnl(legs, m_optionsChain->greekPts(), P1);
         if ((pl0 < 0 && pl1 >= 0) || (pl0 > 0 && pl1 <= 0)) {
             const double b = pl1 == pl0 ? P0 : P0 + (0 - pl0) / (pl1 - pl0) * (P1 - P0);
             const float yb = std::round(m.priceToY(b)) + 0.5f;
@@ -311,7 +312,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
         pl0 = pl1;
     }
     if (spot > m_shownPriceLo && spot < m_shownPriceHi) {
-        const double v = optPnl(legs, m_greekPts, spot);
+        const double v = optPnl(legs, m_optionsChain->greekPts(), spot);
         const float ys = std::round(m.priceToY(spot)), xs = xOf(v);
         SkPaint guide(optAlpha(m_theme.fgMuted, 0x80));
         guide.setStyle(SkPaint::kStroke_Style);
@@ -350,11 +351,11 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
                  ChartCanvasV3::BsConeTable& cache, const std::function<void(const QString&)>& status,
                  const ChartTheme& theme, float L, float T, float W, float B, double lo, double hi, int scaleMode,
                  bool inverted, int64_t nowMsValue, float title, double spot) {
-    const auto& pts = chart.greekPts();
+    const auto& pts = chart.optionsChain().greekPts();
     if (pts.empty()) {
-        status(optStatusText(style.prefix, chart.chainStatus().isEmpty()
+        status(optStatusText(style.prefix, chart.optionsChain().chainStatus().isEmpty()
                                                ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
-                                               : chart.chainStatus()));
+                                               : chart.optionsChain().chainStatus()));
         return;
     }
     if (!(spot > 0)) {
@@ -383,8 +384,8 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
         }
     }
     const int64_t nowSec = nowMsValue / 1000;
-    const double Tyears = double(chart.chainExpiryCloseSec() - nowSec) / 31536000.0;
-    if (chart.chainExpiryCloseSec() < 1 || Tyears <= 0) {
+    const double Tyears = double(chart.optionsChain().chainExpiryCloseSec() - nowSec) / 31536000.0;
+    if (chart.optionsChain().chainExpiryCloseSec() < 1 || Tyears <= 0) {
         status(QString::fromLatin1(name) + QStringLiteral(": expiry unknown"));
         return;
     }
@@ -392,7 +393,7 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
     const int dte = int(std::lround(Tyears * 365));
     const float S0 = 0.2f * W, x0 = L + 0.5f * S0, H = 0.5f * S0;
     const uint64_t key =
-        optKey(style.seed, {chart.chainGeneration(), uint64_t(kind), uint64_t(a), optRound(lo * 1000),
+        optKey(style.seed, {chart.optionsChain().chainGeneration(), uint64_t(kind), uint64_t(a), optRound(lo * 1000),
                             optRound(hi * 1000), uint64_t(inverted ? 1 : 0) + uint64_t(scaleMode) * 20931,
                             optRound(T * 10), optRound(B * 10), optRound(S0 * 10), uint64_t(nowMsValue / 60000)});
     const auto value = [&](double price, double t) {
@@ -517,26 +518,26 @@ void ChartCanvasV3::drawVegaCone(SkCanvas* canvas, const CoordinateMapper& m, Pa
 void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& m, bool showDelta, bool showVega) {
     const float L = m_plotLeft, T = m_plotTop, B = m_plotTop + m_plotHeight;
     const float W = 0.18f * m_plotWidth;
-    if (m_greekPts.empty()) {
+    if (m_optionsChain->greekPts().empty()) {
         optText(canvas,
                 optStatusText(QT_TR_NOOP("OPTIONS CHAIN"),
-                              m_chainStatus.isEmpty() ? QStringLiteral(QT_TR_NOOP("awaiting")) : m_chainStatus),
+                              m_optionsChain->chainStatus().isEmpty() ? QStringLiteral(QT_TR_NOOP("awaiting")) : m_optionsChain->chainStatus()),
                 L + 6, T + 16, 9, m_theme.fgDimmed);
         return;
     }
     double V = 0;
-    for (const GreekPt& p : m_greekPts)
+    for (const ChartOptionsChain::GreekPt& p : m_optionsChain->greekPts())
         V = std::max(V, std::abs(p.callVega));
     const auto at = [&](double P, bool vega) {
-        const auto g = [&](size_t i) { return vega ? m_greekPts[i].callVega : m_greekPts[i].callDelta; };
-        if (P <= m_greekPts.front().strike)
+        const auto g = [&](size_t i) { return vega ? m_optionsChain->greekPts()[i].callVega : m_optionsChain->greekPts()[i].callDelta; };
+        if (P <= m_optionsChain->greekPts().front().strike)
             return g(0);
-        if (P >= m_greekPts.back().strike)
-            return g(m_greekPts.size() - 1);
-        for (size_t i = 1; i < m_greekPts.size(); ++i)
-            if (m_greekPts[i].strike >= P) {
-                const double s0 = m_greekPts[i - 1].strike;
-                const double w = (P - s0) / std::max(m_greekPts[i].strike - s0, 1e-9);
+        if (P >= m_optionsChain->greekPts().back().strike)
+            return g(m_optionsChain->greekPts().size() - 1);
+        for (size_t i = 1; i < m_optionsChain->greekPts().size(); ++i)
+            if (m_optionsChain->greekPts()[i].strike >= P) {
+                const double s0 = m_optionsChain->greekPts()[i - 1].strike;
+                const double w = (P - s0) / std::max(m_optionsChain->greekPts()[i].strike - s0, 1e-9);
                 return g(i - 1) + (g(i) - g(i - 1)) * w;
             }
         return 0.0;
