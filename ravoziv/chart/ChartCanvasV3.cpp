@@ -7,6 +7,8 @@
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/VolConesPainter.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/CompareLayer.h"
@@ -75,9 +77,15 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
                          return true;
              return false;
          },
-         [this] { return spotPrice(); }},
+         [this] {
+             const auto* r = rows();
+             const uint64_t n = rowCount();
+             return m_lastTradePrice > 0 ? m_lastTradePrice : (r && n ? r[n - 1].ha_close : 0);
+         }},
         this);
     connect(m_optionsChain, &ChartOptionsChain::changed, this, [this] { markDirty(); });
+    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
+    m_volCones = std::make_unique<VolConesPainter>();
 
     rebuildWorkspace(false);
     m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;

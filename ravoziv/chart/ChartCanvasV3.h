@@ -100,8 +100,11 @@ struct ChartComputedSnapshot {
     bool studyLastClosed = false;
 };
 
-// The options chain of the option studies (its section of the chart below).
+// The options chain and the painters of the chart-drawn studies (their sections of the chart below).
 class ChartOptionsChain;
+class OptionOverlaysPainter;
+class VolConesPainter;
+struct StudyOverlayFrame;
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
@@ -575,36 +578,11 @@ public:
     // --- the options chain the option studies draw from (ChartOptionsChain)
     ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
 
-    // --- option, volatility, structure and session overlays (ChartCanvasV3_Options.cpp,
-    // _Cones.cpp, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
-    enum PayoffKind : int32_t {
-        LongCall = 1,
-        LongPut,
-        LongStraddle,
-        LongStrangle,
-        BullCallSpread,
-        BearPutSpread,
-        IronCondor
-    };
-    struct BsConeTable {
-        bool valid = false;
-        uint64_t key = 0;
-        double maxAbs = 0;
-        std::vector<float> nowXs, expiryXs;
-    };
-    void drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawVegaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool showDelta, bool showVega);
-    void drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool isLong, double ratio);
-    bool volConeStats(size_t& start, int& count, double& sigma, double& anchor);
-    void drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void drawVolCone(SkCanvas* canvas, const CoordinateMapper& mapper);
-    bool algoConeStats(int model, size_t& start, int& count, double& anchor, const std::vector<double>** cumSigma);
-    void drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    void drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    bool sigmaStats(double& stdDev);
-    void drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& mapper);
+    // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
+    // VolConesPainter, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
+    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
+    // What the chart-drawn studies are handed for the frame as it stands.
+    StudyOverlayFrame overlayFrame() const;
     void drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& mapper,
                             const studies::SwingStructureStudy& study) const;
     void drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
@@ -889,7 +867,7 @@ private:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
+    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void rasterizeChartLayer();
     // A gesture moves the view: the layer is shown from the motion picture.
     bool motionGesture() const;
@@ -1270,33 +1248,12 @@ private:
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    double spotPrice() const;
 
     // 16. Options chain and the option overlays' caches
     ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
-    bool m_payoffCacheValid = false;
-    uint64_t m_payoffCacheKey = 0;
-    double m_payoffMaxAbsPnl = 0;
-    BsConeTable m_deltaConeCache, m_vegaConeCache;
-    struct VolConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        bool valid = false;
-        double sigma = 0, anchor = 0;
-    } m_volConeCache;
-    struct AlgoConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        int32_t model = -1;
-        bool valid = false;
-        double anchor = 0;
-        std::vector<double> cumSigma;
-    } m_algoConeCache;
-    struct SigmaStatsCache {
-        uint64_t generation = ~0ull, first = 0, count = 0;
-        bool valid = false;
-        double stdDev = 0;
-    } m_sigmaStatsCache;
+    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
+    std::unique_ptr<VolConesPainter> m_volCones;
     mutable bool m_recordingLeanLayer = false;
-    float optionTitleBaseline() const;
 
     // 13. GPU
     QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it

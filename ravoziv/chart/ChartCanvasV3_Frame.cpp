@@ -583,10 +583,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
         bubblesLayer().draw(c, m);
-    if (studies) {
-        // The cone statistics are cached in the chart; filling them in is the chart's own state.
-        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
+    if (studies)
+        recordConeFills(c, m);
 }
 
 void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {

@@ -8,6 +8,9 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -326,6 +329,30 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
     return false;
 }
 
+StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
+    StudyOverlayFrame f;
+    f.theme = &m_theme;
+    f.plotLeft = m_plotLeft;
+    f.plotTop = m_plotTop;
+    f.plotWidth = m_plotWidth;
+    f.plotHeight = m_plotHeight;
+    f.shownLo = m_shownPriceLo;
+    f.shownHi = m_shownPriceHi;
+    f.priceScaleMode = int(m_priceScaleMode);
+    f.inverted = m_priceScaleInverted;
+    f.rows = rows();
+    f.rowCount = rowCount();
+    f.visibleFirst = m_visibleFirst;
+    f.visibleCount = m_visibleCount;
+    f.barWidth = m_effectiveBarWidth;
+    f.lastTradePrice = m_lastTradePrice;
+    f.dataGeneration = m_dataGeneration;
+    f.nowMs = nowMs();
+    f.studies = m_studyManager.get();
+    f.periodLevels = &m_periodLevels;
+    return f;
+}
+
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
@@ -333,6 +360,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     m_trendPanelRect = QRectF();
     m_boxTitle[int(FoldingBox::TrendTable)] = QRectF();
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
@@ -365,31 +393,35 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         }
         if (!row || (dragging && row->skippedWhileDragging))
             continue;
-        const auto kind = PayoffKind(studies::chartStructureKind(st));
+        const auto kind = OptionOverlaysPainter::PayoffKind(studies::chartStructureKind(st));
+        OptionOverlaysPainter& options = *m_optionOverlays;
+        VolConesPainter& cones = *m_volCones;
         switch (row->pass) {
         case StrPass::Greeks:
-            drawGreeksOverlay(canvas, m, st.input("delta").boolValue, st.input("vega").boolValue);
+            options.drawGreeksOverlay(canvas, m, f, st.input("delta").boolValue, st.input("vega").boolValue);
             break;
         case StrPass::Payoff:
-            drawPayoffOverlay(canvas, m, kind);
+            options.drawPayoffOverlay(canvas, m, f, kind);
             break;
         case StrPass::DeltaCone:
-            drawDeltaCone(canvas, m, kind);
+            options.drawDeltaCone(canvas, m, f, kind);
             break;
         case StrPass::VegaCone:
-            drawVegaCone(canvas, m, kind);
+            options.drawVegaCone(canvas, m, f, kind);
             break;
         case StrPass::VolCone:
-            drawVolCone(canvas, m);
+            cones.drawVolCone(canvas, m, f);
             break;
         case StrPass::AlgoCone:
-            drawAlgoCone(canvas, m, studies::chartForecastModel(st));
+            cones.drawAlgoCone(canvas, m, f, studies::chartForecastModel(st));
             break;
         case StrPass::Sigma:
-            drawSigmaBands(canvas, m);
+            cones.drawSigmaBands(canvas, m, f);
             break;
         case StrPass::Rr:
-            drawRrOverlay(canvas, m, st.input("dir").intValue == 0, st.input("ratio").realValue);
+            // The planner's stop sits one deviation of the visible closes from the entry.
+            if (double sd = 0; cones.sigmaStats(f, sd))
+                options.drawRrOverlay(canvas, m, f, st.input("dir").intValue == 0, st.input("ratio").realValue, sd);
             break;
         case StrPass::Swings:
             if (auto* s = dynamic_cast<const studies::SwingStructureStudy*>(&st))
@@ -414,14 +446,15 @@ void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m
                 drawSrZoneBands(canvas, m, *s);
 }
 
-void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) {
+void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            drawVolConeFill(canvas, m);
+            m_volCones->drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            drawAlgoConeFill(canvas, m, studies::chartForecastModel(*inst.study));
+            m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
