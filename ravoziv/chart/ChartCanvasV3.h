@@ -83,9 +83,6 @@ class StudyManager;
 struct InputRow;
 struct StudyComputed;
 struct StudyBench;
-class SwingStructureStudy;
-class SrZonesStudy;
-class SessionLevelsStudy;
 } // namespace studies
 
 // The result of one build job: handed across threads, never changed after the job returns. A
@@ -579,16 +576,11 @@ public:
     ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
 
     // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
-    // VolConesPainter, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
+    // VolConesPainter, StructureOverlays, dispatched from _Structure.cpp), sub-panes and legends
+    // (_StudyPanes.cpp)
     OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
     // What the chart-drawn studies are handed for the frame as it stands.
     StudyOverlayFrame overlayFrame() const;
-    void drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& mapper,
-                            const studies::SwingStructureStudy& study) const;
-    void drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSrZones(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& mapper,
-                           const studies::SessionLevelsStudy& study) const;
     // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
     void drawStudyOverlays(SkCanvas* canvas);
     void renderOverlayStudies(SkCanvas* canvas) const;
@@ -1249,11 +1241,10 @@ private:
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
 
-    // 16. Options chain and the option overlays' caches
+    // 16. Options chain and the painters of the chart-drawn studies
     ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
     std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
     std::unique_ptr<VolConesPainter> m_volCones;
-    mutable bool m_recordingLeanLayer = false;
 
     // 13. GPU
     QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
