@@ -75,7 +75,6 @@ enum class ChartPass : uint8_t;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-class PanelDataFetcher;
 struct SessionTemplate;
 
 namespace studies {
@@ -83,9 +82,6 @@ class StudyManager;
 struct InputRow;
 struct StudyComputed;
 struct StudyBench;
-class SwingStructureStudy;
-class SrZonesStudy;
-class SessionLevelsStudy;
 } // namespace studies
 
 // The result of one build job: handed across threads, never changed after the job returns. A
@@ -100,14 +96,11 @@ struct ChartComputedSnapshot {
     bool studyLastClosed = false;
 };
 
-// The options underlying whose chain serves a chart symbol's option studies (futures and
-// indices map to a listed fund; anything else to its upper-cased self).
-QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: the cash close in New York on the date given as epoch
-// seconds at 00:00 UTC; values not above 0 come back unchanged.
-int64_t chainExpiryCloseFor(int64_t expiryDateSec);
-// The service path that asks for an underlying's chain, the symbol percent-encoded.
-QString chainRequestPath(const QString& chainSymbol);
+// The options chain and the painters of the chart-drawn studies (their sections of the chart below).
+class ChartOptionsChain;
+class OptionOverlaysPainter;
+class VolConesPainter;
+struct StudyOverlayFrame;
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
@@ -554,66 +547,15 @@ public:
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
     void restoreStudies(const QByteArray& bytes);
 
-    // --- options chain for the option studies (ChartCanvasV3_Chain.cpp)
-    struct GreekPt {
-        double strike = 0;
-        double callDelta = 0;
-        double callVega = 0;
-        double callMid = 0;
-        double putMid = 0;
-        double callIv = 0;
-        double putIv = 0;
-    };
-    bool chainConsumerActive() const;
-    void maybeFetchChain();
-    void onChainFetched(const QByteArray& payload);
-    void onChainFailed(const QString& reason);
-    void reparseChain();
-    const std::vector<GreekPt>& greekPts() const { return m_greekPts; }
-    double chainSpot() const { return m_chainSpot; }
-    int64_t chainExpiryCloseSec() const { return m_chainExpiryCloseSec; }
-    const QString& chainStatus() const { return m_chainStatus; }
-    uint64_t chainGeneration() const { return m_chainGeneration; }
-    QString chainSymbol() const { return m_chainSymbol; }
-    bool chainPollActive() const;
-    PanelDataFetcher* chainFetcher() const { return m_chainFetcher; }
+    // --- the options chain the option studies draw from (ChartOptionsChain)
+    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
 
-    // --- option, volatility, structure and session overlays (ChartCanvasV3_Options.cpp,
-    // _Cones.cpp, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
-    enum PayoffKind : int32_t {
-        LongCall = 1,
-        LongPut,
-        LongStraddle,
-        LongStrangle,
-        BullCallSpread,
-        BearPutSpread,
-        IronCondor
-    };
-    struct BsConeTable {
-        bool valid = false;
-        uint64_t key = 0;
-        double maxAbs = 0;
-        std::vector<float> nowXs, expiryXs;
-    };
-    void drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawVegaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool showDelta, bool showVega);
-    void drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool isLong, double ratio);
-    bool volConeStats(size_t& start, int& count, double& sigma, double& anchor);
-    void drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void drawVolCone(SkCanvas* canvas, const CoordinateMapper& mapper);
-    bool algoConeStats(int model, size_t& start, int& count, double& anchor, const std::vector<double>** cumSigma);
-    void drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    void drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    bool sigmaStats(double& stdDev);
-    void drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& mapper,
-                            const studies::SwingStructureStudy& study) const;
-    void drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSrZones(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& mapper,
-                           const studies::SessionLevelsStudy& study) const;
+    // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
+    // VolConesPainter, StructureOverlays, dispatched from _Structure.cpp), sub-panes and legends
+    // (_StudyPanes.cpp)
+    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
+    // What the chart-drawn studies are handed for the frame as it stands.
+    StudyOverlayFrame overlayFrame() const;
     // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
     void drawStudyOverlays(SkCanvas* canvas);
     void renderOverlayStudies(SkCanvas* canvas) const;
@@ -821,7 +763,7 @@ private:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
+    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void rasterizeChartLayer();
     // A gesture moves the view: the layer is shown from the motion picture.
     bool motionGesture() const;
@@ -1130,41 +1072,11 @@ private:
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    double spotPrice() const;
 
-    // 16. Options chain and the option overlays' caches
-    std::vector<GreekPt> m_greekPts;
-    double m_chainSpot = 0;
-    int64_t m_chainExpiryCloseSec = 0;
-    QString m_chainStatus;
-    uint64_t m_chainGeneration = 0;
-    QString m_chainSymbol;
-    PanelDataFetcher* m_chainFetcher = nullptr;
-    QTimer* m_chainPollTimer = nullptr;
-    bool m_payoffCacheValid = false;
-    uint64_t m_payoffCacheKey = 0;
-    double m_payoffMaxAbsPnl = 0;
-    BsConeTable m_deltaConeCache, m_vegaConeCache;
-    struct VolConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        bool valid = false;
-        double sigma = 0, anchor = 0;
-    } m_volConeCache;
-    struct AlgoConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        int32_t model = -1;
-        bool valid = false;
-        double anchor = 0;
-        std::vector<double> cumSigma;
-    } m_algoConeCache;
-    struct SigmaStatsCache {
-        uint64_t generation = ~0ull, first = 0, count = 0;
-        bool valid = false;
-        double stdDev = 0;
-    } m_sigmaStatsCache;
-    mutable bool m_recordingLeanLayer = false;
-    void connectChainFeed();
-    float optionTitleBaseline() const;
+    // 16. Options chain and the painters of the chart-drawn studies
+    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
+    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
+    std::unique_ptr<VolConesPainter> m_volCones;
 
     // 13. GPU
     QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it

@@ -2,6 +2,7 @@
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -321,7 +322,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_studyManager && !m_studyManager->instances.empty()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_chainGeneration);
+        mix(m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
@@ -529,10 +530,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
         bubblesLayer().draw(c, m);
-    if (studies) {
-        // The cone statistics are cached in the chart; filling them in is the chart's own state.
-        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
+    if (studies)
+        recordConeFills(c, m);
 }
 
 void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {

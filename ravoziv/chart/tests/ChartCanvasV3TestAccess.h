@@ -6,6 +6,8 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
 
@@ -57,15 +59,15 @@ struct ChartCanvasV3::TestAccess {
         c.m_plotHeight = height;
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
-    // The statistics the cone and band passes draw from, as they compute them.
-    static bool sigma(ChartCanvasV3& c, double& sd) { return c.sigmaStats(sd); }
+    // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
+    static bool sigma(ChartCanvasV3& c, double& sd) { return c.m_volCones->sigmaStats(c.overlayFrame(), sd); }
     static bool volCone(ChartCanvasV3& c, size_t& start, int& count, double& anchor) {
         double sigma = 0;
-        return c.volConeStats(start, count, sigma, anchor);
+        return c.m_volCones->volConeStats(c.overlayFrame(), start, count, sigma, anchor);
     }
     static bool algoCone(ChartCanvasV3& c, int model, size_t& start, int& count, double& anchor) {
         const std::vector<double>* cum = nullptr;
-        return c.algoConeStats(model, start, count, anchor, &cum);
+        return c.m_volCones->algoConeStats(c.overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
         return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
