@@ -33862,6 +33862,30 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:zero</source>
+        <translation>%1 أسعار تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:two</source>
+        <translation>%1 سعرا تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:few</source>
+        <translation>%1 أسعار تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30034,6 +30034,18 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

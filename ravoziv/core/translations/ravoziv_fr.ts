@@ -30710,6 +30710,18 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30186,6 +30186,18 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 di strike (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

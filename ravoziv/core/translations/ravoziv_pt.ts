@@ -30710,6 +30710,18 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
