@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -52,7 +53,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 } // namespace
 
-ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -309,10 +311,7 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 void ChartCanvasV3::cancelInteractions() {
     endGestureFlags();
     // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
-    m_levelDragMode = 0;
-    m_placing = false;
-    m_placementClicks = 0;
-    m_groupDragCopies.clear();
+    m_drawings->cancelPlacement();
     stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;

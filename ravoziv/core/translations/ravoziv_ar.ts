@@ -33863,6 +33863,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>منذ %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 سعر تنفيذ (%2)</translation>
     </message>

@@ -30195,6 +30195,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>SEIT %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 Strike (%2)</translation>
     </message>

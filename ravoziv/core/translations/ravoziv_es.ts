@@ -30035,6 +30035,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 strike (%2)</translation>
     </message>

@@ -30711,6 +30711,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DEPUIS %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 strike (%2)</translation>
     </message>

@@ -30187,6 +30187,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DALLE %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 strike (%2)</translation>
     </message>

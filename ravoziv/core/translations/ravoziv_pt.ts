@@ -30711,6 +30711,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
+    <message>
         <source>%1 strike (%2)</source>
         <translation>%1 strike (%2)</translation>
     </message>
