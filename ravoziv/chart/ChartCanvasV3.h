@@ -475,7 +475,7 @@ public:
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
-    // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
+    // --- pushed overlay data: gamma, period levels, economic events, compare
     const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
     int gexLevelCountForTest() const { return int(m_gexLevels.size()); }
     const QString& gexStatus() const { return m_gexStatus; }

@@ -1,7 +1,8 @@
-// The chart's drawing input: the tools and how clicks become new drawings (the OHLC magnet and
-// the Shift constraint), selection by click and marquee, drags of bodies, edges and anchors,
-// the double-click editors and the keys that cancel or delete. The chart never writes the store:
-// it raises requests and shows what its owner pushes back with `setLevels`.
+// The chart's drawing input: what the owner pushes (drawings, alert lines, touch statistics), the
+// tools and how clicks become new drawings (the OHLC magnet and the Shift constraint), selection
+// by click and marquee, drags of bodies, edges and anchors, the double-click editors and the keys
+// that cancel or delete. The chart never writes the store: it raises requests and shows what its
+// owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
 
 #include "core/Logging.h"
