@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -48,7 +49,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 } // namespace
 
-ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_studies(std::make_unique<Studies>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -431,8 +433,8 @@ void ChartCanvasV3::rebuildWorkspace(bool force) {
 }
 
 void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
-    if (token != 0 && token == m_studiesJobId) {
-        onStudiesBuilt(token, std::move(result));
+    if (token != 0 && token == m_studies->studiesJobId()) {
+        m_studies->onStudiesBuilt(token, std::move(result));
         return;
     }
     if (token != 0 && token == m_compareLayer->jobId()) {
@@ -480,10 +482,7 @@ void ChartCanvasV3::finishAppliedWorkspace() {
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
     // one moved), which the next frame does.
-    const bool studiesPending = m_studiesJobId != 0;
-    m_studiesJobId = 0;
-    if ((studiesPending || m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
-        rebuildStudiesAsync();
+    m_studies->noteWorkspaceApplied();
     markDirty();
     tryPendingJump();
     if (m_workspaceRebuildPending) {
@@ -732,7 +731,7 @@ void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
             f.volume += size;
             (isBuy ? f.buyVolume : f.sellVolume) += size;
             // Studies read the volume too, so a print at the same price still moves them.
-            if (m_studyManager && !m_studyManager->instances.empty())
+            if (m_studies->any())
                 markDirty();
         }
     }

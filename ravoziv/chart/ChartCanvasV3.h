@@ -438,9 +438,6 @@ public:
     bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
     bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
     bool isJumpPending() const { return m_jumpFromMs > 0; }
-    // The trader's choice, read once from the settings and kept there.
-    bool isTrendPanelHidden() const;
-    void setTrendPanelHidden(bool hidden);
     DrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(DrawTool tool);
@@ -524,60 +521,10 @@ public:
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
     uint64_t hoverGeneration() const { return m_hoverGeneration; }
 
-    // --- studies: the chart's study list, its off-thread computation and its panes
-    // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
-    using StudyPane = quorvane::StudyPane;
-    using LegendHit = StudyLegendHit;
-    using PaneCtrlHit = StudyPaneCtrlHit;
-    uint64_t addStudy(const QString& typeId);
-    void removeStudy(uint64_t id);
-    bool hasStudyType(const QString& typeId) const;
-    uint64_t reloadStudyType(const QString& typeId);
-    void moveSubpane(uint64_t id, int delta);
-    int subpaneDividerAt(float x, float y) const;
-    int dividerDragIndex() const { return m_dividerDragIndex; }
-    bool dividerHover() const { return m_dividerHover; }
-    void clearStudies();
-    int studyCount() const;
-    QList<QPair<QString, quint64>> activeStudies() const;
-    studies::StudyBench studyBench() const;
-    std::vector<studies::InputRow> studyInputs(uint64_t id) const;
-    void setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value);
-    void rebuildStudiesAsync();
-    void onStudiesBuilt(quint64 job, std::shared_ptr<void> result);
-    void rebuildStudies();
-    uint64_t computeStudyConfigHash() const;
-    // Shows or hides one study (the legend's eye button); layout and overlays follow.
-    void setStudyVisible(uint64_t id, bool visible);
-    const studies::StudyManager* studyManager() const { return m_studyManager.get(); }
-    uint64_t studiesJobId() const { return m_studiesJobId; }
-    uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
-    uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
-    // Changes whenever the studies' values at the forming bar moved with live prints.
-    uint64_t studyLiveGeneration() const { return m_studyBars.generation(); }
-    bool studiesCurrent() const { return m_studiesCurrent; }
-    uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
-    const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
-    int hiddenStudyPanes() const { return m_hiddenStudyPanes; }
-    bool studyPaneOverflow() const { return m_studyPaneOverflow; }
-    const std::vector<LegendHit>& legendHits() const;
-    const std::vector<PaneCtrlHit>& paneCtrlHits() const;
-    bool trendArchitectActive();
-    QRectF trendPanelRect() const { return m_trendPanelRect; }
-    // The boxes drawn over the plot that fold to their title row with a click on it; the fold
-    // is remembered across restarts.
-    enum class FoldingBox { TrendTable, SessionStats };
-    bool isBoxFolded(FoldingBox box) const;
-    void setBoxFolded(FoldingBox box, bool folded);
-    // The title row of the box as last drawn (empty where the box is not drawn).
-    QRectF boxTitleRect(FoldingBox box) const;
-    // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
-    // one as it stands with the live prints folded in.
-    void fillStudyBars(std::vector<studies::Bar>& out) const;
-    QByteArray serializeStudies() const;
-    QByteArray exportStudyTemplate() const;
-    bool importStudyTemplate(const QByteArray& bytes, QString& error);
-    void restoreStudies(const QByteArray& bytes);
+    // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
+    // folding boxes and the saved forms (ChartCanvasV3Studies.h)
+    class Studies;
+    Studies& studies() const { return *m_studies; }
 
     // --- options chain for the option studies (ChartCanvasV3_Chain.cpp)
     struct GreekPt {
@@ -1149,11 +1096,6 @@ private:
     bool m_zoomAnchorLastBar = false;
     int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
     int m_jumpAttemptsLeft = 0;
-    mutable bool m_trendPanelHidden = false;
-    mutable bool m_trendPanelHiddenLoaded = false;
-    mutable bool m_boxFolded[2] = {false, false};
-    mutable bool m_boxFoldedLoaded[2] = {false, false};
-    mutable QRectF m_boxTitle[2];
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
@@ -1242,40 +1184,7 @@ private:
     bool m_firstCandleLogged = false;
 
     // 15. Studies
-    std::unique_ptr<studies::StudyManager> m_studyManager;
-    uint64_t m_studiesValidGeneration = 0;
-    uint64_t m_studiesJobId = 0;
-    uint64_t m_studiesJobWorkspaceGeneration = 0;
-    uint64_t m_studiesJobConfigHash = 0;
-    bool m_studiesCurrent = false;
-    uint64_t m_studyConfigGeneration = 0;
-    uint64_t m_syncStudyComputes = 0;
-    std::vector<studies::Bar> m_studyBarBuffer;
-    // What the studies were last computed over.
-    ChartStudyBars m_studyBars;
-    uint64_t studyBarsKey() const;
-    studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
-    bool studiesResumeOverCurrentBars();
-    std::vector<StudyPane> m_studyPanes;
-    float m_studyPaneHeight = 0;
-    float m_studyPanesTotal = 0;
-    int m_hiddenStudyPanes = 0;
-    bool m_studyPaneOverflow = false;
-    QRectF m_trendPanelRect;
-    // Dragging a divider between panes re-weighs them from the weights saved at the press
-    // (ChartCanvasV3_StudyPanes.cpp).
-    int m_dividerDragIndex = -1;
-    int m_dividerPressY = 0;
-    float m_dividerUnitHeight = 0;
-    float m_dividerAreaHeight = 0;
-    std::vector<uint64_t> m_dividerPaneIds;
-    std::vector<double> m_dividerPaneWeights;
-    bool m_dividerHover = false;
-    bool dividerPress(const QPoint& at);
-    bool dividerMove(Qt::MouseButtons buttons, const QPoint& at);
-    bool dividerDoubleClick(const QPoint& at);
-    void dividerHoverAt(const QPoint& at);
-    void endDividerDrag();
+    std::unique_ptr<Studies> m_studies;
     // The layer list and the chart's own layers in it (ChartCanvasV3_Layers.cpp).
     class CanvasTimeAxis;
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
@@ -1295,9 +1204,6 @@ private:
     void feedTapeAhead();
     void buildLayers();
     void placeEconCountdown();
-    void noteStudiesChanged();
-    void ensureStudyManager();
-    void layoutStudyPanes(float& remaining);
     double spotPrice() const;
 
     // 16. Options chain and the option overlays' caches

@@ -2,6 +2,7 @@
 // symbol, when the chain is fetched and polled, and how the engine's chain table becomes
 // per-strike points in the chart's own price units.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
@@ -88,9 +89,9 @@ void ChartCanvasV3::connectChainFeed() {
 }
 
 bool ChartCanvasV3::chainConsumerActive() const {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && chainStudyType(inst.study->typeId()))
             return true;
     return false;

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -91,7 +92,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
     layoutComparePane();
-    layoutStudyPanes(m_plotHeight);
+    m_studies->layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
         return false;
@@ -289,7 +290,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     }
     k.add(uint64_t(int(m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studyBars.generation());
+    k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -349,7 +350,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
+    k.addRound(m_lastTradePrice, 100).add(m_studies->studyLiveGeneration());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -370,8 +371,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(width()));
     mix(uint64_t(height()));
-    mix(m_studyConfigGeneration);
-    if (m_studyManager && !m_studyManager->instances.empty()) {
+    mix(m_studies->studyConfigGeneration());
+    if (m_studies->any()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
         mix(m_chainGeneration);
@@ -379,7 +380,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
-            mix(m_studyBars.generation());
+            mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
@@ -425,7 +426,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 uint64_t ChartCanvasV3::prepareFrame() {
     refreshLiveFoldGate();
-    rebuildStudies();
+    m_studies->rebuildStudies();
     const double now = frameMonotonicMs();
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
@@ -489,7 +490,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
     if (m_layerRecorded) {
         const bool logSpan =
@@ -561,7 +562,7 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
         drawAreaFill(c, m);
     if (studies)
@@ -765,7 +766,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addD(m_plotLeft).addD(m_plotWidth);
     key.addD(m_plotTop).addD(m_plotHeight);
     return key.h;
 }

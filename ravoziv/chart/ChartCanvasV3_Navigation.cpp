@@ -3,6 +3,7 @@
 // calendar day. Handlers only change view state and ask for frames; the fling and the zoom
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
 
@@ -204,12 +205,12 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (m_panActive || m_priceAxisDragActive || m_timeAxisDragActive || m_dividerDragIndex >= 0) {
+    if (m_panActive || m_priceAxisDragActive || m_timeAxisDragActive || m_studies->dividerDragIndex() >= 0) {
         logFormatted(LogLevel::Warn,
                      "chartv3: stale gesture flags at press (drag={} scale={} tscale={}) - clearing wedge", m_panActive,
                      m_priceAxisDragActive, m_timeAxisDragActive);
         endGestureFlags();
-        endDividerDrag();
+        m_studies->endDividerDrag();
         applyPendingWorkspace();
     }
     const QPoint at = event->position().toPoint();
@@ -243,7 +244,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         openSymbolPicker();
         return;
     }
-    if (dividerPress(at)) {
+    if (m_studies->dividerPress(at)) {
         event->accept();
         return;
     }
@@ -281,7 +282,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (drawingMove(event, at) || dividerMove(event->buttons(), at)) {
+    if (drawingMove(event, at) || m_studies->dividerMove(event->buttons(), at)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -363,7 +364,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
         m_cursorDirty = true;
-        dividerHoverAt(at);
+        m_studies->dividerHoverAt(at);
         drawingHover(at);
     }
     QWidget::mouseMoveEvent(event);
@@ -390,8 +391,8 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     bool ended = true;
-    if (m_dividerDragIndex >= 0) {
-        endDividerDrag();
+    if (m_studies->dividerDragIndex() >= 0) {
+        m_studies->endDividerDrag();
     } else if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
         m_gestureMoved = std::abs(m_viewport.slotWidth(float(width() - 72)) - m_barWidthAtPress) > 0.01f;
@@ -448,7 +449,7 @@ void ChartCanvasV3::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const int W = width(), H = height();
-    if (dividerDoubleClick(at)) {
+    if (m_studies->dividerDoubleClick(at)) {
         event->accept();
         return;
     }
@@ -547,15 +548,12 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_groupDragCopies.clear();
     m_cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
-    if (m_dividerHover) {
-        m_dividerHover = false;
-        unsetCursor();
-    }
-    if ((m_panActive || m_priceAxisDragActive || m_dividerDragIndex >= 0) && !held) {
+    m_studies->clearDividerHover();
+    if ((m_panActive || m_priceAxisDragActive || m_studies->dividerDragIndex() >= 0) && !held) {
         m_panActive = false;
         m_verticalPanActive = false;
         m_priceAxisDragActive = false;
-        endDividerDrag();
+        m_studies->endDividerDrag();
         applyPendingWorkspace();
     }
     m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
@@ -648,9 +646,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
         zoom(0.625f);
         break;
     case Qt::Key_I: {
-        m_trendPanelHidden = !m_trendPanelHidden;
-        m_trendPanelHiddenLoaded = true;
-        QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), m_trendPanelHidden);
+        m_studies->toggleTrendPanel();
         update();
         event->accept();
         return;

@@ -3,6 +3,7 @@
 // the chain's greeks by strike, and the risk:reward planner. They share the spot price, the
 // at-the-money strike, the strategy table, the title position and the status lines.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include <QRegularExpression>
 
@@ -202,8 +203,8 @@ double ChartCanvasV3::spotPrice() const {
 
 float ChartCanvasV3::optionTitleBaseline() const {
     bool greeks = false;
-    if (m_studyManager)
-        for (const studies::StudyInstance& inst : m_studyManager->instances)
+    if (m_studies->studyManager())
+        for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
             greeks = greeks || (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "greeks") == 0);
     return m_plotTop + (greeks ? 28.0f : 14.0f);
 }

@@ -2,6 +2,7 @@
 // session levels, the static overlay's row per chart-drawn study type, and the overlay studies'
 // lines, bands and dots recorded with the chart layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartCornerBox.h"
 
@@ -280,9 +281,9 @@ void ChartCanvasV3::drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& 
 }
 
 bool ChartCanvasV3::hasExpensiveFills() const {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             return true;
     return false;
@@ -311,9 +312,9 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 } // namespace
 
 bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const char* t = inst.study->typeId();
@@ -327,13 +328,12 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
 }
 
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return;
     const bool dragging = m_panActive || m_priceAxisDragActive;
-    m_trendPanelRect = QRectF();
-    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF();
+    m_studies->setTrendPanelRect(QRectF(), QRectF());
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const studies::Study& st = *inst.study;
@@ -343,7 +343,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 row = &r;
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
-            if (trend && trendArchitectActive()) {
+            if (trend && m_studies->trendArchitectActive()) {
                 // Its corner of the plot at most, so the candles stay the chart's; narrower where
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
@@ -354,11 +354,11 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 }
                 const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
                                                          m_plotWidth, m_plotHeight, trend->panel, share,
-                                                         isBoxFolded(FoldingBox::TrendTable));
+                                                         m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
-                    m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
-                    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF(
-                        m_trendPanelRect.topLeft(), QSizeF(m_trendPanelRect.width(), std::min(r.height(), 24.0f)));
+                    const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
+                    m_studies->setTrendPanelRect(
+                        panel, QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
                 }
             }
             continue;
@@ -408,14 +408,14 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
 }
 
 void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
                 drawSrZoneBands(canvas, m, *s);
 }
 
 void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) {
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
@@ -427,9 +427,9 @@ void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m)
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
 void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
-    if (!m_studyManager || m_visibleCount == 0)
+    if (!m_studies->studyManager() || m_visibleCount == 0)
         return;
-    const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
+    const std::vector<const studies::StudyInstance*> list = m_studies->studyManager()->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the

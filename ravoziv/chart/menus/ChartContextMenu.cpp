@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
@@ -446,12 +447,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              return;
                          c->setAreaFillEnabled(!c->isAreaFillEnabled());
                      });
-    if (chart.hasStudyType(QStringLiteral("trendarchitect"))) {
-        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.isTrendPanelHidden()),
+    if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->setTrendPanelHidden(!c->isTrendPanelHidden());
+                             c->studies().setTrendPanelHidden(!c->studies().isTrendPanelHidden());
                              c->update();
                          });
     }

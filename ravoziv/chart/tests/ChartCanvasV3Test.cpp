@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
@@ -941,7 +942,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
 
     // I flips the trend panel and keeps the choice.
     sendKey(*chart, Qt::Key_I);
-    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(chart->studies().isTrendPanelHidden());
     EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
     sendKey(*chart, Qt::Key_I);
     EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
@@ -952,7 +953,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     sendKey(empty, Qt::Key_Left);
     sendKey(empty, Qt::Key_I);
     EXPECT_EQ(empty.viewport().barWidth, 0.0f);
-    EXPECT_FALSE(empty.isTrendPanelHidden());
+    EXPECT_FALSE(empty.studies().isTrendPanelHidden());
 }
 
 TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {

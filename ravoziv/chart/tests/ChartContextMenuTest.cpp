@@ -2,6 +2,7 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "ChartMenusFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "market/PriceText.h"
@@ -523,13 +524,13 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
     EXPECT_EQ(menuEntry(*menu, "Hide Trend Panel"), nullptr);
     QSettings().setValue("chart/trend_panel_hidden", false);
-    chart->addStudy("trendarchitect");
+    chart->studies().addStudy("trendarchitect");
     auto trend = menuAt(*chart, mid);
     QAction* hide = menuEntry(*trend, "Hide Trend Panel");
     ASSERT_NE(hide, nullptr);
     EXPECT_FALSE(hide->isChecked());
     hide->trigger();
-    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(chart->studies().isTrendPanelHidden());
     EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
 
