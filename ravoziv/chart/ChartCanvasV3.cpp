@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Logging.h"
@@ -50,7 +51,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 } // namespace
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_studies(std::make_unique<Studies>(*this)) {
+    : QWidget(parent), m_engine(engine), m_navigation(std::make_unique<Navigation>(*this)),
+      m_studies(std::make_unique<Studies>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -184,11 +186,9 @@ void ChartCanvasV3::setFilmMode(bool on) {
 }
 
 void ChartCanvasV3::resetView(bool stopMotion) {
-    m_panActive = false;
-    m_verticalPanActive = false;
-    m_gestureMoved = false;
+    m_navigation->settle();
     if (stopMotion)
-        stopKinetic();
+        m_navigation->stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;
@@ -288,13 +288,13 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 // ---------------------------------------------------------------- data pipeline
 
 void ChartCanvasV3::cancelInteractions() {
-    endGestureFlags();
+    m_navigation->endGestureFlags();
     // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
     m_levelDragMode = 0;
     m_placing = false;
     m_placementClicks = 0;
     m_groupDragCopies.clear();
-    stopKinetic();
+    m_navigation->stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
     unsetCursor();
@@ -313,7 +313,7 @@ void ChartCanvasV3::resetViewState() {
     m_percentBase = 0;
     m_scaleLocked = false;
     m_priceRangeValid = false;
-    m_jumpFromMs = 0;
+    m_navigation->clearPendingJump();
 }
 
 void ChartCanvasV3::clearFormingBar() {
@@ -455,7 +455,7 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         finishAppliedWorkspace();
         return;
     }
-    if (m_panActive) {
+    if (m_navigation->isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
         m_appliedRawJson = m_pendingRawJson;
         m_pendingRawJson.clear();
@@ -484,7 +484,7 @@ void ChartCanvasV3::finishAppliedWorkspace() {
     // one moved), which the next frame does.
     m_studies->noteWorkspaceApplied();
     markDirty();
-    tryPendingJump();
+    m_navigation->tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -635,7 +635,7 @@ void ChartCanvasV3::noteOlderHistoryResult(int added) {
         m_olderHistoryRequestSec = 0;
     if (added <= 0) {
         m_olderHistoryPending = false;
-        tryPendingJump();
+        m_navigation->tryPendingJump();
     }
     markDirty();
     update();
@@ -854,7 +854,7 @@ void ChartCanvasV3::onFrameTick() {
         ++m_ticksSkipped;
         return;
     }
-    const bool interacting = interactionRunning();
+    const bool interacting = m_navigation->interactionRunning();
     if (interacting) {
         if (now - m_lastInteractionFrameMs < 16)
             return;

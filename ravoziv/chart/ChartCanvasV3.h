@@ -412,32 +412,17 @@ public:
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
-    void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+    void setDragForTest(bool chartDrag);
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
 
-    // --- navigation (pointer, wheel, keys, jump to a date)
-    bool stepPanKinetic(double dt);
-    bool stepZoomX(double dt);
-    bool frameTimeWindow(qint64 fromMs, qint64 toMs);
-    void beginJumpToDate(const QDate& date);
-    void tryPendingJump();
+    // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
+    // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
+    class Navigation;
+    Navigation& navigation() const { return *m_navigation; }
+    // The x of an outside time (a linked chart's crosshair) on the bars in view.
     bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
-    QPoint hoverPoint() const { return m_mouse; }
-    bool isKineticActive() const { return m_kineticActive; }
-    double kineticVelocity() const { return m_kineticVelocity; }
-    bool isZoomAnimating() const { return m_zoomAnimActive; }
-    float zoomTargetWidth() const { return m_zoomTargetWidth; }
-    float priceZoom() const { return m_priceZoom; }
-    double priceRangeLo() const { return m_priceRangeLo; }
-    double priceRangeHi() const { return m_priceRangeHi; }
-    bool gestureMoved() const { return m_gestureMoved; }
-    bool isVerticalPanActive() const { return m_verticalPanActive; }
-    bool isPanActive() const { return m_panActive; }
-    bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
-    bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
-    bool isJumpPending() const { return m_jumpFromMs > 0; }
     DrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(DrawTool tool);
@@ -866,11 +851,6 @@ private:
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
-    // A gesture moves the view: the layer is shown from the motion picture.
-    bool motionGesture() const;
-    // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
-    // the moving pictures until the zoom has rested a moment.
-    bool zoomSettling() const { return m_zoomedLast && m_interacting; }
     CoordinateMapper motionView() const;
     uint64_t motionContentKey() const;
     void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
@@ -884,12 +864,6 @@ private:
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
-    bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
-    void stopKinetic();
-    void startChartDrag(const QPoint& at);
-    void freezeFit();
-    void hideCrosshairForGesture();
-    void endGestureFlags();
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
@@ -1065,37 +1039,8 @@ private:
 
     // Pointer
     QPoint m_mouse{-1, -1};
-    bool m_panActive = false;
-    QPoint m_pressPos;
-    uint64_t m_panStartFirst = 0;
-    double m_pressPosition = 0;
     int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
-    bool m_verticalPanActive = false;
-    int m_verticalPanAnchorY = 0;
-    double m_verticalPanStartLo = 0, m_verticalPanStartHi = 0;
-    struct PanScaleSnapshot {
-        bool scaleLocked = false, priceRangeValid = false;
-        double lo = 0, hi = 1;
-    } m_panScaleSnapshot;
-    bool m_priceAxisDragActive = false;
-    int m_priceAxisPressY = 0;
-    float m_priceZoomAtPress = 1.0f;
-    double m_priceRangeAtPressLo = 0, m_priceRangeAtPressHi = 1;
-    bool m_timeAxisDragActive = false;
-    int m_timeAxisPressX = 0;
-    float m_barWidthAtPress = 0;
-    bool m_gestureMoved = false;
-    bool m_kineticActive = false;
-    double m_kineticVelocity = 0;
-    bool m_kineticSampleValid = false;
-    double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
-    bool m_zoomAnimActive = false;
-    bool m_zoomedLast = false; // the last gesture was the wheel's zoom
-    float m_zoomTargetWidth = 0;
-    float m_zoomAnchorX = 0;
-    bool m_zoomAnchorLastBar = false;
-    int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
-    int m_jumpAttemptsLeft = 0;
+    std::unique_ptr<Navigation> m_navigation;
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn

@@ -2,6 +2,7 @@
 // gets its own menu, anything else the chart's menu. Also the symbol picker the header label and
 // the menu open for this chart alone.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -14,10 +15,9 @@ namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
     emit activated();
-    if (m_panActive || m_priceAxisDragActive || m_verticalPanActive || m_levelDragMode != 0) {
-        m_panActive = false;
-        m_priceAxisDragActive = false;
-        m_verticalPanActive = false;
+    const Navigation& nav = *m_navigation;
+    if (nav.isPanActive() || nav.isPriceAxisDragActive() || nav.isVerticalPanActive() || m_levelDragMode != 0) {
+        m_navigation->cancelDrags();
         m_levelDragMode = 0;
         m_groupDragCopies.clear();
         unsetCursor();

@@ -3,6 +3,7 @@
 // the double-click editors and the keys that cancel or delete. The chart never writes the store:
 // it raises requests and shows what its owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -343,7 +344,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
         }
         if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
             toggleSelect(id);
-            m_gestureMoved = false;
+            m_navigation->clearGestureMoved();
             return true;
         }
         const bool wasSelected = id == m_primarySelectedId || m_selectedIds.contains(id);
@@ -354,7 +355,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
         if (!wasSelected) {
             // A first click only selects; the next press on it drags.
             logFormatted(LogLevel::Debug, "chartv3 press: level select (id={})", id);
-            m_gestureMoved = false;
+            m_navigation->clearGestureMoved();
             ++m_drawGeneration;
             markDirty();
             return true;
@@ -560,7 +561,7 @@ bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
             m_levelDragMode = 0;
             m_groupDragCopies.clear();
             m_drawingHoverCursor = false;
-            startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
+            m_navigation->startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
             return true;
         }
         m_levelDragMode = m_levelDragMode == 12 ? 4 : m_levelDragMode == 13 ? 7 : 11;
@@ -681,7 +682,7 @@ bool ChartCanvasV3::drawingRelease(const QPoint& at) {
     if (mode == 0)
         return false;
     m_levelDragMode = 0;
-    m_gestureMoved = false;
+    m_navigation->clearGestureMoved();
     if (mode == 1) {
         double p2 = 0;
         int64_t t = 0;

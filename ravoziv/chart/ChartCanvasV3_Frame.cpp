@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
@@ -206,7 +207,7 @@ bool ChartCanvasV3::computeGeometry() {
     bool keep = false;
     if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_panActive && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+        if (!m_navigation->isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
             m_scaleLocked = false;
             m_priceRangeValid = false;
         } else {
@@ -255,7 +256,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(motionGesture(), 0x50);
+    k.flag(m_navigation->motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -383,7 +384,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
             mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
+        mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
@@ -431,9 +432,11 @@ uint64_t ChartCanvasV3::prepareFrame() {
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_lastPrepareMs = now;
-    const bool flinging = stepPanKinetic(dt);
-    const bool zooming = stepZoomX(dt);
-    if (m_panActive || m_priceAxisDragActive || flinging || zooming)
+    Navigation& nav = *m_navigation;
+    const bool flinging = nav.stepPanKinetic(dt);
+    const bool zooming = nav.stepZoomX(dt);
+    const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
+    if (dragging || flinging || zooming)
         m_lastInteractionMs = now;
     m_interacting = now - m_lastInteractionMs < 250;
     if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
@@ -451,7 +454,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
         m_rangeAnimating = false;
-    } else if (m_panActive || m_priceAxisDragActive) {
+    } else if (dragging) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_rangeAnimating = true;
@@ -470,7 +473,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     }
 
     m_hoveredBar = -1;
-    if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
+    if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_hoveredBar =
@@ -512,7 +515,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_chartLayerKey = key.h;
     }
     feedHeatLayer();
-    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -746,10 +749,6 @@ void ChartCanvasV3::rasterizeChartLayer() {
 
 // ---------------------------------------------------------------- motion picture
 
-bool ChartCanvasV3::motionGesture() const {
-    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
-}
-
 uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
 uint64_t ChartCanvasV3::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
 
@@ -911,9 +910,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion = !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
-                        (motionGesture() ||
-                         (zoomSettling() && m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
+    const bool motion =
+        !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
+        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && m_motionLayer &&
+                                           m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -968,7 +968,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !motionGesture() && !m_rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;

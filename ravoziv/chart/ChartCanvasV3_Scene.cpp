@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
@@ -470,7 +471,8 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
-    if ((motionGesture() || zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+    if ((m_navigation->motionGesture() || m_navigation->zoomSettling()) && paintsOnRaster(target) &&
+        drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
     const uint64_t key = paintsOnRaster(target) ? computeDrawingsKey() : 0;

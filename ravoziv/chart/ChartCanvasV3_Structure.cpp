@@ -2,6 +2,7 @@
 // session levels, the static overlay's row per chart-drawn study type, and the overlay studies'
 // lines, bands and dots recorded with the chart layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartCornerBox.h"
@@ -330,7 +331,7 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studies->studyManager())
         return;
-    const bool dragging = m_panActive || m_priceAxisDragActive;
+    const bool dragging = m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive();
     m_studies->setTrendPanelRect(QRectF(), QRectF());
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {

@@ -1,6 +1,7 @@
 // What the chart hands its study layers (the sub-panes, StudyPaneLayer, and the legend rows,
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
@@ -101,7 +102,7 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.theme = &m_theme;
     v.themeSignature = m_themeSignature;
     v.times = m_timeAxis.get();
-    v.moving = m_panActive || m_kineticActive || m_zoomAnimActive;
+    v.moving = m_navigation->isPanActive() || m_navigation->isKineticActive() || m_navigation->isZoomAnimating();
     v.studies = m_studies->studyManager();
     v.studyPanes = &m_studies->studyPanes();
     if (v.studies) {

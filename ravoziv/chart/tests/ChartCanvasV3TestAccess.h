@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/DepthHeatLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
@@ -61,7 +62,7 @@ struct ChartCanvasV3::TestAccess {
     }
     static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
     static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
-    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
+    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_navigation->setPanActive(on); }
     static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
     static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
         c.m_selectedIds = ids;

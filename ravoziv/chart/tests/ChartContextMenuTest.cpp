@@ -2,6 +2,7 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "ChartMenusFixture.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
@@ -434,7 +435,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     ChartMenusAccess::setPanActive(*chart, true);
     QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->mapToGlobal(mid));
     QCoreApplication::sendEvent(chart.get(), &event);
-    EXPECT_FALSE(chart->isPanActive()); // the gesture was abandoned
+    EXPECT_FALSE(chart->navigation().isPanActive()); // the gesture was abandoned
     EXPECT_EQ(activated.count(), 1);
     ASSERT_EQ(alerts.count(), 1);
     EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), chart->levelPriceAtY(float(mid.y())));
