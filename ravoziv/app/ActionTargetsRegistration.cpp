@@ -4,6 +4,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
@@ -143,7 +144,7 @@ void registerActionTargets(AppCore& core) {
     };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
         if (ChartCanvasV3* c = atrChart(w))
-            c->setDrawTool(ChartCanvasV3::DrawTool(tool));
+            c->drawings().setDrawTool(ChartCanvasV3::DrawTool(tool));
     };
     for (const AtrLadderKey& k : kAtrLadderKeys) {
         const auto run = k.run;

@@ -3,6 +3,8 @@
 // ask for frames; the fling and the zoom animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3Navigation.h"
 
+#include "chart/ChartCanvasV3Drawings.h"
+
 #include "core/DisplayClock.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
@@ -113,10 +115,7 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
 void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
     ChartCanvasV3& c = m_chart;
     c.m_mouse = QPoint(-1, -1);
-    if (c.m_hoveredLevelId != 0) {
-        c.m_hoveredLevelId = 0;
-        ++c.m_hoverGeneration;
-    }
+    c.m_drawings->clearHover();
     if (c.m_lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
         c.m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
         emit c.crosshairFractionChanged(-1);

@@ -6,6 +6,7 @@
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
 
+#include "chart/ChartOptionsChain.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
@@ -36,11 +37,6 @@ constexpr uint64_t kStudyHashSeed = 1469598103934665603ull;
 constexpr float kStudyPaneGap = 4;
 constexpr float kStudyPaneMin = 28;
 constexpr int kStudyPaneMax = 6;
-
-bool studyChainType(const QString& typeId) {
-    return typeId == QLatin1String("greeks") || typeId == QLatin1String("payoff") ||
-           typeId == QLatin1String("vegacone") || typeId == QLatin1String("deltacone");
-}
 
 bool studyValuesDiffer(const studies::InputValue& a, const studies::InputValue& b) {
     using K = studies::InputKind;
@@ -122,12 +118,8 @@ uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     const uint64_t id = m_studyManager->add(typeId.toStdString());
     if (id == 0)
         return 0;
-    if (studyChainType(typeId)) {
-        m_chart.reparseChain();
-        m_chart.maybeFetchChain();
-        if (m_chart.m_chainPollTimer)
-            m_chart.m_chainPollTimer->start();
-    }
+    if (ChartOptionsChain::servesStudy(typeId.toUtf8().constData()))
+        m_chart.m_optionsChain->consumerAdded();
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
@@ -144,8 +136,7 @@ void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     if (const studies::StudyInstance* inst = m_studyManager->find(id); inst && inst->study)
         type = QString::fromUtf8(inst->study->typeId());
     m_studyManager->remove(id);
-    if (m_chart.m_chainPollTimer && !m_chart.chainConsumerActive())
-        m_chart.m_chainPollTimer->stop();
+    m_chart.m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
         emit m_chart.studyRemoved(type);
@@ -254,8 +245,7 @@ void ChartCanvasV3::Studies::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
-    if (m_chart.m_chainPollTimer)
-        m_chart.m_chainPollTimer->stop();
+    m_chart.m_optionsChain->consumersCleared();
     ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
@@ -732,12 +722,8 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
         return;
     ensureStudyManager();
     restoreStudyList(*m_studyManager, bytes);
-    if (m_chart.chainConsumerActive()) {
-        m_chart.reparseChain();
-        m_chart.maybeFetchChain();
-        if (m_chart.m_chainPollTimer)
-            m_chart.m_chainPollTimer->start();
-    }
+    if (m_chart.m_optionsChain->chainConsumerActive())
+        m_chart.m_optionsChain->consumerAdded();
     ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartOptionsChain.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
@@ -337,20 +338,20 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
 TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
     ChartCanvasV3 chart(&engine);
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     const uint64_t payoff = chart.studies().addStudy("payoff");
-    EXPECT_TRUE(chart.chainPollActive());
-    EXPECT_EQ(chart.chainStatus(), "fetching SPY...");
+    EXPECT_TRUE(chart.optionsChain().chainPollActive());
+    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
     const uint64_t greeks = chart.studies().addStudy("greeks");
     chart.studies().addStudy("rsi");
     chart.studies().removeStudy(payoff);
-    EXPECT_TRUE(chart.chainPollActive()) << "one option study is left";
+    EXPECT_TRUE(chart.optionsChain().chainPollActive()) << "one option study is left";
     chart.studies().removeStudy(greeks);
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     chart.studies().addStudy("vegacone");
-    EXPECT_TRUE(chart.chainPollActive());
+    EXPECT_TRUE(chart.optionsChain().chainPollActive());
     chart.studies().clearStudies();
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }
 
