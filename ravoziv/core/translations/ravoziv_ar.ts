@@ -3088,7 +3088,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 من %2 عينات سعرية في %3m</translation>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -4694,7 +4694,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 مرسومة</translation>
+        <translation>%1 مستوى مرسوم</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5194,7 +5194,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 من %2 (إيقاف bracket)</translation>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6158,7 +6158,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 من %2 مطابقة</translation>
+        <translation>%1 مطابقة من أصل %2</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -8182,7 +8182,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 من %2 عند أقصى %3</translation>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -11274,7 +11274,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 pane maximum</source>
-        <translation>الحد الأقصى %1 ألواح</translation>
+        <translation>%1 لوح كحد أقصى</translation>
     </message>
     <message>
         <source>chart too short</source>
@@ -14608,7 +14608,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات مأخوذة كعينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
@@ -22372,7 +22372,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 already imported — skipped</source>
-        <translation>%1 مستوردة مسبقًا — تم تخطيها</translation>
+        <translation>%1 عملية تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
@@ -33861,6 +33861,266 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 مطابقة من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:zero</source>
+        <translation>%1 مطابقة من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:two</source>
+        <translation>%1 مطابقتان من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:few</source>
+        <translation>%1 مطابقات من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:many</source>
+        <translation>%1 مطابقةً من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>مطابقة واحدة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:zero</source>
+        <translation>لا مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:two</source>
+        <translation>مطابقتان · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:few</source>
+        <translation>%1 مطابقات · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:many</source>
+        <translation>%1 مطابقةً · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:zero</source>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:two</source>
+        <translation>%1 من %2 يقعان عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:few</source>
+        <translation>%1 من %2 تقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:many</source>
+        <translation>%1 من %2 تقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:zero</source>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:two</source>
+        <translation>%1 من %2 عينتين سعريتين في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:few</source>
+        <translation>%1 من %2 عينات سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:many</source>
+        <translation>%1 من %2 عينةً سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:zero</source>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:two</source>
+        <translation>%1 من %2 صفقتين (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:few</source>
+        <translation>%1 من %2 صفقات (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:many</source>
+        <translation>%1 من %2 صفقةً (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:zero</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:two</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:few</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:many</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>لوح واحد كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:zero</source>
+        <translation>%1 لوح كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:two</source>
+        <translation>لوحان كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:few</source>
+        <translation>%1 ألواح كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:many</source>
+        <translation>%1 لوحًا كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>مستوى واحد مرسوم</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:zero</source>
+        <translation>لا مستويات مرسومة</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:two</source>
+        <translation>مستويان مرسومان</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:few</source>
+        <translation>%1 مستويات مرسومة</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:many</source>
+        <translation>%1 مستوى مرسومًا</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>عملية تنفيذ واحدة مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:zero</source>
+        <translation>لا عمليات تنفيذ مستوردة مسبقًا</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:two</source>
+        <translation>عمليتا تنفيذ مستوردتان مسبقًا — تم تخطيهما</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:few</source>
+        <translation>%1 عمليات تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:zero</source>
+        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:two</source>
+        <translation>إعادة تشغيل %1 من %2 صفقتين</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:few</source>
+        <translation>إعادة تشغيل %1 من %2 صفقات</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:many</source>
+        <translation>إعادة تشغيل %1 من %2 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:zero</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:two</source>
+        <translation>صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:few</source>
+        <translation>%1 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:many</source>
+        <translation>%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:zero</source>
+        <translation>%1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:two</source>
+        <translation>%1 · %2 صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:few</source>
+        <translation>%1 · %2 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:many</source>
+        <translation>%1 · %2 صفقةً</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>الأخطاء %1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:zero</source>
+        <translation>الأخطاء %1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:two</source>
+        <translation>الأخطاء %1 · %2 صفقتان</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:few</source>
+        <translation>الأخطاء %1 · %2 صفقات</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:many</source>
+        <translation>الأخطاء %1 · %2 صفقةً</translation>
     </message>
 </context>
 <context>

@@ -5102,7 +5102,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 von %2 (Bracket-Stop)</translation>
+        <translation>%1 von %2 Trades (Bracket-Stop)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6066,7 +6066,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 von %2 Treffern</translation>
+        <translation>%1 von %2 passen</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -8086,7 +8086,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 von %2 an einem %3-Extrem</translation>
+        <translation>%1 von %2 liegen an einem %3-Extrem</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -11178,7 +11178,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>%1 pane maximum</source>
-        <translation>%1 Fenster maximal</translation>
+        <translation>maximal %1 Bereiche</translation>
     </message>
     <message>
         <source>chart too short</source>
@@ -30193,6 +30193,58 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 von %2 passt</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 von %2 liegt an einem %3-Extrem</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 von %2 Preisprobe in %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 von %2 Trade (Bracket-Stop)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>maximal %1 Bereich</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 gezeichnet</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 bereits importiert — übersprungen</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>spiele %1 von %2 Trade ab</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>FEHLER %1 · %2 TRD</translation>
     </message>
 </context>
 <context>

@@ -5014,7 +5014,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>reproduciendo %1 de %2 trades</translation>
+        <translation>reproduciendo %1 de %2 operaciones</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5094,7 +5094,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 (stop del bracket)</translation>
+        <translation>%1 de %2 operaciones (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8070,7 +8070,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 en un extremo %3</translation>
+        <translation>%1 de %2 están en un extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -30033,6 +30033,58 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 de %2 coincide</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 de %2 está en un extremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 de %2 muestra de precio en %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 de %2 operación (stop del bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>%1 panel como máximo</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 dibujado</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 ya importada — omitida</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>reproduciendo %1 de %2 operación</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERRORES %1 · %2 TRD</translation>
     </message>
 </context>
 <context>

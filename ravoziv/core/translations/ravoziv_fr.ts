@@ -5106,7 +5106,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 sur %2 (stop du bracket)</translation>
+        <translation>%1 sur %2 trades (stop du bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6074,7 +6074,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondance(s) · futures, FX, crypto + sociétés cotées</translation>
+        <translation>%1 correspondances · futures, FX, crypto + sociétés cotées</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -8094,7 +8094,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 sur %2 à un extrême %3</translation>
+        <translation>%1 sur %2 se situent à un extrême %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -30709,6 +30709,58 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 sur %2 correspond</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 correspondance · futures, FX, crypto + sociétés cotées</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 sur %2 se situe à un extrême %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 sur %2 échantillon de prix en %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 sur %2 trade (stop du bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>%1 volet maximum</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 tracé</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 déjà importée — ignorée</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>replay de %1 sur %2 trade</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERREURS %1 · %2 TRD</translation>
     </message>
 </context>
 <context>

@@ -5006,7 +5006,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>replay di %1 di %2 trade</translation>
+        <translation>replay di %1 di %2 operazioni</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5086,7 +5086,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 di %2 (stop del bracket)</translation>
+        <translation>%1 di %2 operazioni (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8074,7 +8074,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 di %2 a un estremo %3</translation>
+        <translation>%1 di %2 si trovano a un estremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -30185,6 +30185,58 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 di %2 corrisponde</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 corrispondenza · future, FX, cripto + società quotate</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 di %2 si trova a un estremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 di %2 campione di prezzo in %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 di %2 operazione (stop del bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>massimo %1 riquadro</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 disegnato</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 già importato — saltato</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>replay di %1 di %2 operazione</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERRORI %1 · %2 TRD</translation>
     </message>
 </context>
 <context>

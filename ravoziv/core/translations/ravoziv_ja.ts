@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 を描画</translation>
+        <translation>%1 本を描画</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5086,7 +5086,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (ブラケット ストップ)</translation>
+        <translation>%2 件中 %1 件 (ブラケットのストップ)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>

@@ -4578,7 +4578,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 그림</translation>
+        <translation>%1개 그림</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5078,7 +5078,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (브래킷 스탑)</translation>
+        <translation>%2건 중 %1건 (브래킷 스탑)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>

@@ -5026,7 +5026,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>reproduzindo %1 de %2 trades</translation>
+        <translation>reproduzindo %1 de %2 operações</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5106,7 +5106,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 (stop do bracket)</translation>
+        <translation>%1 de %2 operações (stop do bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8094,7 +8094,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 num extremo %3</translation>
+        <translation>%1 de %2 estão num extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -22284,7 +22284,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 already imported — skipped</source>
-        <translation>%1 já importada(s) — ignorada(s)</translation>
+        <translation>%1 já importadas — ignoradas</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
@@ -30709,6 +30709,58 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 de %2 corresponde</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 correspondência · futuros, FX, cripto + empresas listadas</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 de %2 está num extremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 de %2 amostra de preço em %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 de %2 operação (stop do bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>máximo de %1 painel</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 desenhado</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 já importada — ignorada</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>reproduzindo %1 de %2 operação</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERROS %1 · %2 TRD</translation>
     </message>
 </context>
 <context>

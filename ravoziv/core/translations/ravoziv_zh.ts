@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>已绘制 %1</translation>
+        <translation>已绘制 %1 条</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5086,7 +5086,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (括号单止损)</translation>
+        <translation>%2 笔中 %1 笔 (括号单止损)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6046,7 +6046,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 / %2 个匹配</translation>
+        <translation>%2 个中 %1 个匹配</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -8066,7 +8066,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 中有 %1 个处于 %3 极值</translation>
+        <translation>%2 个中有 %1 个处于 %3 极值</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>

@@ -4,6 +4,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/window/TagChipDelegate.h"
@@ -59,7 +60,9 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         if (mistakesCost_.count < 1) {
             note = tr_("no trades tagged Mistake");
         } else {
-            note = tr_("MISTAKES %1 · %2 TRD").arg(fmtSignedCompact(mistakesCost_.cost)).arg(mistakesCost_.count);
+            note = trCount("MISTAKES %1 · %2 TRD", "MISTAKES %1 · %2 TRD", mistakesCost_.count)
+                       .arg(fmtSignedCompact(mistakesCost_.cost))
+                       .arg(mistakesCost_.count);
             colour = ovSignColour(mistakesCost_.cost);
         }
         p.setPen(colour);
@@ -213,7 +216,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     } else {
         p.setPen(ovSignColour(monthNet));
         p.drawText(QRect(X + 4, B, Wd - 8, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_("%1 · %2 TRD").arg(fmtSignedWhole(monthNet)).arg(monthTrades));
+                   trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthNet)).arg(monthTrades));
     }
     const int K = std::max(Wd * 16 / 100, 56);
     const int J = (Wd - K - 18) / 5;
@@ -240,7 +243,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     const auto tradeCount = [&](const QRect& cell, int n) {
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, tr_("%1 TRD").arg(n));
+        p.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, trCountArg("%1 TRD", "%1 TRD", n));
     };
     for (int i = 0; i <= S; ++i) {
         const int top = B + 29 + i * (h + 2);

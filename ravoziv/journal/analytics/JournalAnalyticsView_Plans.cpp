@@ -153,7 +153,9 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     p.setFont(f8);
     p.setPen(kTextDimmed);
     p.drawText(QRect(QPoint(L, T), QPoint(R - 4, T + 15)), Qt::AlignRight | Qt::AlignVCenter,
-               done < planJobs_.size() ? tr_("replaying %1 of %2 trades").arg(done).arg(planJobs_.size())
+               done < planJobs_.size() ? trCount("replaying %1 of %2 trades", "replaying %1 of %2 trades", planJobs_.size())
+                                             .arg(done)
+                                             .arg(planJobs_.size())
                                        : tr_("model fills · 1-minute tape"));
     const PlanSummary& s = planSummary_;
     const bool none = s.replayed < 1;

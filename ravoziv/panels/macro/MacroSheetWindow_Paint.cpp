@@ -562,7 +562,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         if (ranged > 0)
             detail += QStringLiteral("  \u00b7  ") +
-                      tr_("%1 of %2 sitting at a %3 extreme")
+                      trCount("%1 of %2 sitting at a %3 extreme", "%1 of %2 sitting at a %3 extreme", extreme)
                           .arg(extreme)
                           .arg(ranged)
                           .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : m_commonRangeLabel);
