@@ -34122,6 +34122,110 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>MISTAKES %1 · %2 TRD|plural:many</source>
         <translation>الأخطاء %1 · %2 صفقةً</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>قاعدة بيانات السجل غير مفتوحة</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>عملية كتابة في السجل جارية</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>عملية استيراد ما زالت تعيد تشغيل عمليات التنفيذ</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>نسخة احتياطية قيد التشغيل بالفعل.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>في انتظار لحظة آمنة — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>لم يتغير السجل منذ آخر نسخة احتياطية.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. لا شيء مما لديك في خطر، ولا شيء هنا دائم — زر «نسخ احتياطي الآن» ما زال يُنشئ نسخة، وأي نسخة تثبت سلامتها تعيد النسخ التلقائي فورًا. إن تُرك الأمر أحاول مجددًا بعد يوم، ومرة أخرى عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>توقف النسخ الاحتياطي التلقائي: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا يمكن التحقق من أي نسخة، ولن أحتفظ بنسخة احتياطية لم أثبت سلامتها. هذا توقف مؤقت وليس إيقافًا: زر «نسخ احتياطي الآن» يُنشئ نسخة عند الطلب، وأي نسخة تثبت سلامتها تعيد النسخ التلقائي، وإن تُرك الأمر أحاول مجددًا بعد يوم ومرة أخرى عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:zero</source>
+        <translation>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:two</source>
+        <translation>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:few</source>
+        <translation>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:many</source>
+        <translation>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:zero</source>
+        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:two</source>
+        <translation>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:few</source>
+        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:many</source>
+        <translation>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:zero</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:two</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:few</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:many</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

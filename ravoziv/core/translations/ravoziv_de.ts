@@ -30246,6 +30246,62 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>MISTAKES %1 · %2 TRD|plural:one</source>
         <translation>FEHLER %1 · %2 TRD</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>die Journal-Datenbank ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>ein Schreibvorgang im Journal läuft noch</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>ein Import spielt noch Fills ab</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Eine Sicherung läuft bereits.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Warte auf einen sicheren Moment — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Das Journal hat sich seit der letzten Sicherung nicht geändert.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Nichts, was Sie schon haben, ist gefährdet, und nichts davon ist endgültig — JETZT SICHERN erstellt weiterhin eine, und jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen sofort wieder ein. Ohne Ihr Zutun versuche ich es in einem Tag erneut und beim nächsten Start wieder.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Automatische Sicherungen wurden GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Eine Generation lässt sich also nicht prüfen, und ich behalte keine Sicherung, die ich nicht geprüft habe. Das ist eine Pause, kein Schalter: JETZT SICHERN erstellt bei Bedarf eine, jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen wieder ein, und ohne Ihr Zutun versuche ich es in einem Tag und beim nächsten Start erneut.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

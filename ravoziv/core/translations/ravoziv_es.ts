@@ -30086,6 +30086,62 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>MISTAKES %1 · %2 TRD|plural:one</source>
         <translation>ERRORES %1 · %2 TRD</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>la base de datos del diario no está abierta</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>hay una escritura del diario en curso</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>una importación aún está reproduciendo ejecuciones</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Ya hay una copia de seguridad en curso.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Esperando un momento seguro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>El diario no ha cambiado desde la última copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Nada de lo que ya tiene corre riesgo y nada de esto es permanente — RESPALDAR AHORA sigue creando una, y cualquier generación que se verifique reactiva al instante las copias automáticas. Si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Las copias automáticas se han DETENIDO: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no se puede verificar una generación y no guardaré una copia que no haya verificado. Es una pausa, no un interruptor: RESPALDAR AHORA crea una cuando la pida, cualquier generación que se verifique reactiva las copias automáticas y, si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operaciones recién cerradas aún no han llegado a la base de datos</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operación recién cerrada aún no ha llegado a la base de datos</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>En espera mientras haya %1 posición abierta — se reintentará en breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

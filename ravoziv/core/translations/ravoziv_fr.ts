@@ -30762,6 +30762,62 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>MISTAKES %1 · %2 TRD|plural:one</source>
         <translation>ERREURS %1 · %2 TRD</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>la base de données du journal n&apos;est pas ouverte</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>une écriture du journal est en cours</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>une importation rejoue encore des exécutions</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Une sauvegarde est déjà en cours.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>En attente d&apos;un moment sûr — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Le journal n&apos;a pas changé depuis la dernière sauvegarde.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Rien de ce que vous avez déjà n&apos;est menacé, et rien n&apos;est définitif — SAUVEGARDER MAINTENANT en crée toujours une, et toute génération vérifiée relance aussitôt les sauvegardes automatiques. Sans action de votre part, je réessaie dans un jour, puis au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Les sauvegardes automatiques se sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; aucune génération ne peut donc être vérifiée, et je ne garde pas une sauvegarde que je n&apos;ai pas vérifiée. C&apos;est une pause, pas un interrupteur : SAUVEGARDER MAINTENANT en crée une à la demande, toute génération vérifiée relance les sauvegardes automatiques, et sans action de votre part je réessaie dans un jour puis au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

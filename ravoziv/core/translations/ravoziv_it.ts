@@ -30238,6 +30238,62 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>MISTAKES %1 · %2 TRD|plural:one</source>
         <translation>ERRORI %1 · %2 TRD</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>il database del diario non è aperto</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>è in corso una scrittura nel diario</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>un&apos;importazione sta ancora riproducendo gli eseguiti</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Un backup è già in corso.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>In attesa di un momento sicuro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Il diario non è cambiato dall&apos;ultimo backup.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. Nulla di ciò che hai già è a rischio e niente di tutto ciò è definitivo — ESEGUI BACKUP ORA ne crea comunque uno, e qualsiasi generazione verificata riattiva subito i backup automatici. Se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>I backup automatici si sono FERMATI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi nessuna generazione può essere verificata e non terrò un backup che non ho verificato. È una pausa, non un interruttore: ESEGUI BACKUP ORA ne crea uno su richiesta, qualsiasi generazione verificata riattiva i backup automatici e, se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operazioni appena chiuse non hanno ancora raggiunto il database</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operazione appena chiusa non ha ancora raggiunto il database</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30762,6 +30762,62 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>MISTAKES %1 · %2 TRD|plural:one</source>
         <translation>ERROS %1 · %2 TRD</translation>
     </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>o banco de dados do diário não está aberto</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>há uma gravação do diário em andamento</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>uma importação ainda está reproduzindo execuções</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Um backup já está em andamento.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Aguardando um momento seguro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>O diário não mudou desde o último backup.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Nada do que você já tem está em risco, e nada aqui é permanente — FAZER BACKUP AGORA continua criando um, e qualquer geração comprovada religa os backups automáticos na hora. Se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Os backups automáticos PARARAM: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então nenhuma geração pode ser verificada, e não vou manter um backup que não comprovei. É uma pausa, não um interruptor: FAZER BACKUP AGORA cria um quando você pedir, qualquer geração comprovada religa os backups automáticos e, se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operações recém-fechadas ainda não chegaram ao banco de dados</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operação recém-fechada ainda não chegou ao banco de dados</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
