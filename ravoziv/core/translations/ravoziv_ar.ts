@@ -34226,6 +34226,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:many</source>
         <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>نتائج الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>شُغّل قبل %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>العائد الكلي</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>شارب</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>سورتينو</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>كالمار</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>معامل الربح</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>رأس المال الأولي</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>رأس المال النهائي</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>متوسط الاحتفاظ</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>جيد/ربح</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>سيئ/خسارة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

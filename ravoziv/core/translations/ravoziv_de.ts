@@ -30302,6 +30302,58 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
         <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>BACKTEST-ERGEBNISSE</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>VOR %1 GELAUFEN</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>GESAMTREND.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFITFAKT.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Anfangskapital</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Endkapital</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Ø Haltedauer</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>gut/Gewinn</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>schlecht/Verlust</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

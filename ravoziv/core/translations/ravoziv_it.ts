@@ -30294,6 +30294,58 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
         <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RISULTATI DEL BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>ESEGUITO %1 FA</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOT.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFIT FAC.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capitale iniziale</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capitale finale</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Durata media</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>buono/guadagno</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>cattivo/perdita</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29962,6 +29962,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>バックテスト</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>バックテスト結果</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 前に実行</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>総リターン</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>シャープ</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>ソルティノ</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>カルマー</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PF</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>初期資産</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>最終資産</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>平均保有</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>良/利益</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>悪/損失</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29810,6 +29810,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>백테스트</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>백테스트 결과</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 전 실행</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>총수익률</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>샤프</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>소르티노</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>칼마</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>수익 팩터</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>시작 자산</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>최종 자산</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>평균 보유</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>좋음/이익</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>나쁨/손실</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

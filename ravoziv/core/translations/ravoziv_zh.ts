@@ -29814,6 +29814,58 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
     </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>回测</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>回测结果</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 前运行</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>总收益</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>夏普</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>索提诺</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>卡玛</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>盈利因子</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>初始权益</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>最终权益</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>平均持仓</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>好/盈利</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>差/亏损</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
