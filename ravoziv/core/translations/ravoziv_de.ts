@@ -30442,6 +30442,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <comment>CLOSE PRICE</comment>
         <translation>SCHLUSSKURS</translation>
     </message>
+    <message>
+        <source>the gamma flip</source>
+        <comment>the gamma flip (a level the voice names)</comment>
+        <translation>den Gamma-Flip</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

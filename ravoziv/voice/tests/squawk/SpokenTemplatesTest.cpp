@@ -99,6 +99,35 @@ TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
               QString::fromUtf8("Der S und P, Bids überwiegen Offers, sechs zu eins."));
 }
 
+// A level the narrator names inside its sentence takes the article the sentence needs, while the
+// panels' caption of the same level stays as the interface shows it.
+TEST(SpokenTemplates, ACrossedLevelIsNamedWithTheArticleItsSentenceNeeds) {
+    SquawkRig rig;
+    DeskLocale de("de");
+    const QString es = QStringLiteral("ES");
+    struct Case {
+        const char* label;
+        bool up;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the gamma flip", true, "ist über den Gamma-Flip gestiegen."},
+        {"the gamma flip", false, "ist unter den Gamma-Flip gefallen."},
+        {"the call wall", true, "ist über die Call Wall gestiegen."},
+        {"the volatility trigger", false, "ist unter den Vola-Trigger gefallen."},
+    };
+    for (const Case& c : cases) {
+        ShipWatch w;
+        w.setTrackedLevels(es, {TrackedLevel{5000, QString::fromLatin1(c.label)}});
+        w.feedLevelCrossPure(es, c.up ? 4990 : 5010, 0);
+        const QString line = w.feedLevelCrossPure(es, c.up ? 5010 : 4990, 100000);
+        EXPECT_TRUE(line.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << line.toStdString();
+        const QString said = say(rig, [&](SquawkEngine& s) { s.announceShipWatch("level", "ES", line, SquawkEngine::P1); });
+        EXPECT_TRUE(said.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << said.toStdString();
+    }
+    EXPECT_EQ(tr_("the gamma flip"), QStringLiteral("Gamma-Flip")) << "the caption keeps its row";
+}
+
 TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
     // A call-out composed through its row is the desk's own line: it is not read again as a status
     // line whose head is the word of a button ("Stop" is "Arrêter" on a French dialog) nor matched
