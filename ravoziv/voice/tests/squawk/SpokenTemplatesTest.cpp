@@ -13,6 +13,8 @@
 #include "SquawkKit.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
+#include "journal/analytics/MirrorRead.h"
+#include "trading/autodesk/AutoDesk.h"
 #include "voice/BootVoice.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
@@ -502,10 +504,30 @@ const char* const kPersonaLines[] = {
 
 } // namespace
 
+namespace {
+
+// What the auto desk says as it arms and as a trade's bracket goes in (on an index and a crude
+// tick), and the journal debrief's line for a green, a flat and a red day: both hand their English
+// line to the squawk to say.
+QStringList deskAndDebriefLines() {
+    QStringList out{AutoDesk::spokenArmed(), AutoDesk::spokenBracket(6055.25, 6041.5, 0.25),
+                    AutoDesk::spokenBracket(6510, 6497.75, 0.25), AutoDesk::spokenBracket(75.62, 75.1, 0.01)};
+    for (const double net : {240.0, 0.0, -80.0}) {
+        SessionDebrief day;
+        day.trades = 3;
+        day.net = net;
+        out << debriefSpokenLine(day).text;
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
     // Every call-out kind on the markets a desk trades, the narrator's detectors, the tape, the
-    // co-pilot's answers and the persona's lines, per desk language, with the terminal's record
-    // of lookups that found no row. A line the voice can say without its row fails here, named.
+    // co-pilot's answers, the auto desk's and the journal debrief's lines and the persona's lines,
+    // per desk language, with the terminal's record of lookups that found no row. A line the
+    // voice can say without its row fails here, named.
     using S = SquawkEngine;
     std::vector<std::function<void(S&)>> callOuts;
     for (const char* root : {"ES", "MESZ5", "NQ", "RTY", "YM", "CL", "GC", "SI", "NG", "HG", "ZB", "ZN", "6E", "6J",
@@ -553,7 +575,7 @@ TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
             EXPECT_FALSE(line.isEmpty()) << code << ": a detector of the table said nothing";
             said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
         }
-        QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies();
+        QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies() + deskAndDebriefLines();
         for (const char* line : kPersonaLines)
             spokenByPersona << QString::fromUtf8(line);
         for (const QString& line : spokenByPersona)
