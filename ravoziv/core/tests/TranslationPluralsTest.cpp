@@ -363,6 +363,12 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
             .arg(8)
             .arg(QStringLiteral("52W"));
     };
+    // The journal boards' notes under their tables.
+    const auto untracked = [](qint64 n) {
+        return trCountArg("%1 IMPORTED (never tick-marked)", "%1 IMPORTED (never tick-marked)", n);
+    };
+    const auto excluded = [](qint64 n) { return trCountArg("%1 NO-R EXCLUDED", "%1 NO-R EXCLUDED", n); };
+    const auto more = [](qint64 n) { return trCountArg("+%1 MORE", "+%1 MORE", n); };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -470,6 +476,15 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {extremes, "de", 2, "2 von 8 liegen an einem 52W-Extrem"},
         {extremes, "it", 1, "1 di 8 si trova a un estremo 52W"},
         {extremes, "ar", 2, "2 من 8 يقعان عند طرف 52W"},
+        {untracked, "fr", 1, "1 IMPORTÉ (jamais marqué au tick)"},
+        {untracked, "fr", 4, "4 IMPORTÉS (jamais marqués au tick)"},
+        {untracked, "ar", 2, "صفقتان مستوردتان (لم تُعلَّما بالتيك قط)"},
+        {untracked, "ar", 4, "4 صفقات مستوردة (لم تُعلَّم بالتيك قط)"},
+        {excluded, "es", 1, "1 SIN R EXCLUIDO"},
+        {excluded, "pt", 0, "0 SEM R EXCLUÍDO"},
+        {excluded, "ar", 1, "صفقة واحدة بلا R مستبعدة"},
+        {more, "it", 1, "+1 ALTRO"},
+        {more, "it", 5, "+5 ALTRI"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

@@ -5054,11 +5054,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 مستوردة (لم تُعلَّم بالتيك قط)</translation>
+        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 لم تدخل الربح قط</translation>
+        <translation>%1 صفقة لم تدخل الربح قط</translation>
     </message>
     <message>
         <source>GIVEBACK</source>
@@ -5102,7 +5102,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 NO-REACTION</source>
-        <translation>%1 بلا رد فعل</translation>
+        <translation>%1 حالة بلا رد فعل</translation>
     </message>
     <message>
         <source>RESPECT</source>
@@ -5134,7 +5134,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 بلا شريط مسجل</translation>
+        <translation>%1 صفقة بلا شريط مسجل</translation>
     </message>
     <message>
         <source>%1 COULD NOT BE FETCHED</source>
@@ -5286,11 +5286,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 على رموز بلا دفتر مسجل</translation>
+        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
     </message>
     <message>
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 بلا دفتر عند التنفيذ</translation>
+        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
     </message>
     <message>
         <source>PAID</source>
@@ -5330,7 +5330,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 بلا R مستبعدة</translation>
+        <translation>%1 صفقة بلا R مستبعدة</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -16076,7 +16076,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 بدون وقف</translation>
+        <translation>%1 صفقة بدون وقف</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -34277,6 +34277,186 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>سيئ/خسارة</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>صفقة واحدة مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:zero</source>
+        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:two</source>
+        <translation>صفقتان مستوردتان (لم تُعلَّما بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:few</source>
+        <translation>%1 صفقات مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:many</source>
+        <translation>%1 صفقةً مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>صفقة واحدة لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:zero</source>
+        <translation>%1 صفقة لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:two</source>
+        <translation>صفقتان لم تدخلا الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:few</source>
+        <translation>%1 صفقات لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:many</source>
+        <translation>%1 صفقةً لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>حالة واحدة بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:zero</source>
+        <translation>%1 حالة بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:two</source>
+        <translation>حالتان بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:few</source>
+        <translation>%1 حالات بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:many</source>
+        <translation>%1 حالةً بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>صفقة واحدة بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:zero</source>
+        <translation>%1 صفقة بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:two</source>
+        <translation>صفقتان بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:few</source>
+        <translation>%1 صفقات بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:many</source>
+        <translation>%1 صفقةً بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>عملية تنفيذ واحدة على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:zero</source>
+        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:two</source>
+        <translation>عمليتا تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:few</source>
+        <translation>%1 عمليات تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>عملية تنفيذ واحدة بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:zero</source>
+        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:two</source>
+        <translation>عمليتا تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:few</source>
+        <translation>%1 عمليات تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>صفقة واحدة بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:zero</source>
+        <translation>%1 صفقة بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:two</source>
+        <translation>صفقتان بلا R مستبعدتان</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:few</source>
+        <translation>%1 صفقات بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:many</source>
+        <translation>%1 صفقةً بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>صفقة واحدة بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:zero</source>
+        <translation>%1 صفقة بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:two</source>
+        <translation>صفقتان بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:few</source>
+        <translation>%1 صفقات بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:many</source>
+        <translation>%1 صفقةً بدون وقف</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:zero</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:two</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:few</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:many</source>
+        <translation>+%1 أخرى</translation>
     </message>
 </context>
 <context>

@@ -30354,6 +30354,42 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>bad/loss</source>
         <translation>schlecht/Verlust</translation>
     </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NIE IM PLUS GEWESEN</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 OHNE REAKTION</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 OHNE BUCH BEIM FILL</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 ohne Stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 WEITERE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

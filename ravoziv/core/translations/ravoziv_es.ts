@@ -4954,7 +4954,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADO(S) (nunca marcados por tick)</translation>
+        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
@@ -5230,7 +5230,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SIN R EXCLUIDO(S)</translation>
+        <translation>%1 SIN R EXCLUIDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -30193,6 +30193,42 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>bad/loss</source>
         <translation>malo/pérdida</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NUNCA ESTUVO A FAVOR</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SIN REACCIÓN</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SIN CINTA GRABADA</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SIN R EXCLUIDO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sin stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 MÁS</translation>
     </message>
 </context>
 <context>

@@ -4966,11 +4966,11 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTÉ(S) (jamais marqués au tick)</translation>
+        <translation>%1 IMPORTÉS (jamais marqués au tick)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 JAMAIS PASSÉ(S) EN GAIN</translation>
+        <translation>%1 JAMAIS PASSÉS EN GAIN</translation>
     </message>
     <message>
         <source>GIVEBACK</source>
@@ -5242,7 +5242,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SANS R EXCLU(S)</translation>
+        <translation>%1 SANS R EXCLUS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -30869,6 +30869,42 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>bad/loss</source>
         <translation>mauvais/perte</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTÉ (jamais marqué au tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 JAMAIS PASSÉ EN GAIN</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SANS RÉACTION</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SANS R EXCLU</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sans stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 DE PLUS</translation>
     </message>
 </context>
 <context>

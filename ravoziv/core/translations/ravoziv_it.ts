@@ -30346,6 +30346,42 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>bad/loss</source>
         <translation>cattivo/perdita</translation>
     </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTATO (mai marcato per tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 MAI ANDATO IN GUADAGNO</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SENZA REAZIONE</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SENZA TAPE REGISTRATO</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SENZA R ESCLUSO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 senza stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 ALTRO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -15876,7 +15876,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 스탑 없음</translation>
+        <translation>%1건 스탑 없음</translation>
     </message>
     <message>
         <source>A-POC</source>

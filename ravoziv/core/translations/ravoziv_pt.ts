@@ -30870,6 +30870,42 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>bad/loss</source>
         <translation>ruim/perda</translation>
     </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NUNCA FICOU NO LUCRO</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SEM REAÇÃO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SEM TAPE GRAVADO</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SEM R EXCLUÍDO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sem stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 A MAIS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

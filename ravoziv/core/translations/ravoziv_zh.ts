@@ -15880,7 +15880,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 无止损</translation>
+        <translation>%1 笔无止损</translation>
     </message>
     <message>
         <source>A-POC</source>

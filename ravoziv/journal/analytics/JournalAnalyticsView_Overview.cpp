@@ -434,7 +434,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         p.setFont(f);
         p.setPen(kTextDimmed);
         p.drawText(QRect(X + 4, B + 14 + 15 * shown, Wd - 8, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 MORE").arg(sorted.size() - shown));
+                   trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
     }
     p.restore();
 }
@@ -473,7 +473,7 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
     }
     QString footer = tr_("R = NET P&L ÷ BRACKET RISK");
     if (rHistogram_.noR > 0)
-        footer += QStringLiteral(" · ") + tr_("%1 NO-R EXCLUDED").arg(rHistogram_.noR);
+        footer += QStringLiteral(" · ") + trCountArg("%1 NO-R EXCLUDED", "%1 NO-R EXCLUDED", rHistogram_.noR);
     const int F = dense::legendFooter(p, QRect(X + 2, Y, Wd - 4, Ht), footer, {}, true);
     const QRect area(X + 6, B + 100, Wd - 12, F - 15 - (B + 100) + 1);
     const bool empty = std::all_of(rHistogram_.bins.cbegin(), rHistogram_.bins.cend(), [](int n) { return n == 0; });

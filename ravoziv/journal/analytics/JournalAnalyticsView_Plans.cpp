@@ -178,7 +178,7 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         notes << trCountArg("%1 AMBIGUOUS (A MINUTE REACHED BOTH)", "%1 AMBIGUOUS (A MINUTE REACHED BOTH)",
                             s.ambiguous);
     if (s.noTape > 0)
-        notes << tr_("%1 WITH NO RECORDED TAPE").arg(s.noTape);
+        notes << trCountArg("%1 WITH NO RECORDED TAPE", "%1 WITH NO RECORDED TAPE", s.noTape);
     if (planFailures_ > 0)
         notes << trCountArg("%1 COULD NOT BE FETCHED", "%1 COULD NOT BE FETCHED", planFailures_);
     const int F = dense::legendFooter(p, QRect(QPoint(L + 2, T), QPoint(R - 2, Bm)), notes.join(QStringLiteral(" · ")),
