@@ -369,6 +369,11 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     };
     const auto excluded = [](qint64 n) { return trCountArg("%1 NO-R EXCLUDED", "%1 NO-R EXCLUDED", n); };
     const auto more = [](qint64 n) { return trCountArg("+%1 MORE", "+%1 MORE", n); };
+    // The macro sheet's status: series past their release and series whose fetch failed (never a
+    // price going down), and the scanner's hits.
+    const auto overdue = [](qint64 n) { return trCountArg("%1 OVERDUE", "%1 OVERDUE", n); };
+    const auto down = [](qint64 n) { return trCountArg("%1 DOWN", "%1 DOWN", n); };
+    const auto hits = [](qint64 n) { return trCountArg("%1 HIT", "%1 HIT", n); };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -485,6 +490,15 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {excluded, "ar", 1, "صفقة واحدة بلا R مستبعدة"},
         {more, "it", 1, "+1 ALTRO"},
         {more, "it", 5, "+5 ALTRI"},
+        {overdue, "es", 2, "2 ATRASADOS"},
+        {overdue, "ar", 2, "مؤشران متأخران"},
+        {down, "ja", 2, "2 件取得失敗"},
+        {down, "zh", 3, "3 项获取失败"},
+        {down, "it", 1, "1 NON DISPONIBILE"},
+        {down, "ar", 5, "5 مؤشرات متوقفة"},
+        {hits, "fr", 1, "1 RÉSULTAT"},
+        {hits, "fr", 7, "7 RÉSULTATS"},
+        {hits, "ar", 12, "12 نتيجةً"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

@@ -7370,7 +7370,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 active · max cat %2</source>
-        <translation>%1 نشطة · الفئة القصوى %2</translation>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
     </message>
     <message>
         <source>NG $%1 · EU gas %2%</source>
@@ -8150,11 +8150,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 متأخر</translation>
+        <translation>%1 مؤشر متأخر</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 منخفض</translation>
+        <translation>%1 مؤشر متوقف</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -22548,7 +22548,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>×%1 trades</source>
-        <translation>×%1 صفقات</translation>
+        <translation>×%1 صفقة</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -34457,6 +34457,150 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>+%1 MORE|plural:many</source>
         <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:zero</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:two</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:few</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:many</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:zero</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:two</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:few</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:many</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>مؤشر واحد متأخر</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:zero</source>
+        <translation>%1 مؤشر متأخر</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:two</source>
+        <translation>مؤشران متأخران</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:few</source>
+        <translation>%1 مؤشرات متأخرة</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:many</source>
+        <translation>%1 مؤشرًا متأخرًا</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>مؤشر واحد متوقف</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:zero</source>
+        <translation>%1 مؤشر متوقف</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:two</source>
+        <translation>مؤشران متوقفان</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:few</source>
+        <translation>%1 مؤشرات متوقفة</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:many</source>
+        <translation>%1 مؤشرًا متوقفًا</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>نتيجة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:zero</source>
+        <translation>%1 نتيجة</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:two</source>
+        <translation>نتيجتان</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:few</source>
+        <translation>%1 نتائج</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:many</source>
+        <translation>%1 نتيجةً</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:zero</source>
+        <translation>×%1 صفقة</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:two</source>
+        <translation>×صفقتان</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:few</source>
+        <translation>×%1 صفقات</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:many</source>
+        <translation>×%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:zero</source>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:two</source>
+        <translation>%1 عاصفتان نشطتان · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:few</source>
+        <translation>%1 عواصف نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:many</source>
+        <translation>%1 عاصفةً نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 صفقة</translation>
     </message>
 </context>
 <context>

@@ -30390,6 +30390,38 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>+%1 MORE|plural:one</source>
         <translation>+%1 WEITERE</translation>
     </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 weitere</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 weitere…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ÜBERFÄLLIG</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 AUSGEFALLEN</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 TREFFER</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 Trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 Trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 aktiv · max. Kat. %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

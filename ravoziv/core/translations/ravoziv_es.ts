@@ -7258,7 +7258,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 active · max cat %2</source>
-        <translation>%1 activos · cat. máx. %2</translation>
+        <translation>%1 activas · cat. máx. %2</translation>
     </message>
     <message>
         <source>NG $%1 · EU gas %2%</source>
@@ -8038,11 +8038,11 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADO</translation>
+        <translation>%1 ATRASADOS</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 CAÍDO</translation>
+        <translation>%1 CAÍDOS</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8354,7 +8354,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 COINCIDENCIA(S)</translation>
+        <translation>%1 COINCIDENCIAS</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -30229,6 +30229,38 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>+%1 MORE|plural:one</source>
         <translation>+%1 MÁS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 más</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 más…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ATRASADO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 CAÍDO</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 COINCIDENCIA</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 activa · cat. máx. %2</translation>
     </message>
 </context>
 <context>

@@ -8378,7 +8378,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 RÉSULTAT(S)</translation>
+        <translation>%1 RÉSULTATS</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -30905,6 +30905,38 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>+%1 MORE|plural:one</source>
         <translation>+%1 DE PLUS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 de plus</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 de plus…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 EN RETARD</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 EN PANNE</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RÉSULTAT</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 actif · cat. max %2</translation>
     </message>
 </context>
 <context>

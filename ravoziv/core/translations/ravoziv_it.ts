@@ -8046,7 +8046,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 GIÙ</translation>
+        <translation>%1 NON DISPONIBILI</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -30381,6 +30381,38 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>+%1 MORE|plural:one</source>
         <translation>+%1 ALTRO</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 altro</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 altro…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 IN RITARDO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 NON DISPONIBILE</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RISULTATO</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 attiva · cat. max %2</translation>
     </message>
 </context>
 <context>

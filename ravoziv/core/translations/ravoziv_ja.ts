@@ -8042,11 +8042,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 遅延</translation>
+        <translation>%1 件遅延</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 低下</translation>
+        <translation>%1 件取得失敗</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8358,7 +8358,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 ヒット</translation>
+        <translation>%1 件ヒット</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -30013,6 +30013,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>悪/損失</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 件</translation>
     </message>
 </context>
 <context>

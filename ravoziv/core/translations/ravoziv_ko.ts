@@ -8030,11 +8030,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 지연</translation>
+        <translation>%1건 지연</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 하락</translation>
+        <translation>%1건 불러오기 실패</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8346,7 +8346,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 적중</translation>
+        <translation>%1개 적중</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -29861,6 +29861,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>나쁨/손실</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1건</translation>
     </message>
 </context>
 <context>

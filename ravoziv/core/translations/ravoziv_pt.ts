@@ -8062,11 +8062,11 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADO</translation>
+        <translation>%1 ATRASADOS</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 EM QUEDA</translation>
+        <translation>%1 FORA DO AR</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -30905,6 +30905,38 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>+%1 MORE|plural:one</source>
         <translation>+%1 A MAIS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 a mais</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 a mais…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ATRASADO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 FORA DO AR</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RESULTADO</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 ativa · cat. máx. %2</translation>
     </message>
 </context>
 <context>

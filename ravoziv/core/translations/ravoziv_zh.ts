@@ -8034,11 +8034,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 逾期</translation>
+        <translation>%1 项逾期</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 下降</translation>
+        <translation>%1 项获取失败</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8350,7 +8350,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 命中</translation>
+        <translation>%1 个命中</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -29865,6 +29865,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>差/亏损</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 笔</translation>
     </message>
 </context>
 <context>
