@@ -33863,6 +33863,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>منذ %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 مطابقة من أصل %2</translation>
     </message>
@@ -34227,58 +34231,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>الاختبار الخلفي</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>نتائج الاختبار الخلفي</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>شُغّل قبل %1</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>العائد الكلي</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>شارب</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>سورتينو</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>كالمار</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>معامل الربح</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>رأس المال الأولي</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>رأس المال النهائي</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>متوسط الاحتفاظ</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>جيد/ربح</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>سيئ/خسارة</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>صفقة واحدة مستوردة (لم تُعلَّم بالتيك قط)</translation>
     </message>
@@ -34559,6 +34511,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 نتيجةً</translation>
     </message>
     <message>
+        <source>×%1 trade</source>
+        <translation>×%1 صفقة</translation>
+    </message>
+    <message>
         <source>×%1 trades|plural:one</source>
         <translation>×صفقة واحدة</translation>
     </message>
@@ -34599,8 +34555,56 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 عاصفةً نشطة · الفئة القصوى %2</translation>
     </message>
     <message>
-        <source>×%1 trade</source>
-        <translation>×%1 صفقة</translation>
+        <source>BACKTEST</source>
+        <translation>الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>نتائج الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>شُغّل قبل %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>العائد الكلي</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>شارب</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>سورتينو</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>كالمار</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>معامل الربح</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>رأس المال الأولي</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>رأس المال النهائي</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>متوسط الاحتفاظ</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>جيد/ربح</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>سيئ/خسارة</translation>
     </message>
 </context>
 <context>

@@ -30195,6 +30195,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>SEIT %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 von %2 passt</translation>
     </message>
@@ -30303,58 +30307,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>BACKTEST</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>BACKTEST-ERGEBNISSE</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>VOR %1 GELAUFEN</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>GESAMTREND.</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>SHARPE</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>SORTINO</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>CALMAR</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>PROFITFAKT.</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>Anfangskapital</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>Endkapital</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>Ø Haltedauer</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>gut/Gewinn</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>schlecht/Verlust</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
     </message>
@@ -30421,6 +30373,58 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 active · max cat %2|plural:one</source>
         <translation>%1 aktiv · max. Kat. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>BACKTEST-ERGEBNISSE</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>VOR %1 GELAUFEN</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>GESAMTREND.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFITFAKT.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Anfangskapital</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Endkapital</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Ø Haltedauer</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>gut/Gewinn</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>schlecht/Verlust</translation>
     </message>
 </context>
 <context>

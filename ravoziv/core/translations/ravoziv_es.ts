@@ -30035,6 +30035,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 de %2 coincide</translation>
     </message>
@@ -30143,58 +30147,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>BACKTEST</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>RESULTADOS DEL BACKTEST</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>EJECUTADO HACE %1</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>REND. TOTAL</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>SHARPE</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>SORTINO</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>CALMAR</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>FACT. BENEF.</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>Capital inicial</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>Capital final</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>Tenencia prom.</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>bueno/ganancia</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>malo/pérdida</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
     </message>
@@ -30261,6 +30213,58 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>%1 active · max cat %2|plural:one</source>
         <translation>%1 activa · cat. máx. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RESULTADOS DEL BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EJECUTADO HACE %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>FACT. BENEF.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital inicial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Tenencia prom.</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bueno/ganancia</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>malo/pérdida</translation>
     </message>
 </context>
 <context>

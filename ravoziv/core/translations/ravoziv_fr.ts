@@ -30711,6 +30711,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DEPUIS %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 sur %2 correspond</translation>
     </message>
@@ -30819,58 +30823,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>BACKTEST</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>RÉSULTATS DU BACKTEST</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>EXÉCUTÉ IL Y A %1</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>REND. TOTAL</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>SHARPE</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>SORTINO</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>CALMAR</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>PROFIT FAC.</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>Capital initial</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>Capital final</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>Durée moy.</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>bon/gain</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>mauvais/perte</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>%1 IMPORTÉ (jamais marqué au tick)</translation>
     </message>
@@ -30937,6 +30889,58 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>%1 active · max cat %2|plural:one</source>
         <translation>%1 actif · cat. max %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RÉSULTATS DU BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFIT FAC.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital initial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Durée moy.</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bon/gain</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>mauvais/perte</translation>
     </message>
 </context>
 <context>

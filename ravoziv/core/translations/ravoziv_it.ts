@@ -30187,6 +30187,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DALLE %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 di %2 corrisponde</translation>
     </message>
@@ -30295,58 +30299,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>BACKTEST</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>RISULTATI DEL BACKTEST</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>ESEGUITO %1 FA</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>REND. TOT.</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>SHARPE</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>SORTINO</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>CALMAR</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>PROFIT FAC.</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>Capitale iniziale</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>Capitale finale</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>Durata media</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>buono/guadagno</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>cattivo/perdita</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>%1 IMPORTATO (mai marcato per tick)</translation>
     </message>
@@ -30413,6 +30365,58 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>%1 active · max cat %2|plural:one</source>
         <translation>%1 attiva · cat. max %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RISULTATI DEL BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>ESEGUITO %1 FA</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOT.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFIT FAC.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capitale iniziale</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capitale finale</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Durata media</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>buono/guadagno</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>cattivo/perdita</translation>
     </message>
 </context>
 <context>

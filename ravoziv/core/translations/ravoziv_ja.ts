@@ -29919,6 +29919,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>%1以降</translation>
+    </message>
+    <message>
         <source>the journal database is not open</source>
         <translation>ジャーナルのデータベースが開いていません</translation>
     </message>
@@ -29961,6 +29965,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 件</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30013,10 +30021,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>悪/損失</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 件</translation>
     </message>
 </context>
 <context>

@@ -29767,6 +29767,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>%1 이후</translation>
+    </message>
+    <message>
         <source>the journal database is not open</source>
         <translation>저널 데이터베이스가 열려 있지 않습니다</translation>
     </message>
@@ -29809,6 +29813,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1건</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -29861,10 +29869,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>나쁨/손실</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1건</translation>
     </message>
 </context>
 <context>

@@ -30711,6 +30711,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
+    <message>
         <source>%1 of %2 match|plural:one</source>
         <translation>%1 de %2 corresponde</translation>
     </message>
@@ -30819,58 +30823,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
     </message>
     <message>
-        <source>BACKTEST</source>
-        <translation>BACKTEST</translation>
-    </message>
-    <message>
-        <source>BACKTEST RESULTS</source>
-        <translation>RESULTADOS DO BACKTEST</translation>
-    </message>
-    <message>
-        <source>RAN %1 AGO</source>
-        <translation>EXECUTADO HÁ %1</translation>
-    </message>
-    <message>
-        <source>TOTAL RET</source>
-        <translation>RET. TOTAL</translation>
-    </message>
-    <message>
-        <source>SHARPE</source>
-        <translation>SHARPE</translation>
-    </message>
-    <message>
-        <source>SORTINO</source>
-        <translation>SORTINO</translation>
-    </message>
-    <message>
-        <source>CALMAR</source>
-        <translation>CALMAR</translation>
-    </message>
-    <message>
-        <source>PROF FAC</source>
-        <translation>FAT. LUCRO</translation>
-    </message>
-    <message>
-        <source>Start Equity</source>
-        <translation>Capital inicial</translation>
-    </message>
-    <message>
-        <source>Final Equity</source>
-        <translation>Capital final</translation>
-    </message>
-    <message>
-        <source>Avg Hold</source>
-        <translation>Tempo médio</translation>
-    </message>
-    <message>
-        <source>good/gain</source>
-        <translation>bom/ganho</translation>
-    </message>
-    <message>
-        <source>bad/loss</source>
-        <translation>ruim/perda</translation>
-    </message>
-    <message>
         <source>%1 IMPORTED (never tick-marked)|plural:one</source>
         <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
     </message>
@@ -30937,6 +30889,58 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>%1 active · max cat %2|plural:one</source>
         <translation>%1 ativa · cat. máx. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RESULTADOS DO BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EXECUTADO HÁ %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>RET. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>FAT. LUCRO</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital inicial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Tempo médio</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bom/ganho</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>ruim/perda</translation>
     </message>
 </context>
 <context>

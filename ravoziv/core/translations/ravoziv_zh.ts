@@ -29771,6 +29771,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
     <message>
+        <source>SINCE %1</source>
+        <translation>自 %1</translation>
+    </message>
+    <message>
         <source>the journal database is not open</source>
         <translation>日志数据库未打开</translation>
     </message>
@@ -29813,6 +29817,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 笔</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -29865,10 +29873,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>差/亏损</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 笔</translation>
     </message>
 </context>
 <context>
