@@ -1,6 +1,8 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -262,8 +264,8 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
         }
     }
-    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
-    k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gex->generation());
+    k.add(econGeneration()).add(m_gex->layerGeneration()).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
@@ -486,7 +488,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
     key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
@@ -576,7 +578,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
     if (!m_motionRaster)
-        drawGammaLadder(c, m);
+        gammaLadder().paintLadder(c, m);
     recordPriceLayer(c, m);
     if (studies)
         renderOverlayStudies(c);
@@ -763,7 +765,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
     key.addD(m_plotTop).addD(m_plotHeight);
@@ -860,7 +862,7 @@ void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(canvas, edge);
     }
-    drawGammaLadder(canvas, edge);
+    gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
     m_motionLayer->draw(canvas, view);
     canvas->restore();

@@ -2,6 +2,7 @@
 // of the volume profiles (VolumeProfileLayer): its switches and the frame it hands the passes.
 #include "chart/ChartCanvasV3.h"
 
+#include "chart/ChartEdgeLanes.h"
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/SessionTemplate.h"
@@ -40,7 +41,7 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     in.theme = &m_theme;
     in.profileRight = m_plotLeft + m_plotWidth;
     if (m_profileLayer->visibleEnabled()) {
-        const EdgeLanes lanes = arbitrateEdgeLanes();
+        const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;
         if (pr[0] < pr[2] && pr[1] < pr[3])
             in.profileRight = pr[2];

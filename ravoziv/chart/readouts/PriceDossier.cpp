@@ -3,6 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
@@ -203,7 +204,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
                       tr_("server profile over the tick tape"));
-    for (const RavozivGexLevel& level : std::as_const(chart.gexLevels()))
+    for (const RavozivGexLevel& level : std::as_const(chart.gexData().levels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));
 

@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/ChartGexData.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "chart/ChartThemeSettings.h"
@@ -127,8 +128,8 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.isDevelopingVaEnabled(); }},
         {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.isClusterBubblesEnabled(); }},
         {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.isGexEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.isGammaLadderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gammaLadderPos() == 1; }},
+        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.gexData().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},

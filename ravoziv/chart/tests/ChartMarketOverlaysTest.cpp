@@ -6,6 +6,9 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/PaperTradingLayer.h"
+#include "chart/ChartEdgeLanes.h"
+#include "chart/GammaLadderLayer.h"
+#include "chart/GexLevelsLayer.h"
 
 #include "core/Theme.h"
 #include "chart/DepthHeatLayer.h"
@@ -192,7 +195,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     frame(*c); // the second frame knows where the first put the box
     const float* box = c->sessionStatsBox();
     ASSERT_LT(box[0], box[2]);
-    const auto& plates = c->gexPlatesForTest();
+    const auto& plates = c->gexLevelsLayer().plates();
     ASSERT_EQ(plates.size(), 3u);
     EXPECT_LE(plates[0].right, box[0] - 4 + 0.01f);
     EXPECT_NEAR(plates[2].labelY - plates[1].labelY, 11.0f, 0.01f);
@@ -210,7 +213,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
         c->setGexSummary(s);
         c->prepareFrame();
         const GexStrike *above = nullptr, *below = nullptr;
-        c->gammaMagnetStrikes(&above, &below);
+        c->gammaLadder().magnetStrikes(&above, &below);
         EXPECT_EQ(above != nullptr, expected) << regime;
         EXPECT_EQ(below != nullptr, expected) << regime;
         if (above && below) {
@@ -224,7 +227,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     positive.regime = "positive";
     c->setGexSummary(positive);
     const QImage img = frame(*c);
-    const ChartCanvasV3::EdgeLanes e = c->arbitrateEdgeLanes();
+    const ChartEdgeLanes e = c->edgeLanes();
     const CoordinateMapper now = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
     const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
     // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
