@@ -23,6 +23,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -66,7 +67,7 @@ struct NavChart {
 
     void strip() {
         chart->setVolumeProfileEnabled(false);
-        chart->setClusterBubblesEnabled(false);
+        chart->bubblesLayer().setEnabled(false);
         chart->setSessionStatsEnabled(false);
         chart->setGammaLadderEnabled(false);
         chart->setHeatmapEnabled(false);

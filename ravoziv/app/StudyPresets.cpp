@@ -3,6 +3,7 @@
 
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "core/Translation.h"
@@ -412,7 +413,7 @@ void StudyPresetsMenu::syncOverlayToggleActions() {
         bool on;
     } overlays[] = {
         {"&Volume Profile", chart->isVolumeProfileEnabled()},
-        {"Cluster &Bubbles", chart->isClusterBubblesEnabled()},
+        {"Cluster &Bubbles", chart->bubblesLayer().enabled()},
         {"&Liquidity Heatmap", chart->isHeatmapEnabled()},
         {"&GEX Levels", chart->isGexEnabled()},
     };

@@ -220,12 +220,11 @@ public:
     // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
     // the books build, its bands and its picture
     DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
-    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp) and the area fill
-    // The profile passes and what they found, handed the frame as it stands.
+    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp): the passes, their
+    // switches and what they found, handed the frame as it stands
     VolumeProfileLayer& profileLayer() const;
     // The visible range's profile, kept while the bars, the rows in view and the price range stay.
     const VisibleVolumeProfile& visibleProfile() const;
-    void drawAreaFill(SkCanvas* canvas, const CoordinateMapper& mapper) const;
 
     // --- dealer gamma (ChartCanvasV3_Gamma.cpp): what the owner pushed (ChartGexData), the ladder
     // with its marks (GammaLadderLayer) and the key levels (GexLevelsLayer), each handed the frame
@@ -234,7 +233,8 @@ public:
     GammaLadderLayer& gammaLadder() const;
     GexLevelsLayer& gexLevelsLayer() const;
     ChartEdgeLanes edgeLanes() const;
-    // The cluster bubbles (ClusterBubblesLayer), handed the clusters and the view as they stand.
+    // The cluster bubbles (ClusterBubblesLayer) and their switch, handed the clusters and the view
+    // as they stand.
     ClusterBubblesLayer& bubblesLayer() const;
     // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
     // (all 0 when none).
@@ -772,14 +772,6 @@ public slots:
     bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
     bool isVolumeProfileEnabled() const;
-    void setSessionVolumeProfileEnabled(bool on);
-    bool isSessionVolumeProfileEnabled() const;
-    void setNakedPocEnabled(bool on);
-    bool isNakedPocEnabled() const;
-    void setDevelopingVaEnabled(bool on);
-    bool isDevelopingVaEnabled() const;
-    void setClusterBubblesEnabled(bool on);
-    bool isClusterBubblesEnabled() const;
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
     bool isGexEnabled() const;

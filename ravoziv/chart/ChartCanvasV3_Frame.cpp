@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartAreaFill.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/ChartLayerList.h"
@@ -565,7 +566,9 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studyManager && !m_studyManager->instances.empty();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
-        drawAreaFill(c, m);
+        ChartAreaFill{rows(), rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
+                      m_plotHeight, &m_theme}
+            .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
     VolumeProfileLayer& profiles = profileLayer();

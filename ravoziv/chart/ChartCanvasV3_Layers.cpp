@@ -68,6 +68,14 @@ void ChartCanvasV3::buildLayers() {
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     m_profileLayer = std::make_unique<VolumeProfileLayer>();
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
+    // Their switches change what the chart layer records.
+    const auto switched = [this] {
+        dropChartLayerCaches();
+        markDirty();
+        update();
+    };
+    m_profileLayer->setOnSwitch(switched);
+    m_bubblesLayer->setOnSwitch(switched);
     m_gex = std::make_unique<ChartGexData>();
     m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
     m_gexLevels = std::make_unique<GexLevelsLayer>(*m_gex);

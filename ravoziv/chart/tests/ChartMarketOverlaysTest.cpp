@@ -256,7 +256,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         SCOPED_TRACE(k.what);
         SnapshotStore::instance().clear();
         auto c = sessionChart(twoSessions(100, 106, k.touch));
-        c->setNakedPocEnabled(true);
+        c->profileLayer().setNakedPocEnabled(true);
         frame(*c);
         ASSERT_LT(c->shownPriceLo(), 99.5);
         // The newest session is historical here (the chart's clock is past its last bar), so
@@ -319,8 +319,8 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         s.regime = "positive";
         c->setGexSummary(s);
         c->setLastTrade("ES", mid + 1, 1, true);
-        c->setSessionVolumeProfileEnabled(true);
-        c->setNakedPocEnabled(true);
+        c->profileLayer().setSessionsEnabled(true);
+        c->profileLayer().setNakedPocEnabled(true);
         c->setPriceLimitsEnabled(true);
         PaperPosition pos;
         pos.quantity = 2;
