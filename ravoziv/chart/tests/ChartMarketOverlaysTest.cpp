@@ -11,6 +11,7 @@
 #include "chart/GexLevelsLayer.h"
 
 #include "core/Theme.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 
 #include <cstring>
+#include <functional>
 
 using namespace quorvane;
 using namespace quorvane::studytest;
@@ -279,6 +281,37 @@ TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) 
     const QRect lane(int(c->plotLeft() + 0.76f * c->plotWidth()), int(c->plotTop()), int(0.24f * c->plotWidth()),
                      int(c->plotHeight()));
     EXPECT_GT(differingPx(on, off, lane), 200);
+}
+
+// The profile and bubble switches live on their layers; a switch that moves must still reach the
+// chart, whose recorded layer holds the passes, and one that stood already must not.
+TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->show();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> flip;
+    };
+    const Case cases[] = {
+        {"session profiles", [](ChartCanvasV3& k) { k.profileLayer().setSessionsEnabled(true); }},
+        {"naked points of control", [](ChartCanvasV3& k) { k.profileLayer().setNakedPocEnabled(true); }},
+        {"developing value area", [](ChartCanvasV3& k) { k.profileLayer().setDevelopingVaEnabled(true); }},
+        {"cluster bubbles", [](ChartCanvasV3& k) { k.bubblesLayer().setEnabled(false); }},
+        {"the visible profile, by its slot", [](ChartCanvasV3& k) { k.setVolumeProfileEnabled(false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->repaint();
+        ChartOverlayAccess::clearFrameDirty(*c);
+        k.flip(*c);
+        EXPECT_TRUE(ChartOverlayAccess::frameDirty(*c));
+        EXPECT_FALSE(c->hasChartLayerImage());
+        c->repaint();
+        ChartOverlayAccess::clearFrameDirty(*c);
+        k.flip(*c);
+        EXPECT_FALSE(ChartOverlayAccess::frameDirty(*c)) << "the same switch again";
+    }
 }
 
 TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
