@@ -118,7 +118,6 @@ class ChartGexData;
 class GammaLadderLayer;
 class GexLevelsLayer;
 struct ChartEdgeLanes;
-struct VisibleVolumeProfile;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -223,8 +222,6 @@ public:
     // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp): the passes, their
     // switches and what they found, handed the frame as it stands
     VolumeProfileLayer& profileLayer() const;
-    // The visible range's profile, kept while the bars, the rows in view and the price range stay.
-    const VisibleVolumeProfile& visibleProfile() const;
 
     // --- dealer gamma (ChartCanvasV3_Gamma.cpp): what the owner pushed (ChartGexData), the ladder
     // with its marks (GammaLadderLayer) and the key levels (GexLevelsLayer), each handed the frame

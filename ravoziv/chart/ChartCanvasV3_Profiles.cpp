@@ -41,8 +41,6 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     return *m_profileLayer;
 }
 
-const VisibleVolumeProfile& ChartCanvasV3::visibleProfile() const { return profileLayer().visibleProfile(); }
-
 // The point of control belongs to the profile pass; without the pass there is none to show. The
 // layer tells the chart of a switch that moved (buildLayers).
 void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }

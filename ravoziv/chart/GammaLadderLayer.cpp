@@ -349,7 +349,7 @@ QByteArray GammaLadderLayer::laneCaption() const {
     else if (e.mode == 2)
         text = tr_("GAMMA WALLS");
     else if (beyond > 0)
-        text = tr_("GAMMA OI+VOL \u00b7 %1 beyond view").arg(beyond);
+        text = trCountArg("GAMMA OI+VOL \u00b7 %1 beyond view", "GAMMA OI+VOL \u00b7 %1 beyond view", beyond);
     else
         text = tr_("GAMMA OI+VOL");
     return text.toUtf8();

@@ -11,6 +11,7 @@
 #include "chart/Viewport.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/PriceText.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
@@ -74,7 +75,7 @@ GexLevelsLayer::Confluence GexLevelsLayer::confluenceFor(double price, double to
             shelf = std::max(shelf, s.second);
     if (shelf > 0) {
         out.agree += 1;
-        items.append(tr_("%1 resting").arg(shelf));
+        items.append(trCountArg("%1 resting", "%1 resting", shelf));
     }
     out.text = items.join(QStringLiteral(", "));
     return out;
@@ -110,7 +111,7 @@ QStringList GexLevelsLayer::alertEntries() const {
         QString text = QStringLiteral("%1 %2").arg(l.label, priceStrForSymbol(l.price, m_in.symbol));
         const int agree = agreeFor(l, p, shelves);
         if (agree > 1)
-            text += tr_("  ·  %1 agree").arg(agree);
+            text += trCountArg("  ·  %1 agrees", "  ·  %1 agree", agree);
         out.append(text);
     }
     return out;
@@ -165,7 +166,7 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             Plate p{m.priceToY(l.price), gexLevelColor(l.kind), QByteArray(buf), agreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());
-                p.text += "  " + tr_("%1 agree").arg(p.agree).toUtf8();
+                p.text += "  " + trCountArg("%1 agrees", "%1 agree", p.agree).toUtf8();
             }
             plates.push_back(std::move(p));
         } else {

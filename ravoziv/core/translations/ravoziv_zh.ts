@@ -29770,6 +29770,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 个一致</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 一致</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
