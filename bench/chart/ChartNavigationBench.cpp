@@ -24,6 +24,7 @@
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ClusterBubblesLayer.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -111,7 +112,7 @@ struct NavChart {
             o.colorIndex = 2 + i % 10;
             drawings.append(o);
         }
-        chart->setLevels(drawings);
+        chart->drawings().setLevels(drawings);
     }
 
     void mouse(QEvent::Type type, QPointF at) {

@@ -4,10 +4,13 @@
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/FrameKey.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
@@ -44,20 +47,6 @@
 
 namespace quorvane {
 namespace {
-
-constexpr uint64_t kFrameKeySeed = 0x84222325cbf29ce4ull;
-constexpr uint64_t kFrameKeyPrime = 1099511628211ull;
-
-struct FrameKey {
-    uint64_t h = kFrameKeySeed;
-    FrameKey& add(uint64_t v) {
-        h = (h ^ v) * kFrameKeyPrime;
-        return *this;
-    }
-    FrameKey& addD(double v) { return add(std::bit_cast<uint64_t>(v)); }
-    FrameKey& addRound(double v, double scale) { return add(uint64_t(int64_t(std::llround(v * scale)))); }
-    FrameKey& flag(bool on, uint64_t constant) { return add(on ? constant : 0); }
-};
 
 double frameMonotonicMs() {
     using namespace std::chrono;
@@ -265,7 +254,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
         }
     }
-    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gex->generation());
+    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gex->generation());
     k.add(econGeneration()).add(m_gex->layerGeneration()).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
@@ -299,52 +288,11 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
 uint64_t ChartCanvasV3::computeDrawingsKey() const {
-    const uint64_t content = computeDrawingsContentKey();
+    const uint64_t content = m_drawings->contentKey();
     if (content == 0)
         return 0;
     FrameKey k;
     k.add(computeBaseKey()).add(content);
-    return k.h == 0 ? 1 : k.h;
-}
-
-// What the drawings are and how they look, without where the view is: the part of the key a
-// pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
-uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
-    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
-    if (preview || m_measuring)
-        return 0;
-    FrameKey k;
-    k.flag(levelsEnabled, 0x4C).add(m_drawGeneration).add(m_themeSignature);
-    k.add(uint64_t(width())).add(uint64_t(height())).addD(m_plotLeft).addD(m_plotTop).addD(m_plotWidth);
-    k.addD(m_plotHeight).add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
-    k.add(uint64_t(int(m_priceScaleMode))).flag(m_priceScaleInverted, 0x49).add(m_hoverGeneration);
-    k.addD(m_tickSize).add(uint64_t(m_levels.size()));
-    for (const LevelObject& o : m_levels) {
-        k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
-        k.addD(o.price1).addD(o.price2).addD(o.price3);
-        k.add(uint64_t(o.t1Ms)).add(uint64_t(o.t2Ms)).add(uint64_t(o.t3Ms));
-        k.add(uint64_t(int64_t(o.colorIndex))).flag(o.muted, 0x4D).flag(o.alertArmed, 0x41);
-        k.add(qHash(o.note)).add(qHash(o.paramsJson)).add(uint64_t(o.lineWidth)).add(uint64_t(o.lineStyle));
-    }
-    k.add(uint64_t(m_primarySelectedId)).add(uint64_t(m_selectedIds.size()));
-    uint64_t selected = 0; // order-free: the set's order is not stable
-    for (const qint64 id : m_selectedIds)
-        selected += uint64_t(id) * 0x9E3779B97F4A7C15ull;
-    k.add(selected).add(uint64_t(m_levelTouchSummaries.size()));
-    uint64_t touches = 0;
-    for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
-        FrameKey t;
-        t.add(uint64_t(it.key())).add(uint64_t(it->touchCount)).add(uint64_t(it->respectedCount));
-        t.add(uint64_t(it->brokenCount)).add(uint64_t(it->retestCount)).add(uint64_t(it->lastTouchMs));
-        t.add(uint64_t(it->backfilledFromMs)).add(uint64_t(it->recent.size()));
-        for (const LevelTouchRow& r : it->recent)
-            t.add(uint64_t(r.tsMs)).add(uint64_t(r.kind)).addD(r.reactionTicks);
-        touches += t.h;
-    }
-    k.add(touches).add(uint64_t(m_alertLines.size()));
-    for (const AlertLine& line : m_alertLines)
-        k.add(qHash(line.first)).addD(line.second);
-    k.add(uint64_t(m_hoveredLevelId)).addD(m_hoverAnchor.x()).addD(m_hoverAnchor.y());
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -377,7 +325,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_studyManager && !m_studyManager->instances.empty()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_chainGeneration);
+        mix(m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
@@ -401,7 +349,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_chromeLocked ? 199 : 0);
     mix(m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawTool)) * 7919 + uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
@@ -587,10 +535,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
         bubblesLayer().draw(c, m);
-    if (studies) {
-        // The cone statistics are cached in the chart; filling them in is the chart's own state.
-        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
+    if (studies)
+        recordConeFills(c, m);
 }
 
 void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {
@@ -1026,9 +972,10 @@ void ChartCanvasV3::composeOnSurface() {
         c->resetMatrix();
         m_tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
-        const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
-        m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
-        const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot;
+        const sk_sp<SkImage>& levels = m_drawings->levelsSnapshot();
+        const uint64_t levelsKey = levels ? computeLevelsKey() : 0;
+        m_tailFromLevels = levelsKey != 0 && levelsKey == m_drawings->levelsKey();
+        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : m_baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
         // still holds it.
         m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
@@ -1208,7 +1155,7 @@ void ChartCanvasV3::applyDeferredResize() {
     m_rasterScale = scale;
     dropChartLayerCaches();
     m_baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    m_drawings->dropLevelsSnapshot();
     m_layerPixels = QImage();
     m_chromeImage.reset();
     m_baseKey = 0;
@@ -1329,7 +1276,7 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_frameHash = 0;
     m_baseKey = 0;
     m_baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    m_drawings->dropLevelsSnapshot();
     markDirty();
     update();
 }

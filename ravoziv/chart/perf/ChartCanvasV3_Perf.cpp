@@ -2,6 +2,7 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -136,7 +137,7 @@ void ChartCanvasV3::setShotAlertLines(const QString& lines) {
         out.append(note);
         id -= 2;
     }
-    setLevels(out);
+    m_drawings->setLevels(out);
 }
 
 namespace {
@@ -220,7 +221,7 @@ void ChartCanvasV3::runPerfScenarios() {
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
         m_chromeKey = 0;
         m_chromeImage.reset();
-        ++m_drawGeneration;
+        m_drawings->invalidate();
         markDirty();
         QCoreApplication::processEvents();
         const uint64_t hitsBefore = m_perf.chromeHit;

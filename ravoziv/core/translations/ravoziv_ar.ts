@@ -33950,6 +33950,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>%1 resting|plural:many</source>
         <translation>%1 قائمة</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>منذ %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30218,6 +30218,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>%1 resting|plural:one</source>
         <translation>%1 ruhend</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>SEIT %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30074,6 +30074,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>%1 resting|plural:many</source>
         <translation>%1 en espera</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

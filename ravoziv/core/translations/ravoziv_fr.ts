@@ -30750,6 +30750,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>%1 resting|plural:many</source>
         <translation>%1 en attente</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DEPUIS %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30226,6 +30226,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>%1 resting|plural:many</source>
         <translation>%1 in attesa</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DALLE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

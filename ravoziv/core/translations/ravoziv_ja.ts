@@ -29926,6 +29926,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>  ·  %1 agrees</source>
         <translation>  ·  %1 件 一致</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>%1以降</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29774,6 +29774,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>  ·  %1 agrees</source>
         <translation>  ·  %1 일치</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>%1 이후</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

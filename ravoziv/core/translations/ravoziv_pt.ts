@@ -30750,6 +30750,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>%1 resting|plural:many</source>
         <translation>%1 paradas</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29778,6 +29778,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>  ·  %1 agrees</source>
         <translation>  ·  %1 一致</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>自 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
