@@ -1,6 +1,7 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -80,7 +81,8 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.layerMapper = m_layerMapper;
     in.layerPriceLo = m_layerPriceLo;
     in.layerPriceHi = m_layerPriceHi;
-    in.settled = !m_panActive && !m_priceAxisDragActive && !m_kineticActive && !m_zoomAnimActive;
+    in.settled = !m_navigation->isPanActive() && !m_navigation->isPriceAxisDragActive() &&
+                 !m_navigation->isKineticActive() && !m_navigation->isZoomAnimating();
     in.rangeAnimating = m_rangeAnimating;
     in.gpu = gpu;
     in.layerShiftY = shiftY;

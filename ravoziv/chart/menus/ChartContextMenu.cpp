@@ -7,6 +7,8 @@
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
@@ -301,7 +303,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 return;
             const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
-                c->beginJumpToDate(date);
+                c->navigation().beginJumpToDate(date);
             else
                 emit c->jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
         });
@@ -449,12 +451,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              return;
                          c->setAreaFillEnabled(!c->isAreaFillEnabled());
                      });
-    if (chart.hasStudyType(QStringLiteral("trendarchitect"))) {
-        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.isTrendPanelHidden()),
+    if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->setTrendPanelHidden(!c->isTrendPanelHidden());
+                             c->studies().setTrendPanelHidden(!c->studies().isTrendPanelHidden());
                              c->update();
                          });
     }
