@@ -2,6 +2,8 @@
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
@@ -80,7 +82,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
     layoutComparePane();
-    layoutStudyPanes(m_plotHeight);
+    m_studies->layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
         return false;
@@ -194,7 +196,7 @@ bool ChartCanvasV3::computeGeometry() {
     bool keep = false;
     if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_panActive && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+        if (!m_navigation->isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
             m_scaleLocked = false;
             m_priceRangeValid = false;
         } else {
@@ -243,7 +245,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(motionGesture(), 0x50);
+    k.flag(m_navigation->motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -278,7 +280,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     }
     k.add(uint64_t(int(m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studyBars.generation());
+    k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -297,7 +299,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
+    k.addRound(m_lastTradePrice, 100).add(m_studies->studyLiveGeneration());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -318,8 +320,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(width()));
     mix(uint64_t(height()));
-    mix(m_studyConfigGeneration);
-    if (m_studyManager && !m_studyManager->instances.empty()) {
+    mix(m_studies->studyConfigGeneration());
+    if (m_studies->any()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
         mix(m_optionsChain->chainGeneration());
@@ -327,10 +329,10 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
-            mix(m_studyBars.generation());
+            mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
+        mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
@@ -373,14 +375,16 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 uint64_t ChartCanvasV3::prepareFrame() {
     refreshLiveFoldGate();
-    rebuildStudies();
+    m_studies->rebuildStudies();
     const double now = frameMonotonicMs();
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_lastPrepareMs = now;
-    const bool flinging = stepPanKinetic(dt);
-    const bool zooming = stepZoomX(dt);
-    if (m_panActive || m_priceAxisDragActive || flinging || zooming)
+    Navigation& nav = *m_navigation;
+    const bool flinging = nav.stepPanKinetic(dt);
+    const bool zooming = nav.stepZoomX(dt);
+    const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
+    if (dragging || flinging || zooming)
         m_lastInteractionMs = now;
     m_interacting = now - m_lastInteractionMs < 250;
     if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
@@ -398,7 +402,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
         m_rangeAnimating = false;
-    } else if (m_panActive || m_priceAxisDragActive) {
+    } else if (dragging) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_rangeAnimating = true;
@@ -417,7 +421,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     }
 
     m_hoveredBar = -1;
-    if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
+    if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_hoveredBar =
@@ -437,7 +441,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
     if (m_layerRecorded) {
         const bool logSpan =
@@ -459,7 +463,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_chartLayerKey = key.h;
     }
     feedHeatLayer();
-    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -509,7 +513,7 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
         drawAreaFill(c, m);
     if (studies)
@@ -691,10 +695,6 @@ void ChartCanvasV3::rasterizeChartLayer() {
 
 // ---------------------------------------------------------------- motion picture
 
-bool ChartCanvasV3::motionGesture() const {
-    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
-}
-
 uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
 uint64_t ChartCanvasV3::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
 
@@ -711,7 +711,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addD(m_plotLeft).addD(m_plotWidth);
     key.addD(m_plotTop).addD(m_plotHeight);
     return key.h;
 }
@@ -856,9 +856,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion = !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
-                        (motionGesture() ||
-                         (zoomSettling() && m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
+    const bool motion =
+        !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
+        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && m_motionLayer &&
+                                           m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -913,7 +914,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !motionGesture() && !m_rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;

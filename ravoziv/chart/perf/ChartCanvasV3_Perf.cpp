@@ -3,6 +3,7 @@
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -84,16 +85,13 @@ void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) {
     const qint64 to = parts[1].trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from >= to)
         return;
-    m_jumpFromMs = from;
-    m_jumpToMs = to;
-    m_jumpAttemptsLeft = 8;
-    tryPendingJump();
+    m_navigation->setPendingJump(from, to);
 }
 
 void ChartCanvasV3::setShotJumpToDate(const QString& iso) {
     const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
     if (date.isValid())
-        beginJumpToDate(date);
+        m_navigation->beginJumpToDate(date);
 }
 
 void ChartCanvasV3::setShotCrosshairTime(qint64 ms) {
