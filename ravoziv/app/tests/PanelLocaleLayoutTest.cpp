@@ -1,5 +1,5 @@
-// Every panel of the catalog in the languages whose texts run longest (German), take a script
-// of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
+// Every panel of the catalog in the languages whose texts run longest (German, French), take a
+// script of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
 // its caption than it holds without eliding it, no caption a panel paints itself is cut by its
 // box or runs into its neighbour, and opening the panels never widens the window the trader
 // sized. The catalog is shared out by its menu groups, so each case stays short.
@@ -35,7 +35,7 @@
 namespace quorvane {
 namespace {
 
-const char* const kLongestLocales[] = {"de", "ja", "ar"};
+const char* const kLongestLocales[] = {"de", "ja", "ar", "fr"};
 
 // The widest line of a caption as its widget draws it: mnemonics and rich text are not
 // measured (a rich label lays itself out), tabs and line breaks split it.
@@ -288,25 +288,25 @@ class PanelLayoutWindowPanelsC : public PanelLocaleLayoutTest {};
 class PanelLayoutGlobalGroup : public PanelLocaleLayoutTest {};
 class PanelLayoutOtherGroups : public PanelLocaleLayoutTest {};
 
-TEST_F(PanelLayoutWindowPanelsA, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsA, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 0); });
 }
 
-TEST_F(PanelLayoutWindowPanelsB, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsB, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 1); });
 }
 
-TEST_F(PanelLayoutWindowPanelsC, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsC, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 2); });
 }
 
-TEST_F(PanelLayoutGlobalGroup, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutGlobalGroup, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return !row.opener && row.category == QLatin1String("Global"); });
 }
 
 // Growth, rates, credit, fiscal, liquidity, catalysts, the smaller groups, and the catalog
 // panels opened only by key, command or voice.
-TEST_F(PanelLayoutOtherGroups, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutOtherGroups, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return !row.opener && row.category != QLatin1String("Global"); });
 }
 
