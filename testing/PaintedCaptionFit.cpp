@@ -2,16 +2,22 @@
 // device whose engine draws nothing and keeps each text run with the clip the painter held for
 // it: QPainter::drawText into a box clips to the box only when the text overflows it, so a run
 // wider than its clip is a caption cut short, and a run drawn at a point that overflows shows
-// as two runs on one line that share pixels.
+// as two runs on one line that share pixels. Captions a canvas draws are handed over by the
+// canvas layer's text watch, in the pixels of the image the canvas paints on, and join the page
+// where the widget lays that image down.
 #include "PaintedCaptionFit.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QPixmap>
 #include <QTextItem>
+#include <QThread>
 #include <QTransform>
 #include <QWidget>
 
@@ -19,6 +25,7 @@
 #include <cmath>
 
 #include "render/PerfPanel.h"
+#include "render/canvas/SkCanvas.h"
 
 namespace quorvane::testkit {
 
@@ -35,7 +42,9 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        layDownCanvasRuns(r, pm.size(), sr);
+    }
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i)
             keepFill(rects[i]);
@@ -50,7 +59,9 @@ public:
     }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath& path) override { keepFill(path.boundingRect()); }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
+        layDownCanvasRuns(r, image.size(), sr);
+    }
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
         const QPainter* p = painter();
         const QString text = item.text();
@@ -77,9 +88,52 @@ public:
     }
     Type type() const override { return QPaintEngine::User; }
 
+    // A run a canvas drew: straight onto this device, it is kept as it is; into an image of its
+    // own, it waits until the widget lays an image of that size down and is kept where it lands.
+    void keepCanvasRun(const SkDrawnText& drawn, bool onThisDevice) {
+        PendingRun run{QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box, drawn.room,
+                       QSize(drawn.device->width(), drawn.device->height())};
+        if (run.text.trimmed().isEmpty())
+            return;
+        if (onThisDevice)
+            page.runs.append({run.text, run.box, run.room.intersected(m_bounds), m_order++});
+        else
+            m_pending.append(run);
+    }
+
     PaintedPage page;
 
 private:
+    struct PendingRun {
+        QString text;
+        QRectF box;
+        QRectF room;
+        QSize deviceSize;
+    };
+
+    void layDownCanvasRuns(const QRectF& target, QSize sourceSize, const QRectF& source) {
+        const QPainter* p = painter();
+        if (!p || m_pending.isEmpty() || source.isEmpty())
+            return;
+        const QTransform toDevice = QTransform::fromTranslate(-source.x(), -source.y()) *
+                                    QTransform::fromScale(target.width() / source.width(),
+                                                          target.height() / source.height()) *
+                                    QTransform::fromTranslate(target.x(), target.y()) * p->deviceTransform();
+        QRectF shown = toDevice.mapRect(source).intersected(m_bounds);
+        if (p->hasClipping())
+            shown = shown.intersected(p->deviceTransform().mapRect(p->clipBoundingRect()));
+        for (qsizetype i = 0; i < m_pending.size();) {
+            const PendingRun& run = m_pending.at(i);
+            if (run.deviceSize != sourceSize) {
+                ++i;
+                continue;
+            }
+            page.runs.append({run.text, toDevice.mapRect(run.box), toDevice.mapRect(run.room).intersected(shown),
+                              m_order++});
+            m_pending.removeAt(i);
+        }
+    }
+
     // A solid brush hides what lies under it, and so does a nearly opaque one (a price pill at
     // four fifths leaves a label under it at a fifth of its contrast); an outline or a wash
     // does not.
@@ -97,6 +151,7 @@ private:
 
     QRectF m_bounds;
     int m_order = 0;
+    QList<PendingRun> m_pending;
 };
 
 class RunKeepingDevice final : public QPaintDevice {
@@ -104,6 +159,7 @@ public:
     explicit RunKeepingDevice(QSize size) : m_size(size.expandedTo(QSize(1, 1))), m_engine(m_size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const PaintedPage& page() const { return m_engine.page; }
+    RunKeepingEngine& engine() { return m_engine; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -141,6 +197,18 @@ private:
 
 qreal overlapOf(qreal a0, qreal a1, qreal b0, qreal b1) { return std::min(a1, b1) - std::max(a0, b0); }
 
+// The device paintedPage paints on now; canvases drawing elsewhere meanwhile (a view's own image)
+// are that widget's too, on the GUI thread.
+RunKeepingDevice* g_keeping = nullptr;
+
+void watchCanvasText(const SkDrawnText& drawn) {
+    if (!g_keeping || !drawn.device || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    // A widget painted through QWidget::render shares the painter's engine while its own painter
+    // names the widget as its device.
+    g_keeping->engine().keepCanvasRun(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
+}
+
 QString quoted(const QString& text) { return QLatin1Char('"') + text.trimmed().left(60) + QLatin1Char('"'); }
 
 } // namespace
@@ -149,12 +217,16 @@ PaintedPage paintedPage(QWidget* widget) {
     if (!widget)
         return {};
     RunKeepingDevice device(widget->size());
+    g_keeping = &device;
+    SkSetDrawnTextWatch(&watchCanvasText);
     QPainter painter(&device);
     if (auto* cached = qobject_cast<PerfPanel*>(widget))
         cached->paintContentOnto(painter);
     else
         widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     painter.end();
+    SkSetDrawnTextWatch(nullptr);
+    g_keeping = nullptr;
     return device.page();
 }
 

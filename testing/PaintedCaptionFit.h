@@ -1,5 +1,6 @@
 // Captions a panel paints itself (QPainter::drawText on its own widget, or into its cached
-// content) that do not fit: a text run wider than the room the painter clips it to, or one
+// content, or a canvas's text run, on the widget's painter or in an image the widget lays down)
+// that do not fit: a text run wider than the room the painter clips it to, or one
 // that runs into its neighbour on the same line. Widgets with a caption property (labels,
 // buttons, tabs) are measured from their properties elsewhere; this looks at what the panel's
 // own painters put on screen, in any language.
@@ -33,7 +34,8 @@ struct PaintedPage {
 };
 
 // Every text run and opaque fill the widget's own paint puts down (children are not drawn), in
-// painting order. A cached data panel paints its content afresh for it.
+// painting order. A cached data panel paints its content afresh for it. A canvas run drawn into
+// an image counts where the widget lays that image down; fills a canvas makes are not seen.
 PaintedPage paintedPage(QWidget* widget);
 
 // The runs of one paint that are cut by their room or run into each other where no later fill

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -933,9 +934,38 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
         m_p->restore();
 }
 
+namespace {
+std::atomic<SkDrawnTextWatch> g_drawnTextWatch{nullptr};
+}
+
+void SkSetDrawnTextWatch(SkDrawnTextWatch watch) { g_drawnTextWatch.store(watch, std::memory_order_release); }
+
+void SkCanvas::tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const {
+    if (blob.text().empty() || !m_p->device())
+        return;
+    // The painter's own device transform holds what the canvas's matrix does not see (a widget
+    // painted through QWidget::render sits at an offset of the painter it was handed).
+    QPoint layerOffset;
+    for (const auto& layer : m_layers)
+        layerOffset += layer->origin;
+    const QTransform toDevice = m_p->deviceTransform() * QTransform::fromTranslate(layerOffset.x(), layerOffset.y());
+    const SkRect& b = blob.bounds();
+    const QTransform local(blob.scaleX(), 0, blob.skewX(), 1, x, y);
+    const QRectF box = toDevice.mapRect(local.mapRect(QRectF(b.fLeft, b.fTop, blob.advance(), b.height())));
+    QRectF room = QRectF(0, 0, m_p->device()->width(), m_p->device()->height()).translated(layerOffset);
+    if (m_p->hasClipping())
+        room &= toDevice.mapRect(m_p->clipBoundingRect());
+    if (m_base && m_base->device())
+        room &= QRectF(0, 0, m_base->device()->width(), m_base->device()->height());
+    const QPainter* base = m_base ? m_base : m_p;
+    watch({this, base, base->device(), blob.text(), box, room});
+}
+
 void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {
     if (!m_p || !blob)
         return;
+    if (const SkDrawnTextWatch watch = g_drawnTextWatch.load(std::memory_order_acquire))
+        tellWatch(watch, *blob, x, y);
     if (m_damage) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
