@@ -92,11 +92,11 @@ public:
     // own, it waits until the widget lays an image of that size down and is kept where it lands.
     void keepCanvasRun(const SkDrawnText& drawn, bool onThisDevice) {
         PendingRun run{QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box, drawn.room,
-                       QSize(drawn.device->width(), drawn.device->height())};
+                       QSize(drawn.device->width(), drawn.device->height()), drawn.missingGlyphs};
         if (run.text.trimmed().isEmpty())
             return;
         if (onThisDevice)
-            page.runs.append({run.text, run.box, run.room.intersected(m_bounds), m_order++});
+            page.runs.append({run.text, run.box, run.room.intersected(m_bounds), m_order++, run.missingGlyphs});
         else
             m_pending.append(run);
     }
@@ -109,6 +109,7 @@ private:
         QRectF box;
         QRectF room;
         QSize deviceSize;
+        int missingGlyphs = 0;
     };
 
     void layDownCanvasRuns(const QRectF& target, QSize sourceSize, const QRectF& source) {
@@ -129,7 +130,7 @@ private:
                 continue;
             }
             page.runs.append({run.text, toDevice.mapRect(run.box), toDevice.mapRect(run.room).intersected(shown),
-                              m_order++});
+                              m_order++, run.missingGlyphs});
             m_pending.removeAt(i);
         }
     }
@@ -249,6 +250,8 @@ QStringList misfitRuns(const PaintedPage& page) {
             continue;
         }
         shown.append(r.box.intersected(r.room));
+        if (r.missingGlyphs > 0)
+            out << QStringLiteral("%1 drawn with %2 empty boxes").arg(quoted(r.text)).arg(r.missingGlyphs);
         if (r.box.width() - across > kSlackPx)
             out << QStringLiteral("cut %1 (%2 of %3 px)")
                        .arg(quoted(r.text))

@@ -20,6 +20,7 @@ struct PaintedRun {
     QRectF box;  // the glyph run's advance and line height, in the widget's pixels
     QRectF room; // where the painter lets it show: the clip, within the widget
     int order = 0;
+    int missingGlyphs = 0; // characters drawn as empty boxes (known for canvas runs)
 };
 
 // An opaque shape laid over what was painted before it (a price pill over an axis label).
@@ -38,9 +39,10 @@ struct PaintedPage {
 // an image counts where the widget lays that image down; fills a canvas makes are not seen.
 PaintedPage paintedPage(QWidget* widget);
 
-// The runs of one paint that are cut by their room or run into each other where no later fill
-// hides the meeting, one line each: "cut \"FQ\" (18 of 31 px)" or
-// "\"FQ\" runs 6 px into \"Δ VORWERT\"".
+// The runs of one paint that are cut by their room, run into each other where no later fill
+// hides the meeting, or lack glyphs for some of their characters, one line each:
+// "cut \"FQ\" (18 of 31 px)", "\"FQ\" runs 6 px into \"Δ VORWERT\"" or
+// "\"買気配 582\" drawn with 3 empty boxes".
 QStringList misfitRuns(const PaintedPage& page);
 
 // The painted misfits of every widget under `root` (root included) that this terminal paints

@@ -321,6 +321,18 @@ TEST(PanelCaptions, APaintedCaptionCutOrRunningIntoItsNeighbourIsNamedAndOneThat
              canvasText(c, "\u0394 VORWERT", 40, 30);
          },
          "\"ALARME AKTIVIEREN\" runs"},
+        {"canvas, a caption in a script its face cannot draw",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             c.drawString("\u8cb7\u6c17\u914d 582", 10, 30, SkFont(monoTypeface(), 9), SkPaint(SK_ColorWHITE));
+         },
+         "empty boxes"},
+        {"canvas, the same caption through the label path, which picks a face that draws it",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             drawCachedText(&c, "\u8cb7\u6c17\u914d 582", 10, 30, SkFont(monoTypeface(), 9), SkPaint(SK_ColorWHITE));
+         },
+         nullptr},
         {"canvas on the panel's painter, clear of its neighbour",
          [&](QPainter& p) {
              SkCanvas c(&p);

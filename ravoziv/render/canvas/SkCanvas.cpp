@@ -958,7 +958,9 @@ void SkCanvas::tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScala
     if (m_base && m_base->device())
         room &= QRectF(0, 0, m_base->device()->width(), m_base->device()->height());
     const QPainter* base = m_base ? m_base : m_p;
-    watch({this, base, base->device(), blob.text(), box, room});
+    const QList<quint32> glyphs = blob.glyphRun().glyphIndexes();
+    const int missing = int(std::count(glyphs.cbegin(), glyphs.cend(), quint32(0)));
+    watch({this, base, base->device(), blob.text(), box, room, missing});
 }
 
 void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {

@@ -41,6 +41,7 @@ struct SkDrawnText {
     std::string_view text; // UTF-8, as drawn (Arabic already shaped and in visual order)
     QRectF box;
     QRectF room;
+    int missingGlyphs = 0; // characters the font has no glyph for, drawn as empty boxes
 };
 // While set, every text run a canvas draws is handed to the watch, on the drawing thread; null
 // stops it. Drawing costs one load of an atomic while none is set.
