@@ -221,10 +221,16 @@ PaintedPage paintedPage(QWidget* widget) {
     g_keeping = &device;
     SkSetDrawnTextWatch(&watchCanvasText);
     QPainter painter(&device);
-    if (auto* cached = qobject_cast<PerfPanel*>(widget))
+    if (auto* cached = qobject_cast<PerfPanel*>(widget)) {
+        // Its cache is painted on a pixmap, whose painter takes nothing from the widget.
         cached->paintContentOnto(painter);
-    else
+    } else {
+        // As a painter begun on the widget starts: a right-to-left widget's text aligned
+        // "right" lands at its left, and a caption in the widget's font is measured in it.
+        painter.setLayoutDirection(widget->layoutDirection());
+        painter.setFont(widget->font());
         widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
     painter.end();
     SkSetDrawnTextWatch(nullptr);
     g_keeping = nullptr;
