@@ -101,6 +101,21 @@ public:
             m_pending.append(run);
     }
 
+    // An opaque fill a canvas made, kept in the same order as its runs.
+    void keepCanvasFill(const SkDrawnFill& drawn, bool onThisDevice) {
+        if (drawn.alpha < kHidingAlpha || drawn.rect.isEmpty())
+            return;
+        if (onThisDevice) {
+            page.fills.append({drawn.rect.intersected(m_bounds), m_order++});
+            return;
+        }
+        PendingRun fill;
+        fill.fill = true;
+        fill.box = drawn.rect;
+        fill.deviceSize = QSize(drawn.device->width(), drawn.device->height());
+        m_pending.append(fill);
+    }
+
     PaintedPage page;
 
 private:
@@ -110,6 +125,7 @@ private:
         QRectF room;
         QSize deviceSize;
         int missingGlyphs = 0;
+        bool fill = false; // an opaque fill of `box`, not a text
     };
 
     void layDownCanvasRuns(const QRectF& target, QSize sourceSize, const QRectF& source) {
@@ -129,8 +145,11 @@ private:
                 ++i;
                 continue;
             }
-            page.runs.append({run.text, toDevice.mapRect(run.box), toDevice.mapRect(run.room).intersected(shown),
-                              m_order++, run.missingGlyphs});
+            if (run.fill)
+                page.fills.append({toDevice.mapRect(run.box).intersected(shown), m_order++});
+            else
+                page.runs.append({run.text, toDevice.mapRect(run.box),
+                                  toDevice.mapRect(run.room).intersected(shown), m_order++, run.missingGlyphs});
             m_pending.removeAt(i);
         }
     }
@@ -210,6 +229,12 @@ void watchCanvasText(const SkDrawnText& drawn) {
     g_keeping->engine().keepCanvasRun(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
 }
 
+void watchCanvasFill(const SkDrawnFill& drawn) {
+    if (!g_keeping || !drawn.device || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    g_keeping->engine().keepCanvasFill(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
+}
+
 QString quoted(const QString& text) { return QLatin1Char('"') + text.trimmed().left(60) + QLatin1Char('"'); }
 
 } // namespace
@@ -220,6 +245,7 @@ PaintedPage paintedPage(QWidget* widget) {
     RunKeepingDevice device(widget->size());
     g_keeping = &device;
     SkSetDrawnTextWatch(&watchCanvasText);
+    SkSetDrawnFillWatch(&watchCanvasFill);
     QPainter painter(&device);
     if (auto* cached = qobject_cast<PerfPanel*>(widget)) {
         // Its cache is painted on a pixmap, whose painter takes nothing from the widget.
@@ -233,6 +259,7 @@ PaintedPage paintedPage(QWidget* widget) {
     }
     painter.end();
     SkSetDrawnTextWatch(nullptr);
+    SkSetDrawnFillWatch(nullptr);
     g_keeping = nullptr;
     return device.page();
 }

@@ -321,6 +321,24 @@ TEST(PanelCaptions, APaintedCaptionCutOrRunningIntoItsNeighbourIsNamedAndOneThat
              canvasText(c, "\u0394 VORWERT", 40, 30);
          },
          "\"ALARME AKTIVIEREN\" runs"},
+        {"canvas, in its own image, a caption laid over a letter on its own opaque backing",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 canvasText(c, "H", 12, 30);
+                 c.drawRect(SkRect::MakeXYWH(5, 15, 150, 20), SkPaint(0xCC14141A));
+                 canvasText(c, "COMPOSITE 3d", 10, 30);
+             });
+         },
+         nullptr},
+        {"canvas, in its own image, a caption laid over a letter on a see-through wash",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 canvasText(c, "H", 12, 30);
+                 c.drawRect(SkRect::MakeXYWH(5, 15, 150, 20), SkPaint(0x4014141A));
+                 canvasText(c, "COMPOSITE 3d", 10, 30);
+             });
+         },
+         "\"H\" runs"},
         {"canvas, a caption in a script its face cannot draw",
          [&](QPainter& p) {
              SkCanvas c(&p);

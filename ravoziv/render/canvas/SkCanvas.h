@@ -25,6 +25,7 @@ class QPainter;
 class QRect;
 class QRectF;
 class QPaintDevice;
+class QTransform;
 class SkCanvas;
 class SkTextBlob;
 class SkPicture;
@@ -44,9 +45,22 @@ struct SkDrawnText {
     int missingGlyphs = 0; // characters the font has no glyph for, drawn as empty boxes
 };
 // While set, every text run a canvas draws is handed to the watch, on the drawing thread; null
-// stops it. Drawing costs one load of an atomic while none is set.
+// stops it. Drawing costs one load of an atomic while none is set (the fill watch below alike).
 using SkDrawnTextWatch = void (*)(const SkDrawnText& drawn);
 void SkSetDrawnTextWatch(SkDrawnTextWatch watch);
+
+// A rectangle a canvas filled in one colour (a caption's backing, a price pill), for the same
+// check: where it is opaque it hides the captions drawn before it. The rectangle is within the
+// clip, in the same pixels as a drawn text's.
+struct SkDrawnFill {
+    const SkCanvas* canvas = nullptr;
+    const QPainter* painter = nullptr;
+    QPaintDevice* device = nullptr;
+    QRectF rect;
+    float alpha = 1;
+};
+using SkDrawnFillWatch = void (*)(const SkDrawnFill& drawn);
+void SkSetDrawnFillWatch(SkDrawnFillWatch watch);
 
 class SkCanvas {
 public:
@@ -213,6 +227,9 @@ private:
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
     QRectF deviceRect() const;
     void tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const;
+    void tellFillWatch(const QRectF& local, const SkPaint& paint) const;
+    // The map from local coordinates to the base device's pixels and the clip there.
+    QTransform watchedDeviceMap(QRectF& room) const;
 
     std::unique_ptr<QPainter> m_ownedPainter;
     QPainter* m_base = nullptr;

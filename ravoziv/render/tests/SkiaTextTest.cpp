@@ -272,8 +272,9 @@ TEST(SkiaText, AFittedCaptionKeepsToItsRoom) {
         const std::string& shown = g_fittedTexts.front();
         const bool elided = shown != caption;
         EXPECT_EQ(elided, c.elided) << c.what << ": " << shown;
-        if (elided)
+        if (elided) {
             EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << c.what;
+        }
         EXPECT_EQ(box.height() < wholeHeight - 0.01, c.smaller) << c.what << ": " << box.height();
         if (c.align == CaptionAlign::Right && !c.elided)
             EXPECT_NEAR(box.right(), 20 + c.room, 1.0) << c.what;
