@@ -23,6 +23,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -110,7 +112,7 @@ struct NavChart {
             o.colorIndex = 2 + i % 10;
             drawings.append(o);
         }
-        chart->setLevels(drawings);
+        chart->drawings().setLevels(drawings);
     }
 
     void mouse(QEvent::Type type, QPointF at) {
@@ -188,13 +190,13 @@ void BM_NavWheelZoomFrame(benchmark::State& state) {
     std::vector<double> ms, cpuMs;
     int notch = 0;
     for (auto _ : state) {
-        if (!c.chart->isZoomAnimating())
+        if (!c.chart->navigation().isZoomAnimating())
             c.wheel(at, (notch++ / 2) % 2 == 0 ? 120 : -120);
         const double t = c.frame(cpuMs);
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
-    while (c.chart->isZoomAnimating())
+    while (c.chart->navigation().isZoomAnimating())
         c.chart->repaint();
     reportFrames(state, ms, cpuMs);
 }

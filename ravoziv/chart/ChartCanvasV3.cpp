@@ -2,10 +2,16 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/VolConesPainter.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/CompareLayer.h"
@@ -14,6 +20,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
+#include "studies/Study.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -48,7 +55,9 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 } // namespace
 
-ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
+      m_navigation(std::make_unique<Navigation>(*this)), m_studies(std::make_unique<Studies>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -64,7 +73,24 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &ChartCanvasV3::onHistoryIngested);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &ChartCanvasV3::onWorkspaceBuilt);
-    connectChainFeed();
+    m_optionsChain = new ChartOptionsChain(
+        {[this] { return m_symbol; },
+         [this] {
+             if (const studies::StudyManager* manager = m_studies->studyManager())
+                 for (const studies::StudyInstance& inst : manager->instances)
+                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
+                         return true;
+             return false;
+         },
+         [this] {
+             const auto* r = rows();
+             const uint64_t n = rowCount();
+             return m_lastTradePrice > 0 ? m_lastTradePrice : (r && n ? r[n - 1].ha_close : 0);
+         }},
+        this);
+    connect(m_optionsChain, &ChartOptionsChain::changed, this, [this] { markDirty(); });
+    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
+    m_volCones = std::make_unique<VolConesPainter>();
 
     rebuildWorkspace(false);
     m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
@@ -182,11 +208,9 @@ void ChartCanvasV3::setFilmMode(bool on) {
 }
 
 void ChartCanvasV3::resetView(bool stopMotion) {
-    m_panActive = false;
-    m_verticalPanActive = false;
-    m_gestureMoved = false;
+    m_navigation->settle();
     if (stopMotion)
-        stopKinetic();
+        m_navigation->stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;
@@ -286,13 +310,10 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 // ---------------------------------------------------------------- data pipeline
 
 void ChartCanvasV3::cancelInteractions() {
-    endGestureFlags();
+    m_navigation->endGestureFlags();
     // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
-    m_levelDragMode = 0;
-    m_placing = false;
-    m_placementClicks = 0;
-    m_groupDragCopies.clear();
-    stopKinetic();
+    m_drawings->cancelPlacement();
+    m_navigation->stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
     unsetCursor();
@@ -311,7 +332,7 @@ void ChartCanvasV3::resetViewState() {
     m_percentBase = 0;
     m_scaleLocked = false;
     m_priceRangeValid = false;
-    m_jumpFromMs = 0;
+    m_navigation->clearPendingJump();
 }
 
 void ChartCanvasV3::clearFormingBar() {
@@ -345,12 +366,10 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     // A chart never compares with itself.
     if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
         setCompareSymbol(QString());
-    m_greekPts.clear();
-    m_chainSpot = 0;
-    ++m_chainGeneration;
+    m_optionsChain->chartSymbolChanged();
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
-    maybeFetchChain();
+    m_optionsChain->maybeFetchChain();
 }
 
 void ChartCanvasV3::setTimeframe(const QString& timeframe) {
@@ -431,8 +450,8 @@ void ChartCanvasV3::rebuildWorkspace(bool force) {
 }
 
 void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
-    if (token != 0 && token == m_studiesJobId) {
-        onStudiesBuilt(token, std::move(result));
+    if (token != 0 && token == m_studies->studiesJobId()) {
+        m_studies->onStudiesBuilt(token, std::move(result));
         return;
     }
     if (token != 0 && token == m_compareLayer->jobId()) {
@@ -453,7 +472,7 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         finishAppliedWorkspace();
         return;
     }
-    if (m_panActive) {
+    if (m_navigation->isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
         m_appliedRawJson = m_pendingRawJson;
         m_pendingRawJson.clear();
@@ -480,12 +499,9 @@ void ChartCanvasV3::finishAppliedWorkspace() {
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
     // one moved), which the next frame does.
-    const bool studiesPending = m_studiesJobId != 0;
-    m_studiesJobId = 0;
-    if ((studiesPending || m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
-        rebuildStudiesAsync();
+    m_studies->noteWorkspaceApplied();
     markDirty();
-    tryPendingJump();
+    m_navigation->tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -636,7 +652,7 @@ void ChartCanvasV3::noteOlderHistoryResult(int added) {
         m_olderHistoryRequestSec = 0;
     if (added <= 0) {
         m_olderHistoryPending = false;
-        tryPendingJump();
+        m_navigation->tryPendingJump();
     }
     markDirty();
     update();
@@ -732,7 +748,7 @@ void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
             f.volume += size;
             (isBuy ? f.buyVolume : f.sellVolume) += size;
             // Studies read the volume too, so a print at the same price still moves them.
-            if (m_studyManager && !m_studyManager->instances.empty())
+            if (m_studies->any())
                 markDirty();
         }
     }
@@ -855,7 +871,7 @@ void ChartCanvasV3::onFrameTick() {
         ++m_ticksSkipped;
         return;
     }
-    const bool interacting = interactionRunning();
+    const bool interacting = m_navigation->interactionRunning();
     if (interacting) {
         if (now - m_lastInteractionFrameMs < 16)
             return;

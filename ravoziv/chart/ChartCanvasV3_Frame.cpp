@@ -1,10 +1,15 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/FrameKey.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
@@ -42,20 +47,6 @@
 namespace quorvane {
 namespace {
 
-constexpr uint64_t kFrameKeySeed = 0x84222325cbf29ce4ull;
-constexpr uint64_t kFrameKeyPrime = 1099511628211ull;
-
-struct FrameKey {
-    uint64_t h = kFrameKeySeed;
-    FrameKey& add(uint64_t v) {
-        h = (h ^ v) * kFrameKeyPrime;
-        return *this;
-    }
-    FrameKey& addD(double v) { return add(std::bit_cast<uint64_t>(v)); }
-    FrameKey& addRound(double v, double scale) { return add(uint64_t(int64_t(std::llround(v * scale)))); }
-    FrameKey& flag(bool on, uint64_t constant) { return add(on ? constant : 0); }
-};
-
 double frameMonotonicMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -91,7 +82,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
     layoutComparePane();
-    layoutStudyPanes(m_plotHeight);
+    m_studies->layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
         return false;
@@ -205,7 +196,7 @@ bool ChartCanvasV3::computeGeometry() {
     bool keep = false;
     if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_panActive && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+        if (!m_navigation->isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
             m_scaleLocked = false;
             m_priceRangeValid = false;
         } else {
@@ -254,7 +245,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(motionGesture(), 0x50);
+    k.flag(m_navigation->motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -262,7 +253,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
         }
     }
-    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
+    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gexGeneration);
     k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
@@ -289,14 +280,14 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     }
     k.add(uint64_t(int(m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studyBars.generation());
+    k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
 uint64_t ChartCanvasV3::computeDrawingsKey() const {
-    const uint64_t content = computeDrawingsContentKey();
+    const uint64_t content = m_drawings->contentKey();
     if (content == 0)
         return 0;
     FrameKey k;
@@ -304,52 +295,11 @@ uint64_t ChartCanvasV3::computeDrawingsKey() const {
     return k.h == 0 ? 1 : k.h;
 }
 
-// What the drawings are and how they look, without where the view is: the part of the key a
-// pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
-uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
-    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
-    if (preview || m_measuring)
-        return 0;
-    FrameKey k;
-    k.flag(levelsEnabled, 0x4C).add(m_drawGeneration).add(m_themeSignature);
-    k.add(uint64_t(width())).add(uint64_t(height())).addD(m_plotLeft).addD(m_plotTop).addD(m_plotWidth);
-    k.addD(m_plotHeight).add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
-    k.add(uint64_t(int(m_priceScaleMode))).flag(m_priceScaleInverted, 0x49).add(m_hoverGeneration);
-    k.addD(m_tickSize).add(uint64_t(m_levels.size()));
-    for (const LevelObject& o : m_levels) {
-        k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
-        k.addD(o.price1).addD(o.price2).addD(o.price3);
-        k.add(uint64_t(o.t1Ms)).add(uint64_t(o.t2Ms)).add(uint64_t(o.t3Ms));
-        k.add(uint64_t(int64_t(o.colorIndex))).flag(o.muted, 0x4D).flag(o.alertArmed, 0x41);
-        k.add(qHash(o.note)).add(qHash(o.paramsJson)).add(uint64_t(o.lineWidth)).add(uint64_t(o.lineStyle));
-    }
-    k.add(uint64_t(m_primarySelectedId)).add(uint64_t(m_selectedIds.size()));
-    uint64_t selected = 0; // order-free: the set's order is not stable
-    for (const qint64 id : m_selectedIds)
-        selected += uint64_t(id) * 0x9E3779B97F4A7C15ull;
-    k.add(selected).add(uint64_t(m_levelTouchSummaries.size()));
-    uint64_t touches = 0;
-    for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
-        FrameKey t;
-        t.add(uint64_t(it.key())).add(uint64_t(it->touchCount)).add(uint64_t(it->respectedCount));
-        t.add(uint64_t(it->brokenCount)).add(uint64_t(it->retestCount)).add(uint64_t(it->lastTouchMs));
-        t.add(uint64_t(it->backfilledFromMs)).add(uint64_t(it->recent.size()));
-        for (const LevelTouchRow& r : it->recent)
-            t.add(uint64_t(r.tsMs)).add(uint64_t(r.kind)).addD(r.reactionTicks);
-        touches += t.h;
-    }
-    k.add(touches).add(uint64_t(m_alertLines.size()));
-    for (const AlertLine& line : m_alertLines)
-        k.add(qHash(line.first)).addD(line.second);
-    k.add(uint64_t(m_hoveredLevelId)).addD(m_hoverAnchor.x()).addD(m_hoverAnchor.y());
-    return k.h == 0 ? 1 : k.h;
-}
-
 uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
+    k.addRound(m_lastTradePrice, 100).add(m_studies->studyLiveGeneration());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -370,19 +320,19 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(width()));
     mix(uint64_t(height()));
-    mix(m_studyConfigGeneration);
-    if (m_studyManager && !m_studyManager->instances.empty()) {
+    mix(m_studies->studyConfigGeneration());
+    if (m_studies->any()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_chainGeneration);
+        mix(m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
-            mix(m_studyBars.generation());
+            mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
+        mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
@@ -398,7 +348,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_chromeLocked ? 199 : 0);
     mix(m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawTool)) * 7919 + uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
@@ -425,14 +375,16 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 uint64_t ChartCanvasV3::prepareFrame() {
     refreshLiveFoldGate();
-    rebuildStudies();
+    m_studies->rebuildStudies();
     const double now = frameMonotonicMs();
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_lastPrepareMs = now;
-    const bool flinging = stepPanKinetic(dt);
-    const bool zooming = stepZoomX(dt);
-    if (m_panActive || m_priceAxisDragActive || flinging || zooming)
+    Navigation& nav = *m_navigation;
+    const bool flinging = nav.stepPanKinetic(dt);
+    const bool zooming = nav.stepZoomX(dt);
+    const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
+    if (dragging || flinging || zooming)
         m_lastInteractionMs = now;
     m_interacting = now - m_lastInteractionMs < 250;
     if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
@@ -450,7 +402,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
         m_rangeAnimating = false;
-    } else if (m_panActive || m_priceAxisDragActive) {
+    } else if (dragging) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_rangeAnimating = true;
@@ -469,7 +421,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     }
 
     m_hoveredBar = -1;
-    if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
+    if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_hoveredBar =
@@ -489,7 +441,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
     if (m_layerRecorded) {
         const bool logSpan =
@@ -511,7 +463,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_chartLayerKey = key.h;
     }
     feedHeatLayer();
-    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -561,7 +513,7 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
         drawAreaFill(c, m);
     if (studies)
@@ -582,10 +534,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
         bubblesLayer().draw(c, m);
-    if (studies) {
-        // The cone statistics are cached in the chart; filling them in is the chart's own state.
-        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
+    if (studies)
+        recordConeFills(c, m);
 }
 
 void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {
@@ -745,10 +695,6 @@ void ChartCanvasV3::rasterizeChartLayer() {
 
 // ---------------------------------------------------------------- motion picture
 
-bool ChartCanvasV3::motionGesture() const {
-    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
-}
-
 uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
 uint64_t ChartCanvasV3::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
 
@@ -765,7 +711,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addD(m_plotLeft).addD(m_plotWidth);
     key.addD(m_plotTop).addD(m_plotHeight);
     return key.h;
 }
@@ -910,9 +856,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion = !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
-                        (motionGesture() ||
-                         (zoomSettling() && m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
+    const bool motion =
+        !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
+        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && m_motionLayer &&
+                                           m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -967,7 +914,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !motionGesture() && !m_rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;
@@ -1021,9 +968,10 @@ void ChartCanvasV3::composeOnSurface() {
         c->resetMatrix();
         m_tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
-        const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
-        m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
-        const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot;
+        const sk_sp<SkImage>& levels = m_drawings->levelsSnapshot();
+        const uint64_t levelsKey = levels ? computeLevelsKey() : 0;
+        m_tailFromLevels = levelsKey != 0 && levelsKey == m_drawings->levelsKey();
+        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : m_baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
         // still holds it.
         m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
@@ -1203,7 +1151,7 @@ void ChartCanvasV3::applyDeferredResize() {
     m_rasterScale = scale;
     dropChartLayerCaches();
     m_baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    m_drawings->dropLevelsSnapshot();
     m_layerPixels = QImage();
     m_chromeImage.reset();
     m_baseKey = 0;
@@ -1324,7 +1272,7 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_frameHash = 0;
     m_baseKey = 0;
     m_baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    m_drawings->dropLevelsSnapshot();
     markDirty();
     update();
 }

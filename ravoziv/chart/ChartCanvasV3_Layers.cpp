@@ -1,6 +1,8 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
@@ -37,7 +39,7 @@ class ChartCanvasV3::CanvasTimeAxis final : public ChartTimeAxis {
 public:
     explicit CanvasTimeAxis(const ChartCanvasV3& chart) : m_chart(chart) {}
     float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
-        return m_chart.levelTimeToXUnclamped(timeMs, mapper, inside);
+        return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
     }
     float xInBar(int64_t timeMs) const override { return m_chart.tradeTimeToX(timeMs); }
     int64_t barAt(int64_t timeMs) const override { return m_chart.barIndexAt(timeMs); }
@@ -208,7 +210,7 @@ void ChartCanvasV3::feedCornerNotices() {
                 stats.vix = 0;
             }
         }
-        stats.folded = isBoxFolded(FoldingBox::SessionStats);
+        stats.folded = m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
         stats.right = m_plotLeft + m_plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
@@ -229,10 +231,6 @@ void ChartCanvasV3::feedCornerNotices() {
 const float* ChartCanvasV3::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
 
 const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
-
-QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
-    return box == FoldingBox::SessionStats ? m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
-}
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
 // price is in view, placed by the shown range as the price axis places it.

@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"
@@ -31,8 +32,7 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         dropChartLayerCaches();
         m_layerPixels = QImage();
         m_baseSnapshot.reset();
-        m_levelsSnapshot.reset();
-        m_drawingsLayer.reset();
+        m_drawings->dropPictures();
         m_chromeImage.reset();
         m_readoutCard.reset();
         m_layers->dropCaches(); // the heat layer's picture, image and buffer among them

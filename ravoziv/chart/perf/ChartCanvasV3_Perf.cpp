@@ -2,6 +2,8 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -83,16 +85,13 @@ void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) {
     const qint64 to = parts[1].trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from >= to)
         return;
-    m_jumpFromMs = from;
-    m_jumpToMs = to;
-    m_jumpAttemptsLeft = 8;
-    tryPendingJump();
+    m_navigation->setPendingJump(from, to);
 }
 
 void ChartCanvasV3::setShotJumpToDate(const QString& iso) {
     const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
     if (date.isValid())
-        beginJumpToDate(date);
+        m_navigation->beginJumpToDate(date);
 }
 
 void ChartCanvasV3::setShotCrosshairTime(qint64 ms) {
@@ -136,7 +135,7 @@ void ChartCanvasV3::setShotAlertLines(const QString& lines) {
         out.append(note);
         id -= 2;
     }
-    setLevels(out);
+    m_drawings->setLevels(out);
 }
 
 namespace {
@@ -220,7 +219,7 @@ void ChartCanvasV3::runPerfScenarios() {
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
         m_chromeKey = 0;
         m_chromeImage.reset();
-        ++m_drawGeneration;
+        m_drawings->invalidate();
         markDirty();
         QCoreApplication::processEvents();
         const uint64_t hitsBefore = m_perf.chromeHit;

@@ -4,6 +4,8 @@
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
 #include "chart/perf/ChartPerfScenarios.h"
@@ -218,11 +220,11 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
 
     for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
         chart.setShotFrameWindow(QLatin1String(bad));
-        EXPECT_FALSE(chart.isJumpPending()) << bad;
+        EXPECT_FALSE(chart.navigation().isJumpPending()) << bad;
     }
 
     chart.setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));
-    const QList<LevelObject>& levels = chart.levels();
+    const QList<LevelObject>& levels = chart.drawings().levels();
     ASSERT_EQ(levels.size(), 4);
     const int64_t ids[] = {-900000, -900001, -900002, -900003};
     const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Text, LevelKind::Horizontal, LevelKind::Text};

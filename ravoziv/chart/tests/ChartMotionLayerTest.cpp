@@ -3,6 +3,7 @@
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include <QMouseEvent>
 #include <QThread>
@@ -98,7 +99,7 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
     const uint64_t frames = chart->motionFrames();
     wheel(*chart, QPointF(450, 300), 120);
     int zoomFrames = 0;
-    while (chart->isZoomAnimating() && zoomFrames < 200) {
+    while (chart->navigation().isZoomAnimating() && zoomFrames < 200) {
         chart->repaint();
         ++zoomFrames;
     }
@@ -113,7 +114,7 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         mouse(*chart, QEvent::MouseMove, axis + QPointF(0, 12.0 * step));
         chart->repaint();
     }
-    EXPECT_TRUE(chart->isPriceAxisDragActive());
+    EXPECT_TRUE(chart->navigation().isPriceAxisDragActive());
     EXPECT_LE(chart->motionLayerRepaints(), 2u);
     EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
     mouse(*chart, QEvent::MouseButtonRelease, axis + QPointF(0, 60));
