@@ -2,16 +2,22 @@
 // device whose engine draws nothing and keeps each text run with the clip the painter held for
 // it: QPainter::drawText into a box clips to the box only when the text overflows it, so a run
 // wider than its clip is a caption cut short, and a run drawn at a point that overflows shows
-// as two runs on one line that share pixels.
+// as two runs on one line that share pixels. Captions a canvas draws are handed over by the
+// canvas layer's text watch, in the pixels of the image the canvas paints on, and join the page
+// where the widget lays that image down.
 #include "PaintedCaptionFit.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QPixmap>
 #include <QTextItem>
+#include <QThread>
 #include <QTransform>
 #include <QWidget>
 
@@ -19,6 +25,7 @@
 #include <cmath>
 
 #include "render/PerfPanel.h"
+#include "render/canvas/SkCanvas.h"
 
 namespace quorvane::testkit {
 
@@ -35,7 +42,9 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        layDownCanvasRuns(r, pm.size(), sr);
+    }
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i)
             keepFill(rects[i]);
@@ -50,7 +59,9 @@ public:
     }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath& path) override { keepFill(path.boundingRect()); }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
+        layDownCanvasRuns(r, image.size(), sr);
+    }
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
         const QPainter* p = painter();
         const QString text = item.text();
@@ -77,9 +88,72 @@ public:
     }
     Type type() const override { return QPaintEngine::User; }
 
+    // A run a canvas drew: straight onto this device, it is kept as it is; into an image of its
+    // own, it waits until the widget lays an image of that size down and is kept where it lands.
+    void keepCanvasRun(const SkDrawnText& drawn, bool onThisDevice) {
+        PendingRun run{QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box, drawn.room,
+                       QSize(drawn.device->width(), drawn.device->height()), drawn.missingGlyphs};
+        if (run.text.trimmed().isEmpty())
+            return;
+        if (onThisDevice)
+            page.runs.append({run.text, run.box, run.room.intersected(m_bounds), m_order++, run.missingGlyphs});
+        else
+            m_pending.append(run);
+    }
+
+    // An opaque fill a canvas made, kept in the same order as its runs.
+    void keepCanvasFill(const SkDrawnFill& drawn, bool onThisDevice) {
+        if (drawn.alpha < kHidingAlpha || drawn.rect.isEmpty())
+            return;
+        if (onThisDevice) {
+            page.fills.append({drawn.rect.intersected(m_bounds), m_order++});
+            return;
+        }
+        PendingRun fill;
+        fill.fill = true;
+        fill.box = drawn.rect;
+        fill.deviceSize = QSize(drawn.device->width(), drawn.device->height());
+        m_pending.append(fill);
+    }
+
     PaintedPage page;
 
 private:
+    struct PendingRun {
+        QString text;
+        QRectF box;
+        QRectF room;
+        QSize deviceSize;
+        int missingGlyphs = 0;
+        bool fill = false; // an opaque fill of `box`, not a text
+    };
+
+    void layDownCanvasRuns(const QRectF& target, QSize sourceSize, const QRectF& source) {
+        const QPainter* p = painter();
+        if (!p || m_pending.isEmpty() || source.isEmpty())
+            return;
+        const QTransform toDevice = QTransform::fromTranslate(-source.x(), -source.y()) *
+                                    QTransform::fromScale(target.width() / source.width(),
+                                                          target.height() / source.height()) *
+                                    QTransform::fromTranslate(target.x(), target.y()) * p->deviceTransform();
+        QRectF shown = toDevice.mapRect(source).intersected(m_bounds);
+        if (p->hasClipping())
+            shown = shown.intersected(p->deviceTransform().mapRect(p->clipBoundingRect()));
+        for (qsizetype i = 0; i < m_pending.size();) {
+            const PendingRun& run = m_pending.at(i);
+            if (run.deviceSize != sourceSize) {
+                ++i;
+                continue;
+            }
+            if (run.fill)
+                page.fills.append({toDevice.mapRect(run.box).intersected(shown), m_order++});
+            else
+                page.runs.append({run.text, toDevice.mapRect(run.box),
+                                  toDevice.mapRect(run.room).intersected(shown), m_order++, run.missingGlyphs});
+            m_pending.removeAt(i);
+        }
+    }
+
     // A solid brush hides what lies under it, and so does a nearly opaque one (a price pill at
     // four fifths leaves a label under it at a fifth of its contrast); an outline or a wash
     // does not.
@@ -97,6 +171,7 @@ private:
 
     QRectF m_bounds;
     int m_order = 0;
+    QList<PendingRun> m_pending;
 };
 
 class RunKeepingDevice final : public QPaintDevice {
@@ -104,6 +179,7 @@ public:
     explicit RunKeepingDevice(QSize size) : m_size(size.expandedTo(QSize(1, 1))), m_engine(m_size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const PaintedPage& page() const { return m_engine.page; }
+    RunKeepingEngine& engine() { return m_engine; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -141,6 +217,24 @@ private:
 
 qreal overlapOf(qreal a0, qreal a1, qreal b0, qreal b1) { return std::min(a1, b1) - std::max(a0, b0); }
 
+// The device paintedPage paints on now; canvases drawing elsewhere meanwhile (a view's own image)
+// are that widget's too, on the GUI thread.
+RunKeepingDevice* g_keeping = nullptr;
+
+void watchCanvasText(const SkDrawnText& drawn) {
+    if (!g_keeping || !drawn.device || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    // A widget painted through QWidget::render shares the painter's engine while its own painter
+    // names the widget as its device.
+    g_keeping->engine().keepCanvasRun(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
+}
+
+void watchCanvasFill(const SkDrawnFill& drawn) {
+    if (!g_keeping || !drawn.device || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    g_keeping->engine().keepCanvasFill(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
+}
+
 QString quoted(const QString& text) { return QLatin1Char('"') + text.trimmed().left(60) + QLatin1Char('"'); }
 
 } // namespace
@@ -149,12 +243,24 @@ PaintedPage paintedPage(QWidget* widget) {
     if (!widget)
         return {};
     RunKeepingDevice device(widget->size());
+    g_keeping = &device;
+    SkSetDrawnTextWatch(&watchCanvasText);
+    SkSetDrawnFillWatch(&watchCanvasFill);
     QPainter painter(&device);
-    if (auto* cached = qobject_cast<PerfPanel*>(widget))
+    if (auto* cached = qobject_cast<PerfPanel*>(widget)) {
+        // Its cache is painted on a pixmap, whose painter takes nothing from the widget.
         cached->paintContentOnto(painter);
-    else
+    } else {
+        // As a painter begun on the widget starts: a right-to-left widget's text aligned
+        // "right" lands at its left, and a caption in the widget's font is measured in it.
+        painter.setLayoutDirection(widget->layoutDirection());
+        painter.setFont(widget->font());
         widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
     painter.end();
+    SkSetDrawnTextWatch(nullptr);
+    SkSetDrawnFillWatch(nullptr);
+    g_keeping = nullptr;
     return device.page();
 }
 
@@ -177,6 +283,8 @@ QStringList misfitRuns(const PaintedPage& page) {
             continue;
         }
         shown.append(r.box.intersected(r.room));
+        if (r.missingGlyphs > 0)
+            out << QStringLiteral("%1 drawn with %2 empty boxes").arg(quoted(r.text)).arg(r.missingGlyphs);
         if (r.box.width() - across > kSlackPx)
             out << QStringLiteral("cut %1 (%2 of %3 px)")
                        .arg(quoted(r.text))

@@ -1,5 +1,6 @@
 // Captions a panel paints itself (QPainter::drawText on its own widget, or into its cached
-// content) that do not fit: a text run wider than the room the painter clips it to, or one
+// content, or a canvas's text run, on the widget's painter or in an image the widget lays down)
+// that do not fit: a text run wider than the room the painter clips it to, or one
 // that runs into its neighbour on the same line. Widgets with a caption property (labels,
 // buttons, tabs) are measured from their properties elsewhere; this looks at what the panel's
 // own painters put on screen, in any language.
@@ -19,6 +20,7 @@ struct PaintedRun {
     QRectF box;  // the glyph run's advance and line height, in the widget's pixels
     QRectF room; // where the painter lets it show: the clip, within the widget
     int order = 0;
+    int missingGlyphs = 0; // characters drawn as empty boxes (known for canvas runs)
 };
 
 // An opaque shape laid over what was painted before it (a price pill over an axis label).
@@ -33,12 +35,14 @@ struct PaintedPage {
 };
 
 // Every text run and opaque fill the widget's own paint puts down (children are not drawn), in
-// painting order. A cached data panel paints its content afresh for it.
+// painting order. A cached data panel paints its content afresh for it. A canvas run drawn into
+// an image counts where the widget lays that image down; so do the canvas's one-colour fills.
 PaintedPage paintedPage(QWidget* widget);
 
-// The runs of one paint that are cut by their room or run into each other where no later fill
-// hides the meeting, one line each: "cut \"FQ\" (18 of 31 px)" or
-// "\"FQ\" runs 6 px into \"Δ VORWERT\"".
+// The runs of one paint that are cut by their room, run into each other where no later fill
+// hides the meeting, or lack glyphs for some of their characters, one line each:
+// "cut \"FQ\" (18 of 31 px)", "\"FQ\" runs 6 px into \"Δ VORWERT\"" or
+// "\"買気配 582\" drawn with 3 empty boxes".
 QStringList misfitRuns(const PaintedPage& page);
 
 // The painted misfits of every widget under `root` (root included) that this terminal paints

@@ -23,6 +23,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -68,7 +69,7 @@ struct NavChart {
 
     void strip() {
         chart->setVolumeProfileEnabled(false);
-        chart->setClusterBubblesEnabled(false);
+        chart->bubblesLayer().setEnabled(false);
         chart->setSessionStatsEnabled(false);
         chart->setGammaLadderEnabled(false);
         chart->setHeatmapEnabled(false);

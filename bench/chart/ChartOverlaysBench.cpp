@@ -16,7 +16,9 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -61,7 +63,7 @@ struct OverlayChart {
     }
     void removeOverlays() {
         chart->setVolumeProfileEnabled(false);
-        chart->setClusterBubblesEnabled(false);
+        chart->bubblesLayer().setEnabled(false);
         chart->setSessionStatsEnabled(false);
         chart->setGammaLadderEnabled(false);
         chart->setHeatmapEnabled(false);
@@ -69,7 +71,7 @@ struct OverlayChart {
     void addOverlays() {
         const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
         chart->seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
-        chart->setSessionVolumeProfileEnabled(true);
+        chart->profileLayer().setSessionsEnabled(true);
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
         for (double k = std::floor(lo / step) * step; k <= hi; k += step)

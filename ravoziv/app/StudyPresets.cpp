@@ -3,6 +3,7 @@
 
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
@@ -413,7 +414,7 @@ void StudyPresetsMenu::syncOverlayToggleActions() {
         bool on;
     } overlays[] = {
         {"&Volume Profile", chart->isVolumeProfileEnabled()},
-        {"Cluster &Bubbles", chart->isClusterBubblesEnabled()},
+        {"Cluster &Bubbles", chart->bubblesLayer().enabled()},
         {"&Liquidity Heatmap", chart->isHeatmapEnabled()},
         {"&GEX Levels", chart->isGexEnabled()},
     };

@@ -19,6 +19,9 @@
 #include "chart/CompareLayer.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/ClusterBubblesLayer.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
@@ -244,34 +247,6 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
     dropChartLayerCaches();
     markDirty();
     update();
-}
-
-void ChartCanvasV3::setGexEnabled(bool on) {
-    if (on == m_gexEnabled)
-        return;
-    m_gexEnabled = on;
-    ++m_gexGeneration;
-    markDirty();
-}
-
-void ChartCanvasV3::setGammaLadderEnabled(bool on) {
-    if (on == m_gammaLadderEnabled)
-        return;
-    m_gammaLadderEnabled = on;
-    ++m_gexGeneration;
-    ++m_gexLayerGeneration;
-    dropChartLayerCaches();
-    markDirty();
-}
-
-void ChartCanvasV3::setGammaLadderPos(int pos) {
-    pos = std::clamp(pos, 0, 2);
-    if (pos == m_gammaLadderPos)
-        return;
-    m_gammaLadderPos = pos;
-    ++m_gexLayerGeneration;
-    dropChartLayerCaches();
-    markDirty();
 }
 
 void ChartCanvasV3::setSessionStatsEnabled(bool on) {

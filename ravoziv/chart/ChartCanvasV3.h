@@ -116,7 +116,10 @@ class PaperTradingLayer;
 class DepthHeatLayer;
 class VolumeProfileLayer;
 class ClusterBubblesLayer;
-struct VisibleVolumeProfile;
+class ChartGexData;
+class GammaLadderLayer;
+class GexLevelsLayer;
+struct ChartEdgeLanes;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -188,62 +191,19 @@ public:
     // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
     // the books build, its bands and its picture
     DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
-    // Where the right-edge overlays sit: the gamma ladder's lane, the visible profile's lane and
-    // the rightmost x that right-edge labels may use.
-    struct EdgeLanes {
-        float ladderRect[4] = {0, 0, 0, 0}; // left, top, right, bottom
-        float profileRect[4] = {0, 0, 0, 0};
-        float anchorX = 0;
-        bool growsRight = true;
-        int mode = 0; // 0 no ladder, 1 full, 2 compact
-        float separatorX = 0;
-        float secondSeparatorX = 0;
-        float rightLimitX = 0;
-    };
-    EdgeLanes arbitrateEdgeLanes() const;
-    bool gammaLadderRenderable() const;
-
-    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp) and the area fill
-    // The profile passes and what they found, handed the frame as it stands.
+    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp): the passes, their
+    // switches and what they found, handed the frame as it stands
     VolumeProfileLayer& profileLayer() const;
-    // The visible range's profile, kept while the bars, the rows in view and the price range stay.
-    const VisibleVolumeProfile& visibleProfile() const;
-    void drawAreaFill(SkCanvas* canvas, const CoordinateMapper& mapper) const;
 
-    // --- gamma ladder, markers, levels and their confluence (ChartCanvasV3_Gamma.cpp) and the
-    // cluster bubbles (ChartCanvasV3_Bubbles.cpp)
-    using RestingLevel = QPair<double, uint32_t>; // (price, size)
-    struct Confluence {
-        int agree = 1;
-        QString text;
-    };
-    double gammaFrameMaxAbs() const;
-    // The strength tier (0..2) of a strike against the frame's normaliser.
-    int gammaStrikeTier(const GexStrike& strike, double normaliser) const;
-    void drawGammaLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void gammaMagnetStrikes(const GexStrike** above, const GexStrike** below) const;
-    void drawGammaMagnetChevrons(SkCanvas* canvas) const;
-    void drawGammaTopDiamonds(SkCanvas* canvas) const;
-    // The caption over the gamma lane ("GAMMA OI+VOL", "GAMMA WALLS" and the strikes beyond view);
-    // empty without a ladder lane.
-    QByteArray gammaLaneCaption() const;
-    void drawGammaLaneCaption(SkCanvas* canvas) const;
-    // The book's outsized resting size over the shown range (DepthHeatLayer::shelvesInView).
-    const QList<RestingLevel>& shelvesInView() const;
-    static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
-                                    const QList<RestingLevel>& shelves);
-    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& profile,
-                      const QList<RestingLevel>& shelves) const;
-    void drawGexLevels(SkCanvas* canvas) const;
-    QStringList gammaAlertEntriesForTest() const;
-    // One painted level plate of the last frame (y of its label, its box, whether it was shown).
-    struct GexPlateHit {
-        float lineY = 0, labelY = 0, left = 0, right = 0;
-        bool shown = false;
-        int agree = 1;
-    };
-    const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
-    // The cluster bubbles (ClusterBubblesLayer), handed the clusters and the view as they stand.
+    // --- dealer gamma (ChartCanvasV3_Gamma.cpp): what the owner pushed (ChartGexData), the ladder
+    // with its marks (GammaLadderLayer) and the key levels (GexLevelsLayer), each handed the frame
+    // as it stands; and the right-edge lanes (ChartEdgeLanes) every right-edge pass keeps to
+    const ChartGexData& gexData() const { return *m_gex; }
+    GammaLadderLayer& gammaLadder() const;
+    GexLevelsLayer& gexLevelsLayer() const;
+    ChartEdgeLanes edgeLanes() const;
+    // The cluster bubbles (ClusterBubblesLayer) and their switch, handed the clusters and the view
+    // as they stand.
     ClusterBubblesLayer& bubblesLayer() const;
     // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
     // (all 0 when none).
@@ -396,16 +356,7 @@ public:
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
-    // --- pushed overlay data: gamma, period levels, economic events, compare
-    const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
-    int gexLevelCountForTest() const { return int(m_gexLevels.size()); }
-    const QString& gexStatus() const { return m_gexStatus; }
-    const QList<GexStrike>& gexStrikes() const { return m_gexStrikes; }
-    const QList<GexPriorWindow>& gexPriors() const { return m_gexPriors; }
-    const QList<QPointF>& gexTopStrikes() const { return m_gexTopStrikes; }
-    const GexSummary& gexSummary() const { return m_gexSummary; }
-    uint64_t gexGeneration() const { return m_gexGeneration; }
-    uint64_t gexLayerGeneration() const { return m_gexLayerGeneration; }
+    // --- pushed overlay data: period levels, economic events, compare
     const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
     uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
     // The economic events the flags layer holds (EconFlagsLayer).
@@ -535,17 +486,9 @@ public slots:
     bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
     bool isVolumeProfileEnabled() const;
-    void setSessionVolumeProfileEnabled(bool on);
-    bool isSessionVolumeProfileEnabled() const;
-    void setNakedPocEnabled(bool on);
-    bool isNakedPocEnabled() const;
-    void setDevelopingVaEnabled(bool on);
-    bool isDevelopingVaEnabled() const;
-    void setClusterBubblesEnabled(bool on);
-    bool isClusterBubblesEnabled() const;
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
-    bool isGexEnabled() const { return m_gexEnabled; }
+    bool isGexEnabled() const;
     void setPeriodLevels(const QList<quorvane::ChartPeriodLevel>& levels);
     void setEconEvents(const QList<quorvane::ChartEconEvent>& events);
     void setGexStatus(const QString& s);
@@ -554,9 +497,7 @@ public slots:
     void setGexTopStrikes(const QList<QPointF>& tops);
     void setGexSummary(const quorvane::GexSummary& s);
     void setGammaLadderEnabled(bool on);
-    bool isGammaLadderEnabled() const { return m_gammaLadderEnabled; }
     void setGammaLadderPos(int pos);
-    int gammaLadderPos() const { return m_gammaLadderPos; }
     void onDisplayClockChanged();
     void refreshFrameTickInterval();
 
@@ -690,17 +631,6 @@ private:
     void seedFormingBar();
 
     // Display switches and generations of overlays that later passes draw.
-    bool m_gexEnabled = true;
-    bool m_gammaLadderEnabled = true;
-    int m_gammaLadderPos = 2;
-    uint64_t m_gexGeneration = 0;
-    uint64_t m_gexLayerGeneration = 0;
-    QList<RavozivGexLevel> m_gexLevels;
-    QString m_gexStatus;
-    QList<GexStrike> m_gexStrikes;
-    QList<GexPriorWindow> m_gexPriors;
-    QList<QPointF> m_gexTopStrikes;
-    GexSummary m_gexSummary;
     QList<ChartPeriodLevel> m_periodLevels;
     CompareLayer* m_compareLayer = nullptr; // owned by m_layers, as is the spread pane's layer
     void feedCompare();
@@ -712,6 +642,9 @@ private:
     void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
     std::unique_ptr<VolumeProfileLayer> m_profileLayer;
     std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
+    std::unique_ptr<ChartGexData> m_gex;
+    std::unique_ptr<GammaLadderLayer> m_gammaLadder;
+    std::unique_ptr<GexLevelsLayer> m_gexLevels;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
     bool m_sessionStatsEnabled = true;
@@ -824,7 +757,6 @@ private:
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
-    mutable std::vector<GexPlateHit> m_gexPlates;
     PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
     std::unique_ptr<Marks> m_marks;
     void feedPaperTrading();

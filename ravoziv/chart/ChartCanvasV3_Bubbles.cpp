@@ -1,5 +1,5 @@
-// The chart's side of the cluster bubbles (ClusterBubblesLayer): its switch and the clusters and
-// view it hands the pass.
+// The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
+// the pass.
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ClusterBubblesLayer.h"
@@ -22,15 +22,5 @@ ClusterBubblesLayer& ChartCanvasV3::bubblesLayer() const {
     m_bubblesLayer->setInputs(in);
     return *m_bubblesLayer;
 }
-
-void ChartCanvasV3::setClusterBubblesEnabled(bool on) {
-    if (!m_bubblesLayer->setEnabled(on))
-        return;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
-
-bool ChartCanvasV3::isClusterBubblesEnabled() const { return m_bubblesLayer->enabled(); }
 
 } // namespace quorvane

@@ -1,7 +1,10 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -254,8 +257,8 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_live.formingBar().haLow, 100).addRound(m_live.formingBar().haClose, 100);
         }
     }
-    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gexGeneration);
-    k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gex->generation());
+    k.add(econGeneration()).add(m_gex->layerGeneration()).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
@@ -439,7 +442,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
     key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
@@ -516,7 +519,9 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
-        drawAreaFill(c, m);
+        ChartAreaFill{rows(), rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
+                      m_plotHeight, &m_theme}
+            .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
     VolumeProfileLayer& profiles = profileLayer();
@@ -529,7 +534,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
     if (!m_motionRaster)
-        drawGammaLadder(c, m);
+        gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, candleInputs());
     if (studies)
         renderOverlayStudies(c);
@@ -676,7 +681,7 @@ uint64_t ChartCanvasV3::motionContentKey() const {
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addD(m_plotLeft).addD(m_plotWidth);
     key.addD(m_plotTop).addD(m_plotHeight);
@@ -773,7 +778,7 @@ void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(canvas, edge);
     }
-    drawGammaLadder(canvas, edge);
+    gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
     m_motionLayer->draw(canvas, view);
     canvas->restore();

@@ -5,6 +5,8 @@
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Studies.h"
 
+#include "chart/ChartEdgeLanes.h"
+#include "chart/ChartGexData.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -13,6 +15,8 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
+#include "chart/GammaLadderLayer.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/PriceLimitsLayer.h"
@@ -67,6 +71,17 @@ void ChartCanvasV3::buildLayers() {
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     m_profileLayer = std::make_unique<VolumeProfileLayer>();
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
+    // Their switches change what the chart layer records.
+    const auto switched = [this] {
+        dropChartLayerCaches();
+        markDirty();
+        update();
+    };
+    m_profileLayer->setOnSwitch(switched);
+    m_bubblesLayer->setOnSwitch(switched);
+    m_gex = std::make_unique<ChartGexData>();
+    m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
+    m_gexLevels = std::make_unique<GexLevelsLayer>(*m_gex);
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
                                       const std::function<QRect()>& content) {
@@ -162,11 +177,11 @@ void ChartCanvasV3::placeEconCountdown() {
         return;
     const float R = m_plotLeft + m_plotWidth;
     float anchor = R - 6;
-    const EdgeLanes lanes = arbitrateEdgeLanes();
+    const ChartEdgeLanes lanes = edgeLanes();
     if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
         anchor = lanes.ladderRect[0] - 6;
-    if (m_gexEnabled && m_gexLevels.isEmpty() && !m_gexStatus.isEmpty()) {
-        const QByteArray status = m_gexStatus.toUtf8();
+    if (m_gex->levelsEnabled() && m_gex->levels().isEmpty() && !m_gex->status().isEmpty()) {
+        const QByteArray status = m_gex->status().toUtf8();
         anchor = std::min(
             anchor, R - 11 - measureAscii(SkFont(monoTypeface(), 9), status.constData(), size_t(status.size())) - 6);
     }
@@ -193,9 +208,9 @@ void ChartCanvasV3::feedCornerNotices() {
     stats.shown = m_sessionStatsEnabled && m_workspace && m_plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
     limits.shown = m_priceLimitsEnabled && m_plotWidth > 1 && m_plotHeight > 0;
-    EdgeLanes lanes;
+    ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
-        lanes = arbitrateEdgeLanes();
+        lanes = edgeLanes();
     if (stats.shown) {
         stats.rows = rows();
         stats.rowCount = rowCount();
@@ -222,7 +237,7 @@ void ChartCanvasV3::feedCornerNotices() {
         limits.symbol = m_symbol;
         limits.nowMs = nowMs();
         limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_plotLeft + m_plotWidth - 4;
-        limits.left = lanes.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 &&
+        limits.left = lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 &&
                               lanes.ladderRect[0] < lanes.ladderRect[2]
                           ? lanes.ladderRect[2] + 2
                           : m_plotLeft;

@@ -1,7 +1,7 @@
-// The chart's pushed overlay data: gamma exposure, period levels, economic events and the compare
-// symbol (drawings and alert lines go to the drawings component). Owners push whole lists; the
-// setters only store them, bump the generation the frame keys read and ask for a frame. The feeds
-// push the same lists again and again, so the setters that can compare cheaply skip an equal push
+// The chart's pushed overlay data: period levels, economic events and the compare symbol
+// (drawings and alert lines go to the drawings component). Owners push whole lists; the setters
+// only store them, bump the generation the frame keys read and ask for a frame. The feeds push
+// the same lists again and again, so the setters that can compare cheaply skip an equal push
 // entirely.
 #include "chart/ChartCanvasV3.h"
 
@@ -11,58 +11,6 @@
 #include "market/SessionTemplate.h"
 
 namespace quorvane {
-
-void ChartCanvasV3::setGexLevels(const QList<RavozivGexLevel>& g) {
-    if (g == m_gexLevels)
-        return;
-    m_gexLevels = g;
-    ++m_gexGeneration;
-    markDirty();
-}
-
-void ChartCanvasV3::setGexStatus(const QString& s) {
-    if (s == m_gexStatus)
-        return;
-    m_gexStatus = s;
-    ++m_gexGeneration;
-    markDirty();
-}
-
-void ChartCanvasV3::setGexStrikes(const QList<GexStrike>& strikes) {
-    if (strikes == m_gexStrikes)
-        return;
-    m_gexStrikes = strikes;
-    ++m_gexGeneration;
-    ++m_gexLayerGeneration;
-    dropChartLayerCaches();
-    markDirty();
-}
-
-void ChartCanvasV3::setGexPriors(const QList<GexPriorWindow>& priors) {
-    if (priors == m_gexPriors)
-        return;
-    m_gexPriors = priors;
-    ++m_gexLayerGeneration;
-    dropChartLayerCaches();
-    markDirty();
-}
-
-void ChartCanvasV3::setGexTopStrikes(const QList<QPointF>& tops) {
-    if (tops == m_gexTopStrikes)
-        return;
-    m_gexTopStrikes = tops;
-    ++m_gexLayerGeneration;
-    dropChartLayerCaches();
-    markDirty();
-}
-
-void ChartCanvasV3::setGexSummary(const GexSummary& s) {
-    if (s == m_gexSummary)
-        return;
-    m_gexSummary = s;
-    ++m_gexGeneration;
-    markDirty();
-}
 
 // Period levels are recomputed by their owner on every bar; an equal list still counts, and
 // the owner expects the change on screen at once.

@@ -3,6 +3,9 @@
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCandlesPainter.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -297,16 +300,18 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
-    drawGammaLaneCaption(canvas);
+    const CoordinateMapper shown = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    GammaLadderLayer& ladder = gammaLadder();
+    ladder.paintLaneCaption(canvas);
     paintLayers(ChartPass::GammaLaneCaption, canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
-        drawGammaTopDiamonds(canvas);
+        ladder.paintTopDiamonds(canvas, shown);
         paintLayers(ChartPass::GammaTopDiamonds, canvas);
-        drawGammaMagnetChevrons(canvas);
+        ladder.paintMagnetChevrons(canvas, shown);
         paintLayers(ChartPass::GammaMagnetChevrons, canvas);
     }
-    if (m_gexEnabled)
-        drawGexLevels(canvas);
+    if (m_gex->levelsEnabled())
+        gexLevelsLayer().paint(canvas, shown);
     paintLayers(ChartPass::GexLevels, canvas);
     feedCornerNotices();
     paintLayers(ChartPass::SessionStats, canvas);

@@ -3,11 +3,13 @@
 #include "chart/StudyConfigDialog.h"
 
 #include "chart/ChartAppearanceDialog.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
+#include "chart/VolumeProfileLayer.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/Theme.h"
@@ -40,19 +42,19 @@ const QString kPrimaryChartKey = QStringLiteral("chartCanvasV3");
 struct ChartOverlaySetting {
     const char* key;
     bool fallback;
-    void (ChartCanvasV3::*apply)(bool);
+    void (*apply)(ChartCanvasV3&, bool);
 };
 
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
-    {"overlays/heatmap", true, &ChartCanvasV3::setHeatmapEnabled},
-    {"overlays/vp", true, &ChartCanvasV3::setVolumeProfileEnabled},
-    {"overlays/session_vp", false, &ChartCanvasV3::setSessionVolumeProfileEnabled},
-    {"overlays/naked_poc", false, &ChartCanvasV3::setNakedPocEnabled},
-    {"overlays/developing_va", false, &ChartCanvasV3::setDevelopingVaEnabled},
-    {"overlays/bubbles", true, &ChartCanvasV3::setClusterBubblesEnabled},
-    {"overlays/gex", true, &ChartCanvasV3::setGexEnabled},
-    {"overlays/gammaLadder", true, &ChartCanvasV3::setGammaLadderEnabled},
+    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.setHeatmapEnabled(on); }},
+    {"overlays/vp", true, [](ChartCanvasV3& c, bool on) { c.setVolumeProfileEnabled(on); }},
+    {"overlays/session_vp", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setSessionsEnabled(on); }},
+    {"overlays/naked_poc", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setNakedPocEnabled(on); }},
+    {"overlays/developing_va", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setDevelopingVaEnabled(on); }},
+    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.bubblesLayer().setEnabled(on); }},
+    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.setGexEnabled(on); }},
+    {"overlays/gammaLadder", true, [](ChartCanvasV3& c, bool on) { c.setGammaLadderEnabled(on); }},
 };
 
 } // namespace
@@ -60,7 +62,7 @@ const ChartOverlaySetting kChartOverlaySettings[] = {
 void applySharedChartOverlays(ChartCanvasV3* chart) {
     QSettings s;
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
-        (chart->*row.apply)(s.value(QLatin1String(row.key), row.fallback).toBool());
+        row.apply(*chart, s.value(QLatin1String(row.key), row.fallback).toBool());
     chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
 }
 

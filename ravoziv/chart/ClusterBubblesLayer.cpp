@@ -21,6 +21,8 @@ bool ClusterBubblesLayer::setEnabled(bool on) {
     if (on == m_enabled)
         return false;
     m_enabled = on;
+    if (m_onSwitch)
+        m_onSwitch();
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 
 class SkCanvas;
 struct QuorvaneChartV2Cluster;
@@ -28,8 +30,10 @@ public:
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
     bool enabled() const { return m_enabled; }
-    // False when the switch already stood so.
+    // False when the switch already stood so. A switch that moved tells the chart (setOnSwitch),
+    // whose recorded layer the pass is part of.
     bool setEnabled(bool on);
+    void setOnSwitch(std::function<void()> switched) { m_onSwitch = std::move(switched); }
 
     // The disc's text: the thousands test reads the rounded volume, the text the unrounded one
     // (999.6 reads "1.0k").
@@ -39,6 +43,7 @@ public:
 private:
     Inputs m_in;
     bool m_enabled = true;
+    std::function<void()> m_onSwitch;
 };
 
 } // namespace quorvane

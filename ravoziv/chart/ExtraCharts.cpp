@@ -13,6 +13,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/ChartGexData.h"
 #include "chart/ChartThemeSettings.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
@@ -221,7 +222,7 @@ void registerExtraCharts(AppCore& core) {
     TestHookSources& hooks = TestHookSources::of(core);
     hooks.chartGexLevelCount = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart ? chart->gexLevelCountForTest() : -1;
+        return chart ? int(chart->gexData().levels().size()) : -1;
     };
     hooks.chartGexEnabled = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);

@@ -453,34 +453,40 @@ void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMap
 
 // ---------------------------------------------------------------- switches
 
+bool VolumeProfileLayer::switched() {
+    if (m_onSwitch)
+        m_onSwitch();
+    return true;
+}
+
 bool VolumeProfileLayer::setVisibleEnabled(bool on) {
     if (on == m_visibleEnabled)
         return false;
     m_visibleEnabled = on;
     if (!on)
         m_visiblePocPrice = 0;
-    return true;
+    return switched();
 }
 
 bool VolumeProfileLayer::setSessionsEnabled(bool on) {
     if (on == m_sessionsEnabled)
         return false;
     m_sessionsEnabled = on;
-    return true;
+    return switched();
 }
 
 bool VolumeProfileLayer::setNakedPocEnabled(bool on) {
     if (on == m_nakedPocEnabled)
         return false;
     m_nakedPocEnabled = on;
-    return true;
+    return switched();
 }
 
 bool VolumeProfileLayer::setDevelopingVaEnabled(bool on) {
     if (on == m_developingVaEnabled)
         return false;
     m_developingVaEnabled = on;
-    return true;
+    return switched();
 }
 
 } // namespace quorvane

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class SkCanvas;
@@ -61,11 +63,13 @@ public:
     bool nakedPocEnabled() const { return m_nakedPocEnabled; }
     bool developingVaEnabled() const { return m_developingVaEnabled; }
     // Each false when the switch already stood so. Without the visible profile there is no point
-    // of control to show.
+    // of control to show. A switch that moved tells the chart (setOnSwitch), whose recorded layer
+    // the passes are part of.
     bool setVisibleEnabled(bool on);
     bool setSessionsEnabled(bool on);
     bool setNakedPocEnabled(bool on);
     bool setDevelopingVaEnabled(bool on);
+    void setOnSwitch(std::function<void()> switched) { m_onSwitch = std::move(switched); }
 
     // The 70 % value area around `poc` over `volume` (ties grow upward); `lo` and `hi` the bounds.
     static void valueAreaOf(const std::vector<double>& volume, int poc, double total, int& lo, int& hi);
@@ -93,6 +97,8 @@ private:
     bool m_sessionsEnabled = false;
     bool m_nakedPocEnabled = false;
     bool m_developingVaEnabled = false;
+    std::function<void()> m_onSwitch;
+    bool switched();
     mutable double m_visiblePocPrice = 0; // written by the visible pass while the layer is drawn
     mutable std::vector<NakedPocRay> m_nakedPocRays;
     struct VisibleProfileMemo {

@@ -209,18 +209,19 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
     }
-    // Each column names itself over its band.
+    // Each column names itself over its band and keeps to it: a longer translation is set
+    // smaller, then elided, rather than run into the next column's name.
     for (const auto& column : columns.columns()) {
         const LadderColumnHeader header = column->header(f);
         if (header.text.isEmpty())
             continue;
         const DomCol& col = column->place();
         if (header.alignRight)
-            at(header.text.constData(), col.right() - measureAscii(font, header.text.constData(),
-                                                                   std::strlen(header.text.constData())) -
-                                            header.inset);
+            drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
+                           CaptionAlign::Right);
         else
-            at(header.text.constData(), col.x + header.inset);
+            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
+                           paint, CaptionAlign::Left);
     }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }

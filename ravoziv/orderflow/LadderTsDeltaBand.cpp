@@ -166,9 +166,8 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
         SkPaint tp(pal(14));
         tp.setAntiAlias(true);
         const QByteArray titleText = tr_("T&S \u0394 \u00b7 5s").toUtf8();
-        const char* title = titleText.constData();
-        c->drawSimpleText(title, std::strlen(title), SkTextEncoding::kUTF8, 6, std::round(y0 + 11),
-                          SkFont(monoTypeface(), 8.5f), tp);
+        // Through the label path: a translation in another script gets a face that draws it.
+        drawCachedText(c, titleText.constData(), 6, std::round(y0 + 11), SkFont(monoTypeface(), 8.5f), tp);
     }
     // Resting peaks of the visible rows, bid side against ask side.
     const SkFont font(monoTypeface(), 9);
@@ -182,15 +181,15 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
         tr_("%1% \u00b7 ASK %2").arg(QString::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
     const char* bidText = bidBytes.constData();
     const char* askText = askBytes.constData();
-    const float wb = font.measureText(bidText, std::strlen(bidText), SkTextEncoding::kUTF8);
-    const float wa = font.measureText(askText, std::strlen(askText), SkTextEncoding::kUTF8);
+    const float wb = measureAscii(font, bidText, std::strlen(bidText));
+    const float wa = measureAscii(font, askText, std::strlen(askText));
     SkPaint bp(toSk(kLong, 255)), sp(toSk(kShort, 255)), bar(0xFF4A4A52);
     bp.setAntiAlias(true);
     sp.setAntiAlias(true);
     bar.setAntiAlias(true);
-    c->drawSimpleText(bidText, std::strlen(bidText), SkTextEncoding::kUTF8, 8, yb, font, bp);
+    drawCachedText(c, bidText, 8, yb, font, bp);
     c->drawSimpleText("|", 1, SkTextEncoding::kUTF8, std::round(wb + 14), yb, font, bar);
-    c->drawSimpleText(askText, std::strlen(askText), SkTextEncoding::kUTF8, std::round(wb + 24), yb, font, sp);
+    drawCachedText(c, askText, std::round(wb + 24), yb, font, sp);
     if (bid + ask != 0) {
         const float x0 = wb + 24 + wa + 14, x1 = W - 10;
         if (x1 - x0 > 60) {

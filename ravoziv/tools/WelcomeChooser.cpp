@@ -731,13 +731,17 @@ void WelcomeChooser::paintHeader(QPainter& p) const {
         subtitle = tr_("Everything here is something you chose - open it, or go back and change it.");
         break;
     }
-    const int d = int((1 - wcEase(m_entryProgress)) * 26);
+    // The page slides in from the side its lines end on, so a right-to-left title that starts
+    // at the right edge never starts beyond it.
+    const int d = (isRightToLeft() ? -1 : 1) * int((1 - wcEase(m_entryProgress)) * 26);
     p.setFont(wcFont(15, 600));
     p.setPen(kTextPrimary);
-    p.drawText(QRect(QPoint(18 + d, 34), QPoint(W - 19 + d, 55)), Qt::AlignLeft | Qt::AlignVCenter, title);
+    dense::fittedCaption(p, QRect(QPoint(18 + d, 34), QPoint(W - 19 + d, 55)), Qt::AlignLeft | Qt::AlignVCenter,
+                         title);
     p.setFont(wcFont(9, 400));
     p.setPen(kTextMuted);
-    p.drawText(QRect(QPoint(18 + d, 58), QPoint(W - 19 + d, 71)), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    dense::fittedCaption(p, QRect(QPoint(18 + d, 58), QPoint(W - 19 + d, 71)), Qt::AlignLeft | Qt::AlignVCenter,
+                         subtitle);
 }
 
 void WelcomeChooser::paintReview(QPainter& p) const {
@@ -915,8 +919,8 @@ void WelcomeChooser::paintEvent(QPaintEvent*) {
                        tr_(QLatin1String(wcMarkets()[size_t(i)].label)));
             p.setFont(wcFont(9, 400));
             p.setPen(wcAlpha(kTextDimmed, int(255 * a)));
-            p.drawText(r.translated(0, int((1 - a) * 10) + 11), Qt::AlignCenter,
-                       tr_(QLatin1String(wcMarkets()[size_t(i)].sub)));
+            dense::fittedCaption(p, r.adjusted(6, 0, -6, 0).translated(0, int((1 - a) * 10) + 11), Qt::AlignCenter,
+                                 tr_(QLatin1String(wcMarkets()[size_t(i)].sub)));
         }
         break;
     case Page::Instruments:
@@ -946,7 +950,9 @@ void WelcomeChooser::paintEvent(QPaintEvent*) {
             p.drawText(r.translated(0, int((1 - a) * 10) - 8), Qt::AlignCenter, extraNames().at(i));
             p.setFont(wcFont(9, 400));
             p.setPen(wcAlpha(kTextDimmed, int(255 * a)));
-            p.drawText(r.translated(0, int((1 - a) * 10) + 10), Qt::AlignCenter, tr_(kWcExtraBlurb[i]));
+            // A card's blurb keeps inside the card in a longer language.
+            dense::fittedCaption(p, r.adjusted(6, 0, -6, 0).translated(0, int((1 - a) * 10) + 10), Qt::AlignCenter,
+                                 tr_(kWcExtraBlurb[i]));
         }
         break;
     case Page::Review:

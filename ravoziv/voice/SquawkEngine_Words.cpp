@@ -110,8 +110,19 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
         decimals = decimalsForValue(price, false);
     else
         price = tick * m;
-    if (!englishDesk())
-        return QString::number(price, 'f', decimals);
+    if (!englishDesk()) {
+        // The desk's own number words read these digits; past the cents, the zeros a fine tick
+        // leaves are dropped as the English reading drops them ("112.25" at a 1/64 tick, not
+        // "112.250000").
+        QString digits = QString::number(price, 'f', decimals);
+        if (decimals > 2) {
+            qsizetype end = digits.size();
+            while (end > digits.indexOf(QLatin1Char('.')) + 3 && digits.at(end - 1) == QLatin1Char('0'))
+                --end;
+            digits.truncate(end);
+        }
+        return digits;
+    }
     const int d = std::min(decimals, 8);
     const double scale = std::pow(10.0, d > 7 ? 8 : d);
     const double scaled = std::round(price * scale);

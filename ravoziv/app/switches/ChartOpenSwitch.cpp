@@ -23,6 +23,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
 #include "copilot/CopilotDesk.h"
 #include "desk/OverviewWindow.h"
 #include "core/Theme.h"
@@ -130,7 +131,7 @@ ChartCanvasV3* chartNamed(const MainShellWindow& w, const QString& objectName) {
     return nullptr;
 }
 
-int gexCount(const ChartCanvasV3* chart) { return chart ? chart->gexLevelCountForTest() : -1; }
+int gexCount(const ChartCanvasV3* chart) { return chart ? int(chart->gexData().levels().size()) : -1; }
 
 QString shortest(double value) { return QString::number(value, 'g', 15); }
 

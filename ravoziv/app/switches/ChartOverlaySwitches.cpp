@@ -6,6 +6,7 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/GexLevelsLayer.h"
 #include "data/DepthBook.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -21,7 +22,7 @@ namespace quorvane::switches {
 
 namespace {
 
-using OverlayResting = ChartCanvasV3::RestingLevel;
+using OverlayResting = GexLevelsLayer::RestingLevel;
 
 struct ConfluenceCheck {
     const char* label;
@@ -65,7 +66,7 @@ int runConfluenceTest(const SelfTestRun&) {
         std::fprintf(stderr, "confluence: %s %s\n", ok ? "PASS" : "FAIL", label);
     };
     for (const ConfluenceCheck& c : checks) {
-        const ChartCanvasV3::Confluence r = ChartCanvasV3::confluenceFor(level, 1.0, c.poc, c.vah, c.val, c.pairs);
+        const GexLevelsLayer::Confluence r = GexLevelsLayer::confluenceFor(level, 1.0, c.poc, c.vah, c.val, c.pairs);
         report(r.agree == c.agree && (!c.text || r.text == QLatin1String(c.text)), c.label);
     }
     QList<OverlayResting> ladder;

@@ -137,6 +137,9 @@ Shown showIn(AppCore& core, const char* code) {
 }
 
 TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
+    // The window a new trader gets: the opening desk's panels, which an offscreen run leaves
+    // out unless asked.
+    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     const Shown english = showIn(core, "en");

@@ -1,5 +1,5 @@
-// Every panel of the catalog in the languages whose texts run longest (German), take a script
-// of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
+// Every panel of the catalog in the languages whose texts run longest (German, French), take a
+// script of their own (Japanese) or run right to left (Arabic): no label, button or tab shows less of
 // its caption than it holds without eliding it, no caption a panel paints itself is cut by its
 // box or runs into its neighbour, and opening the panels never widens the window the trader
 // sized. The catalog is shared out by its menu groups, so each case stays short.
@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -28,6 +30,11 @@
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
+#include "orderflow/DomV2Window.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -35,7 +42,7 @@
 namespace quorvane {
 namespace {
 
-const char* const kLongestLocales[] = {"de", "ja", "ar"};
+const char* const kLongestLocales[] = {"de", "ja", "ar", "fr"};
 
 // The widest line of a caption as its widget draws it: mnemonics and rich text are not
 // measured (a rich label lays itself out), tabs and line breaks split it.
@@ -131,6 +138,17 @@ protected:
                 if (core.panels().find(key)->lazy)
                     QTest::qWaitFor([&] { return dock->widget() != before; }, 3000);
                 QApplication::processEvents();
+                // A ladder sizes its canvas a moment after its last resize and paints nothing
+                // before: its captions are checked once it has its size.
+                const bool settled = QTest::qWaitFor(
+                    [&] {
+                        const QList<DomV2Window*> ladders = dock->findChildren<DomV2Window*>();
+                        return std::all_of(ladders.cbegin(), ladders.cend(), [](const DomV2Window* l) {
+                            return !l->isVisible() || l->resizeSettled();
+                        });
+                    },
+                    3000);
+                EXPECT_TRUE(settled) << code << ": " << key.toStdString() << "'s ladder never took its size";
                 for (const QString& c : cutCaptions(dock))
                     cut << QStringLiteral("%1: %2").arg(key, c);
                 for (const QString& m : testkit::misfitCaptions(dock))
@@ -187,7 +205,9 @@ TEST(PanelCaptions, ACaptionCutShortIsNamedAndAnElidedOrWrappedOneIsNot) {
 }
 
 // A panel that paints its own caption the ways painters do: into a box (cut by the box when
-// wider), at a point (running into what follows), elided, or set smaller to fit.
+// wider), at a point (running into what follows), elided, or set smaller to fit; through
+// QPainter or through the canvas layer, on the panel's painter or into an image the panel then
+// lays down.
 class PaintedCaptionProbe : public QWidget {
 public:
     std::function<void(QPainter&)> paint;
@@ -199,9 +219,29 @@ protected:
     }
 };
 
+// Draws on a canvas over an image of the probe's size, then lays the image down at `at`.
+void onCanvasImage(QPainter& p, QPointF at, const std::function<void(SkCanvas&)>& draw) {
+    const sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(200, 60));
+    draw(*surface->getCanvas());
+    p.drawImage(at, surface->makeImageSnapshot()->qimage());
+}
+
+void canvasText(SkCanvas& c, const char* text, float x, float y) {
+    const SkFont font(defaultTypeface(), 11);
+    SkPaint ink;
+    ink.setColor(SK_ColorWHITE);
+    c.drawString(text, x, y, font, ink);
+}
+
+float canvasAdvance(const char* text) {
+    const SkFont font(defaultTypeface(), 11);
+    return font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
+}
+
 TEST(PanelCaptions, APaintedCaptionCutOrRunningIntoItsNeighbourIsNamedAndOneThatFitsIsNot) {
     const QString german = QStringLiteral("ALARME AKTIVIEREN");
     const QRect box(10, 10, 40, 14);
+    const SkRect skBox = SkRect::MakeXYWH(10, 10, 40, 14);
     const struct {
         const char* what;
         std::function<void(QPainter&)> paint;
@@ -253,6 +293,71 @@ TEST(PanelCaptions, APaintedCaptionCutOrRunningIntoItsNeighbourIsNamedAndOneThat
              p.drawText(QPointF(12, 30), QStringLiteral("$100.22"));
          },
          "\"100\" runs"},
+        {"canvas, in its own image, cut by its clip",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 c.clipRect(skBox);
+                 canvasText(c, "ALARME AKTIVIEREN", 10, 22);
+             });
+         },
+         "cut \"ALARME AKTIVIEREN\""},
+        {"canvas, in its own image, inside its clip",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 c.clipRect(SkRect::MakeXYWH(10, 10, 180, 14));
+                 canvasText(c, "ALARME AKTIVIEREN", 10, 22);
+             });
+         },
+         nullptr},
+        {"canvas, its image laid down so the caption runs past the panel's edge",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(120, 0), [&](SkCanvas& c) { canvasText(c, "ALARME AKTIVIEREN", 10, 30); });
+         },
+         "cut \"ALARME AKTIVIEREN\""},
+        {"canvas on the panel's painter, into its neighbour",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             canvasText(c, "ALARME AKTIVIEREN", 10, 30);
+             canvasText(c, "\u0394 VORWERT", 40, 30);
+         },
+         "\"ALARME AKTIVIEREN\" runs"},
+        {"canvas, in its own image, a caption laid over a letter on its own opaque backing",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 canvasText(c, "H", 12, 30);
+                 c.drawRect(SkRect::MakeXYWH(5, 15, 150, 20), SkPaint(0xCC14141A));
+                 canvasText(c, "COMPOSITE 3d", 10, 30);
+             });
+         },
+         nullptr},
+        {"canvas, in its own image, a caption laid over a letter on a see-through wash",
+         [&](QPainter& p) {
+             onCanvasImage(p, QPointF(0, 0), [&](SkCanvas& c) {
+                 canvasText(c, "H", 12, 30);
+                 c.drawRect(SkRect::MakeXYWH(5, 15, 150, 20), SkPaint(0x4014141A));
+                 canvasText(c, "COMPOSITE 3d", 10, 30);
+             });
+         },
+         "\"H\" runs"},
+        {"canvas, a caption in a script its face cannot draw",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             c.drawString("\u8cb7\u6c17\u914d 582", 10, 30, SkFont(monoTypeface(), 9), SkPaint(SK_ColorWHITE));
+         },
+         "empty boxes"},
+        {"canvas, the same caption through the label path, which picks a face that draws it",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             drawCachedText(&c, "\u8cb7\u6c17\u914d 582", 10, 30, SkFont(monoTypeface(), 9), SkPaint(SK_ColorWHITE));
+         },
+         nullptr},
+        {"canvas on the panel's painter, clear of its neighbour",
+         [&](QPainter& p) {
+             SkCanvas c(&p);
+             canvasText(c, "FQ", 10, 30);
+             canvasText(c, "\u0394 VORWERT", 10 + canvasAdvance("FQ") + 6, 30);
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         QWidget panel;
@@ -288,25 +393,25 @@ class PanelLayoutWindowPanelsC : public PanelLocaleLayoutTest {};
 class PanelLayoutGlobalGroup : public PanelLocaleLayoutTest {};
 class PanelLayoutOtherGroups : public PanelLocaleLayoutTest {};
 
-TEST_F(PanelLayoutWindowPanelsA, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsA, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 0); });
 }
 
-TEST_F(PanelLayoutWindowPanelsB, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsB, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 1); });
 }
 
-TEST_F(PanelLayoutWindowPanelsC, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutWindowPanelsC, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return windowPanelShare(row, 2); });
 }
 
-TEST_F(PanelLayoutGlobalGroup, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutGlobalGroup, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return !row.opener && row.category == QLatin1String("Global"); });
 }
 
 // Growth, rates, credit, fiscal, liquidity, catalysts, the smaller groups, and the catalog
 // panels opened only by key, command or voice.
-TEST_F(PanelLayoutOtherGroups, EveryCaptionFitsInGermanJapaneseAndArabic) {
+TEST_F(PanelLayoutOtherGroups, EveryCaptionFitsInGermanJapaneseArabicAndFrench) {
     checkPanels([](const PanelRow& row) { return !row.opener && row.category != QLatin1String("Global"); });
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/grid/ChartLinkBus.h"
 
@@ -33,15 +34,15 @@ const char* const kPaneSymbols[] = {"ES", "NQ", "AAPL", "SPY", "ES", "NQ"};
 
 struct OverlaySwitch {
     const char* key;
-    void (ChartCanvasV3::*apply)(bool);
+    void (*apply)(ChartCanvasV3&, bool);
 };
 
 // Shared with the other charts; each on unless the trader switched it off.
 constexpr OverlaySwitch kPaneOverlays[] = {
-    {"overlays/heatmap", &ChartCanvasV3::setHeatmapEnabled},
-    {"overlays/vp", &ChartCanvasV3::setVolumeProfileEnabled},
-    {"overlays/bubbles", &ChartCanvasV3::setClusterBubblesEnabled},
-    {"overlays/gex", &ChartCanvasV3::setGexEnabled},
+    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.setHeatmapEnabled(on); }},
+    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.setVolumeProfileEnabled(on); }},
+    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.bubblesLayer().setEnabled(on); }},
+    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.setGexEnabled(on); }},
 };
 
 QSplitter* gridSplitter(Qt::Orientation orientation, QWidget* parent) {
@@ -143,7 +144,7 @@ ChartCanvasV3* ChartGridPanel::makePane(const QString& symbol) {
     p->setMinimumSize(220, 160);
     QSettings s;
     for (const OverlaySwitch& o : kPaneOverlays)
-        (p->*o.apply)(s.value(QLatin1String(o.key), true).toBool());
+        o.apply(*p, s.value(QLatin1String(o.key), true).toBool());
     giveTheme(p);
     wirePane(p);
     p->setSymbol(symbol);

@@ -4,6 +4,8 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -511,15 +513,15 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.gexLevels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
+    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
         const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
-        const QList<ChartCanvasV3::RestingLevel> shelves =
+        const QList<GexLevelsLayer::RestingLevel> shelves =
             DepthHeatLayer::shelvesFrom(
                 chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
-        for (const RavozivGexLevel& level : chart.gexLevels()) {
+        for (const RavozivGexLevel& level : chart.gexData().levels()) {
             if (!(level.price > 0))
                 continue;
-            const int agree = chart.gammaAgreeFor(level, profile, shelves);
+            const int agree = chart.gexLevelsLayer().agreeFor(level, profile, shelves);
             QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
             if (agree > 1)
                 text += QStringLiteral("  \u00b7  %1 agree").arg(agree);

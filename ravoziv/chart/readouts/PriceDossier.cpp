@@ -3,6 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
@@ -205,7 +206,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
                       tr_("server profile over the tick tape"));
-    for (const RavozivGexLevel& level : std::as_const(chart.gexLevels()))
+    for (const RavozivGexLevel& level : std::as_const(chart.gexData().levels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));
 

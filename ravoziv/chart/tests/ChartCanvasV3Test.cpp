@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -1192,21 +1193,21 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](ChartCanvasV3& c) {
              c.setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.gexLevelCountForTest() == 1 && c.gexLevels()[0].price == 5005; }, false,
+         [](const ChartCanvasV3& c) { return c.gexData().levels().size() == 1 && c.gexData().levels()[0].price == 5005; }, false,
          true},
         {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
-         [](const ChartCanvasV3& c) { return c.gexStatus() == QLatin1String("GEX: sign in"); }, false, false},
+         [](const ChartCanvasV3& c) { return c.gexData().status() == QLatin1String("GEX: sign in"); }, false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !c.hasChartLayerImage(); }, false, true},
+         [](const ChartCanvasV3& c) { return c.gexData().strikes() == twoStrikes() && !c.hasChartLayerImage(); }, false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
-         [prior](const ChartCanvasV3& c) { return c.gexPriors() == QList<GexPriorWindow>{prior}; }, false, false},
+         [prior](const ChartCanvasV3& c) { return c.gexData().priors() == QList<GexPriorWindow>{prior}; }, false, false},
         {"gamma top strikes",
          [](ChartCanvasV3& c) {
              c.setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
          },
-         [](const ChartCanvasV3& c) { return c.gexTopStrikes().size() == 2; }, false, false},
+         [](const ChartCanvasV3& c) { return c.gexData().topStrikes().size() == 2; }, false, false},
         {"gamma summary", [summary](ChartCanvasV3& c) { c.setGexSummary(summary); },
-         [summary](const ChartCanvasV3& c) { return c.gexSummary() == summary; }, false, false},
+         [summary](const ChartCanvasV3& c) { return c.gexData().summary() == summary; }, false, false},
         {"period levels",
          [](ChartCanvasV3& c) {
              c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});

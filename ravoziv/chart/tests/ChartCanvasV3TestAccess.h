@@ -104,6 +104,8 @@ struct ChartCanvasV3::TestAccess {
     static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+    // Gamma, profile and bubble switches: a frame that went out, so a switch is seen asking anew.
+    static void clearFrameDirty(ChartCanvasV3& c) { c.m_frameDirty = false; }
 };
 
 } // namespace quorvane

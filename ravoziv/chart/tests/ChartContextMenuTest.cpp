@@ -6,6 +6,7 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/menus/ChartContextMenu.h"
+#include "chart/GexLevelsLayer.h"
 #include "core/Translation.h"
 #include "market/PriceText.h"
 #include "shell/windows/SymbolSearchDialog.h"
@@ -408,7 +409,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     EXPECT_TRUE(rows[0].startsWith("CALL WALL 5005.00"));
     EXPECT_TRUE(rows[1].startsWith("FLIP 5000.00"));
     EXPECT_TRUE(rows[2].startsWith("PUT WALL 4995.00"));
-    const QStringList expected = chart->gammaAlertEntriesForTest();
+    const QStringList expected = chart->gexLevelsLayer().alertEntries();
     EXPECT_EQ(rows, expected);
     for (QAction* a : gamma->menu()->actions())
         EXPECT_EQ(a->font().bold(), a->text().contains(" agree")) << a->text().toStdString();

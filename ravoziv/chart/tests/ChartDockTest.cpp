@@ -9,6 +9,9 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
+#include "chart/ChartGexData.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "chart/ChartThemeSettings.h"
@@ -124,13 +127,13 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
     const Row rows[] = {
         {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.isHeatmapEnabled(); }},
         {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.isVolumeProfileEnabled(); }},
-        {"overlays/session_vp", true, [](const ChartCanvasV3& c) { return c.isSessionVolumeProfileEnabled(); }},
-        {"overlays/naked_poc", true, [](const ChartCanvasV3& c) { return c.isNakedPocEnabled(); }},
-        {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.isDevelopingVaEnabled(); }},
-        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.isClusterBubblesEnabled(); }},
+        {"overlays/session_vp", true, [](const ChartCanvasV3& c) { return c.profileLayer().sessionsEnabled(); }},
+        {"overlays/naked_poc", true, [](const ChartCanvasV3& c) { return c.profileLayer().nakedPocEnabled(); }},
+        {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.profileLayer().developingVaEnabled(); }},
+        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.bubblesLayer().enabled(); }},
         {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.isGexEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.isGammaLadderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gammaLadderPos() == 1; }},
+        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.gexData().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},

@@ -521,6 +521,36 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     EXPECT_EQ(edits.count(), 1);
 }
 
+// A half-placed drawing and a drag belong to the bars they began on: another symbol or timeframe
+// ends both, keeps the trader's tool and asks for nothing.
+TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag) {
+    struct Case {
+        const char* name;
+        std::function<void(ChartCanvasV3&)> change;
+    };
+    const Case cases[] = {
+        {"symbol", [](ChartCanvasV3& c) { c.setSymbol(QStringLiteral("NQ")); }},
+        {"timeframe", [](ChartCanvasV3& c) { c.setTimeframe(QStringLiteral("5m")); }},
+    };
+    // A two-click tool waits with its first anchor; a three-click one counts its clicks.
+    for (const Case& row : cases)
+        for (const Tool tool : {Tool::Trendline, Tool::Pitchfork}) {
+            auto chart = chartOn();
+            QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+            const CoordinateMapper m = mapper(*chart);
+            chart->drawings().setDrawTool(tool);
+            click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 100));
+            ASSERT_TRUE(chart->drawings().isPlacing() || chart->drawings().placementClicks() == 1) << row.name;
+            ChartDrawingAccess::setLevelDragMode(*chart, 1);
+            row.change(*chart);
+            EXPECT_FALSE(chart->drawings().isPlacing()) << row.name;
+            EXPECT_EQ(chart->drawings().placementClicks(), 0) << row.name;
+            EXPECT_EQ(chart->drawings().levelDragMode(), 0) << row.name;
+            EXPECT_EQ(chart->drawings().drawTool(), tool) << row.name;
+            EXPECT_EQ(created.count(), 0) << row.name;
+        }
+}
+
 TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     auto chart = chartOn();
     QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);

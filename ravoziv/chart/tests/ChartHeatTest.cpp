@@ -4,6 +4,9 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/DepthHeatLayer.h"
+#include "chart/ChartEdgeLanes.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
 #include "data/DepthBook.h"
 
 #include <QJsonArray>
@@ -251,7 +254,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
     c->prepareFrame();
-    ASSERT_TRUE(c->gammaLadderRenderable());
+    ASSERT_TRUE(c->gammaLadder().renderable());
     struct Case {
         const char* name;
         float width;
@@ -273,7 +276,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
         ChartOverlayAccess::setPlot(*c, 10, 40, k.width, 400);
         c->setVolumeProfileEnabled(k.profile);
         c->setGammaLadderPos(k.pos);
-        const ChartCanvasV3::EdgeLanes e = c->arbitrateEdgeLanes();
+        const ChartEdgeLanes e = c->edgeLanes();
         EXPECT_EQ(e.mode, k.mode);
         EXPECT_FLOAT_EQ(e.ladderRect[0], 10 + k.ladderLeft);
         EXPECT_FLOAT_EQ(e.ladderRect[2], 10 + k.ladderRight);
@@ -285,19 +288,19 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     }
     // The caption over the lane counts the strikes beyond the visible prices.
     ChartOverlayAccess::setPlot(*c, 10, 40, 360, 400);
-    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA WALLS"));
+    EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
     const double hi = c->shownPriceHi();
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
                       GexStrike{.strike = hi + 20, .netGex = 1e9}});
-    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
+    EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
     ChartOverlayAccess::setPlot(*c, 10, 40, 1000, 400);
-    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
+    EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
     c->setGammaLadderEnabled(false);
-    EXPECT_TRUE(c->gammaLaneCaption().isEmpty());
+    EXPECT_TRUE(c->gammaLadder().laneCaption().isEmpty());
     c->setGammaLadderPos(7);
-    EXPECT_EQ(c->gammaLadderPos(), 2);
+    EXPECT_EQ(c->gexData().ladderPos(), 2);
     c->setGammaLadderPos(-1);
-    EXPECT_EQ(c->gammaLadderPos(), 0);
+    EXPECT_EQ(c->gexData().ladderPos(), 0);
 }
 
 TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {

@@ -8,8 +8,12 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/PaperTradingLayer.h"
+#include "chart/ChartEdgeLanes.h"
+#include "chart/GammaLadderLayer.h"
+#include "chart/GexLevelsLayer.h"
 
 #include "core/Theme.h"
+#include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
@@ -23,6 +27,7 @@
 #include <QStandardPaths>
 
 #include <cstring>
+#include <functional>
 
 using namespace quorvane;
 using namespace quorvane::studytest;
@@ -194,7 +199,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     frame(*c); // the second frame knows where the first put the box
     const float* box = c->sessionStatsBox();
     ASSERT_LT(box[0], box[2]);
-    const auto& plates = c->gexPlatesForTest();
+    const auto& plates = c->gexLevelsLayer().plates();
     ASSERT_EQ(plates.size(), 3u);
     EXPECT_LE(plates[0].right, box[0] - 4 + 0.01f);
     EXPECT_NEAR(plates[2].labelY - plates[1].labelY, 11.0f, 0.01f);
@@ -212,7 +217,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
         c->setGexSummary(s);
         c->prepareFrame();
         const GexStrike *above = nullptr, *below = nullptr;
-        c->gammaMagnetStrikes(&above, &below);
+        c->gammaLadder().magnetStrikes(&above, &below);
         EXPECT_EQ(above != nullptr, expected) << regime;
         EXPECT_EQ(below != nullptr, expected) << regime;
         if (above && below) {
@@ -226,7 +231,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     positive.regime = "positive";
     c->setGexSummary(positive);
     const QImage img = frame(*c);
-    const ChartCanvasV3::EdgeLanes e = c->arbitrateEdgeLanes();
+    const ChartEdgeLanes e = c->edgeLanes();
     const CoordinateMapper now = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
     const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
     // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
@@ -255,7 +260,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         SCOPED_TRACE(k.what);
         SnapshotStore::instance().clear();
         auto c = sessionChart(twoSessions(100, 106, k.touch));
-        c->setNakedPocEnabled(true);
+        c->profileLayer().setNakedPocEnabled(true);
         frame(*c);
         ASSERT_LT(c->shownPriceLo(), 99.5);
         // The newest session is historical here (the chart's clock is past its last bar), so
@@ -278,6 +283,37 @@ TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) 
     const QRect lane(int(c->plotLeft() + 0.76f * c->plotWidth()), int(c->plotTop()), int(0.24f * c->plotWidth()),
                      int(c->plotHeight()));
     EXPECT_GT(differingPx(on, off, lane), 200);
+}
+
+// The profile and bubble switches live on their layers; a switch that moves must still reach the
+// chart, whose recorded layer holds the passes, and one that stood already must not.
+TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->show();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> flip;
+    };
+    const Case cases[] = {
+        {"session profiles", [](ChartCanvasV3& k) { k.profileLayer().setSessionsEnabled(true); }},
+        {"naked points of control", [](ChartCanvasV3& k) { k.profileLayer().setNakedPocEnabled(true); }},
+        {"developing value area", [](ChartCanvasV3& k) { k.profileLayer().setDevelopingVaEnabled(true); }},
+        {"cluster bubbles", [](ChartCanvasV3& k) { k.bubblesLayer().setEnabled(false); }},
+        {"the visible profile, by its slot", [](ChartCanvasV3& k) { k.setVolumeProfileEnabled(false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->repaint();
+        ChartOverlayAccess::clearFrameDirty(*c);
+        k.flip(*c);
+        EXPECT_TRUE(ChartOverlayAccess::frameDirty(*c));
+        EXPECT_FALSE(c->hasChartLayerImage());
+        c->repaint();
+        ChartOverlayAccess::clearFrameDirty(*c);
+        k.flip(*c);
+        EXPECT_FALSE(ChartOverlayAccess::frameDirty(*c)) << "the same switch again";
+    }
 }
 
 TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
@@ -318,8 +354,8 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         s.regime = "positive";
         c->setGexSummary(s);
         c->setLastTrade("ES", mid + 1, 1, true);
-        c->setSessionVolumeProfileEnabled(true);
-        c->setNakedPocEnabled(true);
+        c->profileLayer().setSessionsEnabled(true);
+        c->profileLayer().setNakedPocEnabled(true);
         c->setPriceLimitsEnabled(true);
         PaperPosition pos;
         pos.quantity = 2;

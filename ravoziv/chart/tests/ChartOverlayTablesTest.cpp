@@ -11,6 +11,7 @@
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/SessionStatsLayer.h"
@@ -197,7 +198,7 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 }
 
 TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
-    using RL = ChartCanvasV3::RestingLevel;
+    using RL = GexLevelsLayer::RestingLevel;
     EXPECT_TRUE(
         DepthHeatLayer::shelvesFrom({RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 90}}).isEmpty());
     const QList<RL> eight = {RL{1, 1}, RL{2, 1}, RL{3, 1}, RL{4, 1}, RL{5, 2}, RL{6, 2}, RL{7, 2}, RL{8, 50}};
@@ -219,12 +220,12 @@ TEST_F(OverlayTables, ConfluenceOfGammaLevelsWithProfileAndBook) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const ChartCanvasV3::Confluence c = ChartCanvasV3::confluenceFor(k.price, 1.0, k.poc, k.vah, k.val, k.shelves);
+        const GexLevelsLayer::Confluence c = GexLevelsLayer::confluenceFor(k.price, 1.0, k.poc, k.vah, k.val, k.shelves);
         EXPECT_EQ(c.agree, k.agree);
         EXPECT_EQ(c.text, k.text);
     }
-    EXPECT_EQ(ChartCanvasV3::confluenceFor(0, 1, 5850, 0, 0, {}).agree, 1);
-    EXPECT_EQ(ChartCanvasV3::confluenceFor(5850, 0, 5850, 0, 0, {}).agree, 1);
+    EXPECT_EQ(GexLevelsLayer::confluenceFor(0, 1, 5850, 0, 0, {}).agree, 1);
+    EXPECT_EQ(GexLevelsLayer::confluenceFor(5850, 0, 5850, 0, 0, {}).agree, 1);
 }
 
 TEST_F(OverlayTables, BubbleLabelsAndPriceDecimals) {

@@ -33863,6 +33863,94 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
     <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:zero</source>
+        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:two</source>
+        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:few</source>
+        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:zero</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:two</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:few</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:zero</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:two</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:few</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 متفقة</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:zero</source>
+        <translation>%1 قائمة</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 قائمة</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:two</source>
+        <translation>%1 قائمة</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:few</source>
+        <translation>%1 قائمة</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 قائمة</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>منذ %1</translation>
     </message>

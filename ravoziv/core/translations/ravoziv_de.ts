@@ -30195,6 +30195,30 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
     <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>GAMMA OI+VOL · %1 außerhalb der Ansicht</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 stimmt überein</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 stimmt überein</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 stimmt überein</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 stimmt überein</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 ruhend</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>SEIT %1</translation>
     </message>

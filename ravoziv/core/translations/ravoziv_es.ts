@@ -30035,6 +30035,46 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
     <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 coincide</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 coincide</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 coinciden</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 coincide</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 coincide</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 coinciden</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 en espera</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en espera</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
     </message>

@@ -30711,6 +30711,46 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
     <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 concorde</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 concorde</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordent</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 concorde</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 concorde</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordent</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 en attente</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en attente</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>DEPUIS %1</translation>
     </message>

@@ -30187,6 +30187,46 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
     <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 concorda</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 concorda</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordano</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 concorda</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 concorda</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordano</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 in attesa</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 in attesa</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>DALLE %1</translation>
     </message>

@@ -29919,6 +29919,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
     <message>
+        <source>%1 agrees</source>
+        <translation>%1 件一致</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 件 一致</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>%1以降</translation>
     </message>

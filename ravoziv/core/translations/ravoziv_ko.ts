@@ -29767,6 +29767,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
     <message>
+        <source>%1 agrees</source>
+        <translation>%1개 일치</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 일치</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>%1 이후</translation>
     </message>

@@ -11150,7 +11150,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>%1 resting</source>
-        <translation>%1 parada(s)</translation>
+        <translation>%1 paradas</translation>
     </message>
     <message>
         <source>  ·  %1 agree</source>
@@ -30709,6 +30709,46 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
+        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+    </message>
+    <message>
+        <source>%1 agrees</source>
+        <translation>%1 concorda</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:one</source>
+        <translation>%1 concorda</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordam</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 concorda</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:one</source>
+        <translation>  ·  %1 concorda</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordam</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:one</source>
+        <translation>%1 parada</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 paradas</translation>
     </message>
     <message>
         <source>SINCE %1</source>

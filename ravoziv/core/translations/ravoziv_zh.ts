@@ -29771,6 +29771,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
     <message>
+        <source>%1 agrees</source>
+        <translation>%1 个一致</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agrees</source>
+        <translation>  ·  %1 一致</translation>
+    </message>
+    <message>
         <source>SINCE %1</source>
         <translation>自 %1</translation>
     </message>

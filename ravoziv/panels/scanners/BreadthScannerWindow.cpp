@@ -225,6 +225,10 @@ void BreadthScannerWindow::onIndicesFetched(const QByteArray& bytes) {
 
 void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // The board places each caption in its own box, left or right as it stands on the board; a
+    // right-to-left painter would swap those sides and lay the clock over the status and the
+    // 52-week title over NEW HIGHS, as the data panels painted on a pixmap never do.
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     m_rowHits.clear();
     const int w = width(), h = height(), mid = w / 2;

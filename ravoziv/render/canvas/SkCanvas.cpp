@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -613,6 +614,7 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     const SkRect r = rect.makeSorted();
     if (m_damage)
         noteDamage(qrect(r), paint, paint.getStyle() != SkPaint::kFill_Style);
+    tellFillWatch(qrect(r), paint);
     if (paint.getStyle() == SkPaint::kFill_Style && !paint.getShader()) {
         // A solid fill needs no brush: hints and composition only.
         applyHints(paint.isAntiAlias(), paint.blendMode());
@@ -828,6 +830,7 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
         return;
     if (m_damage)
         noteDamage(qrect(rrect.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
+    tellFillWatch(qrect(rrect.rect().makeSorted()), paint);
     if (rrect.isSimple()) {
         const SkVector v = rrect.radii(SkRRect::kUpperLeft_Corner);
         m_p->drawRoundedRect(qrect(rrect.rect()), v.fX, v.fY);
@@ -933,9 +936,58 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
         m_p->restore();
 }
 
+namespace {
+std::atomic<SkDrawnTextWatch> g_drawnTextWatch{nullptr};
+std::atomic<SkDrawnFillWatch> g_drawnFillWatch{nullptr};
+}
+
+void SkSetDrawnTextWatch(SkDrawnTextWatch watch) { g_drawnTextWatch.store(watch, std::memory_order_release); }
+void SkSetDrawnFillWatch(SkDrawnFillWatch watch) { g_drawnFillWatch.store(watch, std::memory_order_release); }
+
+QTransform SkCanvas::watchedDeviceMap(QRectF& room) const {
+    // The painter's own device transform holds what the canvas's matrix does not see (a widget
+    // painted through QWidget::render sits at an offset of the painter it was handed).
+    QPoint layerOffset;
+    for (const auto& layer : m_layers)
+        layerOffset += layer->origin;
+    const QTransform toDevice = m_p->deviceTransform() * QTransform::fromTranslate(layerOffset.x(), layerOffset.y());
+    room = QRectF(0, 0, m_p->device()->width(), m_p->device()->height()).translated(layerOffset);
+    if (m_p->hasClipping())
+        room &= toDevice.mapRect(m_p->clipBoundingRect());
+    if (m_base && m_base->device())
+        room &= QRectF(0, 0, m_base->device()->width(), m_base->device()->height());
+    return toDevice;
+}
+
+void SkCanvas::tellFillWatch(const QRectF& local, const SkPaint& paint) const {
+    const SkDrawnFillWatch watch = g_drawnFillWatch.load(std::memory_order_acquire);
+    if (!watch || !m_p->device() || paint.getStyle() != SkPaint::kFill_Style || paint.getShader())
+        return;
+    QRectF room;
+    const QTransform toDevice = watchedDeviceMap(room);
+    const QPainter* base = m_base ? m_base : m_p;
+    watch({this, base, base->device(), toDevice.mapRect(local) & room, paint.getAlphaf() * float(m_p->opacity())});
+}
+
+void SkCanvas::tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const {
+    if (blob.text().empty() || !m_p->device())
+        return;
+    QRectF room;
+    const QTransform toDevice = watchedDeviceMap(room);
+    const SkRect& b = blob.bounds();
+    const QTransform local(blob.scaleX(), 0, blob.skewX(), 1, x, y);
+    const QRectF box = toDevice.mapRect(local.mapRect(QRectF(b.fLeft, b.fTop, blob.advance(), b.height())));
+    const QPainter* base = m_base ? m_base : m_p;
+    const QList<quint32> glyphs = blob.glyphRun().glyphIndexes();
+    const int missing = int(std::count(glyphs.cbegin(), glyphs.cend(), quint32(0)));
+    watch({this, base, base->device(), blob.text(), box, room, missing});
+}
+
 void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {
     if (!m_p || !blob)
         return;
+    if (const SkDrawnTextWatch watch = g_drawnTextWatch.load(std::memory_order_acquire))
+        tellWatch(watch, *blob, x, y);
     if (m_damage) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);

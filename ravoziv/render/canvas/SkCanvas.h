@@ -7,8 +7,10 @@
 
 #include <QPen>
 #include <QRect>
+#include <QRectF>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "render/canvas/SkFont.h"
@@ -23,10 +25,42 @@ class QPainter;
 class QRect;
 class QRectF;
 class QPaintDevice;
+class QTransform;
+class SkCanvas;
 class SkTextBlob;
 class SkPicture;
 
 enum class SkClipOp { kDifference, kIntersect };
+
+// A text run a canvas drew, for a check of the captions a view paints: the text, the run's
+// advance and line height, and the room the canvas's clip left it, both in pixels of the device
+// the canvas paints on (its base device, also while an anti-aliased clip draws into a layer).
+struct SkDrawnText {
+    const SkCanvas* canvas = nullptr;
+    const QPainter* painter = nullptr; // the painter the canvas was made on or for
+    QPaintDevice* device = nullptr;
+    std::string_view text; // UTF-8, as drawn (Arabic already shaped and in visual order)
+    QRectF box;
+    QRectF room;
+    int missingGlyphs = 0; // characters the font has no glyph for, drawn as empty boxes
+};
+// While set, every text run a canvas draws is handed to the watch, on the drawing thread; null
+// stops it. Drawing costs one load of an atomic while none is set (the fill watch below alike).
+using SkDrawnTextWatch = void (*)(const SkDrawnText& drawn);
+void SkSetDrawnTextWatch(SkDrawnTextWatch watch);
+
+// A rectangle a canvas filled in one colour (a caption's backing, a price pill), for the same
+// check: where it is opaque it hides the captions drawn before it. The rectangle is within the
+// clip, in the same pixels as a drawn text's.
+struct SkDrawnFill {
+    const SkCanvas* canvas = nullptr;
+    const QPainter* painter = nullptr;
+    QPaintDevice* device = nullptr;
+    QRectF rect;
+    float alpha = 1;
+};
+using SkDrawnFillWatch = void (*)(const SkDrawnFill& drawn);
+void SkSetDrawnFillWatch(SkDrawnFillWatch watch);
 
 class SkCanvas {
 public:
@@ -192,6 +226,10 @@ private:
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
     QRectF deviceRect() const;
+    void tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const;
+    void tellFillWatch(const QRectF& local, const SkPaint& paint) const;
+    // The map from local coordinates to the base device's pixels and the clip there.
+    QTransform watchedDeviceMap(QRectF& room) const;
 
     std::unique_ptr<QPainter> m_ownedPainter;
     QPainter* m_base = nullptr;

@@ -126,6 +126,8 @@ sk_sp<SkTextBlob> SkTextBlob::MakeFromText(const void* text, size_t byteLength, 
         return nullptr;
     sk_sp<SkTextBlob> blob(new SkTextBlob());
     blob->m_run.setRawFont(raw);
+    if (encoding == SkTextEncoding::kUTF8)
+        blob->m_text.assign(static_cast<const char*>(text), byteLength);
     blob->m_run.setGlyphIndexes(glyphs);
     blob->m_run.setPositions(positions);
     blob->m_advance = advance * font.getScaleX();

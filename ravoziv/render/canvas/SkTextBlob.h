@@ -4,6 +4,8 @@
 
 #include <QGlyphRun>
 
+#include <string>
+
 #include "render/canvas/SkFont.h"
 
 // While set, every text made into a blob is handed to the sink as UTF-8 (any thread): all canvas
@@ -22,6 +24,9 @@ public:
     const SkRect& bounds() const { return m_bounds; }
     uint32_t uniqueID() const { return m_id; }
     SkScalar advance() const { return m_advance; }
+    // The text the blob was made from, as UTF-8 (empty for other encodings): what a report of
+    // the drawn captions names.
+    const std::string& text() const { return m_text; }
 
     // Drawing data (the canvas's business).
     const QGlyphRun& glyphRun() const { return m_run; }
@@ -33,6 +38,7 @@ public:
 private:
     SkTextBlob() = default;
     QGlyphRun m_run;
+    std::string m_text;
     SkRect m_bounds;
     SkScalar m_advance = 0;
     SkScalar m_scaleX = 1;

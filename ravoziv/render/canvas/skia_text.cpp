@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -342,6 +344,47 @@ void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const 
     const SkTextBlob* drawn = blob.get();
     cache.map.emplace(std::move(key), std::move(blob));
     canvas->drawTextBlob(drawn, x, y, paint);
+}
+
+void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
+                    const SkPaint& paint, CaptionAlign align, float minScale) {
+    if (!canvas || !text || !*text || room <= 0)
+        return;
+    const auto widthOf = [](const SkFont& f, const std::string& t) { return measureAscii(f, t.c_str(), t.size()); };
+    std::string shown(text);
+    SkFont fitted = font;
+    float width = widthOf(fitted, shown);
+    if (width > room) {
+        fitted.setSize(font.getSize() * std::max(minScale, room / width));
+        width = widthOf(fitted, shown);
+    }
+    if (width > room) {
+        // Whole characters come off the end until the rest and an ellipsis fit.
+        static const std::string kEllipsis = "\u2026";
+        std::string kept = shown;
+        shown.clear();
+        while (!kept.empty()) {
+            while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80)
+                kept.pop_back();
+            if (!kept.empty())
+                kept.pop_back();
+            while (!kept.empty() && kept.back() == ' ')
+                kept.pop_back();
+            if (widthOf(fitted, kept + kEllipsis) <= room) {
+                shown = kept + kEllipsis;
+                break;
+            }
+        }
+        if (shown.empty())
+            return;
+        width = widthOf(fitted, shown);
+    }
+    float x = left;
+    if (align == CaptionAlign::Right)
+        x = left + room - width;
+    else if (align == CaptionAlign::Centre)
+        x = left + (room - width) * 0.5f;
+    drawCachedText(canvas, shown.c_str(), std::floor(x + 0.5f), y, fitted, paint);
 }
 
 float measureAscii(const SkFont& font, const char* text, size_t length) {

@@ -35,6 +35,13 @@ std::string skiaVisual(const char* text);
 // Draws a label with its baseline starting at (x, y), shaping each distinct label once per
 // thread and font.
 void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// Where a fitted caption sits in its room.
+enum class CaptionAlign : uint8_t { Left, Right, Centre };
+// Draws a caption on the baseline y within [left, left + room): at the font's size when it
+// fits, else set smaller down to `minScale` of that size and elided at its end past it, so a
+// longer translation never runs out of its column into the next one.
+void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
+                    const SkPaint& paint, CaptionAlign align = CaptionAlign::Left, float minScale = 0.75f);
 // Width of the text in the font, by cached per-character advances where the font is
 // kerning-free and the text printable ASCII, else measured whole.
 float measureAscii(const SkFont& font, const char* text, size_t length);

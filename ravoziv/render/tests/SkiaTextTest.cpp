@@ -1,4 +1,5 @@
-// Faces, the CJK substitution, the per-thread blob cache and ASCII measuring.
+// Faces, the CJK substitution, the per-thread blob cache, ASCII measuring and captions fitted to
+// their room.
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -222,4 +223,60 @@ TEST(SkiaText, PerThreadCachesFromFourThreads) {
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(inked.load(), 8);
+}
+
+namespace {
+std::vector<SkDrawnText> g_fitted;
+std::vector<std::string> g_fittedTexts;
+void keepFitted(const SkDrawnText& drawn) {
+    g_fitted.push_back(drawn);
+    g_fittedTexts.emplace_back(drawn.text);
+}
+} // namespace
+
+// A caption held to its room: whole when it fits, set smaller when a little too wide, elided
+// past that; in each case it keeps within the room at the side it is aligned to.
+TEST(SkiaText, AFittedCaptionKeepsToItsRoom) {
+    const SkFont font(monoTypeface(), 10);
+    const char* caption = "ALARME AKTIVIEREN";
+    const float whole = measureAscii(font, caption, std::strlen(caption));
+    const struct {
+        const char* what;
+        float room;
+        CaptionAlign align;
+        bool smaller;
+        bool elided;
+    } cases[] = {
+        {"roomy, left", whole + 20, CaptionAlign::Left, false, false},
+        {"roomy, right", whole + 20, CaptionAlign::Right, false, false},
+        {"a little narrow", whole * 0.85f, CaptionAlign::Left, true, false},
+        {"far too narrow", whole * 0.4f, CaptionAlign::Right, true, true},
+        {"centred, far too narrow", whole * 0.4f, CaptionAlign::Centre, true, true},
+    };
+    const sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(400, 40));
+    SkSetDrawnTextWatch(&keepFitted);
+    drawCachedText(surface->getCanvas(), caption, 20, 25, font, SkPaint(SK_ColorWHITE));
+    SkSetDrawnTextWatch(nullptr);
+    ASSERT_EQ(g_fitted.size(), 1u);
+    const qreal wholeHeight = g_fitted.front().box.height();
+    for (const auto& c : cases) {
+        g_fitted.clear();
+        g_fittedTexts.clear();
+        SkSetDrawnTextWatch(&keepFitted);
+        drawFittedText(surface->getCanvas(), caption, 20, c.room, 25, font, SkPaint(SK_ColorWHITE), c.align);
+        SkSetDrawnTextWatch(nullptr);
+        ASSERT_EQ(g_fitted.size(), 1u) << c.what;
+        const QRectF& box = g_fitted.front().box;
+        EXPECT_GE(box.left(), 20 - 0.5) << c.what;
+        EXPECT_LE(box.right(), 20 + c.room + 0.5) << c.what;
+        const std::string& shown = g_fittedTexts.front();
+        const bool elided = shown != caption;
+        EXPECT_EQ(elided, c.elided) << c.what << ": " << shown;
+        if (elided) {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << c.what;
+        }
+        EXPECT_EQ(box.height() < wholeHeight - 0.01, c.smaller) << c.what << ": " << box.height();
+        if (c.align == CaptionAlign::Right && !c.elided)
+            EXPECT_NEAR(box.right(), 20 + c.room, 1.0) << c.what;
+    }
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "GlyphRuns.h"
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -153,6 +154,35 @@ TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
     EXPECT_GT(backInk, 0) << "back is drawn in its place";
     ASSERT_GE(counterRight, 0) << "the counter is drawn";
     EXPECT_LT(counterRight, back.left() - 4) << "the counter runs into back";
+}
+
+// Every page of the chooser a new trader walks, in the languages whose captions run longest,
+// take a script of their own or run right to left: no caption it paints (the header's back and
+// step counter, the cards, the pills) is cut by its box or runs into its neighbour.
+TEST(WelcomeChooserHeader, EveryPaintedCaptionFitsOnEveryPageInTheLongLanguages) {
+    testkit::Sandbox sandbox;
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const char* const walks[] = {"", "futures", "futures,nq,extras", "futures,nq,review", "stocks,US"};
+    for (const char* code : {"de", "ja", "ar", "fr"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        for (const char* tokens : walks) {
+            WelcomeChooser chooser(nullptr, {}, {}, {});
+            chooser.resize(560, 520);
+            chooser.applyPreselect(QString::fromLatin1(tokens));
+            if (chooser.page() == WelcomeChooser::Page::Splash)
+                chooser.advance();
+            chooser.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+            if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+                chooser.grab().save(dir + QStringLiteral("/chooser-%1-%2.png")
+                                              .arg(QLatin1String(code), QString::fromLatin1(tokens).replace(',', '-')));
+            const QStringList misfits = testkit::misfitCaptions(&chooser);
+            EXPECT_TRUE(misfits.isEmpty()) << code << " \"" << tokens << "\":\n"
+                                           << misfits.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 TEST(PerfOverlayPercentiles, IndicesAndValues) {

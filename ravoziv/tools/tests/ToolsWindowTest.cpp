@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "HttpService.h"
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "account/AccountWiring.h"
@@ -395,6 +396,10 @@ TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside
     const QFontMetrics metrics(uiFont(9));
     for (const QString& line : card->lines)
         EXPECT_LE(metrics.horizontalAdvance(line), card->width() - 24) << line.toStdString(); // the text row
+    if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/tour-card-ja.png"));
+    const QStringList misfits = testkit::misfitCaptions(card);
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     tour->finish();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

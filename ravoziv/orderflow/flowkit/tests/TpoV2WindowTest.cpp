@@ -11,6 +11,8 @@
 #include "orderflow/flowkit/TpoFixture.h"
 
 #include "HttpService.h"
+#include "PaintedCaptionFit.h"
+#include "core/Translation.h"
 #include "Sandbox.h"
 
 #include <QDateTime>
@@ -467,4 +469,27 @@ TEST_F(TpoWindowTest, SettingsAreReadBackClampedAndCompositeRebuildsOnce) {
     EXPECT_EQ(built.count(), 1);
     EXPECT_EQ(win->builtSessions(), 6);
     EXPECT_EQ(QSettings().value("tpo/compositeSessions").toInt(), 6);
+}
+
+// The profile with its composite caption and a split, in English and in the languages whose
+// captions run longest or take a script of their own: no caption the canvas draws is cut, runs
+// into its neighbour or shows empty boxes. English fits, so a misfit is its translation's.
+TEST_F(TpoWindowTest, EveryCaptionFitsInTheLongLanguages) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    for (const char* code : {"en", "de", "ja", "ar", "fr"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        SnapshotStore::instance().clear();
+        auto win = makeWindow(1000, 600);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 78));
+        ASSERT_TRUE(waitBuilt(*win)) << code;
+        win->setCompositeSessions(3);
+        const double mid = (win->workspace()->raw()->price_low + win->workspace()->raw()->price_high) / 2;
+        win->setLastTrade("ES", mid, 1, true);
+        const QStringList misfits = testkit::misfitCaptions(win.get());
+        if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
+            win->grab().save(flowShotPath((std::string("tpo_window_") + code + ".png").c_str()));
+        EXPECT_TRUE(misfits.isEmpty()) << code << ": " << misfits.join(QLatin1Char('\n')).toStdString();
+    }
 }

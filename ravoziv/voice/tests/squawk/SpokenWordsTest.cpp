@@ -86,6 +86,11 @@ TEST(SpokenWords, OtherDesksKeepDigits) {
     EXPECT_EQ(SquawkEngine::spokenNumber(42), "42");
     EXPECT_EQ(SquawkEngine::spokenPrice(7248.25, 0.25), "7248.25");
     EXPECT_EQ(SquawkEngine::spokenPrice(7248, 0.25), "7248.00");
+    // A fine tick's trailing zeros past the cents are not read out, as on the English desk.
+    EXPECT_EQ(SquawkEngine::spokenPrice(112.25, 0.015625), "112.25");
+    EXPECT_EQ(SquawkEngine::spokenPrice(112.265625, 0.015625), "112.265625");
+    EXPECT_EQ(SquawkEngine::spokenPrice(3.125, 0.0005), "3.125");
+    EXPECT_EQ(SquawkEngine::spokenPrice(1.0834, 0.00005), "1.0834");
     setCurrentLocale(QStringLiteral("en"));
 }
 

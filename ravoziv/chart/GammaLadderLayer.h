@@ -1,0 +1,63 @@
+// Dealer gamma per strike beside the price scale: the ladder of call and put bars (and their
+// volume-weighted twins and earlier windows as ghost ticks) in its edge lane, painted in the chart
+// layer's recording; and, in the scene tail, the lane's caption, gold diamonds at the top strikes
+// and chevrons at the strong strikes next above and below the price. It reads the gamma the owner
+// pushed; the chart hands it the plot and the prices in view.
+#pragma once
+
+#include "chart/ChartEdgeLanes.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+class SkCanvas;
+
+namespace quorvane {
+
+class ChartGexData;
+struct ChartTheme;
+struct CoordinateMapper;
+struct GexStrike;
+
+class GammaLadderLayer {
+public:
+    struct Inputs {
+        float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+        double shownLo = 0, shownHi = 0;
+        uint64_t visibleCount = 0;
+        double tickSize = 0;
+        double lastPrice = 0;
+        bool profileLane = false; // the visible profile takes its lane at the right edge
+        const ChartTheme* theme = nullptr;
+    };
+
+    explicit GammaLadderLayer(const ChartGexData& data) : m_data(data) {}
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+    // Whether the ladder is on and some strike in view carries gamma.
+    bool renderable() const;
+    // The right-edge lanes with the ladder's wish and the profile's.
+    ChartEdgeLanes lanes() const;
+    // The largest gamma of a strike in view (any of its bars or earlier windows).
+    double frameMaxAbs() const;
+    // The strength tier (0..2) of a strike against the frame's normaliser.
+    int strikeTier(const GexStrike& strike, double normaliser) const;
+    // The top-tier strikes nearest above and below the last price, in a positive or negative
+    // regime; null where none.
+    void magnetStrikes(const GexStrike** above, const GexStrike** below) const;
+    // The caption over the lane ("GAMMA OI+VOL", "GAMMA WALLS" and the strikes beyond view);
+    // empty without a ladder lane.
+    QByteArray laneCaption() const;
+
+    void paintLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void paintLaneCaption(SkCanvas* canvas) const;
+    void paintTopDiamonds(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void paintMagnetChevrons(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+
+private:
+    const ChartGexData& m_data;
+    Inputs m_in;
+};
+
+} // namespace quorvane

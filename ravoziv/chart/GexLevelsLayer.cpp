@@ -1,0 +1,256 @@
+// The key gamma levels and their plates: lines at the levels in view with their text at the
+// right limit, stacked 11 pixels apart, shortened to the price where the text does not fit and
+// kept off the session box; the agreement of the profile and the book is added to the text in the
+// accent colour and thickens the line at three.
+#include "chart/GexLevelsLayer.h"
+
+#include "chart/ChartGexData.h"
+#include "chart/ChartLines.h"
+#include "chart/ChartTheme.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/Viewport.h"
+#include "chart/VolumeProfileLayer.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+#include "market/PriceText.h"
+#include "render/GexEdgeMarker.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRRect.h"
+#include "render/canvas/skia_text.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvane {
+
+namespace {
+
+uint32_t gexLevelColor(int kind) {
+    static constexpr uint32_t colors[9] = {0xff4090e0, 0xffe04060, 0xffe08820, 0xffa0a0a0, 0xffe0c040,
+                                           0xff6fbfb8, 0xff6fbfb8, 0xffb08ae0, 0xffd9b36b};
+    return kind >= 0 && kind < 9 ? colors[kind] : 0xff9aa0aa;
+}
+
+// The part of a plate's text after its last space (the price), or the whole text without one.
+QByteArray gexPriceTail(const QByteArray& text) {
+    const int space = text.lastIndexOf(' ');
+    return space < 0 ? text : text.mid(space + 1);
+}
+
+} // namespace
+
+// The profile and the shelves as the chart's frame stands; read only where a level needs them.
+const VisibleVolumeProfile& GexLevelsLayer::visibleProfile() const { return m_in.profiles->visibleProfile(); }
+
+const QList<GexLevelsLayer::RestingLevel>& GexLevelsLayer::shelvesInView() const {
+    return m_in.heat->shelvesInView(m_in.shownLo, m_in.shownHi, m_in.nowMs);
+}
+
+// ---------------------------------------------------------------- confluence
+
+GexLevelsLayer::Confluence GexLevelsLayer::confluenceFor(double price, double tol, double poc, double vah, double val,
+                                                         const QList<RestingLevel>& shelves) {
+    Confluence out;
+    if (!(price > 0) || !(tol > 0))
+        return out;
+    QStringList items;
+    const bool pocOk = poc > 0 && std::abs(poc - price) <= tol;
+    const double afterPoc = pocOk ? std::abs(poc - price) : tol;
+    const bool vahOk = vah > 0 && std::abs(vah - price) <= afterPoc;
+    const double afterVah = vahOk ? std::abs(vah - price) : afterPoc;
+    const bool valOk = val > 0 && std::abs(val - price) <= afterVah;
+    const char* chosen = valOk ? "VAL" : vahOk ? "VAH" : pocOk ? "POC" : nullptr;
+    if (chosen) {
+        out.agree = 2;
+        items.append(QString::fromLatin1(chosen));
+    }
+    uint32_t shelf = 0;
+    for (const RestingLevel& s : shelves)
+        if (std::abs(s.first - price) <= tol)
+            shelf = std::max(shelf, s.second);
+    if (shelf > 0) {
+        out.agree += 1;
+        items.append(trCountArg("%1 resting", "%1 resting", shelf));
+    }
+    out.text = items.join(QStringLiteral(", "));
+    return out;
+}
+
+int GexLevelsLayer::agreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& p,
+                             const QList<RestingLevel>& shelves) const {
+    if (level.kind < 0 || level.kind > 2)
+        return 1;
+    if (!(level.price > m_in.shownLo && level.price < m_in.shownHi))
+        return 1;
+    const double tol = std::max(m_in.tickSize > 0 ? 4 * m_in.tickSize : 1.0, level.price * 1e-4);
+    double poc = 0, vah = 0, val = 0;
+    if (p.pocRow >= 0 && p.pocVolume > 0) {
+        poc = p.lowPrice + (p.pocRow + 0.5) * p.rowHeight;
+        vah = p.lowPrice + (p.vahRow + 1) * p.rowHeight;
+        val = p.lowPrice + p.valRow * p.rowHeight;
+    }
+    return confluenceFor(level.price, tol, poc, vah, val, shelves).agree;
+}
+
+QStringList GexLevelsLayer::alertEntries() const {
+    const VisibleVolumeProfile& p = visibleProfile();
+    const QList<RestingLevel>& shelves = shelvesInView();
+    QList<RavozivGexLevel> levels;
+    for (const RavozivGexLevel& l : m_data.levels())
+        if (l.price > 0)
+            levels.append(l);
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const RavozivGexLevel& a, const RavozivGexLevel& b) { return a.price > b.price; });
+    QStringList out;
+    for (const RavozivGexLevel& l : levels) {
+        QString text = QStringLiteral("%1 %2").arg(l.label, priceStrForSymbol(l.price, m_in.symbol));
+        const int agree = agreeFor(l, p, shelves);
+        if (agree > 1)
+            text += trCountArg("  ·  %1 agrees", "  ·  %1 agree", agree);
+        out.append(text);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- levels
+
+void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
+    m_plates.clear();
+    if (m_in.visibleCount == 0 || !(m_in.plotHeight > 0))
+        return;
+    const float plotL = m_in.plotLeft, plotT = m_in.plotTop, plotB = m_in.plotTop + m_in.plotHeight;
+    if (m_data.levels().isEmpty()) {
+        if (m_data.status().isEmpty())
+            return;
+        const SkFont font(monoTypeface(), 9);
+        const QByteArray text = m_data.status().toUtf8();
+        const float tw = measureAscii(font, text.constData(), size_t(text.size()));
+        const float x = plotL + m_in.plotWidth - 6 - tw;
+        SkPaint box(0xcc1e1410);
+        box.setAntiAlias(true);
+        c->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(x - 5, plotT + 3, x + tw + 5, plotT + 18), 3, 3), box);
+        SkPaint ink(0xfff0a84a);
+        ink.setAntiAlias(true);
+        drawCachedText(c, text.constData(), x, plotT + 13, font, ink);
+        return;
+    }
+    const double lo = m_in.shownLo, hi = m_in.shownHi;
+    if (lo >= hi)
+        return;
+    const SkFont font(monoTypeface(), 8.5f);
+    const ChartEdgeLanes& e = m_in.lanes;
+    const float startX = e.mode != 0 && std::clamp(m_data.ladderPos(), 0, 2) == 2 ? e.ladderRect[2] + 2 : plotL;
+    const float R = e.rightLimitX;
+    const int decimals = m_in.decimals;
+    const VisibleVolumeProfile& profile = visibleProfile();
+    const QList<RestingLevel>& shelves = shelvesInView();
+    struct Plate {
+        float y;
+        uint32_t color;
+        QByteArray text;
+        int agree;
+        int baseLen;
+    };
+    std::vector<Plate> plates;
+    int aboveIndex = 0, belowIndex = 0;
+    for (const RavozivGexLevel& l : m_data.levels()) {
+        const QByteArray label = l.label.toUtf8();
+        if (l.price > lo && l.price < hi) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%s %.*f", label.constData(), decimals, l.price);
+            Plate p{m.priceToY(l.price), gexLevelColor(l.kind), QByteArray(buf), agreeFor(l, profile, shelves), 0};
+            if (p.agree > 1) {
+                p.baseLen = int(p.text.size());
+                p.text += "  " + trCountArg("%1 agrees", "%1 agree", p.agree).toUtf8();
+            }
+            plates.push_back(std::move(p));
+        } else {
+            const bool above = l.price >= hi;
+            drawGexEdgeMarker(c, font, l.label, l.price, gexLevelColor(l.kind), above,
+                              above ? aboveIndex++ : belowIndex++, plotL, R, plotT, plotB, decimals);
+        }
+    }
+    std::stable_sort(plates.begin(), plates.end(), [](const Plate& a, const Plate& b) { return a.y < b.y; });
+    const float* box = m_in.sessionBox;
+    const bool boxValid = box[0] < box[2] && box[1] < box[3];
+    const auto width = [&](const QByteArray& t) { return measureAscii(font, t.constData(), size_t(t.size())); };
+    float lastY = -1e9f;
+    for (const Plate& p : plates) {
+        PlateHit hit;
+        hit.lineY = p.y;
+        hit.agree = p.agree;
+        float w = width(p.text), right = R, left = right - w - 6;
+        bool shown = true;
+        if (left < plotL + 2) {
+            const QByteArray tail = gexPriceTail(p.agree >= 2 ? p.text.left(p.baseLen) : p.text);
+            w = width(tail);
+            left = std::max(plotL + 2, right - w - 6);
+            shown = right - left >= 30;
+        }
+        const float ly = std::max(p.y, lastY + 11);
+        if (ly > plotB - 7)
+            shown = false;
+        if (boxValid && ly + 6 >= box[1] && ly - 6 <= box[3] && right > box[0]) {
+            right = box[0] - 4;
+            left = right - w - 6;
+            shown = shown && left >= plotL + 2 && right - left >= 30;
+        }
+        hit.labelY = ly;
+        hit.left = left;
+        hit.right = right;
+        hit.shown = shown;
+        if (shown)
+            lastY = ly;
+        m_plates.push_back(hit);
+    }
+    for (size_t i = 0; i < plates.size(); ++i) {
+        const Plate& p = plates[i];
+        const PlateHit& hit = m_plates[i];
+        SkPaint line(p.color);
+        line.setStyle(SkPaint::kStroke_Style);
+        line.setStrokeWidth(p.agree < 3 ? 1.0f : 2.0f);
+        line.setAntiAlias(false);
+        const float y = std::round(p.y) + 0.5f;
+        float end = hit.shown ? hit.left - 3 : R;
+        if (boxValid && box[1] <= y && y <= box[3] && end > box[0])
+            end = box[0] - 2;
+        if (startX + 2 < end)
+            chartHorizontalLine(c, startX, end, y, line);
+    }
+    for (size_t i = 0; i < plates.size(); ++i) {
+        const Plate& p = plates[i];
+        const PlateHit& hit = m_plates[i];
+        if (!hit.shown)
+            continue;
+        const float ly = std::round(hit.labelY);
+        SkPaint bg(m_in.theme->bgPanel);
+        bg.setAntiAlias(false);
+        c->drawRect(SkRect::MakeLTRB(hit.left, ly - 6, hit.right, ly + 6), bg);
+        SkPaint ink(p.color);
+        ink.setAntiAlias(true);
+        const float room = hit.right - hit.left - 6;
+        const float x = hit.left + 3, ty = ly + 3;
+        if (p.agree > 1) {
+            if (width(p.text) <= room) {
+                const QByteArray base = p.text.left(p.baseLen), suffix = p.text.mid(p.baseLen);
+                drawCachedText(c, base.constData(), x, ty, font, ink);
+                SkPaint accent(m_in.theme->accent);
+                accent.setAntiAlias(true);
+                drawCachedText(c, suffix.constData(), x + width(base), ty, font, accent);
+            } else {
+                drawCachedText(c, gexPriceTail(p.text.left(p.baseLen)).constData(), x, ty, font, ink);
+            }
+        } else if (width(p.text) > room) {
+            drawCachedText(c, gexPriceTail(p.text).constData(), x, ty, font, ink);
+        } else {
+            drawCachedText(c, p.text.constData(), x, ty, font, ink);
+        }
+    }
+}
+
+} // namespace quorvane

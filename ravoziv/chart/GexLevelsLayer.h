@@ -1,0 +1,86 @@
+// Dealer gamma's key levels on the price pane, in the scene tail: a line and a plate per level in
+// view (the walls, the flip, ...), edge markers for those beyond it, or the status line while no
+// levels came. A plate says how many other reads agree with its level: the visible profile's
+// point of control or value-area edge, and outsized liquidity resting in the book. The plates keep
+// clear of the session box and of each other; the chart hands it the frame, the lanes and what
+// the agreement is read from.
+#pragma once
+
+#include "chart/ChartEdgeLanes.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class SkCanvas;
+
+namespace quorvane {
+
+class ChartGexData;
+class DepthHeatLayer;
+class VolumeProfileLayer;
+struct ChartTheme;
+struct CoordinateMapper;
+struct RavozivGexLevel;
+struct VisibleVolumeProfile;
+
+class GexLevelsLayer {
+public:
+    using RestingLevel = QPair<double, uint32_t>; // (price, size)
+    struct Confluence {
+        int agree = 1;
+        QString text;
+    };
+    // One painted level plate of the last frame (y of its label, its box, whether it was shown).
+    struct PlateHit {
+        float lineY = 0, labelY = 0, left = 0, right = 0;
+        bool shown = false;
+        int agree = 1;
+    };
+    struct Inputs {
+        float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+        double shownLo = 0, shownHi = 0;
+        uint64_t visibleCount = 0;
+        double tickSize = 0;
+        int decimals = 2; // of a price at the tick
+        QString symbol;
+        ChartEdgeLanes lanes;
+        // The session box of the last frame: left, top, right, bottom (all 0 when none).
+        float sessionBox[4] = {0, 0, 0, 0};
+        // Where agreement is read: the visible profile (handed its frame) and the book's shelves.
+        const VolumeProfileLayer* profiles = nullptr;
+        const DepthHeatLayer* heat = nullptr;
+        int64_t nowMs = 0;
+        const ChartTheme* theme = nullptr;
+    };
+
+    explicit GexLevelsLayer(const ChartGexData& data) : m_data(data) {}
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+    // Which of the profile's point of control, value-area high or low (the nearest within `tol`)
+    // and the largest shelf within `tol` agree with `price`, and their names.
+    static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
+                                    const QList<RestingLevel>& shelves);
+    // 1 plus the reads agreeing with a wall or flip in view; 1 for other levels.
+    int agreeFor(const RavozivGexLevel& level, const VisibleVolumeProfile& profile,
+                 const QList<RestingLevel>& shelves) const;
+    // The alert rows of the levels as the right-click menu offers them, highest first.
+    QStringList alertEntries() const;
+
+    void paint(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    const std::vector<PlateHit>& plates() const { return m_plates; }
+
+private:
+    const VisibleVolumeProfile& visibleProfile() const;
+    const QList<RestingLevel>& shelvesInView() const;
+
+    const ChartGexData& m_data;
+    Inputs m_in;
+    mutable std::vector<PlateHit> m_plates;
+};
+
+} // namespace quorvane

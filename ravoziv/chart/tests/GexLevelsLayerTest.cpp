@@ -1,0 +1,153 @@
+// The key gamma levels on their own, handed pushed levels and a frame as the chart hands them: a
+// line in the level's colour from the plot's left (or the ladder's lane) to its plate at the right
+// limit, the plate kept off the session box, a marker at the edge for a level beyond the view, and
+// the status line in place of levels that did not come.
+#include "chart/ChartEdgeLanes.h"
+#include "chart/ChartGexData.h"
+#include "chart/ChartTheme.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/GexLevelsLayer.h"
+#include "chart/Viewport.h"
+#include "chart/VolumeProfileLayer.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kPlateWidth = 800, kPlateHeight = 400;
+constexpr uint32_t kCallWall = 0x4090e0, kPutWall = 0xe04060;
+
+QRgb plateRgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+// Prices 90..110 over the plot's 400 pixels: 105 sits at y 100, 95 at y 300.
+struct Levels {
+    ChartGexData data;
+    GexLevelsLayer layer{data};
+    VolumeProfileLayer profiles; // no bars: no profile to agree
+    DepthHeatLayer heat;         // an empty book: no shelves
+    ChartTheme theme;
+    GexLevelsLayer::Inputs in;
+
+    Levels() {
+        in.plotWidth = kPlateWidth;
+        in.plotHeight = kPlateHeight;
+        in.shownLo = 90;
+        in.shownHi = 110;
+        in.visibleCount = 100;
+        in.tickSize = 0.25;
+        in.decimals = 2;
+        in.symbol = QStringLiteral("ES");
+        in.lanes = lanes(false);
+        in.profiles = &profiles;
+        in.heat = &heat;
+        in.theme = &theme;
+    }
+    static ChartEdgeLanes lanes(bool ladder) {
+        ChartEdgeLaneWishes w;
+        w.plotWidth = kPlateWidth;
+        w.plotHeight = kPlateHeight;
+        w.ladder = ladder;
+        w.ladderPos = 2;
+        return arbitrateEdgeLanes(w);
+    }
+    QImage paint(Qt::GlobalColor under = Qt::transparent) {
+        layer.setInputs(in);
+        CoordinateMapper m;
+        m.plotHeight = kPlateHeight;
+        m.priceHi = 110;
+        m.priceSpan = 20;
+        QImage img(kPlateWidth, kPlateHeight, QImage::Format_ARGB32_Premultiplied);
+        img.fill(under);
+        sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kPlateWidth, kPlateHeight),
+                                                          img.bits(), size_t(img.bytesPerLine()));
+        layer.paint(surface->getCanvas(), m);
+        surface->endPainting();
+        return img;
+    }
+};
+
+} // namespace
+
+TEST(GexLevels, ALevelInViewIsALineToItsPlateAtTheRightLimit) {
+    struct Case {
+        const char* what;
+        bool ladder;            // a ladder lane on the left
+        float box[4];           // the session box of the last frame
+        int lineFrom;           // the first x the line covers
+        float plateRight;       // the plate's right edge
+        int clearX;             // an x on the level's row left untouched
+    };
+    const Case cases[] = {
+        {"across the plot to the right limit", false, {0, 0, 0, 0}, 0, 796, -1},
+        {"from the ladder's lane", true, {0, 0, 0, 0}, 274, 796, 200},
+        {"left of the session box", false, {600, 80, 796, 160}, 0, 596, 700},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Levels l;
+        l.in.lanes = Levels::lanes(k.ladder);
+        std::copy_n(k.box, 4, l.in.sessionBox);
+        l.data.setLevels({RavozivGexLevel{105, QStringLiteral("CALL WALL"), 0}});
+        const QImage img = l.paint();
+        ASSERT_EQ(l.layer.plates().size(), 1u);
+        const GexLevelsLayer::PlateHit& plate = l.layer.plates()[0];
+        EXPECT_TRUE(plate.shown);
+        EXPECT_FLOAT_EQ(plate.lineY, 100);
+        EXPECT_FLOAT_EQ(plate.right, k.plateRight);
+        EXPECT_EQ(plateRgb(img, k.lineFrom + 2, 100), kCallWall);
+        EXPECT_EQ(plateRgb(img, int(plate.left) - 6, 100), kCallWall) << "up to the plate";
+        EXPECT_EQ(plateRgb(img, int(plate.right) - 1, 95), l.theme.bgPanel & 0xFFFFFF) << "the plate's ground";
+        EXPECT_EQ(qAlpha(img.pixel(int(plate.right) + 1, 100)), 0);
+        if (k.clearX >= 0)
+            EXPECT_EQ(qAlpha(img.pixel(k.clearX, 100)), 0);
+    }
+}
+
+TEST(GexLevels, BeyondTheViewAMarkerAndWithoutLevelsTheStatusLine) {
+    {
+        SCOPED_TRACE("a level above the view");
+        Levels l;
+        l.data.setLevels({RavozivGexLevel{130, QStringLiteral("PUT WALL"), 1}});
+        const QImage img = l.paint();
+        EXPECT_TRUE(l.layer.plates().empty());
+        int marked = 0, below = 0;
+        for (int y = 0; y < kPlateHeight; ++y)
+            for (int x = 0; x < kPlateWidth; ++x)
+                if (std::abs(qRed(img.pixel(x, y)) - 0xe0) <= 8 && std::abs(qGreen(img.pixel(x, y)) - 0x40) <= 8 &&
+                    std::abs(qBlue(img.pixel(x, y)) - 0x60) <= 8)
+                    (y < 30 ? marked : below) += 1;
+        EXPECT_GT(marked, 0) << "the marker at the top edge in the level's colour";
+        EXPECT_EQ(below, 0);
+    }
+    {
+        SCOPED_TRACE("no levels: the status in its box at the top right");
+        Levels l;
+        l.data.setStatus(QStringLiteral("GEX: sign in"));
+        // Over black the box is its colour at 80 %.
+        const QImage img = l.paint(Qt::black);
+        const QRgb box = img.pixel(kPlateWidth - 8, 5);
+        EXPECT_NEAR(qRed(box), 0x1e * 0xcc / 255, 2);
+        EXPECT_NEAR(qGreen(box), 0x14 * 0xcc / 255, 2);
+        EXPECT_NEAR(qBlue(box), 0x10 * 0xcc / 255, 2);
+        EXPECT_EQ(plateRgb(img, kPlateWidth - 8, 25), 0u) << "one line high";
+        l.data.setStatus(QString());
+        EXPECT_EQ(plateRgb(l.paint(Qt::black), kPlateWidth - 8, 5), 0u);
+    }
+    {
+        SCOPED_TRACE("levels stand in for the status");
+        Levels l;
+        l.data.setStatus(QStringLiteral("GEX: sign in"));
+        l.data.setLevels({RavozivGexLevel{95, QStringLiteral("PUT WALL"), 1}});
+        const QImage img = l.paint();
+        EXPECT_EQ(qAlpha(img.pixel(kPlateWidth - 8, 5)), 0);
+        EXPECT_EQ(plateRgb(img, 10, 300), kPutWall);
+    }
+}

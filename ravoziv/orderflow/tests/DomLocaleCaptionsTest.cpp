@@ -1,0 +1,83 @@
+// The ladder with a book and a tape in English and in the languages whose captions run longest
+// or take a script of their own: no caption its canvas draws (column heads, chips, strips,
+// panels) is cut by its box, runs into its neighbour or shows empty boxes for letters its face
+// lacks, at the width a ladder opens with and at a wide one. English fits at both, so a misfit
+// in another language is its translation's.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+#include "PaintedCaptionFit.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kCaptionsT0 = 1765000020000;
+
+QJsonObject captionsBook() {
+    QJsonArray b, a;
+    for (int i = 0; i < 12; ++i)
+        b.append(QJsonObject{{"price", 5000.00 - 0.25 * i}, {"size", 10 + 7 * i}});
+    for (int i = 0; i < 12; ++i)
+        a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 12 + 5 * i}});
+    return QJsonObject{{"bids", b}, {"asks", a}, {"tick", 0.25}};
+}
+
+class DomLocaleCaptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kCaptionsT0;
+        applyTheme(Theme::Dark);
+        applyDomPalette(false);
+        hdr::applyHeaderPalette(false);
+    }
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        fixedNowMsRef() = 0;
+    }
+
+    testkit::Sandbox sandbox;
+};
+
+TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{800, 600}, {1400, 700}};
+    for (const char* code : {"en", "de", "ja", "ar", "fr"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        for (const auto& size : sizes) {
+            auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+            dom->resize(size.width, size.height);
+            dom->show();
+            QCoreApplication::processEvents();
+            dom->ingestDepthSnapshot("ES", captionsBook());
+            for (int i = 0; i < 8; ++i)
+                dom->ingestTrade("ES", 5000.00 + 0.25 * (i % 3), 3 + i, i % 2 == 0);
+            dom->ingestDepthSnapshot("ES", captionsBook());
+            ASSERT_TRUE(dom->renderRasterFrame()) << code << " " << size.width;
+            const QStringList misfits = testkit::misfitCaptions(dom.get());
+            if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+                dom->rasterImage().save(
+                    dir + QStringLiteral("/ladder-%1-%2.png").arg(QLatin1String(code)).arg(size.width));
+            EXPECT_TRUE(misfits.isEmpty()) << code << " at " << size.width << " px: " << misfits.size()
+                                           << " captions that do not fit:\n"
+                                           << misfits.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+} // namespace
