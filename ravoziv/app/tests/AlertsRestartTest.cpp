@@ -156,6 +156,14 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     WsGateway::waitFor([] { return false; }, 1000);
     EXPECT_EQ(int(terminalLog().count("Alert FIRED")), firesBefore + 1)
         << "a fired one-shot fired again after the restart";
+    // As on the first start, the kill waits until the file shows the new fire and its log row.
+    ASSERT_TRUE(WsGateway::waitFor(
+        [] {
+            const Stored s = storedAlerts();
+            return s.rules.value(QStringLiteral("later-5005")).fired && s.log.size() >= 3;
+        },
+        20000))
+        << terminalLog().constData();
     ::kill(pid_t(second.processId()), SIGKILL);
     ASSERT_TRUE(second.waitForFinished(10000));
     const Stored last = storedAlerts();
