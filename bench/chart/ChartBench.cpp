@@ -4,6 +4,7 @@
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them.
 #include <QApplication>
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
@@ -266,10 +267,10 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     double price = b.chart->formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
-        const uint64_t adopted = b.chart->adoptedImages();
+        const uint64_t adopted = b.chart->frameCaches().adoptedImages;
         b.chart->setLastTrade(QStringLiteral("ES"), price + 0.25 * ((step++ % 8) - 4), 1, true);
         b.chart->repaint();
-        while (b.chart->adoptedImages() == adopted && b.chart->asyncRasterInFlight()) {
+        while (b.chart->frameCaches().adoptedImages == adopted && b.chart->frameCaches().asyncRasterInFlight) {
             QThreadPool::globalInstance()->waitForDone(1);
             QCoreApplication::processEvents();
         }

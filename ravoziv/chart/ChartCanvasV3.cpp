@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -48,7 +49,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 } // namespace
 
-ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_frameCaches(std::make_unique<FrameCaches>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -114,12 +116,7 @@ int64_t ChartCanvasV3::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : 
 
 // ---------------------------------------------------------------- setters
 
-void ChartCanvasV3::dropChartLayerCaches() {
-    ++m_layerDrops;
-    m_layerRecorded = false;
-    m_chartLayerPicture.reset();
-    m_chartLayerImage.reset();
-}
+void ChartCanvasV3::dropChartLayerCaches() { m_frameCaches->dropChartLayer(); }
 
 void ChartCanvasV3::invalidateData() {
     ++m_dataGeneration;
@@ -866,7 +863,7 @@ void ChartCanvasV3::onFrameTick() {
         m_cursorDirty = false;
         ++m_framesRequested;
         m_lastFrameAskedAt = frameAskClockMs();
-        if (m_chartLayerImage)
+        if (m_frameCaches->chartLayerImage)
             update(cursorDamageRegion());
         else
             update();

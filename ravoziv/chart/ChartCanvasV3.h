@@ -35,7 +35,6 @@
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
-#include "render/canvas/FrameDamage.h"
 #include "render/canvas/SparseImage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
@@ -58,7 +57,6 @@ struct QuorvaneChartV2HaBar;
 namespace quorvane {
 
 class ChartLayerList;
-class ChartMotionLayer;
 class ChartTimeAxis;
 class EconFlagsLayer;
 class FilingEventsLayer;
@@ -326,13 +324,6 @@ public:
     QWidget* gpuHost() const { return m_gpuHost; }
     int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
     double crosshairFraction() const { return m_crosshairFraction; }
-    bool frameDirty() const { return m_frameDirty; }
-    uint64_t baseKey() const { return m_baseKey; }
-    uint64_t frameHash() const { return m_frameHash; }
-    bool hasBaseSnapshot() const { return bool(m_baseSnapshot); }
-    bool hasChartLayerImage() const { return bool(m_chartLayerImage); }
-    bool hasChartLayer() const { return m_layerRecorded; }
-    uint64_t chartLayerKey() const { return m_chartLayerKey; }
     uint64_t visibleFirst() const { return m_visibleFirst; }
     uint64_t visibleCount() const { return m_visibleCount; }
     float plotLeft() const { return m_plotLeft; }
@@ -408,6 +399,10 @@ public:
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
     QRegion cursorDamageRegion();
+    // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
+    // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
+    class FrameCaches;
+    FrameCaches& frameCaches() const { return *m_frameCaches; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
@@ -444,19 +439,6 @@ public:
     DrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(DrawTool tool);
-    // The background raster of the chart layer: start a job for the current layer, and adopt an
-    // image the way a job's return does (tests drive both ends).
-    bool asyncChartRasterEligible() const;
-    uint64_t currentRasterGeomSig() const;
-    void startAsyncChartRaster();
-    void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
-    uint64_t asyncRasterGeneration() const { return m_asyncRasterGeneration; }
-    // The picture shown while the view moves (ChartMotionLayer): how often it was painted, and
-    // how many frames showed it.
-    uint64_t motionLayerRepaints() const;
-    uint64_t motionFrames() const;
-    bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
-    uint64_t adoptedImages() const { return m_adoptedImages; }
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
@@ -485,7 +467,6 @@ public:
     QRectF liveEdgeRect() const { return m_liveEdgeRect; }
     float headerRightEdge() const { return m_headerRightEdge; }
     float hintLeftEdge() const { return m_hintLeftEdge; }
-    int shapedTextCount() const { return int(m_shapedText.size()); }
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
@@ -912,29 +893,15 @@ private:
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
     void applyDeferredResize();
-    void rebuildChartLayer();
-    const sk_sp<SkPicture>& chartLayerPicture();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void rasterizeChartLayer();
     // A gesture moves the view: the layer is shown from the motion picture.
     bool motionGesture() const;
     // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
     // the moving pictures until the zoom has rested a moment.
     bool zoomSettling() const { return m_zoomedLast && m_interacting; }
-    CoordinateMapper motionView() const;
-    uint64_t motionContentKey() const;
-    void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
-    void drawMotionFrameLayer(SkCanvas* canvas);
-    // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
-    // without a copy. The pixels are drawn into again only once nothing holds the last image;
-    // otherwise a new buffer is taken. Null when no surface could be made.
-    // Content, when given, names the only pixels paint touches: just those are cleared.
-    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
-                                      const std::function<QRect()>& content = {});
-    void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
     bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
@@ -1156,29 +1123,10 @@ private:
     mutable QRectF m_boxTitle[2];
 
     // 12. Layer caches
-    bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
-    uint64_t m_layerDrops = 0;    // a dropped layer is redrawn even when its key comes out equal
-    sk_sp<SkPicture> m_chartLayerPicture;
-    sk_sp<SkImage> m_chartLayerImage;
-    uint64_t m_chartLayerKey = 0;
-    double m_layerPriceLo = 0, m_layerPriceHi = 1;
-    CoordinateMapper m_layerMapper;
-    QImage m_layerPixels; // the pixels of the synchronously rasterised layer image
-    uint64_t m_rasterGeomSig = 0;
-    uint64_t m_asyncRasterGeneration = 0;
-    bool m_asyncRasterInFlight = false;
-    bool m_asyncRasterAgain = false;
-    sk_sp<SkPicture> m_asyncRasterPicture;
-    uint64_t m_adoptedImages = 0;
-    sk_sp<SkImage> m_baseSnapshot;
-    std::unique_ptr<ChartMotionLayer> m_motionLayer;
-    // The layer's passes paint the motion picture: the passes tied to the plot's right edge
-    // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
-    bool m_motionRaster = false;
+    std::unique_ptr<FrameCaches> m_frameCaches;
     // The raster right after the drawn-level pass, so that a crosshair move repaints only what
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
-    FrameDamage m_tailDamage; // where the tail drew over the snapshot on the raster
     uint64_t m_levelsKey = 0;
     // The drawings alone on a transparent layer, so that a tick moving the forming candle under
     // them composes the layer again instead of painting every drawing.
@@ -1204,14 +1152,8 @@ private:
     bool drawLevelsShifted(SkCanvas* canvas);
     sk_sp<SkImage> paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse);
     bool levelsPartTakes(LevelKind kind) const;
-    bool m_tailOnRaster = false;   // the tail draws on the on-screen raster over a base snapshot
     bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
     int m_levelsPassRuns = 0;
-    uint64_t m_baseKey = 0;
-    uint64_t m_frameHash = 0;
-    bool m_framePrepared = false;
-    bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
-    bool m_renderingToImage = false;  // renderSceneToImage: not a painted frame
     bool m_rangeAnimating = false;
     bool m_interacting = false;
     double m_lastInteractionMs = -1e9;
@@ -1219,16 +1161,6 @@ private:
     int64_t m_lastStaleHistoryMs = 0;
     int64_t m_hoveredBar = -1;
     int m_lastCursorX = -1, m_lastCursorY = -1;
-    uint64_t m_chromeKey = 0;
-    sk_sp<SkSurface> m_chromeSurface;
-    sk_sp<SkImage> m_chromeImage;
-    uint32_t m_shadeColor = 0;
-    uint64_t m_shadeSignature = 0;
-    bool m_shadeValid = false;
-    sk_sp<SkImage> m_readoutCard;
-    uint64_t m_readoutKey = 0;
-    QHash<QString, ShapedText> m_shapedText;
-    uint64_t m_shapedLookups = 0;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;

@@ -2,6 +2,7 @@
 // layer is handed the frame it places its bands on. Also the arbitration of the right-edge lanes
 // (gamma ladder, visible profile) that every right-edge pass respects.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -83,9 +84,9 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.priceScaleMode = int(m_priceScaleMode);
     in.priceScaleInverted = m_priceScaleInverted;
     in.dataGeneration = m_dataGeneration;
-    in.layerMapper = m_layerMapper;
-    in.layerPriceLo = m_layerPriceLo;
-    in.layerPriceHi = m_layerPriceHi;
+    in.layerMapper = m_frameCaches->layerMapper;
+    in.layerPriceLo = m_frameCaches->layerPriceLo;
+    in.layerPriceHi = m_frameCaches->layerPriceHi;
     in.settled = !m_panActive && !m_priceAxisDragActive && !m_kineticActive && !m_zoomAnimActive;
     in.rangeAnimating = m_rangeAnimating;
     in.gpu = gpu;

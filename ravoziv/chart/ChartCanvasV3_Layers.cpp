@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
@@ -67,7 +68,7 @@ void ChartCanvasV3::buildLayers() {
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
                                       const std::function<QRect()>& content) {
-        return rasterizeLayerInto(pixels, paint, content);
+        return m_frameCaches->rasterizeLayerInto(pixels, paint, content);
     });
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));

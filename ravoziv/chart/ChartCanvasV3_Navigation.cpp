@@ -3,6 +3,7 @@
 // calendar day. Handlers only change view state and ask for frames; the fling and the zoom
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
 
@@ -435,7 +436,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         ended = false;
     }
     if (ended)
-        m_chromeKey = 0; // the chrome is rebuilt once the gesture is over
+        m_frameCaches->chromeKey = 0; // the chrome is rebuilt once the gesture is over
     markDirty();
     update();
     QWidget::mouseReleaseEvent(event);

@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
@@ -132,7 +133,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                 u = d;
         }
         if (u >= 1 && u <= 82799) {
-            if (!m_shadeValid || m_shadeSignature != m_themeSignature) {
+            if (!m_frameCaches->shadeValid || m_frameCaches->shadeSignature != m_themeSignature) {
                 uint32_t color = sceneWithAlpha(m_theme.fgDimmed, m_theme.ethShadeAlpha);
                 if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
                     SkCanvas* c = s->getCanvas();
@@ -142,12 +143,12 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                     const QImage img = s->makeImageSnapshot()->qimage();
                     color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
                 }
-                m_shadeColor = color;
-                m_shadeSignature = m_themeSignature;
-                m_shadeValid = true;
+                m_frameCaches->shadeColor = color;
+                m_frameCaches->shadeSignature = m_themeSignature;
+                m_frameCaches->shadeValid = true;
             }
             const SessionClock clock(m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol));
-            SkPaint shade(m_shadeColor);
+            SkPaint shade(m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
                 float x1 = m.xForRow(double(b)) + spacing / 2;
@@ -460,7 +461,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     }
     paintLayers(ChartPass::Levels, canvas);
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
-    if (m_tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
+    if (m_frameCaches->tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
         m_levelsKey = computeLevelsKey();
         if (m_levelsKey != 0)
             m_levelsSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(previous));
@@ -690,16 +691,16 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     const uint64_t key = computeChromeKey();
-    if (key != m_chromeKey) {
+    if (key != m_frameCaches->chromeKey) {
         ++m_perf.chromeMiss;
-        m_chromeKey = key;
-        m_chromeImage.reset();
+        m_frameCaches->chromeKey = key;
+        m_frameCaches->chromeImage.reset();
         drawChrome(canvas);
         return;
     }
-    if (!m_chromeImage)
-        rebuildChromeImage();
-    if (!m_chromeImage) {
+    if (!m_frameCaches->chromeImage)
+        m_frameCaches->rebuildChromeImage();
+    if (!m_frameCaches->chromeImage) {
         ++m_perf.chromeMiss;
         drawChrome(canvas);
         return;
@@ -739,31 +740,12 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
-                canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                canvas->drawImageRect(m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
                                       SkCanvas::kStrict_SrcRectConstraint);
     } else {
-        canvas->drawImage(m_chromeImage, 0, 0);
+        canvas->drawImage(m_frameCaches->chromeImage, 0, 0);
     }
     canvas->restore();
-}
-
-void ChartCanvasV3::rebuildChromeImage() {
-    m_chromeImage.reset();
-    if (width() <= 0 || height() <= 0)
-        return;
-    const float r = float(devicePixelRatioF());
-    const int w = std::max(1, int(std::lround(r * width()))), h = std::max(1, int(std::lround(r * height())));
-    if (!m_chromeSurface || m_chromeSurface->width() != w || m_chromeSurface->height() != h)
-        m_chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    if (!m_chromeSurface)
-        return;
-    SkCanvas* c = m_chromeSurface->getCanvas();
-    c->resetMatrix();
-    c->clear(SK_ColorTRANSPARENT);
-    c->scale(r, r);
-    drawChrome(c);
-    m_chromeSurface->endPainting();
-    m_chromeImage = m_chromeSurface->makeImageSnapshot();
 }
 
 void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
@@ -914,22 +896,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
 // ---------------------------------------------------------------- header readout and text cache
 
 const ChartCanvasV3::ShapedText& ChartCanvasV3::shapedTextCached(const SkFont& font, int variant, const char* utf8) {
-    QString key = QString(QChar(u'0' + variant));
-    key += QChar(0x1F);
-    key += QString::fromUtf8(utf8);
-    auto it = m_shapedText.find(key);
-    if (it == m_shapedText.end()) {
-        if (m_shapedText.size() > 768)
-            m_shapedText.clear();
-        const std::string visual = skiaVisual(utf8);
-        const SkFont f = cjkFontFor(font, visual.c_str());
-        ShapedText entry;
-        entry.blob = SkTextBlob::MakeFromString(visual.c_str(), f);
-        entry.width = f.measureText(visual.data(), visual.size(), SkTextEncoding::kUTF8);
-        it = m_shapedText.insert(key, entry);
-    }
-    it->lastUse = ++m_shapedLookups;
-    return *it;
+    return m_frameCaches->shapedTextCached(font, variant, utf8);
 }
 
 void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
@@ -1310,7 +1277,7 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     key = (key ^ dc) * 1099511628211ull;
     key = (key ^ m_themeSignature) * 1099511628211ull;
     const float dpr = float(devicePixelRatioF());
-    if (!m_readoutCard || key != m_readoutKey) {
+    if (!m_frameCaches->readoutCard || key != m_frameCaches->readoutKey) {
         float cw = measureAscii(font, header, std::strlen(header));
         for (int i = 0; i < 7; ++i) {
             // A value name longer than the English ones widens the card rather than meet its value.
@@ -1348,18 +1315,18 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
                 k->drawString(texts[i], cw - 8 - vw, by, font, val);
             }
             s->endPainting();
-            m_readoutCard = s->makeImageSnapshot();
-            m_readoutKey = key;
+            m_frameCaches->readoutCard = s->makeImageSnapshot();
+            m_frameCaches->readoutKey = key;
         }
     }
-    if (m_readoutCard) {
+    if (m_frameCaches->readoutCard) {
         const SkISize base = canvas->getBaseLayerSize();
         const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : dpr;
         canvas->save();
         canvas->resetMatrix();
         if (std::abs(dev - dpr) > 1e-3f)
             canvas->scale(dev / dpr, dev / dpr);
-        canvas->drawImage(m_readoutCard, std::floor(std::floor(m_plotLeft + 4) * dpr),
+        canvas->drawImage(m_frameCaches->readoutCard, std::floor(std::floor(m_plotLeft + 4) * dpr),
                           std::floor(std::floor(m_plotTop + 4) * dpr));
         canvas->restore();
     }

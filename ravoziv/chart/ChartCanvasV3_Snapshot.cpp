@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"
@@ -29,12 +30,12 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
     // screen must not reuse the export's.
     const auto dropScaled = [this] {
         dropChartLayerCaches();
-        m_layerPixels = QImage();
-        m_baseSnapshot.reset();
+        m_frameCaches->layerPixels = QImage();
+        m_frameCaches->baseSnapshot.reset();
         m_levelsSnapshot.reset();
         m_drawingsLayer.reset();
-        m_chromeImage.reset();
-        m_readoutCard.reset();
+        m_frameCaches->chromeImage.reset();
+        m_frameCaches->readoutCard.reset();
         m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
@@ -52,20 +53,20 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         surface =
             SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
-        m_framePrepared = false;
+        m_frameCaches->framePrepared = false;
         prepareFrame();
-        m_framePrepared = true;
+        m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
         const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
         m_interacting = true;
         m_rangeAnimating = true;
-        m_renderingToImage = true;
+        m_frameCaches->renderingToImage = true;
         renderScene(surface->getCanvas());
-        m_renderingToImage = false;
+        m_frameCaches->renderingToImage = false;
         m_interacting = keepInteracting;
         m_rangeAnimating = keepAnimating;
-        m_framePrepared = false;
+        m_frameCaches->framePrepared = false;
         surface->endPainting();
         surface.reset();
     } else {
@@ -75,8 +76,8 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
     m_rasterScale = kept;
     dropScaled();
     m_presentedFromSurface = false;
-    m_frameHash = 0;
-    m_baseKey = 0;
+    m_frameCaches->frameHash = 0;
+    m_frameCaches->baseKey = 0;
     markDirty();
     update();
     return result;

@@ -2,6 +2,7 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -218,8 +219,8 @@ void ChartCanvasV3::runPerfScenarios() {
     // The cached chrome must give the same pixels as the chrome drawn afresh.
     bool identical = false, hitPath = false;
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
-        m_chromeKey = 0;
-        m_chromeImage.reset();
+        m_frameCaches->chromeKey = 0;
+        m_frameCaches->chromeImage.reset();
         ++m_drawGeneration;
         markDirty();
         QCoreApplication::processEvents();
@@ -231,8 +232,8 @@ void ChartCanvasV3::runPerfScenarios() {
         QCoreApplication::processEvents();
         const QImage b0 = grab().toImage();
         hitPath = m_perf.chromeHit >= hitsBefore + 2;
-        m_chromeKey = 0;
-        m_chromeImage.reset();
+        m_frameCaches->chromeKey = 0;
+        m_frameCaches->chromeImage.reset();
         markDirty();
         QCoreApplication::processEvents();
         const QImage b = grab().toImage();

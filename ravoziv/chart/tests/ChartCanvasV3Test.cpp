@@ -1,5 +1,6 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -425,11 +426,11 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     chart->show();
     for (const Row& r : rows) {
         const QImage before = chart->grab().toImage();
-        const uint64_t key = chart->baseKey();
+        const uint64_t key = chart->frameCaches().baseKey;
         r.change(*chart);
         chart->prepareFrame();
         const QImage after = chart->grab().toImage();
-        EXPECT_NE(chart->baseKey(), key) << r.what;
+        EXPECT_NE(chart->frameCaches().baseKey, key) << r.what;
         if (r.visible) {
             EXPECT_GT(differingPixels(before, after, QRect(8, 50, 800, 400)), 100) << r.what;
         }
@@ -455,9 +456,9 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
         chart->prepareFrame();
-        const uint64_t base = chart->baseKey();
+        const uint64_t base = chart->frameCaches().baseKey;
         const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(chart->baseKey(), base) << "the frame drew over the kept base";
+        ASSERT_EQ(chart->frameCaches().baseKey, base) << "the frame drew over the kept base";
         const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
@@ -515,31 +516,31 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     chart->renderSceneToImage(); // records the layer and rasterises it on the GUI thread
     const sk_sp<SkImage> sync = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(sync);
-    ASSERT_TRUE(chart->asyncChartRasterEligible());
+    ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
 
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
-    ASSERT_TRUE(waitUntil([&] { return chart->adoptedImages() == 1; }));
+    chart->frameCaches().startAsyncChartRaster();
+    ASSERT_TRUE(waitUntil([&] { return chart->frameCaches().adoptedImages == 1; }));
     const sk_sp<SkImage> async = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(async);
     EXPECT_EQ(differingPixels(sync->qimage(), async->qimage(), sync->qimage().rect()), 0);
 
     // A raster that lands after the view was scrolled is dropped, and so is the image.
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
+    chart->frameCaches().startAsyncChartRaster();
     chart->viewportForTest().barWidth = 12;
     chart->viewportForTest().setFirstClamped(40, chart->barCountForTest());
     chart->computeGeometry();
-    ASSERT_TRUE(waitUntil([&] { return !chart->asyncRasterInFlight(); }));
-    EXPECT_EQ(chart->adoptedImages(), 1u);
-    EXPECT_FALSE(chart->hasChartLayerImage());
+    ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
+    EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
+    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
 }
 
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
     chart->renderSceneToImage();
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
+    chart->frameCaches().startAsyncChartRaster();
     chart.reset();
     QThreadPool::globalInstance()->waitForDone(3000);
     QCoreApplication::processEvents();
@@ -555,7 +556,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
     const QImage viaImage = chart->renderSceneToImage(2.0f);
     EXPECT_EQ(chart->scrollShiftPx(), -6);
-    ASSERT_TRUE(chart->hasChartLayerImage());
+    ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     chart->setDragForTest(true);
     const QImage viaPicture = chart->renderSceneToImage(2.0f);
@@ -569,13 +570,13 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->setPointerForTest(300, 200);
     chart->show();
     chart->grab();
-    ASSERT_NE(chart->baseKey(), 0u);
+    ASSERT_NE(chart->frameCaches().baseKey, 0u);
     ChartCanvasV3Access::setGpuActive(*chart, true);
     chart->onGpuUnavailable();
     EXPECT_FALSE(chart->isGpuActive());
-    EXPECT_EQ(chart->baseKey(), 0u);
-    EXPECT_EQ(chart->frameHash(), 0u);
-    EXPECT_FALSE(chart->hasBaseSnapshot());
+    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
+    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
 }
 
 TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
@@ -1104,7 +1105,7 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
     const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_NE(chart->baseKey(), 0u);
+    EXPECT_NE(chart->frameCaches().baseKey, 0u);
     const QImage fresh = chart->renderSceneToImage();
     EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
 }
@@ -1266,7 +1267,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
          [](const ChartCanvasV3& c) { return c.gexStatus() == QLatin1String("GEX: sign in"); }, false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !c.hasChartLayerImage(); }, false, true},
+         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage); }, false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
          [prior](const ChartCanvasV3& c) { return c.gexPriors() == QList<GexPriorWindow>{prior}; }, false, false},
         {"gamma top strikes",
@@ -1316,7 +1317,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         const uint64_t key = chart->computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
-        EXPECT_TRUE(chart->frameDirty()) << r.what;
+        EXPECT_TRUE(ChartCanvasV3Access::frameDirty(*chart)) << r.what;
         chart->prepareFrame();
         const uint64_t changed = chart->computeBaseKey();
         EXPECT_NE(changed, key) << r.what;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/DepthHeatLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
@@ -18,8 +19,10 @@ namespace quorvane {
 struct ChartCanvasV3::TestAccess {
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
-    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
-    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
+    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.frameCaches().chartLayerImage; }
+    static void setAsyncPicture(ChartCanvasV3& c) {
+        c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
+    }
     static void bumpHeat(ChartCanvasV3& c) { c.m_heatLayer->bumpGeneration(); }
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }

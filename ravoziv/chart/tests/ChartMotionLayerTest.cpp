@@ -2,6 +2,7 @@
 // layer from one picture painted with room around the view and placed for each frame, instead of
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
 
 #include <QMouseEvent>
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerAgain) {
     auto chart = shownChart();
-    const uint64_t frames = chart->motionFrames();
+    const uint64_t frames = chart->frameCaches().motionFrames();
     const double recorded = chart->perfStats().recordNs;
     const QPointF press(450, 300);
     mouse(*chart, QEvent::MouseButtonPress, press);
@@ -71,8 +72,8 @@ TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerA
         mouse(*chart, QEvent::MouseMove, press + QPointF(11.0 * step, 0));
         chart->repaint();
     }
-    EXPECT_EQ(chart->motionFrames(), frames + 6) << "every frame of the drag shows the picture";
-    EXPECT_EQ(chart->motionLayerRepaints(), 1u) << "painted once, at the first frame";
+    EXPECT_EQ(chart->frameCaches().motionFrames(), frames + 6) << "every frame of the drag shows the picture";
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 1u) << "painted once, at the first frame";
     EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart)) << "the moved picture is what the layer draws for this view";
 
@@ -81,21 +82,21 @@ TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerA
         mouse(*chart, QEvent::MouseMove, press + QPointF(66 + 110.0 * step, 0));
         chart->repaint();
     }
-    EXPECT_EQ(chart->motionLayerRepaints(), 2u);
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 2u);
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart));
 
     QThread::msleep(90); // no fling
     mouse(*chart, QEvent::MouseButtonRelease, press + QPointF(506, 0));
-    const uint64_t moving = chart->motionFrames();
+    const uint64_t moving = chart->frameCaches().motionFrames();
     chart->repaint();
-    EXPECT_EQ(chart->motionFrames(), moving) << "the view at rest draws the layer itself";
+    EXPECT_EQ(chart->frameCaches().motionFrames(), moving) << "the view at rest draws the layer itself";
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart));
 }
 
 TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRest) {
     auto chart = shownChart();
     const double recorded = chart->perfStats().recordNs;
-    const uint64_t frames = chart->motionFrames();
+    const uint64_t frames = chart->frameCaches().motionFrames();
     wheel(*chart, QPointF(450, 300), 120);
     int zoomFrames = 0;
     while (chart->isZoomAnimating() && zoomFrames < 200) {
@@ -103,8 +104,8 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         ++zoomFrames;
     }
     EXPECT_GE(zoomFrames, 1);
-    EXPECT_GE(chart->motionFrames(), frames + uint64_t(zoomFrames));
-    EXPECT_EQ(chart->motionLayerRepaints(), 1u) << "one notch stays within twice the painted width";
+    EXPECT_GE(chart->frameCaches().motionFrames(), frames + uint64_t(zoomFrames));
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 1u) << "one notch stays within twice the painted width";
 
     // The price axis: a drag down widens the price range by half.
     const QPointF axis(chart->width() - 30, 300);
@@ -114,11 +115,11 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         chart->repaint();
     }
     EXPECT_TRUE(chart->isPriceAxisDragActive());
-    EXPECT_LE(chart->motionLayerRepaints(), 2u);
+    EXPECT_LE(chart->frameCaches().motionLayerRepaints(), 2u);
     EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
     mouse(*chart, QEvent::MouseButtonRelease, axis + QPointF(0, 60));
-    const uint64_t moving = chart->motionFrames();
+    const uint64_t moving = chart->frameCaches().motionFrames();
     chart->repaint();
-    EXPECT_EQ(chart->motionFrames(), moving);
+    EXPECT_EQ(chart->frameCaches().motionFrames(), moving);
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart)) << "at rest the layer is drawn for the stretched scale";
 }
