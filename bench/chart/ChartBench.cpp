@@ -3,6 +3,7 @@
 // path (50 prints, the frame tick's work and a paint over an unchanged base); a crosshair
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include <QApplication>
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include <QFont>
@@ -82,7 +83,7 @@ struct BenchChart {
         chart->repaint();
         save(chart->grab().toImage(), "live");
         chart->setPointerForTest(611, 420);
-        chart->repaint(chart->cursorDamageRegion());
+        chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
         chart->setChartType(ChartCanvasV3::ChartType::Area);
         save(chart->renderSceneToImage(), "area");
@@ -244,7 +245,7 @@ void BM_ChartCrosshairMove(benchmark::State& state) {
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
         b.chart->setPointerForTest(x, 420);
-        b.chart->repaint(b.chart->cursorDamageRegion());
+        b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
 }
 BENCHMARK(BM_ChartCrosshairMove)->Unit(benchmark::kMicrosecond);

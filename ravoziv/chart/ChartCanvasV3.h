@@ -29,7 +29,6 @@
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
-#include "chart/perf/ChartFrameStats.h"
 #include "data/TradeTick.h"
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
@@ -177,7 +176,7 @@ public:
     // The chart's clock: the test clock when set, else the wall clock.
     int64_t nowMs() const;
     // Asks for a frame at the next tick.
-    void markDirty() { m_frameDirty = true; }
+    void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QString symbol() const { return m_symbol; }
@@ -319,9 +318,6 @@ public:
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    bool isGpuActive() const { return m_gpuActive; }
-    // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
-    QWidget* gpuHost() const { return m_gpuHost; }
     int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
     double crosshairFraction() const { return m_crosshairFraction; }
     uint64_t visibleFirst() const { return m_visibleFirst; }
@@ -385,29 +381,21 @@ public:
     uint64_t computeChromeKey() const;
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    void maybeStartGpuRender();
-    // Stands in, in tests, for what a machine without a trusted GPU cannot give: the policy's
-    // answer, the GL host (it reports back through the owner calls as the real one does) and
-    // whether the host has presented a frame. Null restores the real ones.
-    struct GpuTestSeam {
-        bool policyAllows = false;
-        std::function<QWidget*(ChartCanvasV3&)> makeHost;
-        std::function<bool(const QWidget*)> presented;
-    };
-    static void setGpuTestSeam(const GpuTestSeam* seam);
     // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
-    QRegion cursorDamageRegion();
     // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
     // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
     class FrameCaches;
     FrameCaches& frameCaches() const { return *m_frameCaches; }
+    // The frame tick, the GPU switch and the frame timing with the performance box
+    // (ChartCanvasV3FramePacing.h).
+    class FramePacing;
+    FramePacing& framePacing() const { return *m_framePacing; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
-    void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
@@ -744,22 +732,13 @@ public:
     bool isAreaFillEnabled() const { return m_areaFillEnabled; }
     bool isFilmMode() const { return m_filmMode; }
 
-    // --- frame timing and the performance box (chart/perf)
-    static bool perfHudEnabled();
-    void drawPerfHud(SkCanvas* canvas) const;
-    void logPerfLine(const char* tag) const;
-    bool perfReady() const;
-    double perfPercentile(double p) const;
-    void resetPerfStats();
-    const ChartFrameStats& perfStats() const { return m_perf; }
-    // --- performance scenarios and screenshot hooks (chart/perf)
+    // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
     Q_INVOKABLE void setShotVisibleBars(int n);
     Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
     Q_INVOKABLE void setShotJumpToDate(const QString& iso);
     Q_INVOKABLE void setShotAlertLines(const QString& lines);
     Q_INVOKABLE void setShotCrosshairTime(qint64 ms);
-    bool liveEdgeInViewForTest() const;
 
     // Owner flags (the primary chart's dock turns them on).
     bool chartTradingEnabled = false;
@@ -876,7 +855,6 @@ private slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
     void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     void onFrameTick();
-    void tickNowForPrints();
     void onLivePoll();
 
 private:
@@ -901,7 +879,7 @@ private:
     bool motionGesture() const;
     // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
     // the moving pictures until the zoom has rested a moment.
-    bool zoomSettling() const { return m_zoomedLast && m_interacting; }
+    bool zoomSettling() const;
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
     bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
@@ -1154,13 +1132,6 @@ private:
     bool levelsPartTakes(LevelKind kind) const;
     bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
     int m_levelsPassRuns = 0;
-    bool m_rangeAnimating = false;
-    bool m_interacting = false;
-    double m_lastInteractionMs = -1e9;
-    double m_lastPrepareMs = 0;
-    int64_t m_lastStaleHistoryMs = 0;
-    int64_t m_hoveredBar = -1;
-    int m_lastCursorX = -1, m_lastCursorY = -1;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
@@ -1266,31 +1237,9 @@ private:
     void connectChainFeed();
     float optionTitleBaseline() const;
 
-    // 13. GPU
-    QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
-    bool m_gpuActive = false;
-    bool m_gpuStarting = false;
-    bool m_gpuStartFailed = false;
-
-    // 14. Frame pacing
-    QTimer* m_frameTimer = nullptr;
-    int m_frameIntervalMs = 16;
-    bool m_frameDirty = true;
-    bool m_cursorDirty = false;
-    bool m_repaintAgain = false;
-    int64_t m_minuteStamp = 0;
-    int64_t m_lastSecondTickMs = 0;
-    int64_t m_lastInteractionFrameMs = 0;
-    double m_lastFrameAskedAt = 0; // steady clock, ms
-    uint64_t m_framesRequested = 0;
-    uint64_t m_ticksSkipped = 0;
-    // Frame timing (chart/perf).
-    ChartFrameStats m_perf;
-    int64_t m_lastPerfLogMs = 0;
-    int64_t m_shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
-    void notePerfFrame(double ms);
+    // 13, 14. GPU and frame pacing
+    std::unique_ptr<FramePacing> m_framePacing;
     QTimer* m_livePollTimer = nullptr;
-    std::shared_ptr<int> m_aliveGuard = std::make_shared<int>(0);
 };
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 // chrome image and the shaped-text cache.
 #include "chart/ChartCanvasV3FrameCaches.h"
 
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartFrameKey.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -51,7 +52,7 @@ void ChartCanvasV3::FrameCaches::dropChartLayer() {
 // draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
 // frame rasterises the passes straight into the image, which costs a fraction of recording.
 void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
-    ++m_chart.m_perf.layerRec;
+    ++m_chart.m_framePacing->perf.layerRec;
     chartLayerPictureCache.reset();
     layerRecorded = true;
     if (m_chart.m_visibleCount > 0) {
@@ -85,7 +86,7 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
         if (m_chart.m_visibleCount > 0)
             m_chart.recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
-        m_chart.m_perf.recordNs += (chartFrameMonotonicMs() - recordStarted) * 1e6;
+        m_chart.m_framePacing->perf.recordNs += (chartFrameMonotonicMs() - recordStarted) * 1e6;
     }
     return chartLayerPictureCache;
 }
@@ -109,7 +110,7 @@ uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
 }
 
 bool ChartCanvasV3::FrameCaches::asyncChartRasterEligible() const {
-    if (chartSyncRasterForced() || m_chart.m_gpuActive || !chartLayerImage || fixedNowMsRef() != 0)
+    if (chartSyncRasterForced() || m_chart.m_framePacing->gpuActive || !chartLayerImage || fixedNowMsRef() != 0)
         return false;
     return currentRasterGeomSig() == rasterGeomSig;
 }
@@ -117,7 +118,7 @@ bool ChartCanvasV3::FrameCaches::asyncChartRasterEligible() const {
 void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
     asyncRasterInFlight = true;
     const uint64_t generation = ++asyncRasterGeneration;
-    const std::weak_ptr<int> guard = m_chart.m_aliveGuard;
+    const std::weak_ptr<int> guard = aliveGuard;
     QPointer<ChartCanvasV3> self(&m_chart);
     const sk_sp<SkPicture> picture = asyncRasterPicture;
     const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
@@ -162,7 +163,7 @@ void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uin
         return;
     }
     if (fits && image) {
-        ++m_chart.m_perf.imgRaster;
+        ++m_chart.m_framePacing->perf.imgRaster;
         chartLayerImage = std::move(image);
         ++adoptedImages;
     } else {
@@ -218,8 +219,8 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
     if (chartLayerImage)
         rasterGeomSig = currentRasterGeomSig();
     if (chartLayerImage)
-        ++m_chart.m_perf.imgRaster;
-    m_chart.m_perf.rasterNs += (chartFrameMonotonicMs() - rasterStarted) * 1e6;
+        ++m_chart.m_framePacing->perf.imgRaster;
+    m_chart.m_framePacing->perf.rasterNs += (chartFrameMonotonicMs() - rasterStarted) * 1e6;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
@@ -306,7 +307,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
         if (m_chart.m_visibleCount > 0)
             m_chart.recordChartLayer(c, wide);
     });
-    m_chart.m_perf.rasterNs += (chartFrameMonotonicMs() - started) * 1e6;
+    m_chart.m_framePacing->perf.rasterNs += (chartFrameMonotonicMs() - started) * 1e6;
     motionRaster = false;
     m_chart.m_visibleFirst = saved.first;
     m_chart.m_visibleCount = saved.count;

@@ -92,6 +92,8 @@ public:
     bool asyncRasterAgain = false;
     sk_sp<SkPicture> asyncRasterPicture;
     uint64_t adoptedImages = 0;
+    // Expires with the chart: a raster job's return is dropped once it has gone.
+    std::shared_ptr<int> aliveGuard = std::make_shared<int>(0);
 
     // The composed frame without its tail, and where the tail drew over it on the raster.
     sk_sp<SkImage> baseSnapshot;

@@ -2,6 +2,7 @@
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartFrameKey.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
@@ -20,16 +21,12 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
-#include "render/gpu/GpuPolicy.h"
-#include "render/gpu/GpuProbe.h"
-#include "render/gpu/SkiaGlCanvas.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -40,11 +37,6 @@
 
 namespace quorvane {
 namespace {
-
-const ChartCanvasV3::GpuTestSeam*& chartGpuSeam() {
-    static const ChartCanvasV3::GpuTestSeam* seam = nullptr;
-    return seam;
-}
 
 float chartRasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
@@ -224,7 +216,7 @@ CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double 
 
 uint64_t ChartCanvasV3::computeBaseKey() const {
     ChartFrameKey k;
-    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
+    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(motionGesture(), 0x50);
@@ -321,7 +313,7 @@ uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
 uint64_t ChartCanvasV3::computeFrameHash() const {
     ChartFrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
-    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
+    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
     k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
@@ -401,55 +393,55 @@ uint64_t ChartCanvasV3::prepareFrame() {
     refreshLiveFoldGate();
     rebuildStudies();
     const double now = chartFrameMonotonicMs();
-    double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
+    double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
-    m_lastPrepareMs = now;
+    m_framePacing->lastPrepareMs = now;
     const bool flinging = stepPanKinetic(dt);
     const bool zooming = stepZoomX(dt);
     if (m_panActive || m_priceAxisDragActive || flinging || zooming)
-        m_lastInteractionMs = now;
-    m_interacting = now - m_lastInteractionMs < 250;
-    if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
-        m_lastStaleHistoryMs = nowMs();
+        m_framePacing->lastInteractionMs = now;
+    m_framePacing->interacting = now - m_framePacing->lastInteractionMs < 250;
+    if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
+        m_framePacing->lastStaleHistoryMs = nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
     const double geometryStarted = chartFrameMonotonicMs();
     computeGeometry();
-    m_perf.geometryNs += (chartFrameMonotonicMs() - geometryStarted) * 1e6;
+    m_framePacing->perf.geometryNs += (chartFrameMonotonicMs() - geometryStarted) * 1e6;
 
     if (m_visibleCount == 0) {
-        m_rangeAnimating = false;
+        m_framePacing->rangeAnimating = false;
     } else if (!m_priceRangeValid) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
-        m_rangeAnimating = false;
+        m_framePacing->rangeAnimating = false;
     } else if (m_panActive || m_priceAxisDragActive) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
-        m_rangeAnimating = true;
+        m_framePacing->rangeAnimating = true;
     } else {
         const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
         if (std::abs(m_shownPriceLo - m_priceRangeLo) <= eps && std::abs(m_shownPriceHi - m_priceRangeHi) <= eps) {
             m_shownPriceLo = m_priceRangeLo;
             m_shownPriceHi = m_priceRangeHi;
-            m_rangeAnimating = false;
+            m_framePacing->rangeAnimating = false;
         } else {
             const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
             m_shownPriceLo += (m_priceRangeLo - m_shownPriceLo) * a;
             m_shownPriceHi += (m_priceRangeHi - m_shownPriceHi) * a;
-            m_rangeAnimating = true;
+            m_framePacing->rangeAnimating = true;
         }
     }
 
-    m_hoveredBar = -1;
+    m_framePacing->hoveredBar = -1;
     if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_hoveredBar =
+        m_framePacing->hoveredBar =
             int64_t(std::min<double>(double(m_visibleFirst + m_visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_repaintAgain = m_interacting || m_rangeAnimating || flinging || zooming;
+    m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
     ChartFrameKey key;
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
@@ -475,7 +467,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift =
             std::max(std::abs(caches.layerPriceLo - m_shownPriceLo), std::abs(caches.layerPriceHi - m_shownPriceHi));
-        if (drift > 1e-9 && (!m_rangeAnimating || ratio > 0.06)) {
+        if (drift > 1e-9 && (!m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
         }
@@ -557,12 +549,14 @@ bool ChartCanvasV3::motionGesture() const {
     return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
 }
 
+bool ChartCanvasV3::zoomSettling() const { return m_zoomedLast && m_framePacing->interacting; }
+
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
-    const bool gpuFrame = m_gpuActive && m_gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
+    const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
     const double started = gpuFrame ? chartFrameMonotonicMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
@@ -571,7 +565,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
     const double composeStarted = selfPrepared ? chartFrameMonotonicMs() : 0.0;
-    ++m_perf.draws;
+    ++m_framePacing->perf.draws;
     if (!caches.framePrepared)
         prepareFrame();
     canvas->clear(m_theme.bg);
@@ -598,7 +592,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const double F = L / S;
     const double G = m_priceScaleInverted ? (m_plotTop + m_plotHeight) * (1 - F) + (lhi - shi) * m_plotHeight / S
                                           : m_plotTop * (1 - F) + (shi - lhi) * m_plotHeight / S;
-    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
+    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
@@ -612,7 +606,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->save();
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
-    const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
+    const bool useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
     feedHeatLayer(gpu, float(G), float(F));
     if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage && m_heatLayer->rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
@@ -659,7 +653,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !motionGesture() && !m_rangeAnimating;
+    const bool still = !motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;
@@ -677,15 +671,15 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         caches.tailDamage.forget();
     }
     drawSceneTail(canvas);
-    if (perfHudEnabled())
-        drawPerfHud(canvas);
+    if (FramePacing::perfHudEnabled())
+        m_framePacing->drawPerfHud(canvas);
     paintLayers(ChartPass::PerfHud, canvas);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
     if (selfPrepared) {
-        ++m_perf.paints;
-        notePerfFrame(chartFrameMonotonicMs() - composeStarted);
+        ++m_framePacing->perf.paints;
+        m_framePacing->notePerfFrame(chartFrameMonotonicMs() - composeStarted);
     }
     if (gpuFrame)
         PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
@@ -730,8 +724,8 @@ void ChartCanvasV3::composeOnSurface() {
         caches.tailDamage.record(c);
         drawSceneTail(c);
         m_tailFromLevels = false;
-        if (perfHudEnabled())
-            drawPerfHud(c);
+        if (FramePacing::perfHudEnabled())
+            m_framePacing->drawPerfHud(c);
         caches.tailDamage.finish(c);
         caches.tailOnRaster = false;
         if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {
@@ -753,8 +747,8 @@ void ChartCanvasV3::composeOnSurface() {
 }
 
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
-    if (m_gpuHost && m_gpuActive) {
-        m_gpuHost->update();
+    if (m_framePacing->gpuHost && m_framePacing->gpuActive) {
+        m_framePacing->gpuHost->update();
         return;
     }
     if (chartRasterScaleFor(this) != m_rasterScale || !m_rasterSurface)
@@ -762,14 +756,14 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     if (!m_rasterSurface)
         return;
     const double started = chartFrameMonotonicMs();
-    ++m_perf.paints;
+    ++m_framePacing->perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
         // Nothing changed since the tick composed the frame: the paint only shows it. (The view
         // is compared too: what the geometry derives from it is not keyed until prepared.)
         const Viewport& was = m_composedAheadView;
         const bool sameView = was.first == m_viewport.first && was.frac == m_viewport.frac &&
                               was.visibleBars == m_viewport.visibleBars && was.barWidth == m_viewport.barWidth;
-        const bool composed = m_composedAhead && sameView && !m_frameDirty && !m_cursorDirty && !m_repaintAgain &&
+        const bool composed = m_composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
                               computeBaseKey() == m_frameCaches->baseKey && computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
             composeOnSurface();
@@ -782,7 +776,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
-        ++m_perf.blits;
+        ++m_framePacing->perf.blits;
         const double blitStarted = chartFrameMonotonicMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
@@ -795,8 +789,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         }
         m_presentedFromSurface = true;
         m_unpresented -= event->region();
-        m_perf.blitNs += (chartFrameMonotonicMs() - blitStarted) * 1e6;
-        notePerfFrame(chartFrameMonotonicMs() - started);
+        m_framePacing->perf.blitNs += (chartFrameMonotonicMs() - blitStarted) * 1e6;
+        m_framePacing->notePerfFrame(chartFrameMonotonicMs() - started);
         PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
         return;
     }
@@ -804,8 +798,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     m_rasterSurface->endPainting();
     QPainter p(this);
     p.drawImage(rect(), m_rasterPixels);
-    ++m_perf.blits;
-    notePerfFrame(chartFrameMonotonicMs() - started);
+    ++m_framePacing->perf.blits;
+    m_framePacing->notePerfFrame(chartFrameMonotonicMs() - started);
     PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
 }
 
@@ -832,28 +826,6 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
     return image;
 }
 
-QRegion ChartCanvasV3::cursorDamageRegion() {
-    const int W = width() - 1, H = height() - 1;
-    QRegion region;
-    const auto add = [&region](int l, int t, int r, int b) { region += QRect(QPoint(l, t), QPoint(r, b)); };
-    add(0, 0, W, 29);
-    add(W - 73, 0, W, H);
-    add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_effectiveBarWidth, 8.0f))) + 30;
-    const auto around = [&](int x, int y) {
-        add(x - r, 0, x + r - 1, H);
-        add(0, y - 20, W, y + 19);
-        add(x - 60, y - 60, x + 359, y + 279);
-    };
-    if (m_mouse.x() >= 0 && m_mouse.y() >= 0)
-        around(m_mouse.x(), m_mouse.y());
-    if (m_lastCursorX >= 0 && m_lastCursorY >= 0)
-        around(m_lastCursorX, m_lastCursorY);
-    m_lastCursorX = m_mouse.x();
-    m_lastCursorY = m_mouse.y();
-    return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
-}
-
 // ---------------------------------------------------------------- resizing
 
 void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
@@ -861,8 +833,8 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface) {
         if (m_deferredResize)
             m_deferredResize->stop();
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         return;
     }
     if (!m_resizeClock.isValid())
@@ -870,7 +842,7 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     const int64_t now = m_resizeClock.elapsed();
     const int64_t since = now - m_lastResizeMs;
     m_lastResizeMs = now;
-    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_gpuActive) {
+    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_framePacing->gpuActive) {
         applyDeferredResize();
         return;
     }
@@ -886,8 +858,8 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
 void ChartCanvasV3::applyDeferredResize() {
     const float scale = chartRasterScaleFor(this);
     if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface && scale == m_rasterScale) {
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         update();
         return;
     }
@@ -910,116 +882,14 @@ void ChartCanvasV3::applyDeferredResize() {
             m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
                                                      size_t(m_rasterPixels.bytesPerLine()));
         m_presentedFromSurface = false;
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         markDirty();
         update();
     } else {
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
     }
-}
-
-// ---------------------------------------------------------------- GPU path
-
-void ChartCanvasV3::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
-
-void ChartCanvasV3::maybeStartGpuRender() {
-    if (m_gpuHost || m_gpuActive || !isVisible())
-        return;
-    const GpuTestSeam* seam = chartGpuSeam();
-    const bool policyAllows = seam ? seam->policyAllows : GpuPolicy::instance().gpuAllowed;
-    QSettings settings;
-    const int mode = settings.value(QStringLiteral("render/gpu_mode"), 2).toInt();
-    const bool forced = qgetenv("QUORVANE_GPU") == "1";
-    if (mode == 0 && !forced)
-        return;
-    QString reason;
-    bool start = false;
-    if (forced) {
-        reason = QStringLiteral("QUORVANE_GPU=1 force");
-        start = policyAllows;
-    } else {
-        if (settings.value(QStringLiteral("render/gpu_init_crashed"), false).toBool()) {
-            logFormatted(LogLevel::Warn, "chartv3: prior GL-init crash flag set -> CPU raster");
-            return;
-        }
-        if (!policyAllows) {
-            reason = GpuPolicy::instance().summary;
-        } else {
-            const GpuProbe::Result verdict = GpuProbe::cached();
-            reason = verdict.detail;
-            if (verdict.verdict == 0)
-                GpuProbe::ensureProbeAsync();
-            start = verdict.verdict == 1;
-        }
-    }
-    if (!start) {
-        logFormatted(LogLevel::Info, "chartv3 [{}]: GPU not used -> CPU raster ({})", m_symbol.toStdString(),
-                     reason.toStdString());
-        return;
-    }
-    // Written and flushed before any GL call, so a crash inside the driver leaves it set.
-    settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
-    settings.sync();
-    m_gpuStarting = true;
-    m_gpuStartFailed = false;
-    m_gpuHost = seam && seam->makeHost ? seam->makeHost(*this) : new SkiaGlCanvas(this, this);
-    if (m_gpuHost && !m_gpuStartFailed) {
-        m_gpuHost->setGeometry(rect());
-        // Grabbing forces the GL initialisation and a first render; the image is not needed.
-        if (auto* gl = qobject_cast<SkiaGlCanvas*>(m_gpuHost))
-            gl->grabFramebuffer();
-    }
-    m_gpuStarting = false;
-    if (m_gpuStartFailed || !m_gpuHost) {
-        delete m_gpuHost;
-        m_gpuHost = nullptr;
-        return;
-    }
-    m_gpuActive = true;
-    m_gpuHost->show();
-    logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
-    QTimer::singleShot(1500, this, [this] {
-        const GpuTestSeam* hooks = chartGpuSeam();
-        const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
-        const bool presented =
-            m_gpuHost && (hooks && hooks->presented ? hooks->presented(m_gpuHost) : gl && gl->presented());
-        if (presented) {
-            QSettings s;
-            s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
-        } else if (m_gpuHost && m_gpuActive) {
-            logFormatted(LogLevel::Warn,
-                         "chartv3 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
-                         m_symbol.toStdString());
-            onGpuUnavailable();
-        }
-    });
-}
-
-// After a revert the next CPU paint composes everything from scratch: the base key is reset and
-// the base snapshot dropped, so nothing composed before the GPU took over is shown again.
-void ChartCanvasV3::onGpuUnavailable() {
-    if (m_gpuStarting) {
-        m_gpuStartFailed = true;
-        return;
-    }
-    if (!m_gpuActive)
-        return;
-    logFormatted(LogLevel::Warn, "chartv3 [{}]: GPU path unavailable -> reverting to CPU raster",
-                 m_symbol.toStdString());
-    m_gpuActive = false;
-    if (m_gpuHost) {
-        m_gpuHost->hide();
-        m_gpuHost->deleteLater();
-        m_gpuHost = nullptr;
-    }
-    m_frameCaches->frameHash = 0;
-    m_frameCaches->baseKey = 0;
-    m_frameCaches->baseSnapshot.reset();
-    m_levelsSnapshot.reset();
-    markDirty();
-    update();
 }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {

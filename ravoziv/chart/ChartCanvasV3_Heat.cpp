@@ -2,6 +2,7 @@
 // layer is handed the frame it places its bands on. Also the arbitration of the right-edge lanes
 // (gamma ladder, visible profile) that every right-edge pass respects.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/DepthHeatLayer.h"
@@ -88,7 +89,7 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.layerPriceLo = m_frameCaches->layerPriceLo;
     in.layerPriceHi = m_frameCaches->layerPriceHi;
     in.settled = !m_panActive && !m_priceAxisDragActive && !m_kineticActive && !m_zoomAnimActive;
-    in.rangeAnimating = m_rangeAnimating;
+    in.rangeAnimating = m_framePacing->rangeAnimating;
     in.gpu = gpu;
     in.layerShiftY = shiftY;
     in.layerScaleY = scaleY;

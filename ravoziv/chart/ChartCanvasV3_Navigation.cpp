@@ -3,6 +3,7 @@
 // calendar day. Handlers only change view state and ask for frames; the fling and the zoom
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
@@ -112,7 +113,7 @@ void ChartCanvasV3::hideCrosshairForGesture() {
         emit crosshairFractionChanged(-1);
         emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
-    m_cursorDirty = true;
+    m_framePacing->cursorDirty = true;
 }
 
 void ChartCanvasV3::endGestureFlags() {
@@ -363,7 +364,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit crosshairFractionChanged(-1);
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
-        m_cursorDirty = true;
+        m_framePacing->cursorDirty = true;
         dividerHoverAt(at);
         drawingHover(at);
     }
@@ -424,7 +425,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         if (std::abs(v) >= kNavFlingMin) {
             m_kineticActive = true;
             m_kineticVelocity = v;
-            m_repaintAgain = true;
+            m_framePacing->repaintAgain = true;
         } else {
             m_kineticVelocity = 0;
             m_kineticActive = false;
@@ -492,7 +493,7 @@ void ChartCanvasV3::wheelEvent(QWheelEvent* event) {
     event->accept();
     if (m_panActive || m_priceAxisDragActive)
         return;
-    m_lastInteractionMs = navMonotonicMs();
+    m_framePacing->lastInteractionMs = navMonotonicMs();
     m_kineticActive = false;
     m_kineticVelocity = 0;
     m_kineticSampleValid = false;
@@ -546,7 +547,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_levelDragMode = 0;
     m_groupDragCopies.clear();
-    m_cursorDirty = true;
+    m_framePacing->cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     if (m_dividerHover) {
         m_dividerHover = false;

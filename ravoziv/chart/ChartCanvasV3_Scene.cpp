@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
@@ -692,7 +693,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
 void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     const uint64_t key = computeChromeKey();
     if (key != m_frameCaches->chromeKey) {
-        ++m_perf.chromeMiss;
+        ++m_framePacing->perf.chromeMiss;
         m_frameCaches->chromeKey = key;
         m_frameCaches->chromeImage.reset();
         drawChrome(canvas);
@@ -701,11 +702,11 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     if (!m_frameCaches->chromeImage)
         m_frameCaches->rebuildChromeImage();
     if (!m_frameCaches->chromeImage) {
-        ++m_perf.chromeMiss;
+        ++m_framePacing->perf.chromeMiss;
         drawChrome(canvas);
         return;
     }
-    ++m_perf.chromeHit;
+    ++m_framePacing->perf.chromeHit;
     const float r = float(devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
     const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;

@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartLayerList.h"
@@ -58,14 +59,14 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
-        m_interacting = true;
-        m_rangeAnimating = true;
+        const bool keepInteracting = m_framePacing->interacting, keepAnimating = m_framePacing->rangeAnimating;
+        m_framePacing->interacting = true;
+        m_framePacing->rangeAnimating = true;
         m_frameCaches->renderingToImage = true;
         renderScene(surface->getCanvas());
         m_frameCaches->renderingToImage = false;
-        m_interacting = keepInteracting;
-        m_rangeAnimating = keepAnimating;
+        m_framePacing->interacting = keepInteracting;
+        m_framePacing->rangeAnimating = keepAnimating;
         m_frameCaches->framePrepared = false;
         surface->endPainting();
         surface.reset();

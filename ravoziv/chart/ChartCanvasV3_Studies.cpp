@@ -4,6 +4,7 @@
 // the bars nor the configuration changed since it was submitted. The frame-time pass computes
 // on the GUI thread only when nothing is in flight and the outputs are out of date.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 
 #include "chart/StudyListFormat.h"
 #include "core/Translation.h"
@@ -500,7 +501,7 @@ void ChartCanvasV3::rebuildStudies() {
         }
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
-        ++m_perf.studyCompute;
+        ++m_framePacing->perf.studyCompute;
         ++m_studyOutputsGeneration;
         dropChartLayerCaches();
         return;
@@ -529,7 +530,7 @@ void ChartCanvasV3::rebuildStudies() {
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
-    ++m_perf.studyCompute;
+    ++m_framePacing->perf.studyCompute;
     ++m_studyOutputsGeneration;
     dropChartLayerCaches();
 }

@@ -1,5 +1,6 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
@@ -202,11 +203,11 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     ASSERT_TRUE(waitUntil([&] { return chart->workspaceJobId() == 0 && chart->barCountForTest() == 70; }));
 
     // During a drag the finished build waits; the release applies it.
-    chart->setDragForTest(true);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(80, kLastStartSec));
     ASSERT_TRUE(waitUntil([&] { return chart->hasPendingSnapshot(); }));
     EXPECT_EQ(chart->barCountForTest(), 70u);
-    chart->setDragForTest(false);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, false);
     chart->applyPendingWorkspace();
     EXPECT_EQ(chart->barCountForTest(), 80u);
     EXPECT_FALSE(chart->hasPendingSnapshot());
@@ -249,13 +250,13 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
 TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     auto chart = loadedChart(100, QSize(900, 520));
     chart->setPointerForTest(300, 200);
-    const QRegion first = chart->cursorDamageRegion();
+    const QRegion first = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(first.contains(QPoint(300, 400)));  // the crosshair column
     EXPECT_TRUE(first.contains(QPoint(850, 200)));  // its row and the price pill
     EXPECT_TRUE(first.contains(QPoint(600, 450)));  // the hover card below and right
     EXPECT_FALSE(first.contains(QPoint(700, 100))); // far from all of it
     chart->setPointerForTest(700, 300);
-    const QRegion second = chart->cursorDamageRegion();
+    const QRegion second = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(second.contains(QPoint(300, 400))) << "the previous position is repainted too";
     EXPECT_TRUE(second.contains(QPoint(700, 100)));
     EXPECT_FALSE(second.contains(QPoint(900, 300))) << "clipped to the widget";
@@ -558,7 +559,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     EXPECT_EQ(chart->scrollShiftPx(), -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
-    chart->setDragForTest(true);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     const QImage viaPicture = chart->renderSceneToImage(2.0f);
     const QRect plot(int(chart->plotLeft() * 2), int(chart->plotTop() * 2) + 4, int(chart->plotWidth() * 2),
                      int(chart->plotHeight() * 2) - 8);
@@ -573,7 +574,7 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     ASSERT_NE(chart->frameCaches().baseKey, 0u);
     ChartCanvasV3Access::setGpuActive(*chart, true);
     chart->onGpuUnavailable();
-    EXPECT_FALSE(chart->isGpuActive());
+    EXPECT_FALSE(chart->framePacing().gpuActive);
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);
     EXPECT_EQ(chart->frameCaches().frameHash, 0u);
     EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
@@ -585,9 +586,9 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
         ChartCanvasV3 chart(&engine);
         chart.resize(400, 300);
         chart.show();
-        chart.maybeStartGpuRender();
-        EXPECT_FALSE(chart.isGpuActive());
-        EXPECT_EQ(chart.gpuHost(), nullptr);
+        chart.framePacing().maybeStartGpuRender();
+        EXPECT_FALSE(chart.framePacing().gpuActive);
+        EXPECT_EQ(chart.framePacing().gpuHost, nullptr);
     }
     EXPECT_FALSE(QSettings().contains("render/gpu_init_crashed"));
 
@@ -1043,7 +1044,7 @@ struct FakeGpu {
     std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
     std::function<void(ChartCanvasV3&)> atInit;
     std::vector<bool> flagAtInit;
-    ChartCanvasV3::GpuTestSeam seam;
+    ChartCanvasV3::FramePacing::GpuTestSeam seam;
     FakeGpu() {
         seam.policyAllows = true;
         seam.makeHost = [this](ChartCanvasV3& c) {
@@ -1054,9 +1055,9 @@ struct FakeGpu {
             return host;
         };
         seam.presented = [this](const QWidget* h) { return presents(h); };
-        ChartCanvasV3::setGpuTestSeam(&seam);
+        ChartCanvasV3::FramePacing::setGpuTestSeam(&seam);
     }
-    ~FakeGpu() { ChartCanvasV3::setGpuTestSeam(nullptr); }
+    ~FakeGpu() { ChartCanvasV3::FramePacing::setGpuTestSeam(nullptr); }
 };
 
 } // namespace
@@ -1070,8 +1071,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
         ChartCanvasV3 refused(&engine);
         refused.resize(400, 300);
         refused.show();
-        EXPECT_FALSE(refused.isGpuActive());
-        EXPECT_EQ(refused.gpuHost(), nullptr);
+        EXPECT_FALSE(refused.framePacing().gpuActive);
+        EXPECT_EQ(refused.framePacing().gpuHost, nullptr);
         gpu.atInit = nullptr;
     }
     ASSERT_EQ(gpu.flagAtInit.size(), 1u);
@@ -1084,8 +1085,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     QElapsedTimer clock;
     clock.start();
     chart->show();
-    ASSERT_TRUE(chart->isGpuActive());
-    ASSERT_NE(chart->gpuHost(), nullptr);
+    ASSERT_TRUE(chart->framePacing().gpuActive);
+    ASSERT_NE(chart->framePacing().gpuHost, nullptr);
     EXPECT_TRUE(gpu.flagAtInit.back());
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
 
@@ -1098,9 +1099,9 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     }
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
 
-    EXPECT_TRUE(waitUntil([&] { return !chart->isGpuActive(); }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().gpuActive; }, 4000));
     EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
-    EXPECT_EQ(chart->gpuHost(), nullptr);
+    EXPECT_EQ(chart->framePacing().gpuHost, nullptr);
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
@@ -1117,10 +1118,10 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
     QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
     auto chart = loadedChart(60);
     chart->show();
-    ASSERT_TRUE(chart->isGpuActive());
+    ASSERT_TRUE(chart->framePacing().gpuActive);
     EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
-    EXPECT_TRUE(chart->isGpuActive());
-    EXPECT_NE(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(chart->framePacing().gpuActive);
+    EXPECT_NE(chart->framePacing().gpuHost, nullptr);
 }
 
 // ---------------------------------------------------------------- header and overlays

@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/DepthHeatLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
@@ -17,7 +18,7 @@
 namespace quorvane {
 
 struct ChartCanvasV3::TestAccess {
-    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
+    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
     static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.frameCaches().chartLayerImage; }
     static void setAsyncPicture(ChartCanvasV3& c) {
@@ -79,7 +80,7 @@ struct ChartCanvasV3::TestAccess {
         c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
     }
     static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
-    static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
+    static bool frameDirty(const ChartCanvasV3& c) { return c.m_framePacing->frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
 };

@@ -1,6 +1,7 @@
 // Drawing on the chart with real bars: the tools and what they ask to create, the magnet and the
 // Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
 // every drawing kind with its handles, badges and hover card.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -1121,7 +1122,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
 
     for (int x = 200; x < 600; x += 37) {
         chart->setPointerForTest(x, 260);
-        chart->repaint(chart->cursorDamageRegion());
+        chart->repaint(chart->framePacing().cursorDamageRegion());
     }
     EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
     EXPECT_EQ(column(), before);
@@ -1130,7 +1131,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     levels[0].price1 = price - 40 * chart->tickSize();
     chart->setLevels(levels);
     chart->setPointerForTest(610, 260);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_GT(chart->levelsPassRunsForTest(), runs);
     const std::vector<QRgb> after = column();
     EXPECT_NE(after, before);
@@ -1141,9 +1142,9 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     chart->repaint();
     const int placing = chart->levelsPassRunsForTest();
     chart->setPointerForTest(420, 270);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     chart->setPointerForTest(460, 280);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_EQ(chart->levelsPassRunsForTest(), placing + 2);
 }
 

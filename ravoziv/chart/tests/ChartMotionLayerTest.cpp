@@ -2,6 +2,7 @@
 // layer from one picture painted with room around the view and placed for each frame, instead of
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
 
@@ -65,7 +66,7 @@ protected:
 TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerAgain) {
     auto chart = shownChart();
     const uint64_t frames = chart->frameCaches().motionFrames();
-    const double recorded = chart->perfStats().recordNs;
+    const double recorded = chart->framePacing().perfStats().recordNs;
     const QPointF press(450, 300);
     mouse(*chart, QEvent::MouseButtonPress, press);
     for (int step = 1; step <= 6; ++step) {
@@ -74,7 +75,7 @@ TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerA
     }
     EXPECT_EQ(chart->frameCaches().motionFrames(), frames + 6) << "every frame of the drag shows the picture";
     EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 1u) << "painted once, at the first frame";
-    EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
+    EXPECT_EQ(chart->framePacing().perfStats().recordNs, recorded) << "no layer recorded and replayed";
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart)) << "the moved picture is what the layer draws for this view";
 
     // Half a plot further the view leaves the picture, which is painted again around it.
@@ -95,7 +96,7 @@ TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerA
 
 TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRest) {
     auto chart = shownChart();
-    const double recorded = chart->perfStats().recordNs;
+    const double recorded = chart->framePacing().perfStats().recordNs;
     const uint64_t frames = chart->frameCaches().motionFrames();
     wheel(*chart, QPointF(450, 300), 120);
     int zoomFrames = 0;
@@ -116,7 +117,7 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
     }
     EXPECT_TRUE(chart->isPriceAxisDragActive());
     EXPECT_LE(chart->frameCaches().motionLayerRepaints(), 2u);
-    EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
+    EXPECT_EQ(chart->framePacing().perfStats().recordNs, recorded) << "no layer recorded and replayed";
     mouse(*chart, QEvent::MouseButtonRelease, axis + QPointF(0, 60));
     const uint64_t moving = chart->frameCaches().motionFrames();
     chart->repaint();
