@@ -318,8 +318,6 @@ public:
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
-    double crosshairFraction() const { return m_crosshairFraction; }
     uint64_t visibleFirst() const { return m_visibleFirst; }
     uint64_t visibleCount() const { return m_visibleCount; }
     float plotLeft() const { return m_plotLeft; }
@@ -328,7 +326,6 @@ public:
     float plotHeight() const { return m_plotHeight; }
     double shownPriceLo() const { return m_shownPriceLo; }
     double shownPriceHi() const { return m_shownPriceHi; }
-    int scrollShiftPx() const { return m_scrollShiftPx; }
     uint64_t barCountForTest() const;
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -395,7 +392,6 @@ public:
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
-    const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;

@@ -502,7 +502,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), chart->size());
-        const QImage composed = chart->presentedPixelsForTest().convertToFormat(QImage::Format_RGB32);
+        const QImage composed = ChartCanvasV3::TestAccess::presentedPixels(*chart).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
     }
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
@@ -556,7 +556,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     vp.setFirstClamped(10.5, chart->barCountForTest());
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
     const QImage viaImage = chart->renderSceneToImage(2.0f);
-    EXPECT_EQ(chart->scrollShiftPx(), -6);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);

@@ -80,9 +80,16 @@ struct ChartCanvasV3::TestAccess {
         c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
     }
     static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
-    static bool frameDirty(const ChartCanvasV3& c) { return c.m_framePacing->frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+
+    // The frame path (frame caches and pacing): whether a frame is asked for, and the pixels
+    // the last paint showed.
+    static bool frameDirty(const ChartCanvasV3& c) { return c.framePacing().frameDirty; }
+    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_rasterPixels; }
+    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_scrollShiftPx; }
+    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_externalCrosshairMs; }
+    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_crosshairFraction; }
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 // The primary chart dock built by its registered builder on a window: history from the local
 // service, the settings it restores, the link group's crosshair, trade batches from the
 // fan-out, and the theme overrides.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "WsGateway.h"
@@ -180,7 +181,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
 
     // It follows the group's crosshair and symbol.
     groups->publishCrosshair(3, lastStart * 1000 - 600000);
-    EXPECT_EQ(chart->externalCrosshairMs(), lastStart * 1000 - 600000);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(*chart), lastStart * 1000 - 600000);
     groups->publish(3, QStringLiteral("NQ"));
     EXPECT_EQ(chart->symbol(), "NQ");
 
@@ -193,7 +194,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     EXPECT_EQ(groups->crosshairForGroup(3), before);
     EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
     groups->publishCrosshair(3, 42);
-    EXPECT_NE(chart->externalCrosshairMs(), 42);
+    EXPECT_NE(ChartCanvasV3::TestAccess::externalCrosshairMs(*chart), 42);
 }
 
 TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {

@@ -1052,7 +1052,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->levelsPassRunsForTest();
-    const QImage before = chart->presentedPixelsForTest().copy();
+    const QImage before = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
     const int x0 = int(chart->plotLeft()) + 60;
     const auto orangeAt = [&](const QImage& img) {
@@ -1070,7 +1070,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
         chart->repaint();
     }
-    const QImage after = chart->presentedPixelsForTest().copy();
+    const QImage after = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
@@ -1080,8 +1080,8 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->levelsPassRunsForTest(), runs);
-    EXPECT_NE(chart->presentedPixelsForTest(), after);
-    EXPECT_TRUE(orangeAt(chart->presentedPixelsForTest()));
+    EXPECT_NE(ChartCanvasV3::TestAccess::presentedPixels(*chart), after);
+    EXPECT_TRUE(orangeAt(ChartCanvasV3::TestAccess::presentedPixels(*chart)));
 }
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
@@ -1108,7 +1108,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const auto column = [&] {
         std::vector<QRgb> out;
         for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
-            out.push_back(chart->presentedPixelsForTest().pixel(x0, y));
+            out.push_back(ChartCanvasV3::TestAccess::presentedPixels(*chart).pixel(x0, y));
         return out;
     };
     const auto orange = [](const std::vector<QRgb>& col) {
@@ -1188,7 +1188,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
             }
         return n;
     };
-    const QImage resting = chart->presentedPixelsForTest().copy();
+    const QImage resting = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
     const int runs = chart->levelsPassRunsForTest();
@@ -1204,7 +1204,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     }
     EXPECT_EQ(chart->drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
-    const QImage panned = chart->presentedPixelsForTest().copy();
+    const QImage panned = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     const QList<ChartCanvasV3::LevelHit> pannedHits = chart->levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
@@ -1215,7 +1215,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 3);
-    const QImage rest = chart->presentedPixelsForTest().copy();
+    const QImage rest = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
     rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));

@@ -1,6 +1,7 @@
 // The chart's frame timing: the percentile table, the frame rate window, the switch of the
 // heads-up box, its pixels, the counters a painted chart keeps, the summary line of a scenario,
 // and the scenario script itself (run once per process; its figures are not judged).
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
@@ -242,7 +243,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
 
     chart.setShotCrosshairTime(lastStart * 1000 - 60000);
-    EXPECT_EQ(chart.externalCrosshairMs(), lastStart * 1000 - 60000);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(chart), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {

@@ -1,6 +1,7 @@
 // The chart grid: its templates and the panes they keep or make, the link groups between panes,
 // the studies saved for the workspace, the history it asks for, the theme it hands on, and its
 // dock on a window (the fetcher, the trade fan-out, the saved studies, the picture).
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
@@ -168,11 +169,11 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
 
     emit a->crosshairFractionChanged(0.4);
-    EXPECT_DOUBLE_EQ(b->crosshairFraction(), 0.4);
-    EXPECT_NE(loose->crosshairFraction(), 0.4);
+    EXPECT_DOUBLE_EQ(ChartCanvasV3::TestAccess::crosshairFraction(*b), 0.4);
+    EXPECT_NE(ChartCanvasV3::TestAccess::crosshairFraction(*loose), 0.4);
     emit a->crosshairTimeChanged(1765000000000);
-    EXPECT_EQ(b->externalCrosshairMs(), 1765000000000);
-    EXPECT_NE(loose->externalCrosshairMs(), 1765000000000);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(*b), 1765000000000);
+    EXPECT_NE(ChartCanvasV3::TestAccess::externalCrosshairMs(*loose), 1765000000000);
 
     // A pane outside any group publishes nothing.
     loose->setSymbol(QStringLiteral("GC"));

@@ -2,6 +2,7 @@
 // the next frame, resumed from the last closed bar and exactly equal to a full pass over the bars
 // the chart shows; the chart-drawn studies are computed on the pool and taken over with their
 // members, and a closing bar resumes them instead of starting over.
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
 #include "market/SessionTemplate.h"
@@ -99,7 +100,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     const float x = chart->plotLeft() +
                     (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
                         chart->viewportForTest().slotWidth(chart->plotWidth()) +
-                    float(chart->scrollShiftPx());
+                    float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
         for (int dx = -3; dx <= 1; ++dx)

@@ -2,6 +2,7 @@
 // layer from one picture painted with room around the view and placed for each frame, instead of
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
@@ -46,7 +47,7 @@ protected:
     // view (the export path never uses the moving picture). A moved picture may round a candle's
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
-        const QImage shown = chart.presentedPixelsForTest().copy();
+        const QImage shown = ChartCanvasV3::TestAccess::presentedPixels(chart).copy();
         const QImage fresh = chart.renderSceneToImage();
         int n = 0;
         for (int y = int(chart.plotTop()) + 1; y < int(chart.plotTop() + chart.plotHeight()) - 1; ++y)

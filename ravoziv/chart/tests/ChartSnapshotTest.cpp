@@ -1,5 +1,6 @@
 // The chart as a picture: the caption and its band, the render at twice the density, the copy
 // on the clipboard, and a screen frame composed afresh after the export.
+#include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
@@ -111,7 +112,7 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     EXPECT_TRUE(ChartMenusAccess::presentedFromSurface(*chart));
     EXPECT_NE(chart->frameCaches().frameHash, 0u);
     EXPECT_EQ(screen.size(), chart->size() * screenScale);
-    EXPECT_EQ(chart->presentedPixelsForTest().width(), int(std::lround(screenScale * chart->width())));
+    EXPECT_EQ(ChartCanvasV3::TestAccess::presentedPixels(*chart).width(), int(std::lround(screenScale * chart->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");
 
     EXPECT_TRUE(chart->renderSceneAtScale(0).isNull());
