@@ -20,6 +20,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -337,7 +338,7 @@ struct PanBenchChart {
 
 void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
     static PanBenchChart& b = chartbench::keep<PanBenchChart>();
-    b.chart->setLevels(state.range(0) ? b.drawings : QList<LevelObject>{});
+    b.chart->drawings().setLevels(state.range(0) ? b.drawings : QList<LevelObject>{});
     b.chart->repaint();
     const QPointF press(800, 450);
     b.mouse(QEvent::MouseButtonPress, press);
@@ -349,7 +350,7 @@ void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
         b.chart->repaint();
     }
     b.mouse(QEvent::MouseButtonRelease, press);
-    state.counters["shifted"] = double(b.chart->drawingsShiftedFramesForTest());
+    state.counters["shifted"] = double(b.chart->drawings().drawingsShiftedFramesForTest());
 }
 BENCHMARK(BM_ChartPanFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

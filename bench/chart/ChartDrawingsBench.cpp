@@ -14,6 +14,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -79,7 +80,7 @@ struct DrawingBenchChart {
         chart->renderSceneToImage();
         drawings = drwMixed(*chart, 200);
     }
-    void setDrawn(bool on) { chart->setLevels(on ? drawings : QList<LevelObject>{}); }
+    void setDrawn(bool on) { chart->drawings().setLevels(on ? drawings : QList<LevelObject>{}); }
 };
 
 DrawingBenchChart& drwChart() {
@@ -116,7 +117,7 @@ BENCHMARK(BM_ChartScreenColdFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmar
 // its time to.
 void BM_ChartScreenColdFrame200OfOneKind(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
-    b.chart->setLevels(drwMixed(*b.chart, 200, int(state.range(0))));
+    b.chart->drawings().setLevels(drwMixed(*b.chart, 200, int(state.range(0))));
     for (auto _ : state) {
         b.chart->invalidateData();
         b.chart->repaint();
@@ -168,9 +169,9 @@ void BM_LevelHitTest200Drawings(benchmark::State& state) {
     for (auto _ : state) {
         x = x >= 1500 ? 20 : x + 3;
         y = y >= 850 ? 60 : y + 2;
-        benchmark::DoNotOptimize(b.chart->levelHitTest(QPointF(x, y), part));
+        benchmark::DoNotOptimize(b.chart->drawings().levelHitTest(QPointF(x, y), part));
     }
-    state.counters["hit_records"] = double(b.chart->levelHits().size());
+    state.counters["hit_records"] = double(b.chart->drawings().levelHits().size());
     b.setDrawn(false);
 }
 BENCHMARK(BM_LevelHitTest200Drawings)->Unit(benchmark::kNanosecond);

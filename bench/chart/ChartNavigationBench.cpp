@@ -23,6 +23,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -110,7 +111,7 @@ struct NavChart {
             o.colorIndex = 2 + i % 10;
             drawings.append(o);
         }
-        chart->setLevels(drawings);
+        chart->drawings().setLevels(drawings);
     }
 
     void mouse(QEvent::Type type, QPointF at) {

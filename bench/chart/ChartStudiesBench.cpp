@@ -16,6 +16,9 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/ChartOptionsChain.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -76,7 +79,7 @@ struct StudyBenchChart {
         chart->addStudy("macd");
         chart->addStudy("sessions");
         chart->addStudy("cone");
-        chart->reparseChain();
+        chart->optionsChain().reparseChain();
         chart->setPointerForTest(900, 300);
         chart->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
@@ -226,11 +229,13 @@ void BM_OptionOverlay(benchmark::State& state) {
         b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
     int flip = 0;
     for (auto _ : state) {
-        const auto kind = (recompute && (++flip % 2)) ? ChartCanvasV3::LongStraddle : ChartCanvasV3::LongCall;
+        const auto kind =
+            (recompute && (++flip % 2)) ? OptionOverlaysPainter::LongStraddle : OptionOverlaysPainter::LongCall;
+        const StudyOverlayFrame frame = b.chart->overlayFrame();
         if (cone)
-            b.chart->drawDeltaCone(canvas, m, kind);
+            b.chart->optionOverlays().drawDeltaCone(canvas, m, frame, kind);
         else
-            b.chart->drawPayoffOverlay(canvas, m, kind);
+            b.chart->optionOverlays().drawPayoffOverlay(canvas, m, frame, kind);
     }
     surface->endPainting();
 }

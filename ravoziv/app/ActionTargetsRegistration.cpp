@@ -3,6 +3,7 @@
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
@@ -142,7 +143,7 @@ void registerActionTargets(AppCore& core) {
     };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
         if (ChartCanvasV3* c = atrChart(w))
-            c->setDrawTool(ChartCanvasV3::DrawTool(tool));
+            c->drawings().setDrawTool(ChartCanvasV3::DrawTool(tool));
     };
     for (const AtrLadderKey& k : kAtrLadderKeys) {
         const auto run = k.run;

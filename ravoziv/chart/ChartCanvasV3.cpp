@@ -2,12 +2,16 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/VolConesPainter.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/CompareLayer.h"
@@ -16,6 +20,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/PriceLimitsLayer.h"
+#include "studies/Study.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -51,8 +56,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 } // namespace
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_frameCaches(std::make_unique<FrameCaches>(*this)),
-      m_framePacing(std::make_unique<FramePacing>(*this)) {
+    : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
+      m_frameCaches(std::make_unique<FrameCaches>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -68,7 +73,24 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &ChartCanvasV3::onHistoryIngested);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &ChartCanvasV3::onWorkspaceBuilt);
-    connectChainFeed();
+    m_optionsChain = new ChartOptionsChain(
+        {[this] { return m_symbol; },
+         [this] {
+             if (m_studyManager)
+                 for (const studies::StudyInstance& inst : m_studyManager->instances)
+                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
+                         return true;
+             return false;
+         },
+         [this] {
+             const auto* r = rows();
+             const uint64_t n = rowCount();
+             return m_lastTradePrice > 0 ? m_lastTradePrice : (r && n ? r[n - 1].ha_close : 0);
+         }},
+        this);
+    connect(m_optionsChain, &ChartOptionsChain::changed, this, [this] { markDirty(); });
+    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
+    m_volCones = std::make_unique<VolConesPainter>();
 
     rebuildWorkspace(false);
     m_framePacing->start();
@@ -282,10 +304,7 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 void ChartCanvasV3::cancelInteractions() {
     endGestureFlags();
     // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
-    m_levelDragMode = 0;
-    m_placing = false;
-    m_placementClicks = 0;
-    m_groupDragCopies.clear();
+    m_drawings->cancelPlacement();
     stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
@@ -339,12 +358,10 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     // A chart never compares with itself.
     if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
         setCompareSymbol(QString());
-    m_greekPts.clear();
-    m_chainSpot = 0;
-    ++m_chainGeneration;
+    m_optionsChain->chartSymbolChanged();
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
-    maybeFetchChain();
+    m_optionsChain->maybeFetchChain();
 }
 
 void ChartCanvasV3::setTimeframe(const QString& timeframe) {

@@ -34,7 +34,6 @@
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
-#include "render/canvas/SparseImage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -73,7 +72,6 @@ enum class ChartPass : uint8_t;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-class PanelDataFetcher;
 struct SessionTemplate;
 
 namespace studies {
@@ -81,9 +79,6 @@ class StudyManager;
 struct InputRow;
 struct StudyComputed;
 struct StudyBench;
-class SwingStructureStudy;
-class SrZonesStudy;
-class SessionLevelsStudy;
 } // namespace studies
 
 // The result of one build job: handed across threads, never changed after the job returns. A
@@ -98,14 +93,11 @@ struct ChartComputedSnapshot {
     bool studyLastClosed = false;
 };
 
-// The options underlying whose chain serves a chart symbol's option studies (futures and
-// indices map to a listed fund; anything else to its upper-cased self).
-QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: the cash close in New York on the date given as epoch
-// seconds at 00:00 UTC; values not above 0 come back unchanged.
-int64_t chainExpiryCloseFor(int64_t expiryDateSec);
-// The service path that asks for an underlying's chain, the symbol percent-encoded.
-QString chainRequestPath(const QString& chainSymbol);
+// The options chain and the painters of the chart-drawn studies (their sections of the chart below).
+class ChartOptionsChain;
+class OptionOverlaysPainter;
+class VolConesPainter;
+struct StudyOverlayFrame;
 
 // The layers of the heat, profile and gamma passes (their section of the chart below).
 class DepthHeatLayer;
@@ -390,8 +382,6 @@ public:
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
-    int levelsPassRunsForTest() const { return m_levelsPassRuns; }
-    int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
@@ -420,9 +410,6 @@ public:
     // The trader's choice, read once from the settings and kept there.
     bool isTrendPanelHidden() const;
     void setTrendPanelHidden(bool hidden);
-    DrawTool drawTool() const { return m_drawTool; }
-    // Sets the tool the way the toolbar does (announcing a change).
-    void setDrawTool(DrawTool tool);
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
@@ -434,7 +421,6 @@ public:
     void drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
-    void drawLevelsThroughLayer(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
     void drawHeaderReadout(SkCanvas* canvas);
@@ -455,7 +441,6 @@ public:
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
     // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
-    using AlertLine = QPair<QString, double>; // (alert id, price)
     const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
     int gexLevelCountForTest() const { return int(m_gexLevels.size()); }
     const QString& gexStatus() const { return m_gexStatus; }
@@ -470,24 +455,7 @@ public:
     // The economic events the flags layer holds (EconFlagsLayer).
     const QList<ChartEconEvent>& econEvents() const;
     uint64_t econGeneration() const;
-    void setLevels(const QList<quorvane::LevelObject>& levels);
-    const QList<LevelObject>& levels() const { return m_levels; }
-    void setAlertLines(const QList<AlertLine>& lines);
-    const QList<AlertLine>& alertLines() const { return m_alertLines; }
-    // The owner's copy of the store's touch statistics for the chart's symbol, by level id.
-    void setLevelTouchSummaries(const QHash<qint64, quorvane::LevelTouchSummary>& summaries);
-    const QHash<qint64, LevelTouchSummary>& levelTouchSummaries() const { return m_levelTouchSummaries; }
-    void selectOnly(qint64 id);
-    void toggleSelect(qint64 id);
-    void clearSelection();
-    // Asks the owner to delete every stored drawing; returns how many ids were asked for.
-    int clearAllDrawings();
-    qint64 primarySelectedId() const { return m_primarySelectedId; }
-    const QSet<qint64>& selectedIds() const { return m_selectedIds; }
-    qint64 hoveredLevelId() const { return m_hoveredLevelId; }
-    uint64_t drawGeneration() const { return m_drawGeneration; }
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
-    uint64_t hoverGeneration() const { return m_hoverGeneration; }
 
     // --- studies: the chart's study list, its off-thread computation and its panes
     // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
@@ -544,66 +512,15 @@ public:
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
     void restoreStudies(const QByteArray& bytes);
 
-    // --- options chain for the option studies (ChartCanvasV3_Chain.cpp)
-    struct GreekPt {
-        double strike = 0;
-        double callDelta = 0;
-        double callVega = 0;
-        double callMid = 0;
-        double putMid = 0;
-        double callIv = 0;
-        double putIv = 0;
-    };
-    bool chainConsumerActive() const;
-    void maybeFetchChain();
-    void onChainFetched(const QByteArray& payload);
-    void onChainFailed(const QString& reason);
-    void reparseChain();
-    const std::vector<GreekPt>& greekPts() const { return m_greekPts; }
-    double chainSpot() const { return m_chainSpot; }
-    int64_t chainExpiryCloseSec() const { return m_chainExpiryCloseSec; }
-    const QString& chainStatus() const { return m_chainStatus; }
-    uint64_t chainGeneration() const { return m_chainGeneration; }
-    QString chainSymbol() const { return m_chainSymbol; }
-    bool chainPollActive() const;
-    PanelDataFetcher* chainFetcher() const { return m_chainFetcher; }
+    // --- the options chain the option studies draw from (ChartOptionsChain)
+    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
 
-    // --- option, volatility, structure and session overlays (ChartCanvasV3_Options.cpp,
-    // _Cones.cpp, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
-    enum PayoffKind : int32_t {
-        LongCall = 1,
-        LongPut,
-        LongStraddle,
-        LongStrangle,
-        BullCallSpread,
-        BearPutSpread,
-        IronCondor
-    };
-    struct BsConeTable {
-        bool valid = false;
-        uint64_t key = 0;
-        double maxAbs = 0;
-        std::vector<float> nowXs, expiryXs;
-    };
-    void drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawVegaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
-    void drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool showDelta, bool showVega);
-    void drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool isLong, double ratio);
-    bool volConeStats(size_t& start, int& count, double& sigma, double& anchor);
-    void drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void drawVolCone(SkCanvas* canvas, const CoordinateMapper& mapper);
-    bool algoConeStats(int model, size_t& start, int& count, double& anchor, const std::vector<double>** cumSigma);
-    void drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    void drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
-    bool sigmaStats(double& stdDev);
-    void drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& mapper);
-    void drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& mapper,
-                            const studies::SwingStructureStudy& study) const;
-    void drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSrZones(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
-    void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& mapper,
-                           const studies::SessionLevelsStudy& study) const;
+    // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
+    // VolConesPainter, StructureOverlays, dispatched from _Structure.cpp), sub-panes and legends
+    // (_StudyPanes.cpp)
+    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
+    // What the chart-drawn studies are handed for the frame as it stands.
+    StudyOverlayFrame overlayFrame() const;
     // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
     void drawStudyOverlays(SkCanvas* canvas);
     void renderOverlayStudies(SkCanvas* canvas) const;
@@ -630,86 +547,15 @@ public:
     // Stands in for a surface that cannot be made (tests of the picture fallback).
     static void setFailSurfacesForTest(bool fail);
 
-    // --- drawings: tools and placement, selection, drags and editors (ChartCanvasV3_Drawing.cpp)
-    // and the passes that paint them (ChartCanvasV3_Levels.cpp)
-    // One painted part of a drawing: part 0 the body; for a zone 1 and 2 its edges, for other
-    // kinds 1 to 3 the anchors. A segment is hit within 5 px, a rectangle when it holds the point.
-    struct LevelHit {
-        double x = 0, y = 0, w = 0, h = 0;
-        qint64 id = 0;
-        int32_t part = 0;
-        bool segment = false;
-        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    };
-    double levelPriceAtY(float y) const;
-    int64_t levelTimeAtX(float x) const;
-    float levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const;
-    // The anchor a click at (x, y) places, with the OHLC magnet; true when it snapped. The
-    // preview calls the same function, so what is shown is what is placed.
-    bool resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const;
-    bool applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const;
-    void applyActiveDrawStyle(LevelObject& obj) const;
-    bool magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const;
-    qint64 levelHitTest(const QPointF& point, int& part) const;
-    void editLevelPrice(const LevelObject& obj);
-    void editTextNote(const LevelObject& obj);
-    void editFibRatios(const LevelObject& obj);
-    void drawLevels(SkCanvas* canvas);
-    void drawPlacementPreview(SkCanvas* canvas);
-    void drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
-                            const LevelObject& obj);
-    void setHoveredLevelForShot(long long id);
-    void computeZigZagPivots(const LevelObject& obj, std::vector<std::pair<uint64_t, double>>& pivots) const;
+    // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
+    // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
+    // drawn-level pass with its pictures (_Levels.cpp), all in ChartCanvasV3Drawings.h
+    class Drawings;
+    Drawings& drawings() { return *m_drawings; }
+    const Drawings& drawings() const { return *m_drawings; }
     // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
     // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
     static int decimalsForTick(double tick);
-    const QList<LevelHit>& levelHits() const { return m_levelHits; }
-    int levelDragMode() const { return m_levelDragMode; }
-    bool isPlacing() const { return m_placing; }
-    int placementClicks() const { return m_placementClicks; }
-    bool isMeasuring() const { return m_measuring; }
-    double measureStartPrice() const { return m_measureStartPrice; }
-    double measureEndPrice() const { return m_measureEndPrice; }
-    // The OHLC magnet as the trader left it (read once from the settings).
-    bool magnetOn() const;
-    void setMagnetOn(bool on);
-    bool magnetSnapShown() const { return m_magnetSnapShown; }
-    QPointF magnetSnapPoint() const { return m_magnetSnapPoint; }
-    QPointF hoverAnchor() const { return m_hoverAnchor; }
-    bool drawingHoverCursor() const { return m_drawingHoverCursor; }
-    // y of an alert line in the last frame, -1 when it was not painted.
-    float alertLineYForTest(const QString& alertId) const;
-    // The toolbar strip's controls in the last painted chrome: [left, right] per segment, -1 when
-    // absent.
-    struct ToolbarEdges {
-        float top = -1, bottom = -1;
-        float typeL[4], typeR[4], tfL[6], tfR[6], toolL[14], toolR[14];
-        float studiesL = -1, studiesR = -1;
-        ToolbarEdges() { reset(); }
-        void reset() {
-            top = bottom = studiesL = studiesR = -1;
-            for (float* a : {typeL, typeR})
-                for (int i = 0; i < 4; ++i)
-                    a[i] = -1;
-            for (float* a : {tfL, tfR})
-                for (int i = 0; i < 6; ++i)
-                    a[i] = -1;
-            for (float* a : {toolL, toolR})
-                for (int i = 0; i < 14; ++i)
-                    a[i] = -1;
-        }
-    };
-    const ToolbarEdges& toolbarEdges() const { return m_toolbar; }
-    // Stands in for the modal editors' dialogs in tests; null restores the real ones.
-    struct PromptSeam {
-        std::function<double(const QString& title, const QString& label, double value, double min, double max,
-                             int decimals, bool* ok)>
-            getDouble;
-        std::function<QString(const QString& title, const QString& label, const QString& text, bool* ok)> getText;
-        std::function<int(const QString& title, const QString& label, int value, int min, int max, bool* ok)> getInt;
-    };
-    static void setPromptSeamForTest(const PromptSeam* seam);
-    static const PromptSeam* promptSeam();
     void setCompareSymbol(const QString& symbol);
     QString compareSymbol() const;
     void setCompareSpreadEnabled(bool on);
@@ -870,7 +716,7 @@ private:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
+    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     // A gesture moves the view: the layer is shown from the motion picture.
     bool motionGesture() const;
     // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
@@ -887,17 +733,6 @@ private:
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
-    // Drawing gestures; each returns true when it took the event.
-    bool drawingPress(QMouseEvent* event, const QPoint& at);
-    bool drawingMove(QMouseEvent* event, const QPoint& at);
-    bool drawingRelease(const QPoint& at);
-    bool drawingDoubleClick(const QPoint& at, const QPoint& globalAt);
-    void drawingHover(const QPoint& at);
-    bool drawingKey(QKeyEvent* event);
-    bool toolbarPress(const QPoint& at);
-    void buildAndRequest(LevelObject obj);
-    void drawToolbarStrip(SkCanvas* canvas);
-    float gannUnit() const;
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -953,12 +788,6 @@ private:
     QList<QPointF> m_gexTopStrikes;
     GexSummary m_gexSummary;
     QList<ChartPeriodLevel> m_periodLevels;
-    QList<LevelObject> m_levels;
-    QList<AlertLine> m_alertLines;
-    QHash<qint64, LevelTouchSummary> m_levelTouchSummaries;
-    qint64 m_primarySelectedId = 0;
-    QSet<qint64> m_selectedIds;
-    qint64 m_hoveredLevelId = 0;
     CompareLayer* m_compareLayer = nullptr; // owned by m_layers, as is the spread pane's layer
     void feedCompare();
     void layoutComparePane();
@@ -970,39 +799,13 @@ private:
     std::unique_ptr<VolumeProfileLayer> m_profileLayer;
     std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
     uint64_t m_periodLevelsGeneration = 0;
-    uint64_t m_drawGeneration = 0;
-    uint64_t m_hoverGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
     bool m_sessionStatsEnabled = true;
     bool m_priceLimitsEnabled = false;
     bool m_areaFillEnabled = false;
     bool m_chromeLocked = false;
     bool m_datesHidden = false;
-    DrawTool m_drawTool = DrawTool::None;
-    // Drawing gestures and placement.
-    int m_levelDragMode = 0;
-    QPoint m_dragPressPoint;
-    double m_dragAnchorPrice = 0;
-    bool m_placing = false;
-    double m_anchor1Price = 0, m_anchor2Price = 0;
-    int64_t m_anchor1Ms = 0, m_anchor2Ms = 0;
-    int m_placementClicks = 0;
-    bool m_measuring = false;
-    double m_measureStartPrice = 0, m_measureEndPrice = 0;
-    int64_t m_measureStartMs = 0, m_measureEndMs = 0;
-    mutable bool m_magnetOn = true, m_magnetLoaded = false;
-    mutable QPointF m_magnetSnapPoint{-1, -1};
-    mutable bool m_magnetSnapShown = false;
-    QPointF m_hoverAnchor{-1, -1};
-    bool m_drawingHoverCursor = false;
-    QPointF m_marqueeCorner;
-    double m_dragPriceOffsets[2] = {0, 0};
-    int64_t m_dragTimeOffset = 0;
-    LevelObject m_dragOriginal;
-    QHash<qint64, LevelObject> m_groupDragCopies;
-    QList<LevelHit> m_levelHits;
-    QHash<QString, float> m_alertLineY;
-    ToolbarEdges m_toolbar;
+    std::unique_ptr<Drawings> m_drawings;
 
     // 10. Series style and theme
     ChartType m_chartType = ChartType::Candles;
@@ -1098,36 +901,7 @@ private:
 
     // 12. Layer caches
     std::unique_ptr<FrameCaches> m_frameCaches;
-    // The raster right after the drawn-level pass, so that a crosshair move repaints only what
-    // follows the pass instead of every drawing again.
-    sk_sp<SkImage> m_levelsSnapshot;
-    uint64_t m_levelsKey = 0;
-    // The drawings alone on a transparent layer, so that a tick moving the forming candle under
-    // them composes the layer again instead of painting every drawing.
-    sk_sp<SkImage> m_drawingsLayer;
-    uint64_t m_drawingsKey = 0;
-    // While the chart is dragged or flung the drawings are not painted again every frame: those
-    // tied to times move with the bars as a shifted image, those spanning the plot (levels,
-    // zones, alert lines) keep their x, and both follow the price axis. The view at rest paints
-    // them once more.
-    enum class LevelsPart : uint8_t { All, Spanning, Anchored };
-    LevelsPart m_levelsPart = LevelsPart::All;
-    struct PanDrawings {
-        SparseImage spanning, anchored;
-        SparseImage together; // both parts in one, while they move alike (a drag of the price axis)
-        uint64_t key = 0;
-        CoordinateMapper mapper;
-        QList<LevelHit> spanningHits, anchoredHits;
-        QHash<QString, float> alertY;
-    };
-    PanDrawings m_panDrawings;
-    int m_drawingsShiftedFrames = 0;
-    uint64_t computeDrawingsContentKey() const;
-    bool drawLevelsShifted(SkCanvas* canvas);
-    sk_sp<SkImage> paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse);
-    bool levelsPartTakes(LevelKind kind) const;
-    bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
-    int m_levelsPassRuns = 0;
+    bool m_tailFromLevels = false; // the raster already holds the drawings' levels snapshot
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
@@ -1197,41 +971,11 @@ private:
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    double spotPrice() const;
 
-    // 16. Options chain and the option overlays' caches
-    std::vector<GreekPt> m_greekPts;
-    double m_chainSpot = 0;
-    int64_t m_chainExpiryCloseSec = 0;
-    QString m_chainStatus;
-    uint64_t m_chainGeneration = 0;
-    QString m_chainSymbol;
-    PanelDataFetcher* m_chainFetcher = nullptr;
-    QTimer* m_chainPollTimer = nullptr;
-    bool m_payoffCacheValid = false;
-    uint64_t m_payoffCacheKey = 0;
-    double m_payoffMaxAbsPnl = 0;
-    BsConeTable m_deltaConeCache, m_vegaConeCache;
-    struct VolConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        bool valid = false;
-        double sigma = 0, anchor = 0;
-    } m_volConeCache;
-    struct AlgoConeCache {
-        uint64_t generation = ~0ull, window = 0;
-        int32_t model = -1;
-        bool valid = false;
-        double anchor = 0;
-        std::vector<double> cumSigma;
-    } m_algoConeCache;
-    struct SigmaStatsCache {
-        uint64_t generation = ~0ull, first = 0, count = 0;
-        bool valid = false;
-        double stdDev = 0;
-    } m_sigmaStatsCache;
-    mutable bool m_recordingLeanLayer = false;
-    void connectChainFeed();
-    float optionTitleBaseline() const;
+    // 16. Options chain and the painters of the chart-drawn studies
+    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
+    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
+    std::unique_ptr<VolConesPainter> m_volCones;
 
     // 13, 14. GPU and frame pacing
     std::unique_ptr<FramePacing> m_framePacing;

@@ -4,7 +4,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartFrameKey.h"
+#include "chart/FrameKey.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -80,19 +80,19 @@ void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
 const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
     if (!chartLayerPictureCache && layerRecorded) {
         const SkRect bounds = SkRect::MakeWH(float(std::max(m_chart.width(), 1)), float(std::max(m_chart.height(), 1)));
-        const double recordStarted = chartFrameMonotonicMs();
+        const double recordStarted = FramePacing::clockMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
         if (m_chart.m_visibleCount > 0)
             m_chart.recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
-        m_chart.m_framePacing->perf.recordNs += (chartFrameMonotonicMs() - recordStarted) * 1e6;
+        m_chart.m_framePacing->perf.recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
     }
     return chartLayerPictureCache;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
-    ChartFrameKey k;
+    FrameKey k;
     k.add(uint64_t(m_chart.m_canvasWidth))
         .add(uint64_t(m_chart.m_canvasHeight))
         .add(uint64_t(int64_t(m_chart.m_rasterScale * 1000)));
@@ -209,7 +209,7 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
     chartLayerImage.reset();
     if (!layerRecorded)
         return;
-    const double rasterStarted = chartFrameMonotonicMs();
+    const double rasterStarted = FramePacing::clockMs();
     chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
@@ -220,7 +220,7 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
         rasterGeomSig = currentRasterGeomSig();
     if (chartLayerImage)
         ++m_chart.m_framePacing->perf.imgRaster;
-    m_chart.m_framePacing->perf.rasterNs += (chartFrameMonotonicMs() - rasterStarted) * 1e6;
+    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - rasterStarted) * 1e6;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
@@ -228,7 +228,7 @@ uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ?
 
 // What the motion picture shows, leaving out where the view is.
 uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
-    ChartFrameKey key;
+    FrameKey key;
     key.add(uint64_t(m_chart.m_canvasWidth))
         .add(uint64_t(m_chart.m_canvasHeight))
         .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
@@ -302,12 +302,12 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     layerPriceHi = m_chart.m_shownPriceHi = hi;
     layerMapper = wide;
     motionRaster = true;
-    const double started = chartFrameMonotonicMs();
+    const double started = FramePacing::clockMs();
     motionLayer->repaint(key, wide, area, m_chart.m_rasterScale, [this, &wide](SkCanvas* c) {
         if (m_chart.m_visibleCount > 0)
             m_chart.recordChartLayer(c, wide);
     });
-    m_chart.m_framePacing->perf.rasterNs += (chartFrameMonotonicMs() - started) * 1e6;
+    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - started) * 1e6;
     motionRaster = false;
     m_chart.m_visibleFirst = saved.first;
     m_chart.m_visibleCount = saved.count;

@@ -2,8 +2,9 @@
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
 
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartFrameKey.h"
+#include "chart/FrameKey.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "render/canvas/SkImage.h"
@@ -54,7 +55,7 @@ void ChartCanvasV3::onGpuUnavailable() { m_framePacing->gpuUnavailable(); }
 // later when the timer comes round. The timer then counts its next interval from here, so
 // frames are still asked for at most once per interval.
 void ChartCanvasV3::FramePacing::tickNowForPrints() {
-    if (!frameTimer || !frameDirty || chartFrameMonotonicMs() - lastFrameAskedAt < frameIntervalMs)
+    if (!frameTimer || !frameDirty || clockMs() - lastFrameAskedAt < frameIntervalMs)
         return;
     frameTimer->start(frameIntervalMs);
     tick();
@@ -97,7 +98,7 @@ void ChartCanvasV3::FramePacing::tick() {
     if (cursorDirty && !frameDirty && !repaintAgain && !running && !gpuActive && !fullPresent) {
         cursorDirty = false;
         ++framesRequested;
-        lastFrameAskedAt = chartFrameMonotonicMs();
+        lastFrameAskedAt = clockMs();
         if (m_chart.m_frameCaches->chartLayerImage)
             m_chart.update(cursorDamageRegion());
         else
@@ -107,7 +108,7 @@ void ChartCanvasV3::FramePacing::tick() {
     frameDirty = false;
     cursorDirty = false;
     ++framesRequested;
-    lastFrameAskedAt = chartFrameMonotonicMs();
+    lastFrameAskedAt = clockMs();
     // A frame at rest on the CPU (a print, the clock) is composed here, and only where the
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
@@ -260,7 +261,7 @@ void ChartCanvasV3::FramePacing::gpuUnavailable() {
     m_chart.m_frameCaches->frameHash = 0;
     m_chart.m_frameCaches->baseKey = 0;
     m_chart.m_frameCaches->baseSnapshot.reset();
-    m_chart.m_levelsSnapshot.reset();
+    m_chart.m_drawings->dropLevelsSnapshot();
     m_chart.markDirty();
     m_chart.update();
 }

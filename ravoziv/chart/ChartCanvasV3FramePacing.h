@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -24,6 +25,12 @@ public:
     explicit FramePacing(ChartCanvasV3& chart);
     FramePacing(const FramePacing&) = delete;
     FramePacing& operator=(const FramePacing&) = delete;
+
+    // Milliseconds of the steady clock, which frame timings and the tick's pacing are taken with.
+    static double clockMs() {
+        using namespace std::chrono;
+        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    }
 
     // --- the tick
     // Starts the timer at the display's interval.

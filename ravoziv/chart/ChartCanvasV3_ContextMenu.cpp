@@ -2,6 +2,7 @@
 // gets its own menu, anything else the chart's menu. Also the symbol picker the header label and
 // the menu open for this chart alone.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -14,36 +15,18 @@ namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
     emit activated();
-    if (m_panActive || m_priceAxisDragActive || m_verticalPanActive || m_levelDragMode != 0) {
+    if (m_panActive || m_priceAxisDragActive || m_verticalPanActive || m_drawings->levelDragMode() != 0) {
         m_panActive = false;
         m_priceAxisDragActive = false;
         m_verticalPanActive = false;
-        m_levelDragMode = 0;
-        m_groupDragCopies.clear();
+        m_drawings->endDrag();
         unsetCursor();
         applyPendingWorkspace();
     }
     const QPoint pos = event->pos();
-    if (levelsEnabled) {
-        int part = 0;
-        const qint64 id = levelHitTest(QPointF(pos), part);
-        for (const LevelObject& o : std::as_const(m_levels)) {
-            if (id == 0 || o.id != id)
-                continue;
-            const LevelObject hit = o;
-            if (m_selectedIds.size() >= 2 && m_selectedIds.contains(id)) {
-                // The group stays selected; the clicked drawing leads it.
-                m_primarySelectedId = id;
-                ++m_drawGeneration;
-                markDirty();
-            } else {
-                selectOnly(id);
-            }
-            update();
-            showLevelContextMenu(hit, event->globalPos());
-            event->accept();
-            return;
-        }
+    if (levelsEnabled && m_drawings->contextMenuAt(pos, event->globalPos())) {
+        event->accept();
+        return;
     }
     const ChartContextMenu::Click click = ChartContextMenu::measure(*this, pos, event->globalPos());
     std::unique_ptr<QMenu> menu = ChartContextMenu::build(*this, click);

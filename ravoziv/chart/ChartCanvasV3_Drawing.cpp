@@ -2,7 +2,7 @@
 // the Shift constraint), selection by click and marquee, drags of bodies, edges and anchors,
 // the double-click editors and the keys that cancel or delete. The chart never writes the store:
 // it raises requests and shows what its owner pushes back with `setLevels`.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -24,7 +24,7 @@
 namespace quorvane {
 namespace {
 
-const ChartCanvasV3::PromptSeam* gDrawPromptSeam = nullptr;
+const ChartCanvasV3::Drawings::PromptSeam* gDrawPromptSeam = nullptr;
 
 bool drawIsTwoClick(ChartCanvasV3::DrawTool t) {
     using T = ChartCanvasV3::DrawTool;
@@ -50,9 +50,109 @@ double drawPointSegmentDist(double px, double py, double x1, double y1, double x
 
 } // namespace
 
-void ChartCanvasV3::setPromptSeamForTest(const PromptSeam* seam) { gDrawPromptSeam = seam; }
+void ChartCanvasV3::Drawings::setPromptSeamForTest(const PromptSeam* seam) { gDrawPromptSeam = seam; }
 
-const ChartCanvasV3::PromptSeam* ChartCanvasV3::promptSeam() { return gDrawPromptSeam; }
+const ChartCanvasV3::Drawings::PromptSeam* ChartCanvasV3::Drawings::promptSeam() { return gDrawPromptSeam; }
+
+ChartCanvasV3::Drawings::Drawings(ChartCanvasV3& chart) : m_chart(chart) {}
+
+// ---------------------------------------------------------------- what the owner pushes
+
+void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
+    m_levels = levels;
+    ++m_chart.m_sceneObjectsGeneration;
+    ++m_drawGeneration;
+    if (m_primarySelectedId != 0 || m_hoveredLevelId != 0 || !m_selectedIds.isEmpty()) {
+        QSet<qint64> present;
+        for (const LevelObject& o : m_levels)
+            present.insert(o.id);
+        if (!present.contains(m_primarySelectedId))
+            m_primarySelectedId = 0;
+        if (!present.contains(m_hoveredLevelId))
+            m_hoveredLevelId = 0;
+        for (auto it = m_selectedIds.begin(); it != m_selectedIds.end();)
+            it = present.contains(*it) ? std::next(it) : m_selectedIds.erase(it);
+        if (m_primarySelectedId == 0 && !m_selectedIds.isEmpty())
+            m_primarySelectedId = *m_selectedIds.cbegin();
+    }
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Drawings::setAlertLines(const QList<AlertLine>& lines) {
+    m_alertLines = lines;
+    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Drawings::setLevelTouchSummaries(const QHash<qint64, LevelTouchSummary>& summaries) {
+    m_levelTouchSummaries = summaries;
+    ++m_drawGeneration;
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Drawings::selectOnly(qint64 id) {
+    m_primarySelectedId = id;
+    m_selectedIds.clear();
+    if (id != 0)
+        m_selectedIds.insert(id);
+    ++m_drawGeneration;
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Drawings::toggleSelect(qint64 id) {
+    if (id == 0)
+        return;
+    if (m_selectedIds.remove(id)) {
+        if (m_primarySelectedId == id)
+            m_primarySelectedId = m_selectedIds.isEmpty() ? 0 : *m_selectedIds.cbegin();
+    } else {
+        m_selectedIds.insert(id);
+        m_primarySelectedId = id;
+    }
+    ++m_drawGeneration;
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Drawings::clearSelection() {
+    if (m_primarySelectedId == 0 && m_selectedIds.isEmpty())
+        return;
+    m_primarySelectedId = 0;
+    m_selectedIds.clear();
+    ++m_drawGeneration;
+    m_chart.markDirty();
+}
+
+int ChartCanvasV3::Drawings::clearAllDrawings() {
+    if (!m_chart.levelsEnabled || m_chart.m_chromeLocked || m_levels.isEmpty())
+        return 0;
+    QList<qint64> ids;
+    for (const LevelObject& o : m_levels)
+        if (o.id > 0)
+            ids.append(o.id);
+    if (ids.isEmpty())
+        return 0;
+    clearSelection();
+    ++m_drawGeneration;
+    m_chart.markDirty();
+    m_chart.update();
+    // The chart keeps showing the drawings until the owner has deleted them and pushes the
+    // new list back.
+    if (ids.size() == 1)
+        emit m_chart.levelDeleteRequested(ids.front());
+    else
+        emit m_chart.levelDeleteBatchRequested(ids);
+    return int(ids.size());
+}
+
+bool ChartCanvasV3::Drawings::clearHover() {
+    if (m_hoveredLevelId == 0)
+        return false;
+    m_hoveredLevelId = 0;
+    ++m_hoverGeneration;
+    return true;
+}
+
+// ---------------------------------------------------------------- tools and placement
 
 int ChartCanvasV3::decimalsForTick(double tick) {
     if (!(tick > 0))
@@ -68,7 +168,20 @@ int ChartCanvasV3::decimalsForTick(double tick) {
     return 2;
 }
 
-bool ChartCanvasV3::magnetOn() const {
+void ChartCanvasV3::Drawings::setDrawTool(DrawTool tool) {
+    if (tool == m_drawTool)
+        return;
+    m_drawTool = tool;
+    m_placing = false;
+    m_placementClicks = 0;
+    m_measuring = false;
+    ++m_drawGeneration;
+    m_chart.markDirty();
+    m_chart.update();
+    emit m_chart.drawToolChanged(tool);
+}
+
+bool ChartCanvasV3::Drawings::magnetOn() const {
     if (!m_magnetLoaded) {
         m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
         m_magnetLoaded = true;
@@ -76,7 +189,7 @@ bool ChartCanvasV3::magnetOn() const {
     return m_magnetOn;
 }
 
-void ChartCanvasV3::setMagnetOn(bool on) {
+void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
     m_magnetOn = on;
     m_magnetLoaded = true;
     QSettings().setValue(QStringLiteral("chart/magnet_ohlc"), on);
@@ -84,55 +197,55 @@ void ChartCanvasV3::setMagnetOn(bool on) {
 
 // ---------------------------------------------------------------- geometry of drawings
 
-double ChartCanvasV3::levelPriceAtY(float y) const {
-    if (!(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo) || y < m_plotTop || y > m_plotTop + m_plotHeight)
+double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
+    if (!(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo) || y < m_chart.m_plotTop || y > m_chart.m_plotTop + m_chart.m_plotHeight)
         return 0;
-    const float lo = float(m_shownPriceLo), hi = float(m_shownPriceHi);
-    if (m_priceScaleInverted)
-        y = 2 * m_plotTop + m_plotHeight - y;
-    const float t = (y - m_plotTop) / m_plotHeight;
+    const float lo = float(m_chart.m_shownPriceLo), hi = float(m_chart.m_shownPriceHi);
+    if (m_chart.m_priceScaleInverted)
+        y = 2 * m_chart.m_plotTop + m_chart.m_plotHeight - y;
+    const float t = (y - m_chart.m_plotTop) / m_chart.m_plotHeight;
     double price;
-    if (m_priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
+    if (m_chart.m_priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
         const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
         price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
     } else {
         price = double(hi) - double(t) * std::max(double(hi) - double(lo), 1e-9);
     }
-    if (m_tickSize > 0)
-        price = m_tickSize * std::round(price / m_tickSize);
+    if (m_chart.m_tickSize > 0)
+        price = m_chart.m_tickSize * std::round(price / m_chart.m_tickSize);
     return price;
 }
 
-int64_t ChartCanvasV3::levelTimeAtX(float x) const {
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (!r || count == 0 || m_visibleCount == 0)
+int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
+    if (!r || count == 0 || m_chart.m_visibleCount == 0)
         return 0;
     const float s =
-        m_viewport.barWidth > 0 ? m_viewport.barWidth : m_plotWidth / float(std::max<uint64_t>(m_visibleCount, 1));
-    const double p = m_viewport.position() + (x - m_plotLeft) / std::max(double(s), 1e-4);
+        m_chart.m_viewport.barWidth > 0 ? m_chart.m_viewport.barWidth : m_chart.m_plotWidth / float(std::max<uint64_t>(m_chart.m_visibleCount, 1));
+    const double p = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
-    idx = std::min({idx, m_visibleFirst + m_visibleCount - 1, count - 1});
-    return rowTimeMs(r[idx].time);
+    idx = std::min({idx, m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
+    return m_chart.rowTimeMs(r[idx].time);
 }
 
-float ChartCanvasV3::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
+float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
     float x = 0;
-    if (timeMs >= 1 && externalTimeToX(timeMs, mapper, x)) {
+    if (timeMs >= 1 && m_chart.externalTimeToX(timeMs, mapper, x)) {
         inside = true;
         return x;
     }
     inside = false;
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (!r || count == 0 || m_visibleCount == 0)
-        return m_plotLeft;
-    const uint64_t f = m_visibleFirst, l = std::min(f + m_visibleCount - 1, count - 1);
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
+    if (!r || count == 0 || m_chart.m_visibleCount == 0)
+        return m_chart.m_plotLeft;
+    const uint64_t f = m_chart.m_visibleFirst, l = std::min(f + m_chart.m_visibleCount - 1, count - 1);
     const auto xAt = [&](uint64_t i) {
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
     };
     const float xf = xAt(f);
-    const int64_t tf = rowTimeMs(r[f].time), tl = rowTimeMs(r[l].time);
+    const int64_t tf = m_chart.rowTimeMs(r[f].time), tl = m_chart.rowTimeMs(r[l].time);
     if (l <= f || tl <= tf)
         return xf;
     return float(xf + (double(timeMs - tf) / double(tl - tf)) * (xAt(l) - xf));
@@ -140,18 +253,18 @@ float ChartCanvasV3::levelTimeToXUnclamped(long long timeMs, const CoordinateMap
 
 // ---------------------------------------------------------------- placement anchor
 
-bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
+bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
                                           float& sy) const {
     price = levelPriceAtY(y);
     timeMs = 0;
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (r && count > 0 && m_visibleCount > 0) {
-        const float w = m_viewport.slotWidth(m_plotWidth);
-        const double f = m_viewport.position() + (x - m_plotLeft) / std::max(double(w), 0.0001);
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
+    if (r && count > 0 && m_chart.m_visibleCount > 0) {
+        const float w = m_chart.m_viewport.slotWidth(m_chart.m_plotWidth);
+        const double f = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(w), 0.0001);
         const uint64_t row =
-            std::min({uint64_t(std::floor(std::max(0.0, f))), m_visibleFirst + m_visibleCount - 1, count - 1});
-        timeMs = rowTimeMs(r[row].time);
+            std::min({uint64_t(std::floor(std::max(0.0, f))), m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
+        timeMs = m_chart.rowTimeMs(r[row].time);
     }
     sx = x;
     sy = y;
@@ -159,10 +272,10 @@ bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64
     m_magnetSnapPoint = QPointF(-1, -1);
     // Read once per chart: pointer moves never touch the settings store.
     if (!magnetOn() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
-        m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo))
+        m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo))
         return false;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const uint64_t last = std::min(count - 1, m_visibleFirst + m_visibleCount - 1);
+    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    const uint64_t last = std::min(count - 1, m_chart.m_visibleFirst + m_chart.m_visibleCount - 1);
     const double pos = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t row = std::min(uint64_t(std::floor(std::max(0.0, pos))), last);
     double best = 144; // a 12 px radius, squared
@@ -183,7 +296,7 @@ bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64
                 best = d2;
                 found = true;
                 bestPrice = p;
-                bestTime = rowTimeMs(r[i].time);
+                bestTime = m_chart.rowTimeMs(r[i].time);
                 bx = cx;
                 by = cy;
             }
@@ -200,12 +313,12 @@ bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64
     return true;
 }
 
-bool ChartCanvasV3::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
+bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
     if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
-        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_visibleCount == 0 || !(m_plotHeight > 0) ||
-        !(m_shownPriceHi > m_shownPriceLo))
+        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) ||
+        !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo))
         return false;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
     bool inside = false;
     const float ax = levelTimeToXUnclamped(m_anchor1Ms, m, inside);
     const float ay = m.priceToY(m_anchor1Price);
@@ -220,8 +333,8 @@ bool ChartCanvasV3::applyShiftConstraint(float x, float y, double& price, int64_
         nx = ax + (x >= ax ? d : -d);
         ny = ay + (y >= ay ? d : -d);
     }
-    nx = std::clamp(nx, m_plotLeft, m_plotLeft + m_plotWidth);
-    ny = std::clamp(ny, m_plotTop, m_plotTop + m_plotHeight);
+    nx = std::clamp(nx, m_chart.m_plotLeft, m_chart.m_plotLeft + m_chart.m_plotWidth);
+    ny = std::clamp(ny, m_chart.m_plotTop, m_chart.m_plotTop + m_chart.m_plotHeight);
     const double p = levelPriceAtY(ny);
     if (!(p > 0))
         return false;
@@ -234,40 +347,40 @@ bool ChartCanvasV3::applyShiftConstraint(float x, float y, double& price, int64_
     return true;
 }
 
-void ChartCanvasV3::applyActiveDrawStyle(LevelObject& obj) const {
+void ChartCanvasV3::Drawings::applyActiveDrawStyle(LevelObject& obj) const {
     const DrawingStylePreset style = DrawingStylePresets::active();
     obj.colorIndex = style.colorIndex;
     obj.lineWidth = style.lineWidth;
     obj.lineStyle = style.lineStyle;
 }
 
-bool ChartCanvasV3::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
+bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
     price = 0;
     snapped = matched = false;
-    const auto* r = rows();
-    const uint64_t count = rowCount();
-    if (!r || count == 0 || m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo) ||
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
+    if (!r || count == 0 || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo) ||
         row >= count)
         return false;
     const double h = r[row].ha_high;
     if (!(h > 0))
         return false;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
     const float x = m.xForRow(double(row)), y = m.priceToY(h);
-    if (x < m_plotLeft || x > m_plotLeft + m_plotWidth || y < m_plotTop || y > m_plotTop + m_plotHeight)
+    if (x < m_chart.m_plotLeft || x > m_chart.m_plotLeft + m_chart.m_plotWidth || y < m_chart.m_plotTop || y > m_chart.m_plotTop + m_chart.m_plotHeight)
         return false;
     int64_t t = 0;
     float sx = 0, sy = 0;
     snapped = resolvePlacementPoint(x + 2, y + 3, price, t, sx, sy);
-    matched = std::abs(price - h) <= std::max(m_tickSize / 2, 1e-6) && t == rowTimeMs(r[row].time);
+    matched = std::abs(price - h) <= std::max(m_chart.m_tickSize / 2, 1e-6) && t == m_chart.rowTimeMs(r[row].time);
     return true;
 }
 
-float ChartCanvasV3::gannUnit() const {
-    const auto* r = rows();
-    const uint64_t count = rowCount();
+float ChartCanvasV3::Drawings::gannUnit() const {
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
     if (r && count > 0) {
-        const uint64_t end = std::min(m_visibleFirst + m_visibleCount, count);
+        const uint64_t end = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
         const uint64_t begin = end > 14 ? end - 14 : 0;
         double sum = 0;
         for (uint64_t i = begin; i < end; ++i)
@@ -276,20 +389,20 @@ float ChartCanvasV3::gannUnit() const {
         if (mean > 0)
             return float(mean);
     }
-    return m_visibleCount > 0 ? float((m_shownPriceHi - m_shownPriceLo) / double(m_visibleCount)) : 0.0f;
+    return m_chart.m_visibleCount > 0 ? float((m_chart.m_shownPriceHi - m_chart.m_shownPriceLo) / double(m_chart.m_visibleCount)) : 0.0f;
 }
 
 // ---------------------------------------------------------------- building a drawing
 
-void ChartCanvasV3::buildAndRequest(LevelObject obj) {
+void ChartCanvasV3::Drawings::buildAndRequest(LevelObject obj) {
     applyActiveDrawStyle(obj);
-    emit levelCreateRequested(obj);
+    emit m_chart.levelCreateRequested(obj);
     setDrawTool(DrawTool::Select);
 }
 
 // ---------------------------------------------------------------- hit test
 
-qint64 ChartCanvasV3::levelHitTest(const QPointF& point, int& part) const {
+qint64 ChartCanvasV3::Drawings::levelHitTest(const QPointF& point, int& part) const {
     part = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (const LevelHit& h : m_levelHits) {
@@ -311,11 +424,45 @@ qint64 ChartCanvasV3::levelHitTest(const QPointF& point, int& part) const {
 
 // ---------------------------------------------------------------- press
 
-bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
-    if (!levelsEnabled || m_drawTool == DrawTool::None)
+void ChartCanvasV3::Drawings::endDrag() {
+    m_levelDragMode = 0;
+    m_groupDragCopies.clear();
+}
+
+void ChartCanvasV3::Drawings::cancelPlacement() {
+    m_levelDragMode = 0;
+    m_placing = false;
+    m_placementClicks = 0;
+    m_groupDragCopies.clear();
+}
+
+bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& globalAt) {
+    int part = 0;
+    const qint64 id = levelHitTest(QPointF(pos), part);
+    for (const LevelObject& o : std::as_const(m_levels)) {
+        if (id == 0 || o.id != id)
+            continue;
+        const LevelObject hit = o;
+        if (m_selectedIds.size() >= 2 && m_selectedIds.contains(id)) {
+            // The group stays selected; the clicked drawing leads it.
+            m_primarySelectedId = id;
+            ++m_drawGeneration;
+            m_chart.markDirty();
+        } else {
+            selectOnly(id);
+        }
+        m_chart.update();
+        m_chart.showLevelContextMenu(hit, globalAt);
+        return true;
+    }
+    return false;
+}
+
+bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
+    if (!m_chart.levelsEnabled || m_drawTool == DrawTool::None)
         return false;
-    if (at.x() < m_plotLeft || at.x() > m_plotLeft + m_plotWidth || at.y() < m_plotTop ||
-        at.y() > m_plotTop + m_plotHeight)
+    if (at.x() < m_chart.m_plotLeft || at.x() > m_chart.m_plotLeft + m_chart.m_plotWidth || at.y() < m_chart.m_plotTop ||
+        at.y() > m_chart.m_plotTop + m_chart.m_plotHeight)
         return false;
     double price = 0;
     int64_t t = 0;
@@ -323,10 +470,10 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
     resolvePlacementPoint(float(at.x()), float(at.y()), price, t, sx, sy);
     applyShiftConstraint(float(at.x()), float(at.y()), price, t, sx, sy);
     const Qt::KeyboardModifiers mods = event->modifiers();
-    m_mouse = at;
+    m_chart.m_mouse = at;
 
     LevelObject obj;
-    obj.symbol = m_symbol;
+    obj.symbol = m_chart.m_symbol;
     switch (m_drawTool) {
     case DrawTool::Select: {
         int part = 0;
@@ -343,7 +490,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
         }
         if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
             toggleSelect(id);
-            m_gestureMoved = false;
+            m_chart.m_gestureMoved = false;
             return true;
         }
         const bool wasSelected = id == m_primarySelectedId || m_selectedIds.contains(id);
@@ -354,9 +501,9 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
         if (!wasSelected) {
             // A first click only selects; the next press on it drags.
             logFormatted(LogLevel::Debug, "chartv3 press: level select (id={})", id);
-            m_gestureMoved = false;
+            m_chart.m_gestureMoved = false;
             ++m_drawGeneration;
-            markDirty();
+            m_chart.markDirty();
             return true;
         }
         const LevelObject* found = nullptr;
@@ -365,7 +512,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
                 found = &o;
         if (!found) {
             ++m_drawGeneration;
-            markDirty();
+            m_chart.markDirty();
             return true;
         }
         const double p = levelPriceAtY(float(at.y()));
@@ -388,7 +535,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
                     m_groupDragCopies.insert(o.id, o);
         }
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
         return true;
     }
     case DrawTool::Zone:
@@ -403,7 +550,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
         m_levelDragMode = 2;
         m_dragPressPoint = at;
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
         return true;
     default:
         break;
@@ -441,7 +588,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
             obj.price1 = price;
             obj.alertArmed = false;
             if (m_drawTool == DrawTool::PriceLabel)
-                obj.note = QString::number(price, 'f', decimalsForTick(m_tickSize));
+                obj.note = QString::number(price, 'f', m_chart.decimalsForTick(m_chart.m_tickSize));
             break;
         case DrawTool::Vertical:
             if (t < 1)
@@ -464,7 +611,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
             m_anchor1Ms = t;
             m_placing = true;
             ++m_drawGeneration;
-            markDirty();
+            m_chart.markDirty();
             return true;
         }
         obj.price1 = m_anchor1Price;
@@ -522,7 +669,7 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
             return true;
         }
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
         return true;
     }
     return false;
@@ -530,28 +677,28 @@ bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
 
 // ---------------------------------------------------------------- moves
 
-bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
+bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 0 || !(event->buttons() & Qt::LeftButton))
         return false;
     if (m_levelDragMode == 1) {
-        m_mouse = at;
+        m_chart.m_mouse = at;
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
         return true;
     }
     if (m_levelDragMode == 2) {
         m_measureEndPrice = levelPriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
-        m_mouse = at;
+        m_chart.m_mouse = at;
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
         return true;
     }
     const int dx = at.x() - m_dragPressPoint.x(), dy = at.y() - m_dragPressPoint.y();
     const bool beyond = std::hypot(double(dx), double(dy)) > 3.0;
     if (m_levelDragMode >= 12 && m_levelDragMode <= 14) {
         if (!beyond) {
-            m_mouse = at;
+            m_chart.m_mouse = at;
             return true;
         }
         if (m_levelDragMode <= 13 && std::abs(dx) > std::abs(dy)) {
@@ -560,7 +707,7 @@ bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
             m_levelDragMode = 0;
             m_groupDragCopies.clear();
             m_drawingHoverCursor = false;
-            startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
+            m_chart.startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
             return true;
         }
         m_levelDragMode = m_levelDragMode == 12 ? 4 : m_levelDragMode == 13 ? 7 : 11;
@@ -569,10 +716,10 @@ bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
         if (m_levelDragMode == 16 && beyond)
             m_levelDragMode = 15;
         m_marqueeCorner = QPointF(at);
-        m_mouse = at;
+        m_chart.m_mouse = at;
         if (m_levelDragMode == 15) {
             ++m_hoverGeneration;
-            markDirty();
+            m_chart.markDirty();
         }
         return true;
     }
@@ -668,30 +815,30 @@ bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
             break;
         }
     }
-    m_mouse = at;
+    m_chart.m_mouse = at;
     ++m_drawGeneration;
-    markDirty();
+    m_chart.markDirty();
     return true;
 }
 
 // ---------------------------------------------------------------- release
 
-bool ChartCanvasV3::drawingRelease(const QPoint& at) {
+bool ChartCanvasV3::Drawings::release(const QPoint& at) {
     const int mode = m_levelDragMode;
     if (mode == 0)
         return false;
     m_levelDragMode = 0;
-    m_gestureMoved = false;
+    m_chart.m_gestureMoved = false;
     if (mode == 1) {
         double p2 = 0;
         int64_t t = 0;
         float sx = 0, sy = 0;
         resolvePlacementPoint(float(at.x()), float(at.y()), p2, t, sx, sy);
         // A zone must be taller than one tick (prices are already on the tick grid).
-        const double tick = m_tickSize > 0 ? m_tickSize : 0;
+        const double tick = m_chart.m_tickSize > 0 ? m_chart.m_tickSize : 0;
         if (m_dragAnchorPrice > 0 && p2 > 0 && std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
             LevelObject obj;
-            obj.symbol = m_symbol;
+            obj.symbol = m_chart.m_symbol;
             obj.kind = LevelKind::Zone;
             obj.price1 = m_dragAnchorPrice;
             obj.price2 = p2;
@@ -719,7 +866,7 @@ bool ChartCanvasV3::drawingRelease(const QPoint& at) {
         m_selectedIds = picked;
         m_primarySelectedId = lastAdded;
         ++m_drawGeneration;
-        markDirty();
+        m_chart.markDirty();
     } else if (mode == 16) {
         ++m_hoverGeneration;
     } else if (mode >= 4 && mode <= 11) {
@@ -735,14 +882,14 @@ bool ChartCanvasV3::drawingRelease(const QPoint& at) {
                 }
             }
             if (!after.isEmpty())
-                emit levelEditBatchRequested(before, after);
+                emit m_chart.levelEditBatchRequested(before, after);
         } else {
             for (const LevelObject& o : m_levels)
                 if (o.id == m_primarySelectedId) {
                     const LevelObject& a = m_dragOriginal;
                     if (o.id != a.id || o.price1 != a.price1 || o.price2 != a.price2 || o.price3 != a.price3 ||
                         o.t1Ms != a.t1Ms || o.t2Ms != a.t2Ms || o.t3Ms != a.t3Ms)
-                        emit levelEditRequested(o);
+                        emit m_chart.levelEditRequested(o);
                     break;
                 }
         }
@@ -752,20 +899,20 @@ bool ChartCanvasV3::drawingRelease(const QPoint& at) {
     }
     if (mode != 15 && mode != 16)
         ++m_drawGeneration;
-    markDirty();
-    update();
+    m_chart.markDirty();
+    m_chart.update();
     return true;
 }
 
 // ---------------------------------------------------------------- hover
 
-void ChartCanvasV3::drawingHover(const QPoint& at) {
-    if (!levelsEnabled)
+void ChartCanvasV3::Drawings::hover(const QPoint& at) {
+    if (!m_chart.levelsEnabled)
         return;
     // The placement preview follows the pointer. It is drawn in the scene tail over the cached
     // base, but its ghost lines reach beyond the crosshair's damage, so the whole frame is shown.
     if (m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None)
-        markDirty();
+        m_chart.markDirty();
     int part = 0;
     const qint64 id = levelHitTest(QPointF(at), part);
     if (id != m_hoveredLevelId ||
@@ -773,23 +920,23 @@ void ChartCanvasV3::drawingHover(const QPoint& at) {
         m_hoveredLevelId = id;
         m_hoverAnchor = QPointF(at);
         ++m_hoverGeneration;
-        markDirty();
+        m_chart.markDirty();
     }
     if (id != 0 && m_drawTool == DrawTool::Select) {
         if (!m_drawingHoverCursor) {
             m_drawingHoverCursor = true;
-            setCursor(Qt::PointingHandCursor);
+            m_chart.setCursor(Qt::PointingHandCursor);
         }
     } else if (m_drawingHoverCursor) {
         m_drawingHoverCursor = false;
-        unsetCursor();
+        m_chart.unsetCursor();
     }
 }
 
 // ---------------------------------------------------------------- double click and editors
 
-bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint& globalAt) {
-    if (!levelsEnabled)
+bool ChartCanvasV3::Drawings::doubleClick(const QPoint& at, const QPoint& globalAt) {
+    if (!m_chart.levelsEnabled)
         return false;
     int part = 0;
     const qint64 id = levelHitTest(QPointF(at), part);
@@ -807,22 +954,22 @@ bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint& globalAt)
         else if (copy.kind == LevelKind::Text)
             editTextNote(copy);
         else // kinds without a direct editor open the drawing's own menu
-            showLevelContextMenu(copy, globalAt);
+            m_chart.showLevelContextMenu(copy, globalAt);
         return true;
     }
     return false;
 }
 
-void ChartCanvasV3::editLevelPrice(const LevelObject& obj) {
+void ChartCanvasV3::Drawings::editLevelPrice(const LevelObject& obj) {
     // The symbol's own decimals: two decimals would round a 6E or ZN level on OK and move it.
-    const int d = decimalsForTick(m_tickSize);
+    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
     const double least = std::pow(10.0, -d);
     bool ok = false;
     const QString title = tr_("Edit Level Price"), label = tr_("Price:");
     const double value =
         gDrawPromptSeam && gDrawPromptSeam->getDouble
             ? gDrawPromptSeam->getDouble(title, label, obj.price1, least, 1e9, d, &ok)
-            : prompt::getDouble(this, title, label, obj.price1, least, 1e9, d, &ok, Qt::WindowFlags(), 1.0);
+            : prompt::getDouble(&m_chart, title, label, obj.price1, least, 1e9, d, &ok, Qt::WindowFlags(), 1.0);
     if (!ok)
         return;
     if (!(value > 0) || !std::isfinite(value)) {
@@ -834,23 +981,23 @@ void ChartCanvasV3::editLevelPrice(const LevelObject& obj) {
         return;
     LevelObject edited = obj;
     edited.price1 = value;
-    emit levelEditRequested(edited);
+    emit m_chart.levelEditRequested(edited);
 }
 
-void ChartCanvasV3::editTextNote(const LevelObject& obj) {
+void ChartCanvasV3::Drawings::editTextNote(const LevelObject& obj) {
     bool ok = false;
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
     const QString text = gDrawPromptSeam && gDrawPromptSeam->getText
                              ? gDrawPromptSeam->getText(title, label, obj.note, &ok)
-                             : prompt::getText(this, title, label, QLineEdit::Normal, obj.note, &ok);
+                             : prompt::getText(&m_chart, title, label, QLineEdit::Normal, obj.note, &ok);
     if (!ok || text.trimmed().isEmpty())
         return;
     LevelObject edited = obj;
     edited.note = text;
-    emit levelEditRequested(edited);
+    emit m_chart.levelEditRequested(edited);
 }
 
-void ChartCanvasV3::editFibRatios(const LevelObject& obj) {
+void ChartCanvasV3::Drawings::editFibRatios(const LevelObject& obj) {
     QJsonObject params;
     if (!obj.paramsJson.isEmpty())
         params = QJsonDocument::fromJson(obj.paramsJson.toUtf8()).object();
@@ -867,7 +1014,7 @@ void ChartCanvasV3::editFibRatios(const LevelObject& obj) {
     const QString initial = shown.join(QStringLiteral(", "));
     const QString answer = gDrawPromptSeam && gDrawPromptSeam->getText
                                ? gDrawPromptSeam->getText(title, label, initial, &ok)
-                               : prompt::getText(this, title, label, QLineEdit::Normal, initial, &ok);
+                               : prompt::getText(&m_chart, title, label, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return;
     const QStringList parts = answer.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -889,27 +1036,27 @@ void ChartCanvasV3::editFibRatios(const LevelObject& obj) {
     LevelObject edited = obj;
     edited.paramsJson =
         params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-    emit levelEditRequested(edited);
+    emit m_chart.levelEditRequested(edited);
 }
 
 // ---------------------------------------------------------------- keys
 
-bool ChartCanvasV3::drawingKey(QKeyEvent* event) {
+bool ChartCanvasV3::Drawings::key(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_primarySelectedId != 0) {
         if (m_selectedIds.size() >= 2) {
             const QList<qint64> ids(m_selectedIds.cbegin(), m_selectedIds.cend());
             clearSelection();
-            update();
-            emit levelDeleteBatchRequested(ids);
+            m_chart.update();
+            emit m_chart.levelDeleteBatchRequested(ids);
         } else {
             const qint64 id = m_primarySelectedId;
             m_primarySelectedId = 0;
             m_selectedIds.clear();
             ++m_drawGeneration;
-            markDirty();
-            update();
-            emit levelDeleteRequested(id);
+            m_chart.markDirty();
+            m_chart.update();
+            emit m_chart.levelDeleteRequested(id);
         }
         event->accept();
         return true;
@@ -928,18 +1075,18 @@ bool ChartCanvasV3::drawingKey(QKeyEvent* event) {
         m_magnetSnapPoint = QPointF(-1, -1);
         m_drawTool = DrawTool::Select;
         ++m_drawGeneration;
-        markDirty();
-        update();
+        m_chart.markDirty();
+        m_chart.update();
         if (toolActive)
-            emit drawToolChanged(DrawTool::Select);
+            emit m_chart.drawToolChanged(DrawTool::Select);
         event->accept();
         return true;
     }
     if (m_levelDragMode == 15 || m_levelDragMode == 16) {
         m_levelDragMode = 0;
         ++m_hoverGeneration;
-        markDirty();
-        update();
+        m_chart.markDirty();
+        m_chart.update();
         event->accept();
         return true;
     }

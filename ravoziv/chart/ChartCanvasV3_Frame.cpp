@@ -1,13 +1,16 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartFrameKey.h"
+#include "chart/FrameKey.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/FrameKey.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
@@ -215,7 +218,7 @@ CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double 
 // ---------------------------------------------------------------- keys
 
 uint64_t ChartCanvasV3::computeBaseKey() const {
-    ChartFrameKey k;
+    FrameKey k;
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
@@ -227,7 +230,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
         }
     }
-    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
+    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gexGeneration);
     k.add(econGeneration()).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
@@ -242,7 +245,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     const uint64_t drawings = computeDrawingsKey();
     if (drawings == 0)
         return 0;
-    ChartFrameKey k;
+    FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
     const FormingBar& f = m_formingBar;
@@ -261,57 +264,16 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
 uint64_t ChartCanvasV3::computeDrawingsKey() const {
-    const uint64_t content = computeDrawingsContentKey();
+    const uint64_t content = m_drawings->contentKey();
     if (content == 0)
         return 0;
-    ChartFrameKey k;
+    FrameKey k;
     k.add(computeBaseKey()).add(content);
     return k.h == 0 ? 1 : k.h;
 }
 
-// What the drawings are and how they look, without where the view is: the part of the key a
-// pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
-uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
-    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
-    if (preview || m_measuring)
-        return 0;
-    ChartFrameKey k;
-    k.flag(levelsEnabled, 0x4C).add(m_drawGeneration).add(m_themeSignature);
-    k.add(uint64_t(width())).add(uint64_t(height())).addD(m_plotLeft).addD(m_plotTop).addD(m_plotWidth);
-    k.addD(m_plotHeight).add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
-    k.add(uint64_t(int(m_priceScaleMode))).flag(m_priceScaleInverted, 0x49).add(m_hoverGeneration);
-    k.addD(m_tickSize).add(uint64_t(m_levels.size()));
-    for (const LevelObject& o : m_levels) {
-        k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
-        k.addD(o.price1).addD(o.price2).addD(o.price3);
-        k.add(uint64_t(o.t1Ms)).add(uint64_t(o.t2Ms)).add(uint64_t(o.t3Ms));
-        k.add(uint64_t(int64_t(o.colorIndex))).flag(o.muted, 0x4D).flag(o.alertArmed, 0x41);
-        k.add(qHash(o.note)).add(qHash(o.paramsJson)).add(uint64_t(o.lineWidth)).add(uint64_t(o.lineStyle));
-    }
-    k.add(uint64_t(m_primarySelectedId)).add(uint64_t(m_selectedIds.size()));
-    uint64_t selected = 0; // order-free: the set's order is not stable
-    for (const qint64 id : m_selectedIds)
-        selected += uint64_t(id) * 0x9E3779B97F4A7C15ull;
-    k.add(selected).add(uint64_t(m_levelTouchSummaries.size()));
-    uint64_t touches = 0;
-    for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
-        ChartFrameKey t;
-        t.add(uint64_t(it.key())).add(uint64_t(it->touchCount)).add(uint64_t(it->respectedCount));
-        t.add(uint64_t(it->brokenCount)).add(uint64_t(it->retestCount)).add(uint64_t(it->lastTouchMs));
-        t.add(uint64_t(it->backfilledFromMs)).add(uint64_t(it->recent.size()));
-        for (const LevelTouchRow& r : it->recent)
-            t.add(uint64_t(r.tsMs)).add(uint64_t(r.kind)).addD(r.reactionTicks);
-        touches += t.h;
-    }
-    k.add(touches).add(uint64_t(m_alertLines.size()));
-    for (const AlertLine& line : m_alertLines)
-        k.add(qHash(line.first)).addD(line.second);
-    k.add(uint64_t(m_hoveredLevelId)).addD(m_hoverAnchor.x()).addD(m_hoverAnchor.y());
-    return k.h == 0 ? 1 : k.h;
-}
-
 uint64_t ChartCanvasV3::computeFrameHash() const {
-    ChartFrameKey k;
+    FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
     k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
@@ -339,7 +301,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_studyManager && !m_studyManager->instances.empty()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_chainGeneration);
+        mix(m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
@@ -363,7 +325,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_chromeLocked ? 199 : 0);
     mix(m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawTool)) * 7919 + uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
@@ -392,7 +354,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     FrameCaches& caches = *m_frameCaches;
     refreshLiveFoldGate();
     rebuildStudies();
-    const double now = chartFrameMonotonicMs();
+    const double now = FramePacing::clockMs();
     double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_framePacing->lastPrepareMs = now;
@@ -405,9 +367,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_framePacing->lastStaleHistoryMs = nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
-    const double geometryStarted = chartFrameMonotonicMs();
+    const double geometryStarted = FramePacing::clockMs();
     computeGeometry();
-    m_framePacing->perf.geometryNs += (chartFrameMonotonicMs() - geometryStarted) * 1e6;
+    m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
     if (m_visibleCount == 0) {
         m_framePacing->rangeAnimating = false;
@@ -443,7 +405,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     }
     m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
-    ChartFrameKey key;
+    FrameKey key;
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
     key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
     if (m_chartType != ChartType::Candles)
@@ -503,10 +465,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         renderOverlayStudies(c);
     if (m_bubblesLayer->enabled())
         bubblesLayer().draw(c, m);
-    if (studies) {
-        // The cone statistics are cached in the chart; filling them in is the chart's own state.
-        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
-    }
+    if (studies)
+        recordConeFills(c, m);
 }
 
 void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {
@@ -557,14 +517,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
     const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
-    const double started = gpuFrame ? chartFrameMonotonicMs() : 0.0;
+    const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
     const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
-    const double composeStarted = selfPrepared ? chartFrameMonotonicMs() : 0.0;
+    const double composeStarted = selfPrepared ? FramePacing::clockMs() : 0.0;
     ++m_framePacing->perf.draws;
     if (!caches.framePrepared)
         prepareFrame();
@@ -679,10 +639,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     caches.tailOnRaster = false;
     if (selfPrepared) {
         ++m_framePacing->perf.paints;
-        m_framePacing->notePerfFrame(chartFrameMonotonicMs() - composeStarted);
+        m_framePacing->notePerfFrame(FramePacing::clockMs() - composeStarted);
     }
     if (gpuFrame)
-        PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
+        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
 }
 
 // The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
@@ -708,9 +668,10 @@ void ChartCanvasV3::composeOnSurface() {
         c->resetMatrix();
         caches.tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
-        const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
-        m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
-        const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : caches.baseSnapshot;
+        const sk_sp<SkImage>& levels = m_drawings->levelsSnapshot();
+        const uint64_t levelsKey = levels ? computeLevelsKey() : 0;
+        m_tailFromLevels = levelsKey != 0 && levelsKey == m_drawings->levelsKey();
+        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : caches.baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
         // still holds it.
         caches.tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
@@ -755,7 +716,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         applyDeferredResize();
     if (!m_rasterSurface)
         return;
-    const double started = chartFrameMonotonicMs();
+    const double started = FramePacing::clockMs();
     ++m_framePacing->perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
         // Nothing changed since the tick composed the frame: the paint only shows it. (The view
@@ -777,7 +738,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
         ++m_framePacing->perf.blits;
-        const double blitStarted = chartFrameMonotonicMs();
+        const double blitStarted = FramePacing::clockMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
@@ -789,9 +750,9 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         }
         m_presentedFromSurface = true;
         m_unpresented -= event->region();
-        m_framePacing->perf.blitNs += (chartFrameMonotonicMs() - blitStarted) * 1e6;
-        m_framePacing->notePerfFrame(chartFrameMonotonicMs() - started);
-        PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
+        m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
+        m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
@@ -799,8 +760,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(rect(), m_rasterPixels);
     ++m_framePacing->perf.blits;
-    m_framePacing->notePerfFrame(chartFrameMonotonicMs() - started);
-    PerfOverlay::recordChartPaint(chartFrameMonotonicMs() - started);
+    m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
+    PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
 }
 
 QImage ChartCanvasV3::renderSceneToImage(float scale) {
@@ -868,7 +829,7 @@ void ChartCanvasV3::applyDeferredResize() {
     m_rasterScale = scale;
     dropChartLayerCaches();
     m_frameCaches->baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    m_drawings->dropLevelsSnapshot();
     m_frameCaches->layerPixels = QImage();
     m_frameCaches->chromeImage.reset();
     m_frameCaches->baseKey = 0;

@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartLayerList.h"
@@ -38,7 +39,7 @@ class ChartCanvasV3::CanvasTimeAxis final : public ChartTimeAxis {
 public:
     explicit CanvasTimeAxis(const ChartCanvasV3& chart) : m_chart(chart) {}
     float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
-        return m_chart.levelTimeToXUnclamped(timeMs, mapper, inside);
+        return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
     }
     float xInBar(int64_t timeMs) const override { return m_chart.tradeTimeToX(timeMs); }
     int64_t barAt(int64_t timeMs) const override { return m_chart.barIndexAt(timeMs); }

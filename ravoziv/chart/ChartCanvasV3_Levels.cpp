@@ -3,20 +3,25 @@
 // the measuring ruler and the hover card. It also writes the hit list the pointer reads, so
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/FrameKey.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -111,13 +116,13 @@ QJsonObject lvParams(const QString& json) {
 
 } // namespace
 
-float ChartCanvasV3::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
+float ChartCanvasV3::Drawings::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
 
-void ChartCanvasV3::computeZigZagPivots(const LevelObject& obj,
+void ChartCanvasV3::Drawings::computeZigZagPivots(const LevelObject& obj,
                                         std::vector<std::pair<uint64_t, double>>& pivots) const {
     pivots.clear();
-    const auto* r = rows();
-    const uint64_t count = rowCount();
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
     if (!r || count < 3)
         return;
     const QJsonObject params = lvParams(obj.paramsJson);
@@ -179,20 +184,20 @@ void ChartCanvasV3::computeZigZagPivots(const LevelObject& obj,
         pivots.emplace_back(c, EL);
 }
 
-void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
+void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
     ++m_levelsPassRuns;
     m_levelHits.clear();
     m_alertLineY.clear();
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    if (m_visibleCount == 0 || !(m_plotHeight > 0) || !(lo < hi))
+    const double lo = m_chart.m_shownPriceLo, hi = m_chart.m_shownPriceHi;
+    if (m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(lo < hi))
         return;
-    const int d = decimalsForTick(m_tickSize);
-    const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
-    const float L = m_plotLeft, T = m_plotTop, W = m_plotWidth, H = m_plotHeight, R = L + W, B = T + H;
+    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
+    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, lo, hi);
+    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, W = m_chart.m_plotWidth, H = m_chart.m_plotHeight, R = L + W, B = T + H;
     const SkRect plot = SkRect::MakeLTRB(L, T, R, B);
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
-    const auto* r = rows();
-    const uint64_t count = rowCount();
+    const auto* r = m_chart.rows();
+    const uint64_t count = m_chart.rowCount();
     char buf[160];
 
     const auto addRect = [this](qint64 id, int part, double x, double y, double w, double h) {
@@ -230,7 +235,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
         const bool sel = o.id != 0 && (o.id == m_primarySelectedId || m_selectedIds.contains(o.id));
         const bool muted = o.muted;
         const uint32_t c =
-            (o.colorIndex >= 2 && o.colorIndex <= 11 ? kLvPalette[o.colorIndex] : m_theme.accent) | 0xFF000000u;
+            (o.colorIndex >= 2 && o.colorIndex <= 11 ? kLvPalette[o.colorIndex] : m_chart.m_theme.accent) | 0xFF000000u;
         const int kind = int(o.kind);
         if (kind < 0 || kind > 14)
             continue;
@@ -276,10 +281,10 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 const float w1 = lvWidth(badgeFont, first), w = w1 + lvWidth(badgeFont, rest);
                 box.setColor(lvA(c, 0x99));
                 canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
-                SkPaint a(m_theme.accent);
+                SkPaint a(m_chart.m_theme.accent);
                 a.setAntiAlias(true);
                 drawCachedText(canvas, first, bx + 4, by + 9, badgeFont, a);
-                SkPaint mu(lvA(m_theme.fgMuted, 0xC8));
+                SkPaint mu(lvA(m_chart.m_theme.fgMuted, 0xC8));
                 mu.setAntiAlias(true);
                 drawCachedText(canvas, rest, bx + 4 + w1, by + 9, badgeFont, mu);
                 return;
@@ -288,7 +293,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             const float w = lvWidth(badgeFont, text);
             box.setColor(lvA(c, 0x66));
             canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
-            SkPaint ink(lvA(m_theme.accent, 0x88));
+            SkPaint ink(lvA(m_chart.m_theme.accent, 0x88));
             ink.setAntiAlias(true);
             drawCachedText(canvas, text, bx + 4, by + 9, badgeFont, ink);
         };
@@ -447,7 +452,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                                             {1, 3, 0xCC60E0A0}, {1, 4, 0xCC40C080}};
             double u = lvParams(o.paramsJson).value(QStringLiteral("unit")).toDouble(0);
             if (o.paramsJson.isEmpty() || !(u > 0))
-                u = (hi - lo) / double(m_visibleCount);
+                u = (hi - lo) / double(m_chart.m_visibleCount);
             const double n = (R - x1) / std::max(double(m.barWidth), 0.001);
             canvas->save();
             canvas->clipRect(plot);
@@ -543,7 +548,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             double vhi = 0, vlo = 0;
             bool any = false;
             for (uint64_t i = 0; r && i < count; ++i) {
-                const int64_t t = rowTimeMs(r[i].time);
+                const int64_t t = m_chart.rowTimeMs(r[i].time);
                 if (t < tA || t > tB)
                     continue;
                 vhi = any ? std::max(vhi, r[i].ha_high) : r[i].ha_high;
@@ -554,7 +559,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 const double b = (vhi - vlo) / n;
                 std::vector<double> bins(size_t(n), 0.0);
                 for (uint64_t i = 0; i < count; ++i) {
-                    const int64_t t = rowTimeMs(r[i].time);
+                    const int64_t t = m_chart.rowTimeMs(r[i].time);
                     if (t < tA || t > tB)
                         continue;
                     const int top = std::clamp(int((std::max(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
@@ -621,15 +626,15 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             uint64_t lo2 = 0, hi2 = count;
             while (lo2 < hi2) {
                 const uint64_t mid = (lo2 + hi2) / 2;
-                if (rowTimeMs(r[mid].time) < o.t1Ms)
+                if (m_chart.rowTimeMs(r[mid].time) < o.t1Ms)
                     lo2 = mid + 1;
                 else
                     hi2 = mid;
             }
             uint64_t a = std::min(lo2, count - 1);
-            if (lo2 > 0 && lo2 < count && o.t1Ms - rowTimeMs(r[lo2 - 1].time) <= rowTimeMs(r[lo2].time) - o.t1Ms)
+            if (lo2 > 0 && lo2 < count && o.t1Ms - m_chart.rowTimeMs(r[lo2 - 1].time) <= m_chart.rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
-            const uint64_t e = std::min(m_visibleFirst + m_visibleCount, count);
+            const uint64_t e = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
             if (a >= e)
                 break;
             double pv = 0, vol = 0;
@@ -642,7 +647,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 pv += tp * r[i].volume;
                 vol += r[i].volume;
                 const double value = vol > 0 ? pv / vol : tp;
-                if (i < m_visibleFirst)
+                if (i < m_chart.m_visibleFirst)
                     continue;
                 const float x = m.xForRow(double(i)), y = m.priceToY(value);
                 if (!started) {
@@ -663,7 +668,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             std::snprintf(buf, sizeof buf, "aVWAP %.*f", d, lastV);
             labelBox(std::max(L, lastX - lvWidth(labelFont, buf) - 12), lastY - 13, buf, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
-            if (a >= m_visibleFirst) {
+            if (a >= m_chart.m_visibleFirst) {
                 handle(anchorX, anchorY, true);
                 anchorHit(1, anchorX, anchorY, true);
             }
@@ -753,7 +758,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
     drawPlacementPreview(canvas);
 
     if (m_measuring) {
-        const uint32_t a = m_theme.accent | 0xFF000000u;
+        const uint32_t a = m_chart.m_theme.accent | 0xFF000000u;
         bool inS = false, inE = false;
         const float xS = levelTimeToXUnclamped(m_measureStartMs, m, inS), yS = m.priceToY(m_measureStartPrice);
         const float xE = levelTimeToXUnclamped(m_measureEndMs, m, inE), yE = m.priceToY(m_measureEndPrice);
@@ -765,9 +770,9 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
         canvas->drawRect(box, outline);
         canvas->drawRect(SkRect::MakeXYWH(xS - 3, yS - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
         canvas->drawRect(SkRect::MakeXYWH(xE - 3, yE - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
-        const float s = m_viewport.barWidth > 0
-                            ? m_viewport.barWidth
-                            : float(width() - 8 - 64) / float(std::max<uint64_t>(m_visibleCount, 1));
+        const float s = m_chart.m_viewport.barWidth > 0
+                            ? m_chart.m_viewport.barWidth
+                            : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_visibleCount, 1));
         const int bars = s > 0 ? int(std::lround(std::abs(xE - xS) / s)) : 0;
         const long long D = std::llabs(static_cast<long long>(m_measureEndMs - m_measureStartMs));
         char dur[48];
@@ -814,26 +819,26 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- placement preview
 
-void ChartCanvasV3::drawPlacementPreview(SkCanvas* canvas) {
-    if (!levelsEnabled || m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None) {
+void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
+    if (!m_chart.levelsEnabled || m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None) {
         m_magnetSnapShown = false;
         return;
     }
-    if (m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceLo < m_shownPriceHi))
+    if (m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceLo < m_chart.m_shownPriceHi))
         return;
-    const float L = m_plotLeft, T = m_plotTop, R = L + m_plotWidth, B = T + m_plotHeight;
-    const int px = m_mouse.x(), py = m_mouse.y();
+    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, R = L + m_chart.m_plotWidth, B = T + m_chart.m_plotHeight;
+    const int px = m_chart.m_mouse.x(), py = m_chart.m_mouse.y();
     if (px < 0 || py < 0 || px < L || px > R || py < T || py > B) {
         m_magnetSnapShown = false;
         return;
     }
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
     double price = 0;
     int64_t t = 0;
     float sx = float(px), sy = float(py);
     const bool snapped = resolvePlacementPoint(float(px), float(py), price, t, sx, sy);
     const bool constrained = applyShiftConstraint(float(px), float(py), price, t, sx, sy);
-    const uint32_t a = m_theme.accent | 0xFF000000u;
+    const uint32_t a = m_chart.m_theme.accent | 0xFF000000u;
     SkPaint ghost = lvStroke(lvA(a, 0xC8), 1.2f);
     ghost.setPathEffect(lvDash(2));
     const auto pointOf = [&](double p, int64_t ms) {
@@ -871,7 +876,7 @@ void ChartCanvasV3::drawPlacementPreview(SkCanvas* canvas) {
         canvas->drawRect(SkRect::MakeLTRB(L, std::min(yP, yZ), R, std::max(yP, yZ)), lvFill(lvA(a, 0x1E), false));
         canvas->drawLine(L, yZ, R, yZ, ghost);
         canvas->drawLine(L, yP, R, yP, ghost);
-        dot(SkPoint::Make(L + m_plotWidth / 2, yZ));
+        dot(SkPoint::Make(L + m_chart.m_plotWidth / 2, yZ));
     } else if (tool == DrawTool::Horizontal) {
         canvas->drawLine(L, sy, R, sy, ghost);
     }
@@ -883,9 +888,9 @@ void ChartCanvasV3::drawPlacementPreview(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- hover card
 
-void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
+void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
                                        const LevelObject& obj) {
-    const int d = decimalsForTick(m_tickSize);
+    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
     // The kind is a word of the current language; the prices follow it as they are.
     const char* titleWord = QT_TR_NOOP("LEVEL");
     char numbers[64] = {0};
@@ -959,17 +964,17 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
     };
     std::vector<CardRow> rowsOut;
     if (summary.touchCount <= 0) {
-        rowsOut.push_back({"\xE2\x80\xA2", tr_("new \u2014 no touches yet").toUtf8(), m_theme.fgMuted});
+        rowsOut.push_back({"\xE2\x80\xA2", tr_("new \u2014 no touches yet").toUtf8(), m_chart.m_theme.fgMuted});
     } else {
-        rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), m_theme.fg});
+        rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), m_chart.m_theme.fg});
         rowsOut.push_back(
-            {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), m_theme.accent});
+            {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), m_chart.m_theme.accent});
         rowsOut.push_back(
-            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(m_theme.fgMuted, 0xD0)});
+            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(m_chart.m_theme.fgMuted, 0xD0)});
         if (summary.retestCount > 0)
-            rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), m_theme.fgMuted});
+            rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), m_chart.m_theme.fgMuted});
         const long respect = std::lround(double(summary.respectedCount) * 100.0 / double(summary.touchCount));
-        rowsOut.push_back({tr_("respect").toUtf8(), QByteArray::number(qlonglong(respect)) + "%", m_theme.fgMuted});
+        rowsOut.push_back({tr_("respect").toUtf8(), QByteArray::number(qlonglong(respect)) + "%", m_chart.m_theme.fgMuted});
         // The newest visits, as the store keeps them (newest first).
         static const char* const kTouchWords[] = {QT_TR_NOOP("touch"), QT_TR_NOOP("held"), QT_TR_NOOP("broke"),
                                                   QT_TR_NOOP("retest")};
@@ -983,7 +988,7 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
             char value[24];
             std::snprintf(value, sizeof value, "%.1ft", r.reactionTicks);
             rowsOut.push_back({QByteArray(when) + "  " + tr_(kTouchWords[k]).toUtf8(), value,
-                               r.kind == TouchKind::Respected ? m_theme.accent : lvA(m_theme.fgMuted, 0xD0)});
+                               r.kind == TouchKind::Respected ? m_chart.m_theme.accent : lvA(m_chart.m_theme.fgMuted, 0xD0)});
         }
     }
     QByteArray footerText;
@@ -1006,7 +1011,7 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
     cw = std::max(cw, lvWidth(font, footer));
     const float ch = float(rowsOut.size()) * 12 + 19 + 12;
     const float cardW = cw + 16, cardH = ch + 4;
-    const float L = m_plotLeft, T = m_plotTop, R = L + m_plotWidth, B = T + m_plotHeight;
+    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, R = L + m_chart.m_plotWidth, B = T + m_chart.m_plotHeight;
     float left = x + 14, top = y + 8;
     if (left + cardW > R)
         left = x - cardW - 14;
@@ -1017,16 +1022,16 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
     if (top < T)
         top = T + 2;
     const SkRect card = SkRect::MakeXYWH(left, top, cardW, cardH);
-    canvas->drawRect(card, lvFill(lvA(m_theme.bgPanel, 0xF0), false));
-    SkPaint edge = lvStroke(m_theme.borderStrong, 0);
+    canvas->drawRect(card, lvFill(lvA(m_chart.m_theme.bgPanel, 0xF0), false));
+    SkPaint edge = lvStroke(m_chart.m_theme.borderStrong, 0);
     edge.setAntiAlias(false);
     canvas->drawRect(card, edge);
-    SkPaint ink(m_theme.accent);
+    SkPaint ink(m_chart.m_theme.accent);
     ink.setAntiAlias(true);
     drawCachedText(canvas, title, left + 8, top + 15, titleFont, ink);
     float base = top + 28;
     for (const CardRow& row : rowsOut) {
-        SkPaint lab(m_theme.fgMuted);
+        SkPaint lab(m_chart.m_theme.fgMuted);
         lab.setAntiAlias(true);
         drawCachedText(canvas, row.label.constData(), left + 8, base, font, lab);
         SkPaint val(row.color);
@@ -1035,12 +1040,12 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
                        font, val);
         base += 12;
     }
-    SkPaint foot(lvA(m_theme.fgMuted, 0xC0));
+    SkPaint foot(lvA(m_chart.m_theme.fgMuted, 0xC0));
     foot.setAntiAlias(true);
     drawCachedText(canvas, footer, left + 8, base, font, foot);
 }
 
-void ChartCanvasV3::setHoveredLevelForShot(long long id) {
+void ChartCanvasV3::Drawings::setHoveredLevelForShot(long long id) {
     for (const LevelHit& h : m_levelHits) {
         if (h.id != id || h.part != 0)
             continue;
@@ -1048,9 +1053,252 @@ void ChartCanvasV3::setHoveredLevelForShot(long long id) {
         m_hoverAnchor =
             h.segment ? QPointF((h.x1 + h.x2) / 2, (h.y1 + h.y2) / 2) : QPointF(h.x + 0.45 * h.w, h.y + 0.5 * h.h);
         ++m_hoverGeneration;
-        markDirty();
+        m_chart.markDirty();
         return;
     }
+}
+
+// ---------------------------------------------------------------- the pass and its pictures
+
+void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
+    if (m_levels.isEmpty()) {
+        m_drawingsLayer.reset();
+        drawLevels(canvas);
+    } else {
+        drawLevelsThroughLayer(canvas);
+    }
+}
+
+void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
+    sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
+    if (raster && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
+        m_levelsKey = m_chart.computeLevelsKey();
+        if (m_levelsKey != 0)
+            m_levelsSnapshot = raster->makeImageSnapshotReusing(std::move(previous));
+    }
+}
+
+void ChartCanvasV3::Drawings::dropLevelsSnapshot() { m_levelsSnapshot.reset(); }
+
+void ChartCanvasV3::Drawings::dropPictures() {
+    m_levelsSnapshot.reset();
+    m_drawingsLayer.reset();
+}
+
+// What the drawings are and how they look, without where the view is: the part of the key a
+// pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
+uint64_t ChartCanvasV3::Drawings::contentKey() const {
+    const bool preview = m_chart.levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+    if (preview || m_measuring)
+        return 0;
+    FrameKey k;
+    k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.m_themeSignature);
+    k.add(uint64_t(m_chart.width())).add(uint64_t(m_chart.height())).addD(m_chart.m_plotLeft).addD(m_chart.m_plotTop).addD(m_chart.m_plotWidth);
+    k.addD(m_chart.m_plotHeight).add(m_chart.m_dataGeneration).add(m_chart.m_workspaceGeneration).add(m_chart.rowCount());
+    k.add(uint64_t(int(m_chart.m_priceScaleMode))).flag(m_chart.m_priceScaleInverted, 0x49).add(m_hoverGeneration);
+    k.addD(m_chart.m_tickSize).add(uint64_t(m_levels.size()));
+    for (const LevelObject& o : m_levels) {
+        k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
+        k.addD(o.price1).addD(o.price2).addD(o.price3);
+        k.add(uint64_t(o.t1Ms)).add(uint64_t(o.t2Ms)).add(uint64_t(o.t3Ms));
+        k.add(uint64_t(int64_t(o.colorIndex))).flag(o.muted, 0x4D).flag(o.alertArmed, 0x41);
+        k.add(qHash(o.note)).add(qHash(o.paramsJson)).add(uint64_t(o.lineWidth)).add(uint64_t(o.lineStyle));
+    }
+    k.add(uint64_t(m_primarySelectedId)).add(uint64_t(m_selectedIds.size()));
+    uint64_t selected = 0; // order-free: the set's order is not stable
+    for (const qint64 id : m_selectedIds)
+        selected += uint64_t(id) * 0x9E3779B97F4A7C15ull;
+    k.add(selected).add(uint64_t(m_levelTouchSummaries.size()));
+    uint64_t touches = 0;
+    for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
+        FrameKey t;
+        t.add(uint64_t(it.key())).add(uint64_t(it->touchCount)).add(uint64_t(it->respectedCount));
+        t.add(uint64_t(it->brokenCount)).add(uint64_t(it->retestCount)).add(uint64_t(it->lastTouchMs));
+        t.add(uint64_t(it->backfilledFromMs)).add(uint64_t(it->recent.size()));
+        for (const LevelTouchRow& r : it->recent)
+            t.add(uint64_t(r.tsMs)).add(uint64_t(r.kind)).addD(r.reactionTicks);
+        touches += t.h;
+    }
+    k.add(touches).add(uint64_t(m_alertLines.size()));
+    for (const AlertLine& line : m_alertLines)
+        k.add(qHash(line.first)).addD(line.second);
+    k.add(uint64_t(m_hoveredLevelId)).addD(m_hoverAnchor.x()).addD(m_hoverAnchor.y());
+    return k.h == 0 ? 1 : k.h;
+}
+
+void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
+    QPainter* target = canvas->qpainter();
+    if ((m_chart.motionGesture() || m_chart.zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+        return;
+    m_panDrawings = {};
+    const uint64_t key = paintsOnRaster(target) ? m_chart.computeDrawingsKey() : 0;
+    if (key == 0) {
+        m_drawingsLayer.reset();
+        runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
+        return;
+    }
+    const SkISize size = canvas->getBaseLayerSize();
+    if (!m_drawingsLayer || key != m_drawingsKey || m_drawingsLayer->dimensions() != size) {
+        QImage pixels = SkImage::reclaimPixels(std::move(m_drawingsLayer));
+        if (pixels.size() != QSize(size.width(), size.height()))
+            pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+        if (pixels.isNull()) {
+            runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
+            return;
+        }
+        pixels.fill(Qt::transparent);
+        if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
+                                                              pixels.bits(), size_t(pixels.bytesPerLine()))) {
+            SkCanvas* layer = surface->getCanvas();
+            layer->setMatrix(canvas->getTotalMatrix());
+            runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
+            surface->endPainting();
+        }
+        m_drawingsLayer = SkImage::adopt(std::move(pixels));
+        m_drawingsKey = key;
+    }
+    canvas->save();
+    canvas->resetMatrix();
+    canvas->drawImage(m_drawingsLayer, 0, 0);
+    canvas->restore();
+}
+
+bool ChartCanvasV3::Drawings::levelsPartTakes(LevelKind kind) const {
+    if (m_levelsPart == LevelsPart::All)
+        return true;
+    const bool spanning = kind == LevelKind::Horizontal || kind == LevelKind::Zone;
+    return spanning == (m_levelsPart == LevelsPart::Spanning);
+}
+
+// One part of the drawings alone on a transparent layer of the canvas's device size.
+sk_sp<SkImage> ChartCanvasV3::Drawings::paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse) {
+    const SkISize size = canvas->getBaseLayerSize();
+    QImage pixels = SkImage::reclaimPixels(std::move(reuse));
+    if (pixels.size() != QSize(size.width(), size.height()))
+        pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return nullptr;
+    pixels.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
+                                                      pixels.bits(), size_t(pixels.bytesPerLine()));
+    if (!surface)
+        return nullptr;
+    SkCanvas* layer = surface->getCanvas();
+    layer->setMatrix(canvas->getTotalMatrix());
+    m_levelsPart = part;
+    runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
+    m_levelsPart = LevelsPart::All;
+    surface->endPainting();
+    surface.reset();
+    return SkImage::adopt(std::move(pixels));
+}
+
+// The view moved under the drawings: the spanning ones are placed again by the price axis alone,
+// the others also by the bars' shift and width. While the slots and the price scale keep their
+// size they move by whole pixels; a zoom of either axis stretches them, up to twice or half what
+// was painted. A change of the plot, of the drawings themselves or a stretch beyond that paints
+// both parts again. The hit records move with the pictures, so a press right after the drag finds
+// what is shown.
+bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
+    const uint64_t key = contentKey();
+    const double lo = m_chart.m_shownPriceLo, hi = m_chart.m_shownPriceHi;
+    if (key == 0 || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(lo < hi))
+        return false;
+    const SkISize size = canvas->getBaseLayerSize();
+    const CoordinateMapper now = m_chart.mapperFor(m_chart.m_viewport, lo, hi);
+    PanDrawings& pan = m_panDrawings;
+    float dx = 0, sx = 1, sy = 1, ty = 0;
+    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored.image()->dimensions() == size;
+    if (shifted) {
+        const CoordinateMapper& was = pan.mapper;
+        sx = was.barWidth > 0 ? now.barWidth / was.barWidth : 0.0f;
+        dx = now.xForRow(was.firstPos) - sx * was.xForRow(was.firstPos);
+        // Two prices of the painted range give the vertical map, an affine one in every scale mode.
+        const double pa = was.yToPrice(was.plotTop), pb = was.yToPrice(was.plotTop + was.plotHeight);
+        const float a0 = was.priceToY(pa), b0 = was.priceToY(pb), a1 = now.priceToY(pa), b1 = now.priceToY(pb);
+        sy = std::abs(b0 - a0) > 1e-3f ? (b1 - a1) / (b0 - a0) : 0.0f;
+        ty = a1 - sy * a0;
+        shifted = std::isfinite(dx) && std::isfinite(ty) && sx >= 0.5f && sx <= 2.0f && sy >= 0.5f && sy <= 2.0f;
+    }
+    if (!shifted) {
+        pan.spanning = SparseImage(paintLevelsPart(canvas, LevelsPart::Spanning, pan.spanning.release()));
+        pan.spanningHits = m_levelHits;
+        pan.alertY = m_alertLineY;
+        pan.anchored = SparseImage(paintLevelsPart(canvas, LevelsPart::Anchored, pan.anchored.release()));
+        pan.anchoredHits = m_levelHits;
+        if (!pan.spanning || !pan.anchored) {
+            pan = {};
+            return false;
+        }
+        pan.together = SparseImage();
+        pan.key = key;
+        pan.mapper = now;
+        dx = 0;
+        sx = 1;
+        sy = 1;
+        ty = 0;
+    } else {
+        ++m_drawingsShiftedFrames;
+    }
+    const SkMatrix keep = canvas->getTotalMatrix();
+    const float kx = keep.getScaleX(), ky = keep.getScaleY();
+    // Whole device pixels keep the lines as crisp as they were painted.
+    if (sx == 1.0f && sy == 1.0f) {
+        dx = kx > 0 ? std::round(dx * kx) / kx : dx;
+        ty = ky > 0 ? std::round(ty * ky) / ky : ty;
+    }
+    const auto moved = [&](const LevelHit& h, bool anchored) {
+        const float ax = anchored ? sx : 1.0f, bx = anchored ? dx : 0.0f;
+        LevelHit m = h;
+        if (h.segment) {
+            m.x1 = ax * h.x1 + bx;
+            m.x2 = ax * h.x2 + bx;
+            m.y1 = sy * h.y1 + ty;
+            m.y2 = sy * h.y2 + ty;
+        } else {
+            m.x = ax * h.x + bx;
+            m.w = ax * h.w;
+            m.y = sy * h.y + ty;
+            m.h = sy * h.h;
+        }
+        return m;
+    };
+    m_levelHits.clear();
+    for (const LevelHit& h : pan.spanningHits)
+        m_levelHits.append(moved(h, false));
+    for (const LevelHit& h : pan.anchoredHits)
+        m_levelHits.append(moved(h, true));
+    m_alertLineY.clear();
+    for (auto it = pan.alertY.cbegin(); it != pan.alertY.cend(); ++it)
+        m_alertLineY.insert(it.key(), sy * it.value() + ty);
+
+    canvas->save();
+    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_plotLeft, m_chart.m_plotTop, m_chart.m_plotWidth, m_chart.m_plotHeight));
+    const auto place = [&](const SparseImage& image, float ox, float ax) {
+        canvas->save();
+        canvas->translate(ox, ty);
+        canvas->scale(ax, sy);
+        canvas->scale(kx > 0 ? 1 / kx : 1, ky > 0 ? 1 / ky : 1);
+        // Only what the drawings cover is sampled: most of the picture is empty.
+        image.draw(canvas, 0, 0);
+        canvas->restore();
+    };
+    if (dx == 0 && sx == 1) {
+        // Both parts move alike: one picture of both costs one stretched copy per frame, not two.
+        if (!pan.together) {
+            QImage both = pan.spanning.image()->qimage().copy();
+            QPainter painter(&both);
+            painter.drawImage(0, 0, pan.anchored.image()->qimage());
+            painter.end();
+            pan.together = SparseImage(SkImage::adopt(std::move(both)));
+        }
+        place(pan.together, 0, 1);
+    } else {
+        place(pan.spanning, 0, 1);
+        place(pan.anchored, dx, sx);
+    }
+    canvas->restore();
+    return true;
 }
 
 } // namespace quorvane

@@ -3,8 +3,9 @@
 // calendar day. Handlers only change view state and ask for frames; the fling and the zoom
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
 
@@ -104,10 +105,7 @@ void ChartCanvasV3::startChartDrag(const QPoint& at) {
 
 void ChartCanvasV3::hideCrosshairForGesture() {
     m_mouse = QPoint(-1, -1);
-    if (m_hoveredLevelId != 0) {
-        m_hoveredLevelId = 0;
-        ++m_hoverGeneration;
-    }
+    m_drawings->clearHover();
     if (m_lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
         m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
         emit crosshairFractionChanged(-1);
@@ -216,22 +214,21 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
-    if (m_levelDragMode != 0) {
-        m_levelDragMode = 0;
-        m_groupDragCopies.clear();
-    }
-    if (toolbarPress(at) || chartStudyButtonPress(*this, at) || m_paperTradingLayer->press(at)) {
+    if (m_drawings->levelDragMode() != 0)
+        m_drawings->endDrag();
+    if (m_drawings->toolbarPress(at) || chartStudyButtonPress(*this, at) || m_paperTradingLayer->press(at)) {
         event->accept();
         return;
     }
-    if (drawingPress(event, at)) {
+    if (m_drawings->press(event, at)) {
         markDirty();
         update();
         event->accept();
         return;
     }
     const int W = width(), H = height();
-    const bool navTool = m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None;
+    const DrawTool tool = m_drawings->drawTool();
+    const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
     if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
         m_visibleFirst + m_visibleCount < rowCount()) {
         resetView();
@@ -283,7 +280,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (drawingMove(event, at) || dividerMove(event->buttons(), at)) {
+    if (m_drawings->move(event, at) || dividerMove(event->buttons(), at)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -366,7 +363,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         }
         m_framePacing->cursorDirty = true;
         dividerHoverAt(at);
-        drawingHover(at);
+        m_drawings->hover(at);
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -387,7 +384,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         else if (order.price > 0)
             emit modifyOrderRequested(order.id, order.price);
     }
-    if (order.handled || drawingRelease(at)) {
+    if (order.handled || m_drawings->release(at)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
@@ -467,7 +464,7 @@ void ChartCanvasV3::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (!m_gestureMoved && drawingDoubleClick(at, event->globalPosition().toPoint())) {
+    if (!m_gestureMoved && m_drawings->doubleClick(at, event->globalPosition().toPoint())) {
         event->accept();
         return;
     }
@@ -545,8 +542,7 @@ bool ChartCanvasV3::event(QEvent* e) {
 void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_mouse = QPoint(-1, -1);
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
-    m_levelDragMode = 0;
-    m_groupDragCopies.clear();
+    m_drawings->endDrag();
     m_framePacing->cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     if (m_dividerHover) {
@@ -569,26 +565,13 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
 
 // ---------------------------------------------------------------- keys
 
-void ChartCanvasV3::setDrawTool(DrawTool tool) {
-    if (tool == m_drawTool)
-        return;
-    m_drawTool = tool;
-    m_placing = false;
-    m_placementClicks = 0;
-    m_measuring = false;
-    ++m_drawGeneration;
-    markDirty();
-    update();
-    emit drawToolChanged(tool);
-}
-
 void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     // Any key, even one passed on, stops a fling or a zoom in progress.
     stopKinetic();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     // Shift changes the constraint the placement preview shows.
-    if (key == Qt::Key_Shift && m_placing)
+    if (key == Qt::Key_Shift && m_drawings->isPlacing())
         markDirty();
     if ((mods & Qt::ControlModifier) && levelsEnabled) {
         const bool shift = mods & Qt::ShiftModifier;
@@ -603,7 +586,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    if (drawingKey(event))
+    if (m_drawings->key(event))
         return;
     const uint64_t count = rowCount();
     if (count == 0) {
@@ -668,7 +651,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChartCanvasV3::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Shift && m_placing)
+    if (event->key() == Qt::Key_Shift && m_drawings->isPlacing())
         markDirty();
     QWidget::keyReleaseEvent(event);
 }

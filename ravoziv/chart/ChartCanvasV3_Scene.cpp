@@ -2,8 +2,9 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
@@ -454,194 +455,9 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     paintLayers(ChartPass::GhostEvents, canvas);
     paintLayers(ChartPass::FilingEvents, canvas);
     paintLayers(ChartPass::TradeOverlay, canvas);
-    if (m_levels.isEmpty()) {
-        m_drawingsLayer.reset();
-        drawLevels(canvas);
-    } else {
-        drawLevelsThroughLayer(canvas);
-    }
+    m_drawings->paintPass(canvas);
     paintLayers(ChartPass::Levels, canvas);
-    sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
-    if (m_frameCaches->tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
-        m_levelsKey = computeLevelsKey();
-        if (m_levelsKey != 0)
-            m_levelsSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(previous));
-    }
-}
-
-void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
-    QPainter* target = canvas->qpainter();
-    if ((motionGesture() || zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
-        return;
-    m_panDrawings = {};
-    const uint64_t key = paintsOnRaster(target) ? computeDrawingsKey() : 0;
-    if (key == 0) {
-        m_drawingsLayer.reset();
-        runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
-        return;
-    }
-    const SkISize size = canvas->getBaseLayerSize();
-    if (!m_drawingsLayer || key != m_drawingsKey || m_drawingsLayer->dimensions() != size) {
-        QImage pixels = SkImage::reclaimPixels(std::move(m_drawingsLayer));
-        if (pixels.size() != QSize(size.width(), size.height()))
-            pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
-        if (pixels.isNull()) {
-            runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
-            return;
-        }
-        pixels.fill(Qt::transparent);
-        if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
-                                                              pixels.bits(), size_t(pixels.bytesPerLine()))) {
-            SkCanvas* layer = surface->getCanvas();
-            layer->setMatrix(canvas->getTotalMatrix());
-            runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
-            surface->endPainting();
-        }
-        m_drawingsLayer = SkImage::adopt(std::move(pixels));
-        m_drawingsKey = key;
-    }
-    canvas->save();
-    canvas->resetMatrix();
-    canvas->drawImage(m_drawingsLayer, 0, 0);
-    canvas->restore();
-}
-
-bool ChartCanvasV3::levelsPartTakes(LevelKind kind) const {
-    if (m_levelsPart == LevelsPart::All)
-        return true;
-    const bool spanning = kind == LevelKind::Horizontal || kind == LevelKind::Zone;
-    return spanning == (m_levelsPart == LevelsPart::Spanning);
-}
-
-// One part of the drawings alone on a transparent layer of the canvas's device size.
-sk_sp<SkImage> ChartCanvasV3::paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse) {
-    const SkISize size = canvas->getBaseLayerSize();
-    QImage pixels = SkImage::reclaimPixels(std::move(reuse));
-    if (pixels.size() != QSize(size.width(), size.height()))
-        pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
-    if (pixels.isNull())
-        return nullptr;
-    pixels.fill(Qt::transparent);
-    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
-                                                      pixels.bits(), size_t(pixels.bytesPerLine()));
-    if (!surface)
-        return nullptr;
-    SkCanvas* layer = surface->getCanvas();
-    layer->setMatrix(canvas->getTotalMatrix());
-    m_levelsPart = part;
-    runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
-    m_levelsPart = LevelsPart::All;
-    surface->endPainting();
-    surface.reset();
-    return SkImage::adopt(std::move(pixels));
-}
-
-// The view moved under the drawings: the spanning ones are placed again by the price axis alone,
-// the others also by the bars' shift and width. While the slots and the price scale keep their
-// size they move by whole pixels; a zoom of either axis stretches them, up to twice or half what
-// was painted. A change of the plot, of the drawings themselves or a stretch beyond that paints
-// both parts again. The hit records move with the pictures, so a press right after the drag finds
-// what is shown.
-bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
-    const uint64_t key = computeDrawingsContentKey();
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    if (key == 0 || m_visibleCount == 0 || !(m_plotHeight > 0) || !(lo < hi))
-        return false;
-    const SkISize size = canvas->getBaseLayerSize();
-    const CoordinateMapper now = mapperFor(m_viewport, lo, hi);
-    PanDrawings& pan = m_panDrawings;
-    float dx = 0, sx = 1, sy = 1, ty = 0;
-    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored.image()->dimensions() == size;
-    if (shifted) {
-        const CoordinateMapper& was = pan.mapper;
-        sx = was.barWidth > 0 ? now.barWidth / was.barWidth : 0.0f;
-        dx = now.xForRow(was.firstPos) - sx * was.xForRow(was.firstPos);
-        // Two prices of the painted range give the vertical map, an affine one in every scale mode.
-        const double pa = was.yToPrice(was.plotTop), pb = was.yToPrice(was.plotTop + was.plotHeight);
-        const float a0 = was.priceToY(pa), b0 = was.priceToY(pb), a1 = now.priceToY(pa), b1 = now.priceToY(pb);
-        sy = std::abs(b0 - a0) > 1e-3f ? (b1 - a1) / (b0 - a0) : 0.0f;
-        ty = a1 - sy * a0;
-        shifted = std::isfinite(dx) && std::isfinite(ty) && sx >= 0.5f && sx <= 2.0f && sy >= 0.5f && sy <= 2.0f;
-    }
-    if (!shifted) {
-        pan.spanning = SparseImage(paintLevelsPart(canvas, LevelsPart::Spanning, pan.spanning.release()));
-        pan.spanningHits = m_levelHits;
-        pan.alertY = m_alertLineY;
-        pan.anchored = SparseImage(paintLevelsPart(canvas, LevelsPart::Anchored, pan.anchored.release()));
-        pan.anchoredHits = m_levelHits;
-        if (!pan.spanning || !pan.anchored) {
-            pan = {};
-            return false;
-        }
-        pan.together = SparseImage();
-        pan.key = key;
-        pan.mapper = now;
-        dx = 0;
-        sx = 1;
-        sy = 1;
-        ty = 0;
-    } else {
-        ++m_drawingsShiftedFrames;
-    }
-    const SkMatrix keep = canvas->getTotalMatrix();
-    const float kx = keep.getScaleX(), ky = keep.getScaleY();
-    // Whole device pixels keep the lines as crisp as they were painted.
-    if (sx == 1.0f && sy == 1.0f) {
-        dx = kx > 0 ? std::round(dx * kx) / kx : dx;
-        ty = ky > 0 ? std::round(ty * ky) / ky : ty;
-    }
-    const auto moved = [&](const LevelHit& h, bool anchored) {
-        const float ax = anchored ? sx : 1.0f, bx = anchored ? dx : 0.0f;
-        LevelHit m = h;
-        if (h.segment) {
-            m.x1 = ax * h.x1 + bx;
-            m.x2 = ax * h.x2 + bx;
-            m.y1 = sy * h.y1 + ty;
-            m.y2 = sy * h.y2 + ty;
-        } else {
-            m.x = ax * h.x + bx;
-            m.w = ax * h.w;
-            m.y = sy * h.y + ty;
-            m.h = sy * h.h;
-        }
-        return m;
-    };
-    m_levelHits.clear();
-    for (const LevelHit& h : pan.spanningHits)
-        m_levelHits.append(moved(h, false));
-    for (const LevelHit& h : pan.anchoredHits)
-        m_levelHits.append(moved(h, true));
-    m_alertLineY.clear();
-    for (auto it = pan.alertY.cbegin(); it != pan.alertY.cend(); ++it)
-        m_alertLineY.insert(it.key(), sy * it.value() + ty);
-
-    canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-    const auto place = [&](const SparseImage& image, float ox, float ax) {
-        canvas->save();
-        canvas->translate(ox, ty);
-        canvas->scale(ax, sy);
-        canvas->scale(kx > 0 ? 1 / kx : 1, ky > 0 ? 1 / ky : 1);
-        // Only what the drawings cover is sampled: most of the picture is empty.
-        image.draw(canvas, 0, 0);
-        canvas->restore();
-    };
-    if (dx == 0 && sx == 1) {
-        // Both parts move alike: one picture of both costs one stretched copy per frame, not two.
-        if (!pan.together) {
-            QImage both = pan.spanning.image()->qimage().copy();
-            QPainter painter(&both);
-            painter.drawImage(0, 0, pan.anchored.image()->qimage());
-            painter.end();
-            pan.together = SparseImage(SkImage::adopt(std::move(both)));
-        }
-        place(pan.together, 0, 1);
-    } else {
-        place(pan.spanning, 0, 1);
-        place(pan.anchored, dx, sx);
-    }
-    canvas->restore();
-    return true;
+    m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_rasterSurface.get() : nullptr);
 }
 
 void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
@@ -770,7 +586,7 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
         return;
     }
     m_headerRightEdge = 0;
-    m_toolbar.reset();
+    m_drawings->clearToolbarEdges();
     const SkFont font = sceneMono(14);
     const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
     SkPaint ink(m_theme.fgMuted);
@@ -850,7 +666,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
         }
     }
 
-    drawToolbarStrip(canvas);
+    m_drawings->drawToolbarStrip(canvas);
     drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.

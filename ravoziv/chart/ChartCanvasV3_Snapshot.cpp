@@ -2,8 +2,9 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"
@@ -33,8 +34,7 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         dropChartLayerCaches();
         m_frameCaches->layerPixels = QImage();
         m_frameCaches->baseSnapshot.reset();
-        m_levelsSnapshot.reset();
-        m_drawingsLayer.reset();
+        m_drawings->dropPictures();
         m_frameCaches->chromeImage.reset();
         m_frameCaches->readoutCard.reset();
         m_layers->dropCaches(); // the heat layer's picture, image and buffer among them

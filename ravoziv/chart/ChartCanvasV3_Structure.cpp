@@ -1,18 +1,19 @@
-// The study drawings anchored to the viewport: swing structure, support and resistance zones,
-// session levels, the static overlay's row per chart-drawn study type, and the overlay studies'
-// lines, bands and dots recorded with the chart layer.
+// The chart-drawn studies of the price pane as the chart dispatches them: the static overlay's
+// row per study type (option overlays, cones, structure and session levels, the trend panel),
+// the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
+// lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartCornerBox.h"
-
-#include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
-#include "core/Translation.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/StructureOverlays.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
-#include "render/canvas/SkPathEffect.h"
 #include "render/canvas/skia_text.h"
 #include "studies/ChartDrawnStudies.h"
 #include "studies/SessionLevelsStudy.h"
@@ -24,261 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace quorvane {
-namespace {
-
-SkColor strAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
-
-float strSnap(float v) { return std::round(v) + 0.5f; }
-
-void strText(SkCanvas* canvas, const char* text, float x, float y, float size, SkColor color) {
-    SkPaint ink(color);
-    ink.setAntiAlias(true);
-    drawCachedText(canvas, text, x, y, SkFont(monoTypeface(), size), ink);
-}
-
-float strWidth(const char* text, float size) {
-    return measureAscii(SkFont(monoTypeface(), size), text, std::strlen(text));
-}
-
-constexpr const char* kClsLab[7] = {"", "HH", "HL", "LH", "LL", "EQH", "EQL"};
-
-// Which of the study's zones are drawn (in its order, at most max_zones, zones outside the
-// shown prices not counted), with their band's pixel rows.
-struct StrZoneRow {
-    const studies::SrZone* zone;
-    float top, bottom;
-};
-
-std::vector<StrZoneRow> strZoneRows(const studies::SrZonesStudy& study, const CoordinateMapper& m, double lo,
-                                    double hi) {
-    std::vector<StrZoneRow> rows;
-    const int n = study.maxZones();
-    if (study.zones.empty() || n < 1)
-        return rows;
-    for (const studies::SrZone& z : study.zones) {
-        if (int(rows.size()) >= n)
-            break;
-        if (z.hi < lo || z.lo > hi)
-            continue;
-        const float a = m.priceToY(z.hi), b = m.priceToY(z.lo);
-        float top = std::min(a, b), bottom = std::max(a, b);
-        if (bottom - top < 3) {
-            const float mid = (top + bottom) / 2;
-            top = mid - 1.5f;
-            bottom = mid + 1.5f;
-        }
-        rows.push_back({&z, top, bottom});
-    }
-    return rows;
-}
-
-} // namespace
-
-void ChartCanvasV3::drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& m,
-                                       const studies::SwingStructureStudy& study) const {
-    if (!rows() || m_visibleCount == 0)
-        return;
-    const uint64_t first = m_visibleFirst, end = m_visibleFirst + m_visibleCount;
-    const float T = m_plotTop, B = m_plotTop + m_plotHeight;
-    canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, T, m_plotWidth, m_plotHeight));
-    const float h = std::clamp(0.45f * m_effectiveBarWidth, 2.5f, 4.5f);
-    SkPath highs, lows;
-    bool anyHigh = false, anyLow = false;
-    for (const studies::SwingPivot& p : study.pivots) {
-        if (p.index < first || p.index >= end)
-            continue;
-        const float x = m.xForRow(double(p.index)), y = m.priceToY(p.price);
-        if (p.isHigh) {
-            highs.moveTo(x, y - 3).lineTo(x - h, y - 3 - h).lineTo(x + h, y - 3 - h).close();
-            anyHigh = true;
-        } else {
-            lows.moveTo(x, y + 3).lineTo(x - h, y + 3 + h).lineTo(x + h, y + 3 + h).close();
-            anyLow = true;
-        }
-    }
-    SkPaint fill(strAlpha(m_theme.down, 200));
-    fill.setAntiAlias(true);
-    if (anyHigh)
-        canvas->drawPath(highs, fill);
-    fill.setColor(strAlpha(m_theme.up, 200));
-    if (anyLow)
-        canvas->drawPath(lows, fill);
-    float lastHighX = -1e9f, lastLowX = -1e9f;
-    for (const studies::SwingPivot& p : study.pivots) {
-        if (p.cls < 1 || p.cls > 6 || p.index < first || p.index >= end)
-            continue;
-        const float x = m.xForRow(double(p.index)), y = m.priceToY(p.price);
-        float& last = p.isHigh ? lastHighX : lastLowX;
-        if (x - last < 22)
-            continue;
-        last = x;
-        const char* label = kClsLab[p.cls];
-        strText(canvas, label, x - strWidth(label, 9) / 2, p.isHigh ? y - 3 - 2 * h - 4 : y + 3 + 2 * h + 10, 9,
-                strAlpha(m_theme.fgMuted, 192));
-    }
-    for (const studies::BosMark& b : study.breaks) {
-        if (b.barIndex < first || b.pivotIndex >= end)
-            continue;
-        const float y = strSnap(m.priceToY(b.price));
-        if (y < T || y > B)
-            continue;
-        SkPaint line(strAlpha(b.bullish ? m_theme.up : m_theme.down, 168));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        const float x1 = m.xForRow(double(std::max(b.pivotIndex, first)));
-        const float x2 = m.xForRow(double(std::min(b.barIndex, end - 1)));
-        canvas->drawLine(x1, y, x2, y, line);
-        if (b.barIndex < end)
-            strText(canvas, "BOS", x2 + 4, b.bullish ? y - 2.5f : y + 8, 8.5f,
-                    strAlpha(b.bullish ? m_theme.up : m_theme.down, 216));
-    }
-    canvas->restore();
-}
-
-void ChartCanvasV3::drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& m,
-                                    const studies::SrZonesStudy& study) const {
-    if (!rows() || m_visibleCount == 0)
-        return;
-    const float L = m_plotLeft, R = m_plotLeft + m_plotWidth, T = m_plotTop, B = m_plotTop + m_plotHeight;
-    SkPaint fill(strAlpha(m_theme.zoneNeutral, 22));
-    SkPaint edge(strAlpha(m_theme.zoneNeutral, 64));
-    edge.setStyle(SkPaint::kStroke_Style);
-    edge.setStrokeWidth(1);
-    for (const StrZoneRow& row : strZoneRows(study, m, m_shownPriceLo, m_shownPriceHi)) {
-        const float top = std::max(row.top, T), bottom = std::min(row.bottom, B);
-        if (!(bottom > top))
-            continue;
-        if (!m_recordingLeanLayer)
-            canvas->drawRect(SkRect::MakeLTRB(L, top, R, bottom), fill);
-        if (row.top >= T)
-            canvas->drawLine(L, strSnap(row.top), R, strSnap(row.top), edge);
-        if (row.bottom <= B)
-            canvas->drawLine(L, strSnap(row.bottom), R, strSnap(row.bottom), edge);
-    }
-}
-
-void ChartCanvasV3::drawSrZones(SkCanvas* canvas, const CoordinateMapper& m, const studies::SrZonesStudy& study) const {
-    if (!rows() || m_visibleCount == 0)
-        return;
-    const float r = m_plotLeft + m_plotWidth, T = m_plotTop, B = m_plotTop + m_plotHeight;
-    SkPaint box(strAlpha(m_theme.bgPanel, 216));
-    box.setAntiAlias(true);
-    char buf[16];
-    for (const StrZoneRow& row : strZoneRows(study, m, m_shownPriceLo, m_shownPriceHi)) {
-        if (row.bottom < T || row.top > B)
-            continue;
-        std::snprintf(buf, sizeof buf, "%dx", row.zone->touches);
-        const float w = strWidth(buf, 8.5f);
-        const float base = std::clamp((row.top + row.bottom) / 2 + 3, T + 11, B - 3);
-        canvas->drawRect(SkRect::MakeLTRB(r - w - 14, base - 9.5f, r - 4, base + 3.5f), box);
-        strText(canvas, buf, r - w - 9, base, 8.5f, strAlpha(m_theme.zoneNeutral, 230));
-    }
-}
-
-void ChartCanvasV3::drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& m,
-                                      const studies::SessionLevelsStudy& st) const {
-    if (!rows() || m_visibleCount == 0)
-        return;
-    struct Named {
-        bool shown;
-        double price;
-        QByteArray label;
-        const sk_sp<SkPathEffect>* dash;
-        uint32_t color;
-    };
-    const float L = m_plotLeft, W = m_plotWidth, T = m_plotTop, B = m_plotTop + m_plotHeight;
-    const auto lineY = [&](double price, float& y) {
-        if (!(price > m_shownPriceLo && price < m_shownPriceHi))
-            return false;
-        y = strSnap(m.priceToY(price));
-        return y >= T && y <= B;
-    };
-    const auto line = [&](float y, const Named& n) {
-        SkPaint p(n.color);
-        p.setStyle(SkPaint::kStroke_Style);
-        p.setStrokeWidth(1);
-        p.setPathEffect(*n.dash);
-        canvas->drawLine(L, y, L + W, y, p);
-    };
-    const sk_sp<SkPathEffect>* longDash = &dashFx84();
-    const sk_sp<SkPathEffect>* shortDash = &dashFx24();
-    const sk_sp<SkPathEffect>* dashDot = &dashFxDashDot();
-    const sk_sp<SkPathEffect>* dotted = &dashFx13();
-    if (st.wantPriorDay()) {
-        const Named prior[4] = {
-            {st.hasPriorDay, st.priorHigh, "PDH", longDash, strAlpha(m_theme.fgMuted, 0xA8)},
-            {st.hasPriorDay, st.priorLow, "PDL", shortDash, strAlpha(m_theme.fgMuted, 0xA8)},
-            {st.hasPriorDay, st.priorClose, "PDC", dashDot, strAlpha(m_theme.fgMuted, 0x88)},
-            {st.hasDayOpen, st.dayOpen, "O", dotted, strAlpha(m_theme.accent, 0xA8)},
-        };
-        for (const Named& n : prior) {
-            float y = 0;
-            if (!n.shown || !lineY(n.price, y))
-                continue;
-            line(y, n);
-            strText(canvas, n.label.constData(), L + W - strWidth(n.label.constData(), 8.5f) - 4, y - 2.5f, 8.5f,
-                    n.color);
-        }
-    }
-    std::vector<Named> list;
-    list.reserve(size_t(m_periodLevels.size()) + 12);
-    const auto group = [&](bool want, bool has, std::initializer_list<std::pair<const char*, double>> entries,
-                           const sk_sp<SkPathEffect>* dash, uint32_t color) {
-        if (!want || !has)
-            return;
-        for (const auto& e : entries)
-            list.push_back({true, e.second, tr_(e.first).toUtf8(), dash, color});
-    };
-    group(st.wantOvernight(), st.hasOvernight,
-          {{QT_TR_NOOP("Overnight High"), st.overnightHigh}, {QT_TR_NOOP("Overnight Low"), st.overnightLow}}, shortDash,
-          strAlpha(m_theme.fgMuted, 0x9C));
-    group(st.wantIb(), st.hasIb, {{QT_TR_NOOP("IB High"), st.ibHigh}, {QT_TR_NOOP("IB Low"), st.ibLow}}, longDash,
-          strAlpha(m_theme.fgSecondary, 0xA6));
-    group(st.wantLondon(), st.hasLondon,
-          {{QT_TR_NOOP("London High"), st.londonHigh},
-           {QT_TR_NOOP("London Mid"), (st.londonHigh + st.londonLow) / 2},
-           {QT_TR_NOOP("London Open"), st.londonOpen},
-           {QT_TR_NOOP("London Low"), st.londonLow}},
-          dotted, strAlpha(m_theme.fgSecondary, 0x96));
-    group(st.wantAsian(), st.hasAsian,
-          {{QT_TR_NOOP("Asian High"), st.asianHigh},
-           {QT_TR_NOOP("Asian Mid"), (st.asianHigh + st.asianLow) / 2},
-           {QT_TR_NOOP("Asian Low"), st.asianLow}},
-          dotted, strAlpha(m_theme.fgMuted, 0x8C));
-    group(st.wantMidnight(), st.hasMidnight, {{QT_TR_NOOP("MidNight"), st.midnightOpen}}, dashDot,
-          strAlpha(m_theme.fgDimmed, 0xA0));
-    for (const ChartPeriodLevel& p : m_periodLevels) {
-        const uint32_t color = p.kind == 0   ? strAlpha(m_theme.zoneNeutral, 0xB4)
-                               : p.kind == 1 ? strAlpha(m_theme.fgSecondary, 0x7E)
-                                             : strAlpha(m_theme.accent, 0x92);
-        list.push_back({true, p.price, p.label, shortDash, color});
-    }
-    std::vector<float> placed;
-    placed.reserve(list.size());
-    const float labelX = L + 0.58f * W;
-    for (const Named& n : list) {
-        float y = 0;
-        if (!lineY(n.price, y))
-            continue;
-        line(y, n);
-        float base = y - 2.5f;
-        for (int moves = 0; moves < 16;) {
-            const bool clash =
-                std::any_of(placed.begin(), placed.end(), [&](float other) { return std::abs(other - base) < 10; });
-            if (!clash)
-                break;
-            base += 10;
-            ++moves;
-        }
-        placed.push_back(base);
-        strText(canvas, n.label.constData(), labelX, base, 8.5f, n.color);
-    }
-}
 
 bool ChartCanvasV3::hasExpensiveFills() const {
     if (!m_studyManager)
@@ -327,6 +76,30 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
     return false;
 }
 
+StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
+    StudyOverlayFrame f;
+    f.theme = &m_theme;
+    f.plotLeft = m_plotLeft;
+    f.plotTop = m_plotTop;
+    f.plotWidth = m_plotWidth;
+    f.plotHeight = m_plotHeight;
+    f.shownLo = m_shownPriceLo;
+    f.shownHi = m_shownPriceHi;
+    f.priceScaleMode = int(m_priceScaleMode);
+    f.inverted = m_priceScaleInverted;
+    f.rows = rows();
+    f.rowCount = rowCount();
+    f.visibleFirst = m_visibleFirst;
+    f.visibleCount = m_visibleCount;
+    f.barWidth = m_effectiveBarWidth;
+    f.lastTradePrice = m_lastTradePrice;
+    f.dataGeneration = m_dataGeneration;
+    f.nowMs = nowMs();
+    f.studies = m_studyManager.get();
+    f.periodLevels = &m_periodLevels;
+    return f;
+}
+
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
@@ -334,6 +107,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     m_trendPanelRect = QRectF();
     m_boxTitle[int(FoldingBox::TrendTable)] = QRectF();
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
@@ -366,63 +140,69 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         }
         if (!row || (dragging && row->skippedWhileDragging))
             continue;
-        const auto kind = PayoffKind(studies::chartStructureKind(st));
+        const auto kind = OptionOverlaysPainter::PayoffKind(studies::chartStructureKind(st));
+        OptionOverlaysPainter& options = *m_optionOverlays;
+        VolConesPainter& cones = *m_volCones;
         switch (row->pass) {
         case StrPass::Greeks:
-            drawGreeksOverlay(canvas, m, st.input("delta").boolValue, st.input("vega").boolValue);
+            options.drawGreeksOverlay(canvas, m, f, st.input("delta").boolValue, st.input("vega").boolValue);
             break;
         case StrPass::Payoff:
-            drawPayoffOverlay(canvas, m, kind);
+            options.drawPayoffOverlay(canvas, m, f, kind);
             break;
         case StrPass::DeltaCone:
-            drawDeltaCone(canvas, m, kind);
+            options.drawDeltaCone(canvas, m, f, kind);
             break;
         case StrPass::VegaCone:
-            drawVegaCone(canvas, m, kind);
+            options.drawVegaCone(canvas, m, f, kind);
             break;
         case StrPass::VolCone:
-            drawVolCone(canvas, m);
+            cones.drawVolCone(canvas, m, f);
             break;
         case StrPass::AlgoCone:
-            drawAlgoCone(canvas, m, studies::chartForecastModel(st));
+            cones.drawAlgoCone(canvas, m, f, studies::chartForecastModel(st));
             break;
         case StrPass::Sigma:
-            drawSigmaBands(canvas, m);
+            cones.drawSigmaBands(canvas, m, f);
             break;
         case StrPass::Rr:
-            drawRrOverlay(canvas, m, st.input("dir").intValue == 0, st.input("ratio").realValue);
+            // The planner's stop sits one deviation of the visible closes from the entry.
+            if (double sd = 0; cones.sigmaStats(f, sd))
+                options.drawRrOverlay(canvas, m, f, st.input("dir").intValue == 0, st.input("ratio").realValue, sd);
             break;
         case StrPass::Swings:
             if (auto* s = dynamic_cast<const studies::SwingStructureStudy*>(&st))
-                drawSwingStructure(canvas, m, *s);
+                drawSwingStructure(canvas, m, f, *s);
             break;
         case StrPass::SrZones:
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(&st))
-                drawSrZones(canvas, m, *s);
+                drawSrZones(canvas, m, f, *s);
             break;
         case StrPass::Sessions:
             if (auto* s = dynamic_cast<const studies::SessionLevelsStudy*>(&st))
-                drawSessionLevels(canvas, m, *s);
+                drawSessionLevels(canvas, m, f, *s);
             break;
         }
     }
 }
 
 void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
-                drawSrZoneBands(canvas, m, *s);
+                drawSrZoneBands(canvas, m, f, *s);
 }
 
-void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) {
+void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            drawVolConeFill(canvas, m);
+            m_volCones->drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            drawAlgoConeFill(canvas, m, studies::chartForecastModel(*inst.study));
+            m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
@@ -506,16 +286,14 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
                             if (k == i)
                                 break;
                         }
-                        if (!m_recordingLeanLayer) {
-                            SkPath area;
-                            area.moveTo(upper[0]);
-                            for (size_t p = 1; p < upper.size(); ++p)
-                                area.lineTo(upper[p]);
-                            for (const SkPoint& q : lower)
-                                area.lineTo(q);
-                            area.close();
-                            canvas->drawPath(area, fill);
-                        }
+                        SkPath area;
+                        area.moveTo(upper[0]);
+                        for (size_t p = 1; p < upper.size(); ++p)
+                            area.lineTo(upper[p]);
+                        for (const SkPoint& q : lower)
+                            area.lineTo(q);
+                        area.close();
+                        canvas->drawPath(area, fill);
                         strokePolyline(canvas, upper.data(), upper.size(), stroke);
                         strokePolyline(canvas, lower.data(), lower.size(), stroke);
                     } else {

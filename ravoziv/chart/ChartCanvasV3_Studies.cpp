@@ -6,6 +6,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 
+#include "chart/ChartOptionsChain.h"
 #include "chart/StudyListFormat.h"
 #include "core/Translation.h"
 #include "data/WorkspaceBuildService.h"
@@ -34,11 +35,6 @@ constexpr uint64_t kStudyHashSeed = 1469598103934665603ull;
 constexpr float kStudyPaneGap = 4;
 constexpr float kStudyPaneMin = 28;
 constexpr int kStudyPaneMax = 6;
-
-bool studyChainType(const QString& typeId) {
-    return typeId == QLatin1String("greeks") || typeId == QLatin1String("payoff") ||
-           typeId == QLatin1String("vegacone") || typeId == QLatin1String("deltacone");
-}
 
 bool studyValuesDiffer(const studies::InputValue& a, const studies::InputValue& b) {
     using K = studies::InputKind;
@@ -114,12 +110,8 @@ uint64_t ChartCanvasV3::addStudy(const QString& typeId) {
     const uint64_t id = m_studyManager->add(typeId.toStdString());
     if (id == 0)
         return 0;
-    if (studyChainType(typeId)) {
-        reparseChain();
-        maybeFetchChain();
-        if (m_chainPollTimer)
-            m_chainPollTimer->start();
-    }
+    if (ChartOptionsChain::servesStudy(typeId.toUtf8().constData()))
+        m_optionsChain->consumerAdded();
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
@@ -136,8 +128,7 @@ void ChartCanvasV3::removeStudy(uint64_t id) {
     if (const studies::StudyInstance* inst = m_studyManager->find(id); inst && inst->study)
         type = QString::fromUtf8(inst->study->typeId());
     m_studyManager->remove(id);
-    if (m_chainPollTimer && !chainConsumerActive())
-        m_chainPollTimer->stop();
+    m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
         emit studyRemoved(type);
@@ -246,8 +237,7 @@ void ChartCanvasV3::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
-    if (m_chainPollTimer)
-        m_chainPollTimer->stop();
+    m_optionsChain->consumersCleared();
     ++m_dataGeneration;
     ++m_studyConfigGeneration;
     invalidateLayer();
@@ -697,12 +687,8 @@ void ChartCanvasV3::restoreStudies(const QByteArray& bytes) {
         return;
     ensureStudyManager();
     restoreStudyList(*m_studyManager, bytes);
-    if (chainConsumerActive()) {
-        reparseChain();
-        maybeFetchChain();
-        if (m_chainPollTimer)
-            m_chainPollTimer->start();
-    }
+    if (m_optionsChain->chainConsumerActive())
+        m_optionsChain->consumerAdded();
     ++m_dataGeneration;
     ++m_studyConfigGeneration;
     invalidateLayer();

@@ -1,7 +1,7 @@
 // The toolbar strip under the chart's header: chart type, timeframe, the studies button and the
 // drawing tools, painted into the cached chrome. It records where each control was painted so
 // a press on the strip becomes the control's action.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -32,21 +32,21 @@ int tbToolForSegment(int segment) { return segment <= 7 ? segment : segment + 1;
 
 } // namespace
 
-void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
+void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     m_toolbar.reset();
-    const float W = float(width());
-    if (width() < 420 || height() < 300)
+    const float W = float(m_chart.width());
+    if (m_chart.width() < 420 || m_chart.height() < 300)
         return;
     const SkFont font(monoTypeface(), 9);
-    SkPaint panel(m_theme.bgPanel);
+    SkPaint panel(m_chart.m_theme.bgPanel);
     canvas->drawRect(SkRect::MakeLTRB(0, 24, W, 46), panel);
-    SkPaint rule(m_theme.borderStrong);
+    SkPaint rule(m_chart.m_theme.borderStrong);
     rule.setStyle(SkPaint::kFill_Style);
     canvas->drawRect(SkRect::MakeLTRB(0, 46, W, 47), rule);
     m_toolbar.top = 24;
     m_toolbar.bottom = 46;
     float x = 8;
-    const uint32_t accent = m_theme.accent;
+    const uint32_t accent = m_chart.m_theme.accent;
     const auto segmented = [&](const QByteArray* labels, int n, int selected, float* lefts, float* rights) {
         float total = 0;
         float widths[14];
@@ -72,7 +72,7 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
                 SkPaint sep(SkColorSetA(accent, 0x28));
                 canvas->drawRect(SkRect::MakeLTRB(l, 28, l + 1, 42), sep);
             }
-            SkPaint ink(j == selected ? accent : m_theme.fgMuted);
+            SkPaint ink(j == selected ? accent : m_chart.m_theme.fgMuted);
             ink.setAntiAlias(true);
             drawCachedText(canvas, labels[j].constData(), l + 8, 39, font, ink);
             lefts[j] = l;
@@ -84,20 +84,20 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
     QByteArray types[4];
     for (int i = 0; i < 4; ++i)
         types[i] = tr_(kTbTypeLabels[i]).toUtf8();
-    segmented(types, 4, int(m_chartType), m_toolbar.typeL, m_toolbar.typeR);
-    if (m_chromeLocked)
+    segmented(types, 4, int(m_chart.m_chartType), m_toolbar.typeL, m_toolbar.typeR);
+    if (m_chart.m_chromeLocked)
         return;
     QByteArray tfs[6];
     int tfSelected = -1;
     for (int i = 0; i < 6; ++i) {
         tfs[i] = QByteArray(kTbTimeframes[i]);
-        if (m_timeframe == QLatin1String(kTbTimeframes[i]))
+        if (m_chart.m_timeframe == QLatin1String(kTbTimeframes[i]))
             tfSelected = i;
     }
     segmented(tfs, 6, tfSelected, m_toolbar.tfL, m_toolbar.tfR);
 
     x += 12;
-    const int studies = studyCount();
+    const int studies = m_chart.studyCount();
     const QByteArray label = (studies > 0 ? tr_("STUDIES %1").arg(studies) : tr_("+ STUDY")).toUtf8();
     const float bw = measureAscii(font, label.constData(), size_t(label.size())) + 14;
     const SkRect button = SkRect::MakeLTRB(x, 27, x + bw, 43);
@@ -111,7 +111,7 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
         edge.setAntiAlias(true);
         canvas->drawRect(button, edge);
     }
-    SkPaint ink(studies > 0 ? 0xFF100C00u : m_theme.fgMuted);
+    SkPaint ink(studies > 0 ? 0xFF100C00u : m_chart.m_theme.fgMuted);
     ink.setAntiAlias(true);
     drawCachedText(canvas, label.constData(), x + 7, 39, font, ink);
     m_toolbar.studiesL = x;
@@ -125,30 +125,30 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
     segmented(tools, 14, tbSegmentForTool(int(m_drawTool)), m_toolbar.toolL, m_toolbar.toolR);
 }
 
-bool ChartCanvasV3::toolbarPress(const QPoint& at) {
+bool ChartCanvasV3::Drawings::toolbarPress(const QPoint& at) {
     if (m_toolbar.top < 0 || at.y() < m_toolbar.top || at.y() > m_toolbar.bottom)
         return false;
     const float x = float(at.x());
     const auto in = [x](float l, float r) { return l >= 0 && x >= l && x < r; };
     for (int i = 0; i < 4; ++i)
         if (in(m_toolbar.typeL[i], m_toolbar.typeR[i])) {
-            setChartType(ChartType(i));
+            m_chart.setChartType(ChartType(i));
             return true;
         }
     for (int i = 0; i < 6; ++i)
         if (in(m_toolbar.tfL[i], m_toolbar.tfR[i])) {
-            setTimeframe(QString::fromLatin1(kTbTimeframes[i]));
+            m_chart.setTimeframe(QString::fromLatin1(kTbTimeframes[i]));
             return true;
         }
     if (in(m_toolbar.studiesL, m_toolbar.studiesR)) {
-        emit studiesMenuRequested(mapToGlobal(at));
+        emit m_chart.studiesMenuRequested(m_chart.mapToGlobal(at));
         return true;
     }
     for (int i = 0; i < 14; ++i)
         if (in(m_toolbar.toolL[i], m_toolbar.toolR[i])) {
             const DrawTool tool = DrawTool(tbToolForSegment(i));
             // Drawing tools need drawing input; a chart without it keeps navigating.
-            if (tool == DrawTool::Select || levelsEnabled)
+            if (tool == DrawTool::Select || m_chart.levelsEnabled)
                 setDrawTool(tool);
             return true;
         }

@@ -2,6 +2,7 @@
 #include "chart/ChartDrawings.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -31,7 +32,7 @@ ChartCanvasV3* drawingsChartOf(MainShellWindow& window) { return PrimaryChartReg
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
 QString drawingsAskNote(MainShellWindow& window, bool* ok) {
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
-    if (const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam(); seam && seam->getText)
+    if (const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam(); seam && seam->getText)
         return seam->getText(title, label, QString(), ok);
     return prompt::getText(&window, title, label, QLineEdit::Normal, QString(), ok);
 }
@@ -184,7 +185,7 @@ void registerDrawingToolCommands() {
                                                                 if (!window)
                                                                     return;
                                                                 if (ChartCanvasV3* chart = drawingsChartOf(*window))
-                                                                    chart->setDrawTool(tool);
+                                                                    chart->drawings().setDrawTool(tool);
                                                             }});
     }
 }
@@ -193,19 +194,19 @@ DrawingHistory& drawingHistoryOf(MainShellWindow& window) { return PrimaryChartR
 
 void pushLevelsToChart(MainShellWindow& window) {
     if (ChartCanvasV3* chart = drawingsChartOf(window))
-        chart->setLevels(LevelsStore::instance().forSymbol(chart->symbol()));
+        chart->drawings().setLevels(LevelsStore::instance().forSymbol(chart->symbol()));
 }
 
 void pushLevelTouchSummariesToChart(MainShellWindow& window) {
     if (ChartCanvasV3* chart = drawingsChartOf(window))
-        chart->setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
+        chart->drawings().setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
 }
 
 void pushAlertLinesToChart(MainShellWindow& window) {
     ChartCanvasV3* chart = drawingsChartOf(window);
     AlertsModel* model = AlertsWiring::of(window)->model();
     if (chart && model)
-        chart->setAlertLines(alertLinesForChart(*model, chart->symbol()));
+        chart->drawings().setAlertLines(alertLinesForChart(*model, chart->symbol()));
 }
 
 namespace {

@@ -318,8 +318,8 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         const int g = m_d->tickGroup;
         setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
     } else if (hit(Hit::DeltaReset)) {
-        // Delta baselines come with trade ingest; until then the button has nothing to reset.
-        update();
+        // The chip of a reset in force returns to the whole session; the button starts a reset.
+        applyDeltaReset(m_d->deltaBaselineActive ? DeltaResetSession : DeltaResetAll);
     } else if (hit(Hit::Session)) {
         emit sessionFlipRequested();
     } else if (hit(Hit::Symbol)) {

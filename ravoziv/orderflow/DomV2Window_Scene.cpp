@@ -137,6 +137,8 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.followPrice = followPrice;
     in.keepCentered = keepCentered;
     in.tickGroup = tickGroup;
+    in.deltaBaselineActive = deltaBaselineActive;
+    in.deltaBaselineMs = deltaBaselineMs;
     in.hasBook = hasBook;
     in.lastBookChangeMs = lastBookChangeMs;
     in.tradingUiEnabled = tradingUiEnabled;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "market/FuturesSymbols.h"
@@ -33,7 +35,16 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
     add(Follow, hdr::Chip, m_follow.constData(), in.followPrice ? hdr::kMuted : pal(60), true);
     std::snprintf(m_group, sizeof m_group, "%dT", in.tickGroup);
     add(TickGroup, hdr::Chip, m_group, in.tickGroup > 1 ? pal(60) : hdr::kMuted, true);
-    add(DeltaReset, hdr::TrashButton, nullptr, hdr::kMuted, true);
+    if (in.deltaBaselineActive && in.deltaBaselineMs > 0) {
+        std::tm t{};
+        displayTm(long(in.deltaBaselineMs / 1000), &t);
+        char hm[8];
+        std::snprintf(hm, sizeof hm, "%02d:%02d", t.tm_hour, t.tm_min);
+        m_since = tr_("SINCE %1").arg(QLatin1String(hm)).toUtf8();
+        add(DeltaReset, hdr::Chip, m_since.constData(), pal(60), true);
+    } else {
+        add(DeltaReset, hdr::TrashButton, nullptr, hdr::kMuted, true);
+    }
     hdr::HeaderItem& seg = add(Basket, hdr::Segmented, nullptr, 0, true);
     seg.leftText = "MAG7";
     seg.rightText = "EUREX";

@@ -22,6 +22,9 @@ struct LadderHeaderInputs {
     const QString* symbol = nullptr;
     bool followPrice = true, keepCentered = false;
     int tickGroup = 1;
+    // The delta profile's reset in force and when it was made (the chip then says since when).
+    bool deltaBaselineActive = false;
+    int64_t deltaBaselineMs = 0;
     bool hasBook = false;
     int64_t lastBookChangeMs = 0;
     bool tradingUiEnabled = true;
@@ -51,7 +54,7 @@ private:
     QString m_modeText, m_modeLocale, m_symbolText;
     QByteArray m_modeUtf8, m_symbolUtf8;
     char m_group[8] = {}, m_working[24] = {};
-    QByteArray m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
+    QByteArray m_since, m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
 };
 
 } // namespace quorvane

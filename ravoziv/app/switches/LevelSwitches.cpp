@@ -6,6 +6,7 @@
 
 #include "app/switches/GammaSwitches.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 #include "selftest/FixedClock.h"
@@ -836,7 +837,7 @@ int runLevelsShot(const SelfTestRun& run) {
         o.alertArmed = f.armed;
         levels.append(o);
     }
-    chart.setLevels(levels);
+    chart.drawings().setLevels(levels);
     const auto row = [](int64_t t, TouchKind kind, double reaction, double mfe) {
         LevelTouchRow r;
         r.tsMs = t;
@@ -860,10 +861,10 @@ int runLevelsShot(const SelfTestRun& run) {
                               row(t0 + 1920000, TouchKind::Respected, 4, 6)}});
     summaries.insert(2, LevelTouchSummary{2, 2, 0, 0, 0, t0 + 300000, {}});
     summaries.insert(3, LevelTouchSummary{3, 1, 2, 0, 0, t0 + 300000, {}});
-    chart.setLevelTouchSummaries(summaries);
+    chart.drawings().setLevelTouchSummaries(summaries);
     chart.update();
 
-    chart.setDrawTool(ChartCanvasV3::DrawTool::Select);
+    chart.drawings().setDrawTool(ChartCanvasV3::DrawTool::Select);
     const QPointF at(1200, 430);
     QMouseEvent press(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier, QPointingDevice::primaryPointingDevice());
@@ -873,7 +874,7 @@ int runLevelsShot(const SelfTestRun& run) {
     QApplication::sendEvent(&chart, &release);
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
-    chart.setHoveredLevelForShot(1);
+    chart.drawings().setHoveredLevelForShot(1);
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
     const bool saved = !path.isEmpty() && chart.grab().toImage().save(path);

@@ -23,6 +23,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -153,10 +154,10 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->count(), 1);
     const QString id = model->entryAt(0)->id;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->alertLines().size() == 1; }, 3000));
-    EXPECT_EQ(chart->alertLines().front().second, line);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
+    EXPECT_EQ(chart->drawings().alertLines().front().second, line);
     const QImage armed = chart->renderSceneToImage();
-    const float y = chart->alertLineYForTest(id);
+    const float y = chart->drawings().alertLineYForTest(id);
     ASSERT_GT(y, chart->plotTop());
     const int x0 = int(chart->plotLeft()) + 20, x1 = int(chart->plotLeft() + chart->plotWidth()) - 20;
     EXPECT_GT(amberOnRow(armed, int(y), x0, x1), (x1 - x0) / 5) << "the alert line is not drawn";

@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
@@ -40,14 +41,14 @@ std::function<QAction*(QMenu&)>& chartMenuExecHook() {
 // The prompts go through the chart's prompt seam when a test set one.
 int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max,
                   bool* ok) {
-    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
     if (seam && seam->getInt)
         return seam->getInt(title, label, value, min, max, ok);
     return prompt::getInt(&chart, title, label, value, min, max, 1, ok);
 }
 
 double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QString& label, double value, bool* ok) {
-    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
     if (seam && seam->getDouble)
         return seam->getDouble(title, label, value, 0.01, 1000, 2, ok);
     return prompt::getDouble(&chart, title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
@@ -55,7 +56,7 @@ double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QStrin
 
 QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text,
                        bool* ok) {
-    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
     if (seam && seam->getText)
         return seam->getText(title, label, text, ok);
     return prompt::getText(&chart, title, label, QLineEdit::Normal, text, ok);
@@ -80,14 +81,14 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.lastTradePrice();
     if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
-        click.orderPrice = chart.levelPriceAtY(y);
+        click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.rowCount();
     const QuorvaneChartV2HaBar* rows = chart.rows();
     const bool bars = rows && n > 0 && chart.visibleCount() > 0;
     if (bars && chart.plotHeight() > 0 && y >= chart.plotTop() && y <= chart.plotTop() + chart.plotHeight() &&
         chart.shownPriceHi() > chart.shownPriceLo())
-        click.alertPrice = std::max(0.0, chart.levelPriceAtY(y));
+        click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
     if (bars && x >= chart.plotLeft() && x <= chart.plotLeft() + chart.plotWidth()) {
         const CoordinateMapper m = chart.mapperFor(chart.viewport(), chart.shownPriceLo(), chart.shownPriceHi());
         const double at =
@@ -416,25 +417,25 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             zig.symbol = c->symbol();
             zig.kind = LevelKind::ZigZag;
             zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
-            c->applyActiveDrawStyle(zig);
+            c->drawings().applyActiveDrawStyle(zig);
             emit c->levelCreateRequested(zig);
         });
         draw->addSeparator();
-        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.magnetOn()),
+        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.drawings().magnetOn()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->setMagnetOn(!c->magnetOn());
+                             c->drawings().setMagnetOn(!c->drawings().magnetOn());
                              c->markDirty();
                          });
         draw->addSeparator();
-        const int count = int(chart.levels().size());
+        const int count = int(chart.drawings().levels().size());
         QAction* clear = draw->addAction(count > 0 ? tr_("Clear All Drawings (%1)").arg(count)
                                                    : QStringLiteral("Clear All Drawings"));
         clear->setEnabled(count > 0);
         QObject::connect(clear, &QAction::triggered, &chart, [c] {
             if (c)
-                c->clearAllDrawings();
+                c->drawings().clearAllDrawings();
         });
     }
 

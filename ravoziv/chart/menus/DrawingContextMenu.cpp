@@ -3,6 +3,7 @@
 #include "chart/menus/DrawingContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "levels/DrawingStylePresets.h"
@@ -48,8 +49,8 @@ QJsonObject drawingParams(const QString& json) {
 std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const LevelObject& obj) {
     auto menu = std::make_unique<QMenu>(&chart);
     QPointer<ChartCanvasV3> c(&chart);
-    const bool group = chart.selectedIds().size() >= 2 && chart.selectedIds().contains(obj.id);
-    const int n = int(chart.selectedIds().size());
+    const bool group = chart.drawings().selectedIds().size() >= 2 && chart.drawings().selectedIds().contains(obj.id);
+    const int n = int(chart.drawings().selectedIds().size());
 
     QObject::connect(menu->addAction(obj.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert")),
                      &QAction::triggered, &chart, [c, id = obj.id, muted = obj.muted] {
@@ -58,18 +59,18 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                      });
     QObject::connect(menu->addAction(QStringLiteral("Edit Price\u2026")), &QAction::triggered, &chart, [c, obj] {
         if (c)
-            c->editLevelPrice(obj);
+            c->drawings().editLevelPrice(obj);
     });
     if (obj.kind == LevelKind::Fib)
         QObject::connect(menu->addAction(QStringLiteral("Edit Fib Ratios\u2026")), &QAction::triggered, &chart,
                          [c, obj] {
                              if (c)
-                                 c->editFibRatios(obj);
+                                 c->drawings().editFibRatios(obj);
                          });
     if (obj.kind == LevelKind::Text)
         QObject::connect(menu->addAction(QStringLiteral("Edit Text\u2026")), &QAction::triggered, &chart, [c, obj] {
             if (c)
-                c->editTextNote(obj);
+                c->drawings().editTextNote(obj);
         });
     if (obj.kind == LevelKind::Trendline || obj.kind == LevelKind::Arrow) {
         const bool extended = !obj.paramsJson.isEmpty() && drawingExtValue(drawingParams(obj.paramsJson)) != 0;
@@ -97,8 +98,8 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             return;
         }
         QList<LevelObject> before, after;
-        for (const LevelObject& o : std::as_const(c->levels())) {
-            if (!c->selectedIds().contains(o.id))
+        for (const LevelObject& o : std::as_const(c->drawings().levels())) {
+            if (!c->drawings().selectedIds().contains(o.id))
                 continue;
             before.append(o);
             LevelObject copy = o;
@@ -130,7 +131,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                 return;
             bool ok = false;
             const QString title = tr_("Save Style Preset"), label = tr_("Preset name:");
-            const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+            const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
             const QString name = seam && seam->getText
                                      ? seam->getText(title, label, QString(), &ok)
                                      : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);
@@ -165,13 +166,13 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         if (!c)
             return;
         if (!group) {
-            if (c->primarySelectedId() == id)
-                c->clearSelection();
+            if (c->drawings().primarySelectedId() == id)
+                c->drawings().clearSelection();
             emit c->levelDeleteRequested(id);
             return;
         }
-        const QList<qint64> ids(c->selectedIds().begin(), c->selectedIds().end());
-        c->clearSelection();
+        const QList<qint64> ids(c->drawings().selectedIds().begin(), c->drawings().selectedIds().end());
+        c->drawings().clearSelection();
         c->update();
         emit c->levelDeleteBatchRequested(ids);
     });

@@ -2,6 +2,8 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3FramePacing.h"
+
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include <QApplication>
@@ -145,7 +147,7 @@ void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
         out.append(note);
         id -= 2;
     }
-    m_chart.setLevels(out);
+    m_chart.m_drawings->setLevels(out);
 }
 
 namespace {
@@ -229,7 +231,7 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
         m_chart.m_frameCaches->chromeKey = 0;
         m_chart.m_frameCaches->chromeImage.reset();
-        ++m_chart.m_drawGeneration;
+        m_chart.m_drawings->invalidate();
         m_chart.markDirty();
         QCoreApplication::processEvents();
         const uint64_t hitsBefore = perf.chromeHit;

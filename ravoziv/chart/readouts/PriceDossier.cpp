@@ -3,6 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
@@ -143,7 +144,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
 
     // 3. Levels the trader drew within the band, with the tape's held-or-broke record.
     bool anyLevel = false;
-    for (const LevelObject& level : std::as_const(chart.levels())) {
+    for (const LevelObject& level : std::as_const(chart.drawings().levels())) {
         bool match = false;
         if (level.kind == LevelKind::Horizontal)
             match = std::abs(level.price1 - p) <= band;
@@ -159,8 +160,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                                                                  .arg(price(std::max(level.price1, level.price2)),
                                                                       price(std::min(level.price1, level.price2)))
                                                            : tr_("LEVEL %1").arg(price(level.price1));
-        const auto found = chart.levelTouchSummaries().constFind(level.id);
-        const bool scored = found != chart.levelTouchSummaries().constEnd();
+        const auto found = chart.drawings().levelTouchSummaries().constFind(level.id);
+        const bool scored = found != chart.drawings().levelTouchSummaries().constEnd();
         const QString when =
             scored && found->lastTouchMs >= 1 ? readoutStamp(found->lastTouchMs, hm) : QStringLiteral("\u2014");
         QString read = tr_("not scored yet");

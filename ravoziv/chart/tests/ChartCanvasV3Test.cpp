@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
@@ -919,10 +920,10 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
 
     // Escape gives up a drawing tool first and only then resets the view.
     QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
-    chart->setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
+    chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
     sendKey(*chart, Qt::Key_Left);
     sendKey(*chart, Qt::Key_Escape);
-    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Select);
+    EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Select);
     EXPECT_GT(vp.barWidth, 0.0f) << "the first Escape left the view alone";
     ASSERT_EQ(tools.size(), 2);
     EXPECT_EQ(tools.at(1).at(0).value<ChartCanvasV3::DrawTool>(), ChartCanvasV3::DrawTool::Select);
@@ -1285,19 +1286,19 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
         {"economic events", [cpi](ChartCanvasV3& c) { c.setEconEvents({cpi}); },
          [cpi](const ChartCanvasV3& c) { return c.econEvents() == QList<ChartEconEvent>{cpi}; }, false, false},
-        {"drawings", [](ChartCanvasV3& c) { c.setLevels({levelWithId(7)}); },
-         [](const ChartCanvasV3& c) { return c.levels().size() == 1 && c.levels()[0].id == 7; }, true, false},
+        {"drawings", [](ChartCanvasV3& c) { c.drawings().setLevels({levelWithId(7)}); },
+         [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; }, true, false},
         {"alert lines",
          [](ChartCanvasV3& c) {
-             c.setAlertLines({{QStringLiteral("a1"), 5002.5}});
+             c.drawings().setAlertLines({{QStringLiteral("a1"), 5002.5}});
          },
-         [](const ChartCanvasV3& c) { return c.alertLines().size() == 1 && c.alertLines()[0].second == 5002.5; }, true,
+         [](const ChartCanvasV3& c) { return c.drawings().alertLines().size() == 1 && c.drawings().alertLines()[0].second == 5002.5; }, true,
          false},
         {"touch summaries",
          [](ChartCanvasV3& c) {
-             c.setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
+             c.drawings().setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
          },
-         [](const ChartCanvasV3& c) { return c.levelTouchSummaries().value(7).respectedCount == 2; }, true, false},
+         [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true, false},
         {"compare spread", [](ChartCanvasV3& c) { c.setCompareSpreadEnabled(true); },
          [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }, false, false},
         {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
@@ -1376,36 +1377,36 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
 // several in one batch) and never on a chart that takes no drawing input.
 TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     auto chart = loadedChart(50);
-    chart->setLevels({levelWithId(1), levelWithId(2), levelWithId(3), levelWithId(0)});
-    chart->toggleSelect(2);
-    chart->toggleSelect(3);
-    EXPECT_EQ(chart->primarySelectedId(), 3);
-    chart->setLevels({levelWithId(1), levelWithId(2)});
-    EXPECT_EQ(chart->primarySelectedId(), 2);
-    EXPECT_EQ(chart->selectedIds(), QSet<qint64>{2});
-    chart->setLevels({levelWithId(1)});
-    EXPECT_EQ(chart->primarySelectedId(), 0);
-    EXPECT_TRUE(chart->selectedIds().isEmpty());
+    chart->drawings().setLevels({levelWithId(1), levelWithId(2), levelWithId(3), levelWithId(0)});
+    chart->drawings().toggleSelect(2);
+    chart->drawings().toggleSelect(3);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 3);
+    chart->drawings().setLevels({levelWithId(1), levelWithId(2)});
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 2);
+    EXPECT_EQ(chart->drawings().selectedIds(), QSet<qint64>{2});
+    chart->drawings().setLevels({levelWithId(1)});
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 0);
+    EXPECT_TRUE(chart->drawings().selectedIds().isEmpty());
 
     QSignalSpy one(chart.get(), &ChartCanvasV3::levelDeleteRequested);
     QSignalSpy batch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
-    EXPECT_EQ(chart->clearAllDrawings(), 0); // drawing input is off
+    EXPECT_EQ(chart->drawings().clearAllDrawings(), 0); // drawing input is off
     chart->levelsEnabled = true;
-    chart->setLevels({levelWithId(0)});
-    EXPECT_EQ(chart->clearAllDrawings(), 0); // nothing stored yet
-    chart->setLevels({levelWithId(4)});
-    chart->selectOnly(4);
-    EXPECT_EQ(chart->clearAllDrawings(), 1);
+    chart->drawings().setLevels({levelWithId(0)});
+    EXPECT_EQ(chart->drawings().clearAllDrawings(), 0); // nothing stored yet
+    chart->drawings().setLevels({levelWithId(4)});
+    chart->drawings().selectOnly(4);
+    EXPECT_EQ(chart->drawings().clearAllDrawings(), 1);
     ASSERT_EQ(one.count(), 1);
     EXPECT_EQ(one.at(0).at(0).toLongLong(), 4);
-    EXPECT_EQ(chart->primarySelectedId(), 0);
-    EXPECT_EQ(chart->levels().size(), 1); // shown until the owner pushes the new list
-    chart->setLevels({levelWithId(5), levelWithId(0), levelWithId(6)});
-    EXPECT_EQ(chart->clearAllDrawings(), 2);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 0);
+    EXPECT_EQ(chart->drawings().levels().size(), 1); // shown until the owner pushes the new list
+    chart->drawings().setLevels({levelWithId(5), levelWithId(0), levelWithId(6)});
+    EXPECT_EQ(chart->drawings().clearAllDrawings(), 2);
     ASSERT_EQ(batch.count(), 1);
     EXPECT_EQ(batch.at(0).at(0).value<QList<qint64>>(), (QList<qint64>{5, 6}));
     chart->setChromeLocked(true);
-    EXPECT_EQ(chart->clearAllDrawings(), 0);
+    EXPECT_EQ(chart->drawings().clearAllDrawings(), 0);
 }
 
 TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkPicture.h"
 
@@ -16,6 +19,18 @@
 #include <vector>
 
 namespace quorvane {
+
+// The drawings (ChartCanvasV3Drawings.h): painted hit records of exact geometry, a drag or a
+// selection as a gesture leaves them, and a list no owner pushed.
+struct ChartCanvasV3::Drawings::TestAccess {
+    static void setHits(Drawings& d, const QList<LevelHit>& hits) { d.m_levelHits = hits; }
+    static void setLevelDragMode(Drawings& d, int mode) { d.m_levelDragMode = mode; }
+    static void setSelection(Drawings& d, const QSet<qint64>& ids, qint64 primary) {
+        d.m_selectedIds = ids;
+        d.m_primarySelectedId = primary;
+    }
+    static void setLevelsRaw(Drawings& d, const QList<LevelObject>& levels) { d.m_levels = levels; }
+};
 
 struct ChartCanvasV3::TestAccess {
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
@@ -36,7 +51,9 @@ struct ChartCanvasV3::TestAccess {
         c.m_shownPriceHi = hi;
         c.markDirty();
     }
-    static void setHits(ChartCanvasV3& c, const QList<ChartCanvasV3::LevelHit>& hits) { c.m_levelHits = hits; }
+    static void setHits(ChartCanvasV3& c, const QList<Drawings::LevelHit>& hits) {
+        Drawings::TestAccess::setHits(*c.m_drawings, hits);
+    }
     static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
     static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
     static void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
@@ -46,15 +63,15 @@ struct ChartCanvasV3::TestAccess {
         c.m_plotHeight = height;
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
-    // The statistics the cone and band passes draw from, as they compute them.
-    static bool sigma(ChartCanvasV3& c, double& sd) { return c.sigmaStats(sd); }
+    // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
+    static bool sigma(ChartCanvasV3& c, double& sd) { return c.m_volCones->sigmaStats(c.overlayFrame(), sd); }
     static bool volCone(ChartCanvasV3& c, size_t& start, int& count, double& anchor) {
         double sigma = 0;
-        return c.volConeStats(start, count, sigma, anchor);
+        return c.m_volCones->volConeStats(c.overlayFrame(), start, count, sigma, anchor);
     }
     static bool algoCone(ChartCanvasV3& c, int model, size_t& start, int& count, double& anchor) {
         const std::vector<double>* cum = nullptr;
-        return c.algoConeStats(model, start, count, anchor, &cum);
+        return c.m_volCones->algoConeStats(c.overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
         return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
@@ -66,13 +83,14 @@ struct ChartCanvasV3::TestAccess {
     static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
     static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
     static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
-    static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
+    static void setLevelDragMode(ChartCanvasV3& c, int mode) { Drawings::TestAccess::setLevelDragMode(*c.m_drawings, mode); }
     static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
-        c.m_selectedIds = ids;
-        c.m_primarySelectedId = primary;
+        Drawings::TestAccess::setSelection(*c.m_drawings, ids, primary);
     }
     static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
-    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) { c.m_levels = levels; }
+    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) {
+        Drawings::TestAccess::setLevelsRaw(*c.m_drawings, levels);
+    }
     static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartCanvasV3::TapePrint>& prints) {
         c.m_tapePrints = prints;
         c.m_tapeHead = 0;

@@ -1,6 +1,7 @@
 // The chart's right-click menu as a table of chart states: which entries appear, which are
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
+#include "chart/ChartCanvasV3Drawings.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
@@ -35,7 +36,7 @@ protected:
     // A y in the plot whose price is `price` exactly, or -1.
     float cmYForPrice(const ChartCanvasV3& c, double price) const {
         for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
-            if (std::abs(c.levelPriceAtY(y) - price) < 1e-9)
+            if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
@@ -53,7 +54,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     auto chart = chartOn();
     chart->chartTradingEnabled = true;
     const QPoint mid = plotMiddle(*chart);
-    const double atMid = chart->levelPriceAtY(float(mid.y()));
+    const double atMid = chart->drawings().levelPriceAtY(float(mid.y()));
     struct OrderCase {
         const char* name;
         double last;
@@ -246,7 +247,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
     for (const PromptCase& c : cases) {
         chart->setTimeframe(QString::fromLatin1(c.startTf));
         int offered = -2;
-        ChartCanvasV3::PromptSeam seam;
+        ChartCanvasV3::Drawings::PromptSeam seam;
         seam.getInt = [&](const QString&, const QString&, int value, int, int, bool* ok) {
             if (offered == -2)
                 offered = value;
@@ -257,7 +258,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
             *ok = true;
             return c.doubleAnswer;
         };
-        ChartCanvasV3::setPromptSeamForTest(&seam);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
         auto menu = menuAt(*chart, mid);
         QAction* a = menuEntry(*menu, QString::fromUtf8(c.entry));
         ASSERT_NE(a, nullptr) << c.entry;
@@ -266,17 +267,17 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
         if (c.offered >= 0) {
             EXPECT_EQ(offered, c.offered) << c.entry;
         }
-        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
     }
 
     // A cancelled prompt changes nothing.
     chart->setTimeframe("5m");
-    ChartCanvasV3::PromptSeam cancel;
+    ChartCanvasV3::Drawings::PromptSeam cancel;
     cancel.getInt = [](const QString&, const QString&, int v, int, int, bool* ok) {
         *ok = false;
         return v;
     };
-    ChartCanvasV3::setPromptSeamForTest(&cancel);
+    ChartCanvasV3::Drawings::setPromptSeamForTest(&cancel);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
     EXPECT_EQ(chart->timeframe(), "5m");
 }
@@ -297,13 +298,13 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
     chart->setTimeframe("1m");
     QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
     QString offered;
-    ChartCanvasV3::PromptSeam seam;
+    ChartCanvasV3::Drawings::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         offered = text;
         *ok = true;
         return QStringLiteral("11/06/2025");
     };
-    ChartCanvasV3::setPromptSeamForTest(&seam);
+    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(offered).hasMatch()) << offered.toStdString();
     ASSERT_EQ(failed.count(), 1);
@@ -436,11 +437,11 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     EXPECT_FALSE(chart->isPanActive()); // the gesture was abandoned
     EXPECT_EQ(activated.count(), 1);
     ASSERT_EQ(alerts.count(), 1);
-    EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), chart->levelPriceAtY(float(mid.y())));
+    EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), chart->drawings().levelPriceAtY(float(mid.y())));
     EXPECT_TRUE(seen.contains("Reset View"));
 
     // Three drawings selected; a right click on one keeps all three and makes it the lead.
-    const double price = chart->levelPriceAtY(float(mid.y()));
+    const double price = chart->drawings().levelPriceAtY(float(mid.y()));
     QList<LevelObject> levels;
     for (int i = 0; i < 3; ++i) {
         LevelObject o;
@@ -450,7 +451,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
         o.price1 = price + (i - 1) * 3.0;
         levels << o;
     }
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->renderSceneToImage();
     ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
     const QPoint onLevel(
@@ -462,8 +463,8 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Mute Alert");
     EXPECT_TRUE(seen.contains("Delete 3 Drawings"));
-    EXPECT_EQ(chart->selectedIds().size(), 3);
-    EXPECT_EQ(chart->primarySelectedId(), 12);
+    EXPECT_EQ(chart->drawings().selectedIds().size(), 3);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 12);
 }
 
 TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublishing) {
@@ -509,7 +510,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     EXPECT_TRUE(chart->isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
     menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
-    EXPECT_EQ(chart->magnetOn(), !magnet);
+    EXPECT_EQ(chart->drawings().magnetOn(), !magnet);
     EXPECT_EQ(QSettings().value("chart/magnet_ohlc").toBool(), !magnet);
 
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
@@ -537,7 +538,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     one.id = 5;
     one.symbol = "ES";
     one.price1 = 5000;
-    chart->setLevels({one});
+    chart->drawings().setLevels({one});
     auto withLevel = menuAt(*chart, mid);
     EXPECT_TRUE(menuEntry(*withLevel, "Drawings/Clear All Drawings (1)")->isEnabled());
 }

@@ -1,5 +1,6 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
+#include "chart/ChartCanvasV3Drawings.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -47,7 +48,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     zone.muted = true;
     const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone,
                                     dmLevel(3, LevelKind::Horizontal, 4990), dmLevel(4, LevelKind::Horizontal, 4980)};
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     ChartMenusAccess::setSelection(*chart, {1, 2, 3}, 2);
     auto menu = DrawingContextMenu::build(*chart, zone);
     EXPECT_EQ(menuEntries(*menu),
@@ -82,7 +83,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     auto ids = deletes.at(0).at(0).value<QList<qint64>>();
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, QList<qint64>({1, 2, 3}));
-    EXPECT_TRUE(chart->selectedIds().isEmpty());
+    EXPECT_TRUE(chart->drawings().selectedIds().isEmpty());
 }
 
 TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
@@ -102,7 +103,7 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
     for (const ExtCase& c : cases) {
         LevelObject line = dmLevel(7, c.kind, 5000, 5004);
         line.paramsJson = QString::fromLatin1(c.params);
-        chart->setLevels({line});
+        chart->drawings().setLevels({line});
         auto menu = DrawingContextMenu::build(*chart, line);
         QAction* ext = menuEntry(*menu, "Extend Right (ray)");
         ASSERT_NE(ext, nullptr) << c.params;
@@ -134,16 +135,16 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     level.colorIndex = 5;
     level.lineWidth = 3;
     level.lineStyle = 2;
-    chart->setLevels({level});
+    chart->drawings().setLevels({level});
 
-    ChartCanvasV3::PromptSeam seam;
+    ChartCanvasV3::Drawings::PromptSeam seam;
     seam.getText = [](const QString& title, const QString& label, const QString&, bool* ok) {
         EXPECT_EQ(title, "Save Style Preset");
         EXPECT_EQ(label, "Preset name:");
         *ok = true;
         return QStringLiteral("  Thin ");
     };
-    ChartCanvasV3::setPromptSeamForTest(&seam);
+    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     auto menu = DrawingContextMenu::build(*chart, level);
     EXPECT_TRUE(menuEntry(*menu, "Style/Default for New Drawings/House Default")->isChecked());
@@ -191,11 +192,11 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
 TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFirst) {
     auto chart = chartOn();
     const LevelObject level = dmLevel(6, LevelKind::Horizontal, 5000);
-    chart->setLevels({level});
-    chart->selectOnly(6);
+    chart->drawings().setLevels({level});
+    chart->drawings().selectOnly(6);
     bool selectionEmptyAtRequest = false;
     QObject::connect(chart.get(), &ChartCanvasV3::levelDeleteRequested, chart.get(),
-                     [&](qint64 id) { selectionEmptyAtRequest = id == 6 && chart->selectedIds().isEmpty(); });
+                     [&](qint64 id) { selectionEmptyAtRequest = id == 6 && chart->drawings().selectedIds().isEmpty(); });
     auto menu = DrawingContextMenu::build(*chart, level);
     EXPECT_EQ(menuEntries(*menu).last(), "Delete Level");
     EXPECT_EQ(menuEntries(*menuEntry(*menu, "Style")->menu()).first(), "Line Width");
@@ -207,7 +208,7 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
 TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     auto chart = chartOn();
     chart->levelsEnabled = true;
-    chart->setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
+    chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
     chart->renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
@@ -223,5 +224,5 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Mute Alert");
     EXPECT_EQ(seen.last(), "Delete Level");
-    EXPECT_EQ(chart->primarySelectedId(), 21);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 21);
 }

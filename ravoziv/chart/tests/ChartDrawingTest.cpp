@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
@@ -100,7 +101,7 @@ protected:
     }
     void TearDown() override {
         setMods(Qt::NoModifier);
-        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
 
@@ -124,7 +125,7 @@ protected:
     // A y inside the plot whose price is exactly `price`, or -1.
     float yForPrice(const ChartCanvasV3& c, double price) const {
         for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
-            if (std::abs(c.levelPriceAtY(y) - price) < 1e-9)
+            if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
@@ -176,7 +177,7 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.tool));
-        chart->setDrawTool(row.tool);
+        chart->drawings().setDrawTool(row.tool);
         QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
         for (int i = 0; i < row.clicks; ++i) {
             EXPECT_EQ(created.count(), 0);
@@ -191,24 +192,24 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
         EXPECT_EQ(o.colorIndex, -1);
         if (row.check)
             row.check(o);
-        EXPECT_EQ(chart->drawTool(), Tool::Select);
-        EXPECT_FALSE(chart->isPlacing());
-        EXPECT_EQ(chart->placementClicks(), 0);
+        EXPECT_EQ(chart->drawings().drawTool(), Tool::Select);
+        EXPECT_FALSE(chart->drawings().isPlacing());
+        EXPECT_EQ(chart->drawings().placementClicks(), 0);
     }
 }
 
 TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
     auto chart = chartOn();
     const CoordinateMapper m = mapper(*chart);
-    chart->setDrawTool(Tool::Trendline);
+    chart->drawings().setDrawTool(Tool::Trendline);
     click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 250));
-    ASSERT_TRUE(chart->isPlacing());
+    ASSERT_TRUE(chart->drawings().isPlacing());
     // The first anchor as stored: the bar's slot and the tick-rounded price.
     bool inside = false;
     const CoordinateMapper m2 = mapper(*chart);
     const float ax = m2.xForRow(120);
-    const float ay = m2.priceToY(chart->levelPriceAtY(chart->plotTop() + 250));
-    EXPECT_FLOAT_EQ(chart->levelTimeToXUnclamped(chart->levelTimeAtX(ax), m2, inside), ax);
+    const float ay = m2.priceToY(chart->drawings().levelPriceAtY(chart->plotTop() + 250));
+    EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(chart->drawings().levelTimeAtX(ax), m2, inside), ax);
     EXPECT_TRUE(inside);
     setMods(Qt::ShiftModifier);
     struct Row {
@@ -219,7 +220,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
         double price = 0;
         int64_t t = 0;
         float sx = 0, sy = 0;
-        ASSERT_TRUE(chart->applyShiftConstraint(ax + row.dx, ay + row.dy, price, t, sx, sy));
+        ASSERT_TRUE(chart->drawings().applyShiftConstraint(ax + row.dx, ay + row.dy, price, t, sx, sy));
         EXPECT_NEAR(sx - ax, row.wantDx, 1e-3) << row.dx << "," << row.dy;
         EXPECT_NEAR(sy - ay, row.wantDy, 1e-3) << row.dx << "," << row.dy;
     }
@@ -232,12 +233,12 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
 
     // Shift has no effect on a rectangle, an arrow or a risk:reward box.
     for (Tool tool : {Tool::Rect, Tool::Arrow, Tool::RiskReward}) {
-        chart->setDrawTool(tool);
+        chart->drawings().setDrawTool(tool);
         click(*chart, QPointF(ax, ay));
         double price = 0;
         int64_t t = 0;
         float sx = 0, sy = 0;
-        EXPECT_FALSE(chart->applyShiftConstraint(ax + 100, ay - 30, price, t, sx, sy)) << int(tool);
+        EXPECT_FALSE(chart->drawings().applyShiftConstraint(ax + 100, ay - 30, price, t, sx, sy)) << int(tool);
     }
 }
 
@@ -268,8 +269,8 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
         double price = 0;
         int64_t t = 0;
         float sx = 0, sy = 0;
-        EXPECT_EQ(chart->resolvePlacementPoint(cx, cy - rw.above, price, t, sx, sy), rw.snaps) << rw.above;
-        EXPECT_EQ(chart->magnetSnapShown(), rw.snaps);
+        EXPECT_EQ(chart->drawings().resolvePlacementPoint(cx, cy - rw.above, price, t, sx, sy), rw.snaps) << rw.above;
+        EXPECT_EQ(chart->drawings().magnetSnapShown(), rw.snaps);
         if (rw.snaps) {
             EXPECT_DOUBLE_EQ(price, r[row].ha_high);
             EXPECT_FLOAT_EQ(sx, cx);
@@ -279,36 +280,36 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     setMods(Qt::NoModifier);
     double price = 0;
     bool snapped = false, matched = false;
-    ASSERT_TRUE(chart->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    ASSERT_TRUE(chart->drawings().magnetSnapsToBarHighForTest(row, price, snapped, matched));
     EXPECT_TRUE(snapped);
     EXPECT_TRUE(matched);
 
     // The setting is read once per chart: turning it off afterwards changes nothing here, and a
     // chart made with it off never snaps nor shows the indicator.
     QSettings().setValue("chart/magnet_ohlc", false);
-    ASSERT_TRUE(chart->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    ASSERT_TRUE(chart->drawings().magnetSnapsToBarHighForTest(row, price, snapped, matched));
     EXPECT_TRUE(snapped);
     auto off = chartOn();
-    ASSERT_TRUE(off->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    ASSERT_TRUE(off->drawings().magnetSnapsToBarHighForTest(row, price, snapped, matched));
     EXPECT_FALSE(snapped);
-    EXPECT_FALSE(off->magnetSnapShown());
+    EXPECT_FALSE(off->drawings().magnetSnapShown());
 }
 
 TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     auto chart = chartOn();
     const float y0 = chart->plotTop() + 200;
-    const double p0 = chart->levelPriceAtY(y0);
+    const double p0 = chart->drawings().levelPriceAtY(y0);
     const float yOne = yForPrice(*chart, p0 + 0.25), yTwo = yForPrice(*chart, p0 + 0.5);
     ASSERT_GT(yOne, 0);
     ASSERT_GT(yTwo, 0);
     const float x = chart->plotLeft() + 300;
-    chart->setDrawTool(Tool::Zone);
+    chart->drawings().setDrawTool(Tool::Zone);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
     mouse(*chart, QEvent::MouseMove, QPointF(x, yOne));
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yOne));
     EXPECT_EQ(created.count(), 0);
-    EXPECT_EQ(chart->drawTool(), Tool::Zone);
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::Zone);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yTwo));
     ASSERT_EQ(created.count(), 1);
@@ -322,14 +323,14 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     ChartDrawingAccess::lockRange(*low, -4, 24);
     low->renderSceneToImage();
     ASSERT_LT(low->shownPriceLo(), 0);
-    low->setDrawTool(Tool::Horizontal);
+    low->drawings().setDrawTool(Tool::Horizontal);
     QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
     const float yZero = yForPrice(*low, 0.0);
     ASSERT_GT(yZero, 0);
     click(*low, QPointF(x, yZero));
     click(*low, QPointF(x, low->plotTop() + low->plotHeight() - 2));
     EXPECT_EQ(lowCreated.count(), 0);
-    EXPECT_EQ(low->drawTool(), Tool::Horizontal);
+    EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
 }
 
 TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
@@ -337,7 +338,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
     const float yEntry = yForPrice(*chart, 100.0), yStop = yForPrice(*chart, 98.0);
     ASSERT_GT(yEntry, 0);
     ASSERT_GT(yStop, 0);
-    chart->setDrawTool(Tool::RiskReward);
+    chart->drawings().setDrawTool(Tool::RiskReward);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
     click(*chart, QPointF(chart->plotLeft() + 200, yEntry));
     click(*chart, QPointF(chart->plotLeft() + 400, yStop));
@@ -350,7 +351,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
 
 TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     auto chart = chartOn();
-    using Hit = ChartCanvasV3::LevelHit;
+    using Hit = ChartCanvasV3::Drawings::LevelHit;
     Hit body;
     body.x = 100;
     body.y = 100;
@@ -396,7 +397,7 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     };
     for (const Row& row : rows) {
         int part = -1;
-        EXPECT_EQ(chart->levelHitTest(row.at, part), row.id) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(chart->drawings().levelHitTest(row.at, part), row.id) << row.at.x() << "," << row.at.y();
         EXPECT_EQ(part, row.part);
     }
 }
@@ -405,7 +406,7 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
     auto chart = chartOn();
     const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
     const double a = std::round(mid * 4) / 4, b = a + 5, c = a - 8;
-    chart->setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
+    chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
                       drawLevel(3, LevelKind::Horizontal, c)});
     chart->renderSceneToImage();
     const CoordinateMapper m = mapper(*chart);
@@ -413,32 +414,32 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
     const float x0 = chart->plotLeft() + 100, x1 = chart->plotLeft() + 300;
     const float top = std::min(ya, yb) - 8, bottom = std::max(ya, yb) + 8;
     ASSERT_TRUE(yc > bottom + 10);
-    chart->setDrawTool(Tool::Select);
+    chart->drawings().setDrawTool(Tool::Select);
     const auto marquee = [&](QPointF from, QPointF to) {
         mouse(*chart, QEvent::MouseButtonPress, from, Qt::ControlModifier);
         mouse(*chart, QEvent::MouseMove, to, Qt::ControlModifier);
         mouse(*chart, QEvent::MouseButtonRelease, to, Qt::ControlModifier);
-        return chart->selectedIds();
+        return chart->drawings().selectedIds();
     };
     const QSet<qint64> forward = marquee({x0, top}, {x1, bottom});
     EXPECT_EQ(forward, (QSet<qint64>{1, 2}));
-    chart->clearSelection();
+    chart->drawings().clearSelection();
     const QSet<qint64> backward = marquee({x1, bottom}, {x0, top});
     EXPECT_EQ(backward, forward);
-    EXPECT_NE(chart->primarySelectedId(), 0);
+    EXPECT_NE(chart->drawings().primarySelectedId(), 0);
     // A Control-click on empty plot without moving keeps the selection.
     const float empty = (bottom + yc) / 2;
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x0, empty), Qt::ControlModifier);
-    EXPECT_EQ(chart->levelDragMode(), 16);
+    EXPECT_EQ(chart->drawings().levelDragMode(), 16);
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(x0, empty), Qt::ControlModifier);
-    EXPECT_EQ(chart->selectedIds(), forward);
+    EXPECT_EQ(chart->drawings().selectedIds(), forward);
     // Escape during a marquee ends it and keeps the old selection.
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x0, empty), Qt::ControlModifier);
     mouse(*chart, QEvent::MouseMove, QPointF(x1, yc + 5), Qt::ControlModifier);
-    EXPECT_EQ(chart->levelDragMode(), 15);
+    EXPECT_EQ(chart->drawings().levelDragMode(), 15);
     key(*chart, Qt::Key_Escape);
-    EXPECT_EQ(chart->levelDragMode(), 0);
-    EXPECT_EQ(chart->selectedIds(), forward);
+    EXPECT_EQ(chart->drawings().levelDragMode(), 0);
+    EXPECT_EQ(chart->drawings().selectedIds(), forward);
 }
 
 TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
@@ -446,10 +447,10 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
     const auto* r = ChartDrawingAccess::rows(*chart);
     const int64_t t = int64_t(r[chart->visibleFirst() + 40].time) * 1000;
-    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
+    chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
     chart->renderSceneToImage();
-    chart->setDrawTool(Tool::Select);
+    chart->drawings().setDrawTool(Tool::Select);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
     const CoordinateMapper m = mapper(*chart);
@@ -457,15 +458,15 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
 
     // The first click only selects.
     mouse(*chart, QEvent::MouseButtonPress, onLevel);
-    EXPECT_EQ(chart->primarySelectedId(), 1);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 1);
     mouse(*chart, QEvent::MouseMove, onLevel + QPointF(0, 30));
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(0, 30));
-    EXPECT_DOUBLE_EQ(chart->levels()[0].price1, mid);
+    EXPECT_DOUBLE_EQ(chart->drawings().levels()[0].price1, mid);
     EXPECT_EQ(edits.count(), 0);
 
     // A 3 px jiggle does nothing.
     mouse(*chart, QEvent::MouseButtonPress, onLevel);
-    EXPECT_EQ(chart->levelDragMode(), 12);
+    EXPECT_EQ(chart->drawings().levelDragMode(), 12);
     mouse(*chart, QEvent::MouseMove, onLevel + QPointF(2, 2));
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(2, 2));
     EXPECT_EQ(edits.count(), 0);
@@ -488,20 +489,20 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     EXPECT_GT(moved, mid);
 
     // Three selected move together; the batch lists only those whose prices changed.
-    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
+    chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
     chart->renderSceneToImage();
-    chart->selectOnly(1);
-    chart->toggleSelect(2);
-    chart->toggleSelect(3);
-    chart->toggleSelect(1);
-    chart->toggleSelect(1);
-    ASSERT_EQ(chart->selectedIds().size(), 3);
+    chart->drawings().selectOnly(1);
+    chart->drawings().toggleSelect(2);
+    chart->drawings().toggleSelect(3);
+    chart->drawings().toggleSelect(1);
+    chart->drawings().toggleSelect(1);
+    ASSERT_EQ(chart->drawings().selectedIds().size(), 3);
     const CoordinateMapper m3 = mapper(*chart);
     const QPointF onZone(chart->plotLeft() + 200, m3.priceToY(mid - 8));
     mouse(*chart, QEvent::MouseButtonPress, onZone);
-    EXPECT_EQ(chart->primarySelectedId(), 2);
-    EXPECT_EQ(chart->selectedIds().size(), 3);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 2);
+    EXPECT_EQ(chart->drawings().selectedIds().size(), 3);
     mouse(*chart, QEvent::MouseMove, onZone + QPointF(0, -20));
     mouse(*chart, QEvent::MouseMove, onZone + QPointF(0, -40));
     EXPECT_EQ(batches.count(), 0); // one request, at the release
@@ -530,49 +531,49 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     const CoordinateMapper m = mapper(*chart);
 
     // Escape ladder: a half-placed line first, then the view.
-    chart->setDrawTool(Tool::Trendline);
+    chart->drawings().setDrawTool(Tool::Trendline);
     click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 100));
-    ASSERT_TRUE(chart->isPlacing());
+    ASSERT_TRUE(chart->drawings().isPlacing());
     tools.clear();
     key(*chart, Qt::Key_Escape);
-    EXPECT_FALSE(chart->isPlacing());
-    EXPECT_EQ(chart->drawTool(), Tool::Select);
+    EXPECT_FALSE(chart->drawings().isPlacing());
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::Select);
     ASSERT_EQ(tools.count(), 1);
-    chart->setDrawTool(Tool::None);
+    chart->drawings().setDrawTool(Tool::None);
     tools.clear();
     chart->viewportForTest().barWidth = 9;
     key(*chart, Qt::Key_Escape);
-    EXPECT_EQ(chart->drawTool(), Tool::None); // nothing in progress: the view resets
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::None); // nothing in progress: the view resets
     EXPECT_EQ(chart->viewport().barWidth, 0);
     EXPECT_EQ(tools.count(), 0);
-    chart->setDrawTool(Tool::Measure);
+    chart->drawings().setDrawTool(Tool::Measure);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(300, 200));
     mouse(*chart, QEvent::MouseMove, QPointF(400, 260));
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(400, 260));
-    EXPECT_TRUE(chart->isMeasuring());
-    EXPECT_EQ(chart->drawTool(), Tool::Measure);
+    EXPECT_TRUE(chart->drawings().isMeasuring());
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::Measure);
     key(*chart, Qt::Key_Escape);
-    EXPECT_FALSE(chart->isMeasuring());
-    EXPECT_EQ(chart->drawTool(), Tool::Select);
+    EXPECT_FALSE(chart->drawings().isMeasuring());
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::Select);
 
     // Delete: one id alone, several as one batch.
-    chart->setLevels({drawLevel(1, LevelKind::Horizontal, 5000), drawLevel(2, LevelKind::Horizontal, 5001),
+    chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, 5000), drawLevel(2, LevelKind::Horizontal, 5001),
                       drawLevel(3, LevelKind::Horizontal, 5002)});
     key(*chart, Qt::Key_Delete);
     EXPECT_EQ(del.count() + delBatch.count(), 0);
-    chart->selectOnly(2);
+    chart->drawings().selectOnly(2);
     key(*chart, Qt::Key_Backspace);
     ASSERT_EQ(del.count(), 1);
     EXPECT_EQ(del.at(0).at(0).toLongLong(), 2);
-    EXPECT_EQ(chart->primarySelectedId(), 0);
-    chart->selectOnly(1);
-    chart->toggleSelect(2);
-    chart->toggleSelect(3);
+    EXPECT_EQ(chart->drawings().primarySelectedId(), 0);
+    chart->drawings().selectOnly(1);
+    chart->drawings().toggleSelect(2);
+    chart->drawings().toggleSelect(3);
     key(*chart, Qt::Key_Delete);
     ASSERT_EQ(delBatch.count(), 1);
     const auto ids = delBatch.at(0).at(0).value<QList<qint64>>();
     EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()), (QSet<qint64>{1, 2, 3}));
-    EXPECT_TRUE(chart->selectedIds().isEmpty());
+    EXPECT_TRUE(chart->drawings().selectedIds().isEmpty());
 
     // Undo and redo.
     struct KeyRow {
@@ -628,7 +629,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         double minimum = -1;
         double answer = 0;
         bool accept = true;
-        ChartCanvasV3::PromptSeam seam;
+        ChartCanvasV3::Drawings::PromptSeam seam;
         seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
                              bool* ok) {
             EXPECT_EQ(title, "Edit Level Price");
@@ -639,21 +640,21 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             // What the spin box hands back: its value at its decimals.
             return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
         };
-        ChartCanvasV3::setPromptSeamForTest(&seam);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
         QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
-        chart.editLevelPrice(level); // OK on the untouched value
+        chart.drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
         EXPECT_GT(minimum, 0);
         EXPECT_EQ(edits.count(), 0);
         answer = -3;
-        chart.editLevelPrice(level);
+        chart.drawings().editLevelPrice(level);
         EXPECT_EQ(edits.count(), 0);
         answer = row.price * 1.01;
         accept = false;
-        chart.editLevelPrice(level);
+        chart.drawings().editLevelPrice(level);
         EXPECT_EQ(edits.count(), 0);
         accept = true;
-        chart.editLevelPrice(level);
+        chart.drawings().editLevelPrice(level);
         ASSERT_EQ(edits.count(), 1);
         EXPECT_DOUBLE_EQ(edits.at(0).at(0).value<LevelObject>().price1, row.price * 1.01);
     }
@@ -664,13 +665,13 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     QString answer;
     bool accept = true;
     QString shown;
-    ChartCanvasV3::PromptSeam seam;
+    ChartCanvasV3::Drawings::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         shown = text;
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::setPromptSeamForTest(&seam);
+    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
     QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
     LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
     QStringList thirty;
@@ -689,7 +690,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     for (const Row& row : rows) {
         edits.clear();
         answer = row.answer;
-        chart.editFibRatios(fib);
+        chart.drawings().editFibRatios(fib);
         ASSERT_EQ(edits.count(), row.edits ? 1 : 0) << row.answer.toStdString();
         if (!row.edits)
             continue;
@@ -703,21 +704,21 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     EXPECT_TRUE(shown.startsWith("0, 23.6, 38.2"));
     fib.paramsJson = "{\"ratios\":[61.8,200]}";
     answer = "";
-    chart.editFibRatios(fib);
+    chart.drawings().editFibRatios(fib);
     EXPECT_EQ(shown, "61.8, 200");
 
     LevelObject note = drawLevel(4, LevelKind::Text, 10);
     note.note = "old";
     edits.clear();
     answer = "   ";
-    chart.editTextNote(note);
+    chart.drawings().editTextNote(note);
     accept = false;
     answer = "new";
-    chart.editTextNote(note);
+    chart.drawings().editTextNote(note);
     EXPECT_EQ(edits.count(), 0);
     accept = true;
     answer = " new ";
-    chart.editTextNote(note);
+    chart.drawings().editTextNote(note);
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.at(0).at(0).value<LevelObject>().note, " new ");
     EXPECT_EQ(shown, "old");
@@ -726,7 +727,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     auto chart = chartOn();
     chart->renderSceneToImage();
-    const ChartCanvasV3::ToolbarEdges& e = chart->toolbarEdges();
+    const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
     EXPECT_EQ(e.top, 24);
     EXPECT_EQ(e.bottom, 46);
     for (int i = 0; i < 14; ++i)
@@ -736,15 +737,15 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     // A press on "RR" selects the risk:reward tool; on "SEL" the select tool.
     QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
-    EXPECT_EQ(chart->drawTool(), Tool::RiskReward);
+    EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
     chart->setChromeLocked(true);
     chart->renderSceneToImage();
-    EXPECT_GT(chart->toolbarEdges().typeR[3], 0);
-    EXPECT_EQ(chart->toolbarEdges().toolL[0], -1);
-    EXPECT_EQ(chart->toolbarEdges().tfL[0], -1);
+    EXPECT_GT(chart->drawings().toolbarEdges().typeR[3], 0);
+    EXPECT_EQ(chart->drawings().toolbarEdges().toolL[0], -1);
+    EXPECT_EQ(chart->drawings().toolbarEdges().tfL[0], -1);
     chart->setChromeLocked(false);
     chart->renderSceneToImage();
-    const float tf15 = (chart->toolbarEdges().tfL[3] + chart->toolbarEdges().tfR[3]) / 2;
+    const float tf15 = (chart->drawings().toolbarEdges().tfL[3] + chart->drawings().toolbarEdges().tfR[3]) / 2;
     click(*chart, QPointF(tf15, 35));
     EXPECT_EQ(chart->timeframe(), "15m");
 }
@@ -827,10 +828,10 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     vert.muted = true;
     add(vert, 4);
     add(drawLevel(17, LevelKind::Arrow, 4978, 4990, t(32), t(44)), 7);
-    chart->setLevels(all);
-    chart->selectOnly(5);
-    chart->toggleSelect(3);
-    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
+    chart->drawings().setLevels(all);
+    chart->drawings().selectOnly(5);
+    chart->drawings().toggleSelect(3);
+    chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
     QImage dark = chart->renderSceneToImage();
     ASSERT_LT(chart->shownPriceLo(), 4952) << chart->shownPriceLo() << " " << chart->shownPriceHi();
     ASSERT_GT(chart->shownPriceHi(), 5048);
@@ -861,7 +862,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
         }
     EXPECT_GT(accentish, 6);
     bool inside = false;
-    const float xv = chart->levelTimeToXUnclamped(t(55), m, inside);
+    const float xv = chart->drawings().levelTimeToXUnclamped(t(55), m, inside);
     ASSERT_TRUE(inside);
     int muteInk = 0;
     for (int y = int(chart->plotTop()) + 4; y < int(chart->plotTop()) + 16; ++y)
@@ -871,16 +872,16 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 
     // Every kind left a hit record except those without one when not in view.
     QSet<qint64> hitIds;
-    for (const ChartCanvasV3::LevelHit& h : chart->levelHits())
+    for (const ChartCanvasV3::Drawings::LevelHit& h : chart->drawings().levelHits())
         hitIds.insert(h.id);
     for (qint64 id = 1; id <= 17; ++id)
         EXPECT_TRUE(hitIds.contains(id)) << id;
 
     // The hover card of the first level, beside the point the shot hook chose.
-    chart->setHoveredLevelForShot(1);
-    ASSERT_EQ(chart->hoveredLevelId(), 1);
+    chart->drawings().setHoveredLevelForShot(1);
+    ASSERT_EQ(chart->drawings().hoveredLevelId(), 1);
     const QImage carded = chart->renderSceneToImage();
-    const QPointF at = chart->hoverAnchor();
+    const QPointF at = chart->drawings().hoverAnchor();
     const int cl = int(at.x()) + 14, ct = int(at.y()) + 8;
     const QRgb inCard = carded.pixel(cl + 3, ct + 40);
     EXPECT_LT(std::abs(qRed(inCard) - qRed(theme.bgPanel)), 14);
@@ -911,51 +912,51 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) {
     auto chart = chartOn();
     const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
-    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
+    chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
     chart->renderSceneToImage();
-    chart->setDrawTool(Tool::Select);
+    chart->drawings().setDrawTool(Tool::Select);
     const CoordinateMapper m = mapper(*chart);
     const QPointF on(chart->plotLeft() + 300, m.priceToY(mid) + 2);
     const auto moveTo = [&](QPointF at) {
         QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &e);
     };
-    const uint64_t hoverBefore = chart->hoverGeneration();
+    const uint64_t hoverBefore = chart->drawings().hoverGeneration();
     moveTo(on);
-    EXPECT_EQ(chart->hoveredLevelId(), 1);
-    EXPECT_GT(chart->hoverGeneration(), hoverBefore);
-    EXPECT_TRUE(chart->drawingHoverCursor());
+    EXPECT_EQ(chart->drawings().hoveredLevelId(), 1);
+    EXPECT_GT(chart->drawings().hoverGeneration(), hoverBefore);
+    EXPECT_TRUE(chart->drawings().drawingHoverCursor());
     EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(chart->hoverAnchor(), on);
+    EXPECT_EQ(chart->drawings().hoverAnchor(), on);
     // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
     moveTo(on + QPointF(0.4, 0));
-    EXPECT_EQ(chart->hoverAnchor(), on);
+    EXPECT_EQ(chart->drawings().hoverAnchor(), on);
     moveTo(QPointF(chart->plotLeft() + 300, m.priceToY(mid) + 40));
-    EXPECT_EQ(chart->hoveredLevelId(), 0);
-    EXPECT_FALSE(chart->drawingHoverCursor());
-    chart->setDrawTool(Tool::Horizontal);
+    EXPECT_EQ(chart->drawings().hoveredLevelId(), 0);
+    EXPECT_FALSE(chart->drawings().drawingHoverCursor());
+    chart->drawings().setDrawTool(Tool::Horizontal);
     moveTo(on);
-    EXPECT_EQ(chart->hoveredLevelId(), 1);
-    EXPECT_FALSE(chart->drawingHoverCursor()); // only the select tool points at drawings
+    EXPECT_EQ(chart->drawings().hoveredLevelId(), 1);
+    EXPECT_FALSE(chart->drawings().drawingHoverCursor()); // only the select tool points at drawings
 }
 
 TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     auto chart = chartOn();
     const float top = chart->plotTop(), bottom = chart->plotTop() + chart->plotHeight();
-    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(top), std::round(chart->shownPriceHi() * 4) / 4);
-    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(bottom), std::round(chart->shownPriceLo() * 4) / 4);
-    EXPECT_EQ(chart->levelPriceAtY(top - 1), 0);
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->shownPriceHi() * 4) / 4);
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->shownPriceLo() * 4) / 4);
+    EXPECT_EQ(chart->drawings().levelPriceAtY(top - 1), 0);
     const auto* r = ChartDrawingAccess::rows(*chart);
     const uint64_t last = chart->visibleFirst() + chart->visibleCount() - 1;
-    EXPECT_EQ(chart->levelTimeAtX(chart->plotLeft() + chart->plotWidth() + 50), int64_t(r[last].time) * 1000);
+    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->plotLeft() + chart->plotWidth() + 50), int64_t(r[last].time) * 1000);
     const CoordinateMapper m = mapper(*chart);
     bool inside = false;
     const int64_t tLast = int64_t(r[last].time) * 1000;
-    EXPECT_FLOAT_EQ(chart->levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last)));
+    EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last)));
     EXPECT_TRUE(inside);
-    EXPECT_GT(chart->levelTimeToXUnclamped(tLast + 60000, m, inside), m.xForRow(double(last)));
+    EXPECT_GT(chart->drawings().levelTimeToXUnclamped(tLast + 60000, m, inside), m.xForRow(double(last)));
     EXPECT_FALSE(inside);
-    chart->levelTimeToXUnclamped(0, m, inside);
+    chart->drawings().levelTimeToXUnclamped(0, m, inside);
     EXPECT_FALSE(inside);
     EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.25), 2);
     EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.1), 2);
@@ -968,7 +969,7 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     LevelObject zig = drawLevel(1, LevelKind::ZigZag, 0);
     zig.paramsJson = "{\"reversalPct\":0.3,\"depth\":3}";
     std::vector<std::pair<uint64_t, double>> pivots;
-    chart->computeZigZagPivots(zig, pivots);
+    chart->drawings().computeZigZagPivots(zig, pivots);
     ASSERT_GE(pivots.size(), 4u);
     for (size_t i = 1; i < pivots.size(); ++i) {
         EXPECT_GT(pivots[i].first, pivots[i - 1].first);
@@ -977,7 +978,7 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     }
     // The default 3 % never reverses on a 0.5 % wave: one provisional pivot at most.
     zig.paramsJson.clear();
-    chart->computeZigZagPivots(zig, pivots);
+    chart->drawings().computeZigZagPivots(zig, pivots);
     EXPECT_LE(pivots.size(), 1u);
 }
 
@@ -991,9 +992,9 @@ TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
     const Row rows[] = {
         {Tool::RiskReward, 8}, {Tool::Text, 13}, {Tool::None, -1}, {Tool::Vertical, -1}, {Tool::Select, 0}};
     for (const Row& row : rows) {
-        chart->setDrawTool(row.tool);
+        chart->drawings().setDrawTool(row.tool);
         const QImage img = chart->renderSceneToImage();
-        const ChartCanvasV3::ToolbarEdges& e = chart->toolbarEdges();
+        const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
         for (int s = 0; s < 14; ++s) {
             if (e.toolR[s] > img.width() - 2)
                 continue; // past the widget's edge
@@ -1019,11 +1020,11 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     const float y = chart->plotTop() + 30; // above the bars
     const QPointF a(chart->plotLeft() + 100, y), b(chart->plotLeft() + 400, y);
     const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
-    chart->setDrawTool(Tool::Fib);
+    chart->drawings().setDrawTool(Tool::Fib);
     chart->setPointerForTest(int(b.x()), int(b.y()));
     EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0); // nothing placed yet
     click(*chart, a);
-    ASSERT_TRUE(chart->isPlacing());
+    ASSERT_TRUE(chart->drawings().isPlacing());
     chart->setPointerForTest(int(b.x()), int(b.y()));
     const int dashed = ghostPixels(chart->renderSceneToImage(), between);
     EXPECT_GT(dashed, 40);
@@ -1031,7 +1032,7 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     // Over the price axis nothing is previewed.
     chart->setPointerForTest(chart->width() - 20, int(y));
     EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0);
-    EXPECT_FALSE(chart->magnetSnapShown());
+    EXPECT_FALSE(chart->drawings().magnetSnapShown());
 }
 
 // The drawn-level pass paints every drawing; a crosshair move changes none of them, so the frame
@@ -1044,14 +1045,14 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, price)};
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double close = chart->formingBar().realClose;
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
-    const int runs = chart->levelsPassRunsForTest();
+    const int runs = chart->drawings().levelsPassRunsForTest();
     const QImage before = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
     const int x0 = int(chart->plotLeft()) + 60;
@@ -1071,15 +1072,15 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->repaint();
     }
     const QImage after = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
-    EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
+    EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
 
     // A changed drawing is painted again, where it now lies.
     levels[0].price1 = price - 40 * chart->tickSize();
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->repaint();
-    EXPECT_GT(chart->levelsPassRunsForTest(), runs);
+    EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(ChartCanvasV3::TestAccess::presentedPixels(*chart), after);
     EXPECT_TRUE(orangeAt(ChartCanvasV3::TestAccess::presentedPixels(*chart)));
 }
@@ -1094,14 +1095,14 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
         drawLevel(2, LevelKind::Trendline, lo + (hi - lo) * 0.3, lo + (hi - lo) * 0.6,
                   int64_t(kDrawLastStartSec - 120 * 60) * 1000, int64_t(kDrawLastStartSec - 20 * 60) * 1000);
     levels.append(trend);
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->setPointerForTest(300, 200);
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     chart->repaint();
-    ASSERT_GT(chart->levelsPassRunsForTest(), 1);
-    const int runs = chart->levelsPassRunsForTest();
+    ASSERT_GT(chart->drawings().levelsPassRunsForTest(), 1);
+    const int runs = chart->drawings().levelsPassRunsForTest();
     // A column of the plot away from the pointer, and how many of its pixels show the level's
     // colour (the theme's orange accent).
     const int x0 = int(chart->plotLeft()) + 60;
@@ -1124,28 +1125,28 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
         chart->setPointerForTest(x, 260);
         chart->repaint(chart->framePacing().cursorDamageRegion());
     }
-    EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
+    EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_EQ(column(), before);
 
     // Moving the level paints it again where it now lies.
     levels[0].price1 = price - 40 * chart->tickSize();
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->setPointerForTest(610, 260);
     chart->repaint(chart->framePacing().cursorDamageRegion());
-    EXPECT_GT(chart->levelsPassRunsForTest(), runs);
+    EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     const std::vector<QRgb> after = column();
     EXPECT_NE(after, before);
     EXPECT_GT(orange(after), 0);
 
     // With a placing tool the pass draws the preview under the pointer: every move runs it.
-    chart->setDrawTool(Tool::Horizontal);
+    chart->drawings().setDrawTool(Tool::Horizontal);
     chart->repaint();
-    const int placing = chart->levelsPassRunsForTest();
+    const int placing = chart->drawings().levelsPassRunsForTest();
     chart->setPointerForTest(420, 270);
     chart->repaint(chart->framePacing().cursorDamageRegion());
     chart->setPointerForTest(460, 280);
     chart->repaint(chart->framePacing().cursorDamageRegion());
-    EXPECT_EQ(chart->levelsPassRunsForTest(), placing + 2);
+    EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), placing + 2);
 }
 
 TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemOnce) {
@@ -1165,7 +1166,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
                               drawLevel(2, LevelKind::Trendline, at(0.3), at(0.6), minutesAgo(100), minutesAgo(20)),
                               drawLevel(3, LevelKind::Zone, at(0.12), at(0.18)),
                               drawLevel(4, LevelKind::Rect, at(0.7), at(0.5), minutesAgo(90), minutesAgo(60))};
-    chart->setLevels(levels);
+    chart->drawings().setLevels(levels);
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -1191,8 +1192,8 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     const QImage resting = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
-    const int runs = chart->levelsPassRunsForTest();
-    const int shifted = chart->drawingsShiftedFramesForTest();
+    const int runs = chart->drawings().levelsPassRunsForTest();
+    const int shifted = chart->drawings().drawingsShiftedFramesForTest();
     const QPointF press(450, 300);
     const float slot = chart->viewport().slotWidth(chart->plotWidth());
     mouse(*chart, QEvent::MouseButtonPress, press);
@@ -1202,10 +1203,10 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
         mouse(*chart, QEvent::MouseMove, pointer);
         chart->repaint();
     }
-    EXPECT_EQ(chart->drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
-    EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
+    EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
+    EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
     const QImage panned = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
-    const QList<ChartCanvasV3::LevelHit> pannedHits = chart->levelHits();
+    const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
     // paints the drawings again where they now lie.
@@ -1214,7 +1215,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     ASSERT_FALSE(chart->isKineticActive());
     chart->setPointerForTest(-1, -1);
     chart->repaint();
-    EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 3);
+    EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
     const QImage rest = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
@@ -1227,10 +1228,10 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     EXPECT_LE(mismatch(panned, rest, shown), shown / 50) << "the shifted layer is what the view at rest paints";
 
     // The hit records of the shifted frame lie where the view at rest puts them.
-    const QList<ChartCanvasV3::LevelHit> restHits = chart->levelHits();
+    const QList<ChartCanvasV3::Drawings::LevelHit> restHits = chart->drawings().levelHits();
     ASSERT_EQ(pannedHits.size(), restHits.size());
-    for (const ChartCanvasV3::LevelHit& h : restHits) {
-        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartCanvasV3::LevelHit& p) {
+    for (const ChartCanvasV3::Drawings::LevelHit& h : restHits) {
+        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartCanvasV3::Drawings::LevelHit& p) {
             return p.id == h.id && p.part == h.part && p.segment == h.segment && std::abs(p.x - h.x) <= 1 &&
                    std::abs(p.y - h.y) <= 1 && std::abs(p.x1 - h.x1) <= 1 && std::abs(p.y1 - h.y1) <= 1 &&
                    std::abs(p.x2 - h.x2) <= 1 && std::abs(p.y2 - h.y2) <= 1;

@@ -3,6 +3,7 @@
 // another symbol, the note prompt, and the level alert without an alerts model.
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartDrawings.h"
 #include "core/Logging.h"
@@ -51,14 +52,14 @@ protected:
         ASSERT_NE(chart, nullptr);
     }
     void TearDown() override {
-        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
         window.reset();
         LevelsStore::instance().clearForTest();
         SnapshotStore::instance().clear();
     }
     QList<double> chartPrices() const {
         QList<double> out;
-        for (const LevelObject& o : chart->levels())
+        for (const LevelObject& o : chart->drawings().levels())
             out.append(o.price1);
         return out;
     }
@@ -73,8 +74,8 @@ protected:
 TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheChart) {
     ASSERT_TRUE(chart->levelsEnabled);
     emit chart->levelCreateRequested(dockLevel("ES", 5000));
-    ASSERT_EQ(chart->levels().size(), 1);
-    const LevelObject stored = chart->levels().front();
+    ASSERT_EQ(chart->drawings().levels().size(), 1);
+    const LevelObject stored = chart->drawings().levels().front();
     EXPECT_GE(stored.id, 1);
     EXPECT_EQ(LevelsStore::instance().byId(stored.id).price1, 5000);
     EXPECT_EQ(drawingHistoryOf(*window).undoList().size(), 1);
@@ -84,7 +85,7 @@ TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheCh
     emit chart->levelEditRequested(moved);
     EXPECT_EQ(chartPrices(), (QList<double>{5010}));
     emit chart->levelDeleteRequested(stored.id);
-    EXPECT_TRUE(chart->levels().isEmpty());
+    EXPECT_TRUE(chart->drawings().levels().isEmpty());
     emit chart->levelDeleteRequested(stored.id); // no longer stored: nothing recorded
     EXPECT_EQ(drawingHistoryOf(*window).undoList().size(), 3);
 
@@ -97,36 +98,36 @@ TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheCh
     EXPECT_EQ(chartPrices(), (QList<double>{5010}));
     // A drawing of another symbol is stored but not shown on this chart.
     emit chart->levelCreateRequested(dockLevel("NQ", 20000));
-    EXPECT_EQ(chart->levels().size(), 1);
+    EXPECT_EQ(chart->drawings().levels().size(), 1);
     EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
 }
 
 TEST_F(ChartDrawingsDockTest, DeletingThreeWithOneGoneIsOneStepOfTwo) {
     for (double p : {5000.0, 5001.0, 5002.0})
         emit chart->levelCreateRequested(dockLevel("ES", p));
-    ASSERT_EQ(chart->levels().size(), 3);
+    ASSERT_EQ(chart->drawings().levels().size(), 3);
     QList<qint64> ids;
-    for (const LevelObject& o : chart->levels())
+    for (const LevelObject& o : chart->drawings().levels())
         ids.append(o.id);
     // One of them is removed behind the chart's back.
     ASSERT_TRUE(LevelsStore::instance().remove(ids[1]));
     DrawingHistory& history = drawingHistoryOf(*window);
     const int before = int(history.undoList().size());
     emit chart->levelDeleteBatchRequested(ids);
-    EXPECT_TRUE(chart->levels().isEmpty());
+    EXPECT_TRUE(chart->drawings().levels().isEmpty());
     ASSERT_EQ(int(history.undoList().size()), before + 2);
     EXPECT_NE(history.undoList().last().group, 0);
     EXPECT_EQ(history.undoList().last().group, history.undoList()[before].group);
     emit chart->undoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5000, 5002}));
     emit chart->redoRequested();
-    EXPECT_TRUE(chart->levels().isEmpty());
+    EXPECT_TRUE(chart->drawings().levels().isEmpty());
 }
 
 TEST_F(ChartDrawingsDockTest, BatchEditIsOneStepAndOneAnnouncement) {
     for (double p : {5000.0, 5001.0, 5002.0})
         emit chart->levelCreateRequested(dockLevel("ES", p));
-    const QList<LevelObject> before = chart->levels();
+    const QList<LevelObject> before = chart->drawings().levels();
     QList<LevelObject> after = before;
     for (LevelObject& o : after)
         o.price1 += 10;
@@ -143,7 +144,7 @@ TEST_F(ChartDrawingsDockTest, AStepOfAnotherSymbolIsRefusedAndLoggedCaseIgnored)
     initLogging();
     chart->setSymbol("NQ");
     emit chart->levelCreateRequested(dockLevel("nq", 20000));
-    ASSERT_TRUE(chart->levels().isEmpty()); // stored under "nq", the chart shows "NQ"
+    ASSERT_TRUE(chart->drawings().levels().isEmpty()); // stored under "nq", the chart shows "NQ"
     emit chart->undoRequested();            // recorded for nq: applies, case ignored
     EXPECT_TRUE(LevelsStore::instance().forSymbol("nq").isEmpty());
     emit chart->redoRequested();
@@ -168,7 +169,7 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
     QString answer;
     bool accept = false;
     int asked = 0;
-    ChartCanvasV3::PromptSeam seam;
+    ChartCanvasV3::Drawings::PromptSeam seam;
     seam.getText = [&](const QString& title, const QString& label, const QString&, bool* ok) {
         ++asked;
         EXPECT_EQ(title, "Chart Note");
@@ -176,7 +177,7 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::setPromptSeamForTest(&seam);
+    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
     LevelObject note = dockLevel("ES", 5000, LevelKind::Text);
     note.t1Ms = 1749650400000;
     emit chart->levelCreateRequested(note);
@@ -188,25 +189,25 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
     EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
     answer = "overnight high ";
     emit chart->levelCreateRequested(note);
-    ASSERT_EQ(chart->levels().size(), 1);
-    EXPECT_EQ(chart->levels().front().note, "overnight high ");
+    ASSERT_EQ(chart->drawings().levels().size(), 1);
+    EXPECT_EQ(chart->drawings().levels().front().note, "overnight high ");
     // A stamped price label arrives filled and is stored without a question.
     note.note = "5000.00";
     emit chart->levelCreateRequested(note);
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(chart->levels().size(), 2);
+    EXPECT_EQ(chart->drawings().levels().size(), 2);
 }
 
 TEST_F(ChartDrawingsDockTest, ArmingWithoutAnAlertsModelSaysSoOnceAndMuteRoundTrips) {
     initLogging();
     emit chart->levelCreateRequested(dockLevel("ES", 5000));
     emit chart->levelCreateRequested(dockLevel("ES", 5001));
-    const qint64 id = chart->levels().front().id;
+    const qint64 id = chart->drawings().levels().front().id;
     emit chart->levelMuteToggleRequested(id, true);
-    EXPECT_TRUE(chart->levels().front().muted);
+    EXPECT_TRUE(chart->drawings().levels().front().muted);
     EXPECT_FALSE(LevelsStore::instance().byId(id).alertArmed);
     emit chart->levelMuteToggleRequested(id, false);
-    EXPECT_FALSE(chart->levels().front().muted);
+    EXPECT_FALSE(chart->drawings().levels().front().muted);
     EXPECT_TRUE(LevelsStore::instance().byId(id).alertArmed);
     shutdownLogging();
     QFile log(QString::fromStdString(logFilePath()));
@@ -226,7 +227,7 @@ TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
                         {"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}};
     for (const Row& row : rows) {
         ASSERT_TRUE(CommandRegistry::instance().exec(QString::fromLatin1(row.id))) << row.id;
-        EXPECT_EQ(chart->drawTool(), row.tool) << row.id;
+        EXPECT_EQ(chart->drawings().drawTool(), row.tool) << row.id;
     }
 
     // A symbol arriving through the chart's link group starts the history again and shows that
@@ -240,6 +241,6 @@ TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
     groups->publish(2, QStringLiteral("NQ"));
     EXPECT_EQ(chart->symbol(), "NQ");
     EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
-    ASSERT_EQ(chart->levels().size(), 1);
-    EXPECT_EQ(chart->levels().front().price1, 20000);
+    ASSERT_EQ(chart->drawings().levels().size(), 1);
+    EXPECT_EQ(chart->drawings().levels().front().price1, 20000);
 }

@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
 #include "chart/perf/ChartPerfScenarios.h"
@@ -224,7 +225,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     }
 
     chart.setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));
-    const QList<LevelObject>& levels = chart.levels();
+    const QList<LevelObject>& levels = chart.drawings().levels();
     ASSERT_EQ(levels.size(), 4);
     const int64_t ids[] = {-900000, -900001, -900002, -900003};
     const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Text, LevelKind::Horizontal, LevelKind::Text};

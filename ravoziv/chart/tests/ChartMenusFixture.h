@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -104,7 +105,7 @@ protected:
         WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override {
-        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
     // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.

@@ -7,6 +7,7 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
@@ -92,7 +93,7 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     auto chart = loadedChart();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
     chart->addStudy("payoff");
-    ASSERT_FALSE(chart->greekPts().empty());
+    ASSERT_FALSE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), W = chart->plotWidth(), T = chart->plotTop(), B = T + chart->plotHeight();
     const int x0 = int(L + 0.1f * W);
@@ -100,8 +101,8 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     // breakeven (right of it).
     const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
     double strike = 0;
-    for (const auto& p : chart->greekPts())
-        if (std::abs(p.strike - chart->chainSpot()) < std::abs(strike - chart->chainSpot()))
+    for (const auto& p : chart->optionsChain().greekPts())
+        if (std::abs(p.strike - chart->optionsChain().chainSpot()) < std::abs(strike - chart->optionsChain().chainSpot()))
             strike = p.strike;
     const int yLoss = int(B) - 6;
     ASSERT_GT(m.yToPrice(float(yLoss)), 0.0);
@@ -220,7 +221,7 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     plain->setPointerForTest(850, 500);
     chart->setPointerForTest(850, 500); // the legends move down and leave the title row free
     chart->addStudy("payoff");
-    ASSERT_TRUE(chart->greekPts().empty());
+    ASSERT_TRUE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), T = chart->plotTop(), B = T + chart->plotHeight();
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";

@@ -1,6 +1,7 @@
 // The bar and price readouts on real bars: the autopsy's values, fingerprint, prints sorted by
 // their trade times and the reconciliation; the dossier's band, levels and the sessions it
 // profiles (at most twelve). Also the pictures of both, saved for a look.
+#include "chart/ChartCanvasV3Drawings.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/readouts/CandleAutopsy.h"
@@ -194,9 +195,9 @@ TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
         o.price2 = b;
         return o;
     };
-    chart->setLevels({level(1, LevelKind::Horizontal, 5000.5), level(2, LevelKind::Horizontal, 5000.75),
+    chart->drawings().setLevels({level(1, LevelKind::Horizontal, 5000.5), level(2, LevelKind::Horizontal, 5000.75),
                       level(3, LevelKind::Zone, 5010, 4999), level(4, LevelKind::Horizontal, 4999.5)});
-    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}},
+    chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}},
                                    {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
                                    {4, LevelTouchSummary{2, 0, 0, 2, 0, 0}}});
     auto dialog = PriceDossier::build(*chart, 5000);

@@ -3,6 +3,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartOptionsChain.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
@@ -334,20 +335,20 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
 TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
     ChartCanvasV3 chart(&engine);
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     const uint64_t payoff = chart.addStudy("payoff");
-    EXPECT_TRUE(chart.chainPollActive());
-    EXPECT_EQ(chart.chainStatus(), "fetching SPY...");
+    EXPECT_TRUE(chart.optionsChain().chainPollActive());
+    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
     const uint64_t greeks = chart.addStudy("greeks");
     chart.addStudy("rsi");
     chart.removeStudy(payoff);
-    EXPECT_TRUE(chart.chainPollActive()) << "one option study is left";
+    EXPECT_TRUE(chart.optionsChain().chainPollActive()) << "one option study is left";
     chart.removeStudy(greeks);
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     chart.addStudy("vegacone");
-    EXPECT_TRUE(chart.chainPollActive());
+    EXPECT_TRUE(chart.optionsChain().chainPollActive());
     chart.clearStudies();
-    EXPECT_FALSE(chart.chainPollActive());
+    EXPECT_FALSE(chart.optionsChain().chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }
 

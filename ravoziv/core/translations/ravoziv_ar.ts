@@ -33862,6 +33862,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>منذ %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30194,6 +30194,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>SEIT %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30034,6 +30034,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30710,6 +30710,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DEPUIS %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

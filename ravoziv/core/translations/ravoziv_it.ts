@@ -30186,6 +30186,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DALLE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29918,6 +29918,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>%1以降</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -29766,6 +29766,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>%1 이후</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30710,6 +30710,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>DESDE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

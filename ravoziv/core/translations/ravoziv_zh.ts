@@ -29770,6 +29770,10 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
+    <message>
+        <source>SINCE %1</source>
+        <translation>自 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

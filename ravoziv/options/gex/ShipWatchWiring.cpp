@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
@@ -319,7 +320,7 @@ void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
     QAction* score = menus::addEnglishEntry(menu, "Score a &Level");
     QObject::connect(score, &QAction::triggered, &window, [w = &window] {
         if (ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart)
-            chart->setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
+            chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
     });
     QSettings s;
     QMenu* sonar = menu->addMenu(QStringLiteral("DOM &Sonar"));

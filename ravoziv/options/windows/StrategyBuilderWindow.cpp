@@ -1,7 +1,7 @@
 // The strategy builder's pricing, payoff and submission; see StrategyBuilderWindow.h.
 #include "options/windows/StrategyBuilderWindow.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartOptionsChain.h"
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -18,6 +20,7 @@
 #include <DockWidget.h>
 
 #include "Sandbox.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -524,6 +527,36 @@ TEST_F(DomLadderTest, HeaderChipsAreShownTranslatedWhileTheStatesStayEnglish) {
     // The arm chip still arms: the state behind it never changed language.
     QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(DomV2Window::Hit::Arm).center().toPoint());
     EXPECT_TRUE(ladder->armed());
+}
+
+// The delta-reset button starts a reset of the delta profile; while it is in force the header
+// says since when, and a click on that chip returns to the whole session.
+TEST_F(DomLadderTest, TheDeltaResetButtonStartsAResetAndItsSinceChipReturnsToTheSession) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->ingestTrade("ES", 5000.00, 4, true);
+    const auto frameTexts = [&] {
+        ladderCanvasTexts().clear();
+        SkSetTextSink(&keepLadderCanvasText);
+        EXPECT_TRUE(ladder->renderRasterFrame());
+        SkSetTextSink(nullptr);
+        std::lock_guard guard(ladderCanvasTextsLock());
+        return ladderCanvasTexts();
+    };
+    std::tm t{};
+    displayTm(long(kT0 / 1000), &t);
+    char since[24];
+    std::snprintf(since, sizeof since, "SINCE %02d:%02d", t.tm_hour, t.tm_min);
+    using H = DomV2Window::Hit;
+    EXPECT_FALSE(frameTexts().contains(QLatin1String(since)));
+    QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(H::DeltaReset).center().toPoint());
+    EXPECT_TRUE(ladder->deltaBaselineActive()) << "the button resets the delta profile";
+    const QStringList withReset = frameTexts();
+    EXPECT_TRUE(withReset.contains(QLatin1String(since))) << since << " in " << withReset.join('|').toStdString();
+    ASSERT_FALSE(ladder->hitRect(H::DeltaReset).isEmpty());
+    QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(H::DeltaReset).center().toPoint());
+    EXPECT_FALSE(ladder->deltaBaselineActive()) << "the chip returns to the whole session";
+    EXPECT_FALSE(frameTexts().contains(QLatin1String(since)));
 }
 
 TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {

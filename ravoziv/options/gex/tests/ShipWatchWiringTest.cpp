@@ -5,6 +5,7 @@
 #include "options/gex/ShipWatchWiring.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
@@ -249,12 +250,12 @@ TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
     ads::CDockWidget* dock = chartDock();
     ChartCanvasV3* chart = buildPrimaryChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->setDrawTool(ChartCanvasV3::DrawTool::Zone);
+    chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Zone);
     QSignalSpy changed(chart, &ChartCanvasV3::drawToolChanged);
     score->trigger();
-    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Horizontal);
     score->trigger();
-    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Horizontal);
     EXPECT_EQ(changed.size(), 1) << "the active tool chosen again changes nothing";
     delete dock;
     score->trigger(); // the chart is gone: nothing happens

@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "core/MessageLog.h"
 #include "orderflow/DomDocks.h"
@@ -283,7 +284,7 @@ TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTim
                           Tool{"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
                           Tool{"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}}) {
         CommandRegistry::instance().exec(QLatin1String(t.id));
-        EXPECT_EQ(chart->drawTool(), t.tool) << t.id;
+        EXPECT_EQ(chart->drawings().drawTool(), t.tool) << t.id;
     }
     struct Step {
         const char* before;

@@ -2,12 +2,17 @@
 // strike nearest the price, its delta and vega under a Black-Scholes model now and near expiry,
 // the chain's greeks by strike, and the risk:reward planner. They share the spot price, the
 // at-the-money strike, the strategy table, the title position and the status lines.
-#include "chart/ChartCanvasV3.h"
+#include "chart/OptionOverlaysPainter.h"
 
 #include <QRegularExpression>
+#include <QString>
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartOptionsChain.h"
 #include "chart/ChartPolyline.h"
+#include "chart/ChartTheme.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/Viewport.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -21,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace quorvane {
 namespace {
@@ -36,7 +42,7 @@ struct OptLeg {
 SkColor optAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
 // A short tick at the plot's left edge for each strike the legs use, once per strike.
-void optStrikeTicks(SkCanvas* canvas, const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts,
+void optStrikeTicks(SkCanvas* canvas, const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts,
                     double lo, double hi, const CoordinateMapper& m, float L, SkColor accent) {
     SkPaint tick(optAlpha(accent, 0x90));
     tick.setStyle(SkPaint::kStroke_Style);
@@ -105,19 +111,19 @@ const char* optKindName(int kind) {
 std::vector<OptLeg> optLegs(int kind, int n, int a) {
     const int w = std::clamp(int(std::lround(0.08 * n)), 1, std::max(n, 1));
     switch (kind) {
-    case ChartCanvasV3::LongCall:
+    case OptionOverlaysPainter::LongCall:
         return {{a, true, 1}};
-    case ChartCanvasV3::LongPut:
+    case OptionOverlaysPainter::LongPut:
         return {{a, false, 1}};
-    case ChartCanvasV3::LongStraddle:
+    case OptionOverlaysPainter::LongStraddle:
         return {{a, true, 1}, {a, false, 1}};
-    case ChartCanvasV3::LongStrangle:
+    case OptionOverlaysPainter::LongStrangle:
         return {{a + w, true, 1}, {a - w, false, 1}};
-    case ChartCanvasV3::BullCallSpread:
+    case OptionOverlaysPainter::BullCallSpread:
         return {{a, true, 1}, {a + w, true, -1}};
-    case ChartCanvasV3::BearPutSpread:
+    case OptionOverlaysPainter::BearPutSpread:
         return {{a, false, 1}, {a - w, false, -1}};
-    case ChartCanvasV3::IronCondor:
+    case OptionOverlaysPainter::IronCondor:
         return {{a - w, false, -1}, {a - 2 * w, false, 1}, {a + w, true, -1}, {a + 2 * w, true, 1}};
     default:
         return {};
@@ -125,7 +131,7 @@ std::vector<OptLeg> optLegs(int kind, int n, int a) {
 }
 
 // Index of the strike nearest the spot (the first on a tie); -1 when farther than 15 % away.
-int optAtm(const std::vector<ChartCanvasV3::GreekPt>& pts, double spot) {
+int optAtm(const std::vector<ChartOptionsChain::GreekPt>& pts, double spot) {
     int best = -1;
     double bestDistance = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -138,7 +144,7 @@ int optAtm(const std::vector<ChartCanvasV3::GreekPt>& pts, double spot) {
     return best >= 0 && bestDistance <= 0.15 * spot ? best : -1;
 }
 
-double optPnl(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double price) {
+double optPnl(const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts, double price) {
     double v = 0;
     for (const OptLeg& l : legs) {
         const auto& p = pts[size_t(l.strikeIndex)];
@@ -168,7 +174,7 @@ OptGreeks optLegGreeks(double S, double K, double sigma, double t, bool call) {
     return {call ? nd1 : nd1 - 1, S * std::sqrt(t) * phi};
 }
 
-OptGreeks optStrategy(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double S,
+OptGreeks optStrategy(const std::vector<OptLeg>& legs, const std::vector<ChartOptionsChain::GreekPt>& pts, double S,
                       double t) {
     OptGreeks g;
     for (const OptLeg& l : legs) {
@@ -192,41 +198,44 @@ uint64_t optRound(double v) { return uint64_t(int64_t(std::llround(v))); }
 } // namespace
 
 // A status line is translated in two halves, so "PAYOFF: awaiting price" reuses both.
-double ChartCanvasV3::spotPrice() const {
-    if (m_lastTradePrice > 0)
-        return m_lastTradePrice;
-    const auto* r = rows();
-    const uint64_t n = rowCount();
+double OptionOverlaysPainter::spotPrice(const StudyOverlayFrame& f) {
+    if (f.lastTradePrice > 0)
+        return f.lastTradePrice;
+    const auto* r = f.rows;
+    const uint64_t n = f.rowCount;
     return r && n ? r[n - 1].ha_close : 0;
 }
 
-float ChartCanvasV3::optionTitleBaseline() const {
+float OptionOverlaysPainter::titleBaseline(const StudyOverlayFrame& f) {
     bool greeks = false;
-    if (m_studyManager)
-        for (const studies::StudyInstance& inst : m_studyManager->instances)
+    if (f.studies)
+        for (const studies::StudyInstance& inst : f.studies->instances)
             greeks = greeks || (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "greeks") == 0);
-    return m_plotTop + (greeks ? 28.0f : 14.0f);
+    return f.plotTop + (greeks ? 28.0f : 14.0f);
 }
 
-void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
-    const float L = m_plotLeft, T = m_plotTop, R = m_plotLeft + m_plotWidth, B = m_plotTop + m_plotHeight;
-    const float title = optionTitleBaseline();
+void OptionOverlaysPainter::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f,
+                                              PayoffKind kind) {
+    const ChartTheme& theme = *f.theme;
+    const std::vector<ChartOptionsChain::GreekPt>& pts = m_chain.greekPts();
+    const float L = f.plotLeft, T = f.plotTop, R = f.plotLeft + f.plotWidth, B = f.plotTop + f.plotHeight;
+    const float title = titleBaseline(f);
     const auto status = [&](const QString& text) {
-        optText(canvas, text, L + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, L + 6, title, 9, theme.fgDimmed);
     };
-    if (m_greekPts.empty()) {
-        status(optStatusText(QT_TR_NOOP("PAYOFF"), m_chainStatus.isEmpty()
+    if (pts.empty()) {
+        status(optStatusText(QT_TR_NOOP("PAYOFF"), m_chain.chainStatus().isEmpty()
                                                        ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
-                                                       : m_chainStatus));
+                                                       : m_chain.chainStatus()));
         return;
     }
-    const double spot = spotPrice();
+    const double spot = spotPrice(f);
     if (!(spot > 0)) {
         status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("awaiting price"))));
         return;
     }
-    const int n = int(m_greekPts.size());
-    const int a = optAtm(m_greekPts, spot);
+    const int n = int(pts.size());
+    const int a = optAtm(pts, spot);
     if (a < 0) {
         status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("chain not aligned"))));
         return;
@@ -238,7 +247,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     for (const OptLeg& l : legs) {
         const bool inside = l.strikeIndex >= 0 && l.strikeIndex < n;
         if (!inside ||
-            !((l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid) > 0)) {
+            !((l.isCall ? pts[size_t(l.strikeIndex)].callMid : pts[size_t(l.strikeIndex)].putMid) > 0)) {
             status(QString::fromLatin1(name) + QStringLiteral(": incomplete quotes"));
             return;
         }
@@ -246,16 +255,16 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     double net = 0;
     for (const OptLeg& l : legs)
         net +=
-            l.qty * (l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid);
+            l.qty * (l.isCall ? pts[size_t(l.strikeIndex)].callMid : pts[size_t(l.strikeIndex)].putMid);
     const uint64_t key =
-        optKey(0x9A40FF01ull, {m_chainGeneration, uint64_t(kind), uint64_t(a), optRound(m_shownPriceLo * 1000),
-                               optRound(m_shownPriceHi * 1000),
-                               uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0),
+        optKey(0x9A40FF01ull, {m_chain.chainGeneration(), uint64_t(kind), uint64_t(a), optRound(f.shownLo * 1000),
+                               optRound(f.shownHi * 1000),
+                               uint64_t(f.priceScaleMode) * 20931 + (f.inverted ? 1 : 0),
                                optRound(T * 10), optRound(B * 10)});
     if (!m_payoffCacheValid || m_payoffCacheKey != key) {
         double M = 0;
         for (float y = T; y <= B; y += 2)
-            M = std::max(M, std::abs(optPnl(legs, m_greekPts, m.yToPrice(y))));
+            M = std::max(M, std::abs(optPnl(legs, pts, m.yToPrice(y))));
         m_payoffMaxAbsPnl = M;
         m_payoffCacheKey = key;
         m_payoffCacheValid = true;
@@ -265,10 +274,10 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
         status(QString::fromLatin1(name) + QStringLiteral(": degenerate"));
         return;
     }
-    const float S = 0.2f * m_plotWidth, x0 = L + 0.5f * S, H = 0.5f * S;
+    const float S = 0.2f * f.plotWidth, x0 = L + 0.5f * S, H = 0.5f * S;
     const auto xOf = [&](double v) { return x0 + float(std::clamp(v / M, -1.0, 1.0)) * H; };
-    SkPaint fillUp(optAlpha(m_theme.up, 0x22)), fillDown(optAlpha(m_theme.down, 0x22));
-    SkPaint lineUp(optAlpha(m_theme.up, 0xE6)), lineDown(optAlpha(m_theme.down, 0xE6));
+    SkPaint fillUp(optAlpha(theme.up, 0x22)), fillDown(optAlpha(theme.down, 0x22));
+    SkPaint lineUp(optAlpha(theme.up, 0xE6)), lineDown(optAlpha(theme.down, 0xE6));
     for (SkPaint* p : {&lineUp, &lineDown}) {
         p->setStyle(SkPaint::kStroke_Style);
         p->setStrokeWidth(1.6f);
@@ -277,7 +286,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     float px = 0, py = 0;
     bool first = true;
     for (float y = T; y <= B; y += 2) {
-        const double v = optPnl(legs, m_greekPts, m.yToPrice(y));
+        const double v = optPnl(legs, pts, m.yToPrice(y));
         const float x = xOf(v);
         canvas->drawRect(SkRect::MakeLTRB(std::min(x, x0), y, std::max(x, x0), y + 2), v >= 0 ? fillUp : fillDown);
         if (!first)
@@ -286,51 +295,51 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
         py = y;
         first = false;
     }
-    SkPaint axis(optAlpha(m_theme.accent, 0x55));
+    SkPaint axis(optAlpha(theme.accent, 0x55));
     axis.setStyle(SkPaint::kStroke_Style);
     axis.setStrokeWidth(1);
     canvas->drawLine(x0, T, x0, B, axis);
-    optStrikeTicks(canvas, legs, m_greekPts, m_shownPriceLo, m_shownPriceHi, m, L, m_theme.accent);
+    optStrikeTicks(canvas, legs, pts, f.shownLo, f.shownHi, m, L, theme.accent);
     const int D = spot >= 1000 ? 1 : (spot >= 1 ? 2 : 4);
-    SkPaint be(optAlpha(m_theme.accent, 0xB0));
+    SkPaint be(optAlpha(theme.accent, 0xB0));
     be.setStyle(SkPaint::kStroke_Style);
     be.setStrokeWidth(1);
     be.setPathEffect(dashFx34());
-    double P0 = m.yToPrice(B), pl0 = optPnl(legs, m_greekPts, P0);
+    double P0 = m.yToPrice(B), pl0 = optPnl(legs, pts, P0);
     char buf[64];
     for (float y = B - 2; y >= T; y -= 2) {
-        const double P1 = m.yToPrice(y), pl1 = optPnl(legs, m_greekPts, P1);
+        const double P1 = m.yToPrice(y), pl1 = optPnl(legs, pts, P1);
         if ((pl0 < 0 && pl1 >= 0) || (pl0 > 0 && pl1 <= 0)) {
             const double b = pl1 == pl0 ? P0 : P0 + (0 - pl0) / (pl1 - pl0) * (P1 - P0);
             const float yb = std::round(m.priceToY(b)) + 0.5f;
             canvas->drawLine(L + S, yb, R, yb, be);
             optText(canvas, tr_("BE %1").arg(QString::number(b, 'f', D)), L + S + 4, yb - 3, 8.5f,
-                    optAlpha(m_theme.accent, 0xD8));
+                    optAlpha(theme.accent, 0xD8));
         }
         P0 = P1;
         pl0 = pl1;
     }
-    if (spot > m_shownPriceLo && spot < m_shownPriceHi) {
-        const double v = optPnl(legs, m_greekPts, spot);
+    if (spot > f.shownLo && spot < f.shownHi) {
+        const double v = optPnl(legs, pts, spot);
         const float ys = std::round(m.priceToY(spot)), xs = xOf(v);
-        SkPaint guide(optAlpha(m_theme.fgMuted, 0x80));
+        SkPaint guide(optAlpha(theme.fgMuted, 0x80));
         guide.setStyle(SkPaint::kStroke_Style);
         guide.setStrokeWidth(1);
         canvas->drawLine(x0, ys, xs, ys, guide);
         SkPaint dot(0xFF020202u);
         dot.setAntiAlias(true);
         canvas->drawCircle(xs, ys, 3.4f, dot);
-        dot.setColor(m_theme.accent | 0xFF000000u);
+        dot.setColor(theme.accent | 0xFF000000u);
         canvas->drawCircle(xs, ys, 2.6f, dot);
         std::snprintf(buf, sizeof buf, "%+.*f", std::abs(v) >= 100 ? 1 : 2, v);
         const QString t = QString::fromLatin1(buf);
-        optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, v >= 0 ? m_theme.up : m_theme.down);
+        optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, v >= 0 ? theme.up : theme.down);
     }
-    optText(canvas, tr_(name), L, title, 9, m_theme.accent | 0xFF000000u);
+    optText(canvas, tr_(name), L, title, 9, theme.accent | 0xFF000000u);
     std::snprintf(buf, sizeof buf, "%.*f", std::abs(net) >= 100 ? 1 : 2, std::abs(net));
     optText(canvas, (net >= 0 ? tr_("DR %1") : tr_("CR %1")).arg(QString::fromLatin1(buf)), L, title + 12, 8.5f,
-            m_theme.fgMuted);
-    optText(canvas, tr_("WHAT-IF / AT EXPIRY"), L, title + 23, 8.5f, optAlpha(m_theme.accent, 0x80));
+            theme.fgMuted);
+    optText(canvas, tr_("WHAT-IF / AT EXPIRY"), L, title + 23, 8.5f, optAlpha(theme.accent, 0x80));
 }
 
 namespace {
@@ -346,15 +355,15 @@ struct OptConeStyle {
 } // namespace
 
 namespace {
-void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper& m, int kind, const OptConeStyle& style,
-                 ChartCanvasV3::BsConeTable& cache, const std::function<void(const QString&)>& status,
+void optDrawCone(const ChartOptionsChain& chain, SkCanvas* canvas, const CoordinateMapper& m, int kind,
+                 const OptConeStyle& style, OptionOverlaysPainter::BsConeTable& cache, const std::function<void(const QString&)>& status,
                  const ChartTheme& theme, float L, float T, float W, float B, double lo, double hi, int scaleMode,
                  bool inverted, int64_t nowMsValue, float title, double spot) {
-    const auto& pts = chart.greekPts();
+    const auto& pts = chain.greekPts();
     if (pts.empty()) {
-        status(optStatusText(style.prefix, chart.chainStatus().isEmpty()
+        status(optStatusText(style.prefix, chain.chainStatus().isEmpty()
                                                ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
-                                               : chart.chainStatus()));
+                                               : chain.chainStatus()));
         return;
     }
     if (!(spot > 0)) {
@@ -383,8 +392,8 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
         }
     }
     const int64_t nowSec = nowMsValue / 1000;
-    const double Tyears = double(chart.chainExpiryCloseSec() - nowSec) / 31536000.0;
-    if (chart.chainExpiryCloseSec() < 1 || Tyears <= 0) {
+    const double Tyears = double(chain.chainExpiryCloseSec() - nowSec) / 31536000.0;
+    if (chain.chainExpiryCloseSec() < 1 || Tyears <= 0) {
         status(QString::fromLatin1(name) + QStringLiteral(": expiry unknown"));
         return;
     }
@@ -392,7 +401,7 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
     const int dte = int(std::lround(Tyears * 365));
     const float S0 = 0.2f * W, x0 = L + 0.5f * S0, H = 0.5f * S0;
     const uint64_t key =
-        optKey(style.seed, {chart.chainGeneration(), uint64_t(kind), uint64_t(a), optRound(lo * 1000),
+        optKey(style.seed, {chain.chainGeneration(), uint64_t(kind), uint64_t(a), optRound(lo * 1000),
                             optRound(hi * 1000), uint64_t(inverted ? 1 : 0) + uint64_t(scaleMode) * 20931,
                             optRound(T * 10), optRound(B * 10), optRound(S0 * 10), uint64_t(nowMsValue / 60000)});
     const auto value = [&](double price, double t) {
@@ -492,51 +501,55 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
 
 } // namespace
 
-void ChartCanvasV3::drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
-    const float title = optionTitleBaseline();
+void OptionOverlaysPainter::drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f,
+                                          PayoffKind kind) {
+    const float title = titleBaseline(f);
     const auto status = [&](const QString& text) {
-        optText(canvas, text, m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, f.plotLeft + 6, title, 9, f.theme->fgDimmed);
     };
     static const OptConeStyle style{QT_TR_NOOP("DELTA CONE"), QT_TR_NOOP("flat delta"), 0xD17A0C0Eull, false};
-    optDrawCone(*this, canvas, m, kind, style, m_deltaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
-                m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
-                nowMs(), title, spotPrice());
+    optDrawCone(m_chain, canvas, m, kind, style, m_deltaConeCache, status, *f.theme, f.plotLeft, f.plotTop,
+                f.plotWidth, f.plotTop + f.plotHeight, f.shownLo, f.shownHi, f.priceScaleMode, f.inverted, f.nowMs,
+                title, spotPrice(f));
 }
 
-void ChartCanvasV3::drawVegaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
-    const float title = optionTitleBaseline();
+void OptionOverlaysPainter::drawVegaCone(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f,
+                                         PayoffKind kind) {
+    const float title = titleBaseline(f);
     const auto status = [&](const QString& text) {
-        optText(canvas, text, m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, f.plotLeft + 6, title, 9, f.theme->fgDimmed);
     };
     static const OptConeStyle style{QT_TR_NOOP("VEGA CONE"), QT_TR_NOOP("flat vega"), 0x7E6AC0DEull, true};
-    optDrawCone(*this, canvas, m, kind, style, m_vegaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
-                m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
-                nowMs(), title, spotPrice());
+    optDrawCone(m_chain, canvas, m, kind, style, m_vegaConeCache, status, *f.theme, f.plotLeft, f.plotTop,
+                f.plotWidth, f.plotTop + f.plotHeight, f.shownLo, f.shownHi, f.priceScaleMode, f.inverted, f.nowMs,
+                title, spotPrice(f));
 }
 
-void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& m, bool showDelta, bool showVega) {
-    const float L = m_plotLeft, T = m_plotTop, B = m_plotTop + m_plotHeight;
-    const float W = 0.18f * m_plotWidth;
-    if (m_greekPts.empty()) {
+void OptionOverlaysPainter::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& m,
+                                              const StudyOverlayFrame& f, bool showDelta, bool showVega) const {
+    const std::vector<ChartOptionsChain::GreekPt>& pts = m_chain.greekPts();
+    const float L = f.plotLeft, T = f.plotTop, B = f.plotTop + f.plotHeight;
+    const float W = 0.18f * f.plotWidth;
+    if (pts.empty()) {
         optText(canvas,
                 optStatusText(QT_TR_NOOP("OPTIONS CHAIN"),
-                              m_chainStatus.isEmpty() ? QStringLiteral(QT_TR_NOOP("awaiting")) : m_chainStatus),
-                L + 6, T + 16, 9, m_theme.fgDimmed);
+                              m_chain.chainStatus().isEmpty() ? QStringLiteral(QT_TR_NOOP("awaiting")) : m_chain.chainStatus()),
+                L + 6, T + 16, 9, f.theme->fgDimmed);
         return;
     }
     double V = 0;
-    for (const GreekPt& p : m_greekPts)
+    for (const ChartOptionsChain::GreekPt& p : pts)
         V = std::max(V, std::abs(p.callVega));
     const auto at = [&](double P, bool vega) {
-        const auto g = [&](size_t i) { return vega ? m_greekPts[i].callVega : m_greekPts[i].callDelta; };
-        if (P <= m_greekPts.front().strike)
+        const auto g = [&](size_t i) { return vega ? pts[i].callVega : pts[i].callDelta; };
+        if (P <= pts.front().strike)
             return g(0);
-        if (P >= m_greekPts.back().strike)
-            return g(m_greekPts.size() - 1);
-        for (size_t i = 1; i < m_greekPts.size(); ++i)
-            if (m_greekPts[i].strike >= P) {
-                const double s0 = m_greekPts[i - 1].strike;
-                const double w = (P - s0) / std::max(m_greekPts[i].strike - s0, 1e-9);
+        if (P >= pts.back().strike)
+            return g(pts.size() - 1);
+        for (size_t i = 1; i < pts.size(); ++i)
+            if (pts[i].strike >= P) {
+                const double s0 = pts[i - 1].strike;
+                const double w = (P - s0) / std::max(pts[i].strike - s0, 1e-9);
                 return g(i - 1) + (g(i) - g(i - 1)) * w;
             }
         return 0.0;
@@ -572,27 +585,26 @@ void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& 
         optText(canvas, tr_("VEGA"), x, T + 14, 9, kVega);
 }
 
-void ChartCanvasV3::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, bool isLong, double ratio) {
-    const auto* r = rows();
-    if (!r || m_visibleCount < 3)
+void OptionOverlaysPainter::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f,
+                                          bool isLong, double ratio, double stdDev) const {
+    const auto* r = f.rows;
+    if (!r || f.visibleCount < 3)
         return;
-    const double a = m_lastTradePrice > 0 ? m_lastTradePrice : r[m_visibleFirst + m_visibleCount - 1].ha_close;
+    const double a = f.lastTradePrice > 0 ? f.lastTradePrice : r[f.visibleFirst + f.visibleCount - 1].ha_close;
     if (!(a > 0))
         return;
-    double e = 0;
-    if (!sigmaStats(e))
-        return;
+    const double e = stdDev;
     const double R = ratio > 0 ? ratio : 2;
     const double t = isLong ? a + R * e : a - R * e;
     const double b = isLong ? a - e : a + e;
-    const float L = m_plotLeft, Rt = m_plotLeft + m_plotWidth, T = m_plotTop, B = m_plotTop + m_plotHeight;
+    const float L = f.plotLeft, Rt = f.plotLeft + f.plotWidth, T = f.plotTop, B = f.plotTop + f.plotHeight;
     const float yT = std::round(m.priceToY(t)) + 0.5f, yE = std::round(m.priceToY(a)) + 0.5f,
                 yB = std::round(m.priceToY(b)) + 0.5f;
     canvas->save();
     canvas->clipRect(SkRect::MakeLTRB(L, T, Rt, B));
-    canvas->drawRect(SkRect::MakeLTRB(L, std::min(yE, yT), Rt, std::max(yE, yT)), SkPaint(optAlpha(m_theme.up, 0x18)));
+    canvas->drawRect(SkRect::MakeLTRB(L, std::min(yE, yT), Rt, std::max(yE, yT)), SkPaint(optAlpha(f.theme->up, 0x18)));
     canvas->drawRect(SkRect::MakeLTRB(L, std::min(yE, yB), Rt, std::max(yE, yB)),
-                     SkPaint(optAlpha(m_theme.down, 0x18)));
+                     SkPaint(optAlpha(f.theme->down, 0x18)));
     const auto line = [&](float y, SkColor c, bool dashed) {
         SkPaint p(c);
         p.setStyle(SkPaint::kStroke_Style);
@@ -601,19 +613,19 @@ void ChartCanvasV3::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, b
             p.setPathEffect(dashFx44());
         canvas->drawLine(L, y, Rt, y, p);
     };
-    line(yT, optAlpha(m_theme.up, 0xC8), true);
-    line(yB, optAlpha(m_theme.down, 0xC8), true);
-    line(yE, m_theme.accent | 0xFF000000u, false);
+    line(yT, optAlpha(f.theme->up, 0xC8), true);
+    line(yB, optAlpha(f.theme->down, 0xC8), true);
+    line(yE, f.theme->accent | 0xFF000000u, false);
     canvas->restore();
     const int D = a >= 1000 ? 1 : (a >= 1 ? 2 : 4);
     const auto label = [&](float y, SkColor c, const QString& text) {
         optText(canvas, text, Rt - optWidth(text, 8.5f) - 4, std::clamp(y - 2.5f, T + 9, B - 2), 8.5f, c);
     };
     const auto price = [D](double v) { return QString::number(v, 'f', D); };
-    label(yT, optAlpha(m_theme.up, 0xE6),
+    label(yT, optAlpha(f.theme->up, 0xE6),
           tr_("TGT %1  +%2  %3R").arg(price(t), price(std::abs(t - a)), QString::number(R, 'f', 1)));
-    label(yE, m_theme.accent | 0xFF000000u, tr_("ENTRY %1").arg(price(a)));
-    label(yB, optAlpha(m_theme.down, 0xE6), tr_("STOP %1  -%2  1.0R").arg(price(b), price(std::abs(a - b))));
+    label(yE, f.theme->accent | 0xFF000000u, tr_("ENTRY %1").arg(price(a)));
+    label(yB, optAlpha(f.theme->down, 0xE6), tr_("STOP %1  -%2  1.0R").arg(price(b), price(std::abs(a - b))));
 }
 
 } // namespace quorvane

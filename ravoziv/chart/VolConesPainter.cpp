@@ -2,10 +2,13 @@
 // volatility cone, the forecast cone (GARCH(1,1) or EWMA variance term structure) and the sigma
 // bands around the current price. The statistics are cached by data generation and window, so
 // the layer fill, the chrome lines and every redraw share one computation.
-#include "chart/ChartCanvasV3.h"
+#include "chart/VolConesPainter.h"
 
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
+#include "chart/ChartTheme.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/Viewport.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -51,20 +54,20 @@ void coneLabels(SkCanvas* canvas, const CoordinateMapper& m, uint32_t accent, fl
 
 } // namespace
 
-bool ChartCanvasV3::volConeStats(size_t& start, int& count, double& sigma, double& anchor) {
-    const auto* r = rows();
-    const uint64_t bars = rowCount();
+bool VolConesPainter::volConeStats(const StudyOverlayFrame& f, size_t& start, int& count, double& sigma, double& anchor) {
+    const auto* r = f.rows;
+    const uint64_t bars = f.rowCount;
     if (!r || bars == 0)
         return false;
-    const uint64_t n = std::min<uint64_t>(bars, m_visibleCount);
+    const uint64_t n = std::min<uint64_t>(bars, f.visibleCount);
     if (n < 4)
         return false;
     const size_t s = size_t(bars - n);
     start = s;
     count = int(n);
     VolConeCache& c = m_volConeCache;
-    if (c.generation != m_dataGeneration || c.window != n) {
-        c.generation = m_dataGeneration;
+    if (c.generation != f.dataGeneration || c.window != n) {
+        c.generation = f.dataGeneration;
         c.window = n;
         c.valid = false;
         const std::vector<double> ret = coneReturns(r, s, size_t(n));
@@ -90,21 +93,21 @@ bool ChartCanvasV3::volConeStats(size_t& start, int& count, double& sigma, doubl
     return true;
 }
 
-bool ChartCanvasV3::algoConeStats(int model, size_t& start, int& count, double& anchor,
-                                  const std::vector<double>** cumSigma) {
-    const auto* r = rows();
-    const uint64_t bars = rowCount();
+bool VolConesPainter::algoConeStats(const StudyOverlayFrame& f, int model, size_t& start, int& count, double& anchor,
+                                    const std::vector<double>** cumSigma) {
+    const auto* r = f.rows;
+    const uint64_t bars = f.rowCount;
     if (!r || bars == 0)
         return false;
-    const uint64_t n = std::min<uint64_t>(bars, m_visibleCount);
+    const uint64_t n = std::min<uint64_t>(bars, f.visibleCount);
     if (n < 6)
         return false;
     const size_t s = size_t(bars - n);
     start = s;
     count = int(n);
     AlgoConeCache& c = m_algoConeCache;
-    if (c.generation != m_dataGeneration || c.window != n || c.model != model) {
-        c.generation = m_dataGeneration;
+    if (c.generation != f.dataGeneration || c.window != n || c.model != model) {
+        c.generation = f.dataGeneration;
         c.window = n;
         c.model = model;
         c.valid = false;
@@ -148,21 +151,21 @@ bool ChartCanvasV3::algoConeStats(int model, size_t& start, int& count, double& 
     return true;
 }
 
-bool ChartCanvasV3::sigmaStats(double& stdDev) {
-    const auto* r = rows();
-    if (!r || rowCount() == 0 || m_visibleCount < 3)
+bool VolConesPainter::sigmaStats(const StudyOverlayFrame& f, double& stdDev) {
+    const auto* r = f.rows;
+    if (!r || f.rowCount == 0 || f.visibleCount < 3)
         return false;
     SigmaStatsCache& c = m_sigmaStatsCache;
-    if (c.generation != m_dataGeneration || c.first != m_visibleFirst || c.count != m_visibleCount) {
-        c.generation = m_dataGeneration;
-        c.first = m_visibleFirst;
-        c.count = m_visibleCount;
+    if (c.generation != f.dataGeneration || c.first != f.visibleFirst || c.count != f.visibleCount) {
+        c.generation = f.dataGeneration;
+        c.first = f.visibleFirst;
+        c.count = f.visibleCount;
         double sum = 0, sq = 0;
-        for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
+        for (uint64_t i = f.visibleFirst; i < f.visibleFirst + f.visibleCount; ++i) {
             sum += r[i].ha_close;
             sq += r[i].ha_close * r[i].ha_close;
         }
-        const double v = double(m_visibleCount), mean = sum / v, variance = sq / v - mean * mean;
+        const double v = double(f.visibleCount), mean = sum / v, variance = sq / v - mean * mean;
         c.valid = variance > 0;
         c.stdDev = c.valid ? std::sqrt(variance) : 0;
     }
@@ -172,14 +175,14 @@ bool ChartCanvasV3::sigmaStats(double& stdDev) {
     return true;
 }
 
-void ChartCanvasV3::drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& m) {
+void VolConesPainter::drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f) {
     size_t s = 0;
     int n = 0;
     double sigma = 0, anchor = 0;
-    if (!volConeStats(s, n, sigma, anchor))
+    if (!volConeStats(f, s, n, sigma, anchor))
         return;
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(f.plotLeft, f.plotTop, f.plotWidth, f.plotHeight));
     SkPath path;
     path.moveTo(m.xForRow(double(s)), m.priceToY(anchor));
     for (int i = 1; i < n; ++i)
@@ -187,7 +190,7 @@ void ChartCanvasV3::drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& m)
     for (int i = n - 1; i >= 0; --i)
         path.lineTo(m.xForRow(double(s + size_t(i))), m.priceToY(anchor * std::exp(-sigma * std::sqrt(double(i)))));
     path.close();
-    SkPaint fill(coneAlpha(m_theme.accent, 0x0C));
+    SkPaint fill(coneAlpha(f.theme->accent, 0x0C));
     fill.setAntiAlias(true);
     canvas->drawPath(path, fill);
     canvas->restore();
@@ -236,26 +239,27 @@ void coneDrawLines(SkCanvas* canvas, const CoordinateMapper& m, uint32_t accent,
 
 } // namespace
 
-void ChartCanvasV3::drawVolCone(SkCanvas* canvas, const CoordinateMapper& m) {
+void VolConesPainter::drawVolCone(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f) {
     size_t s = 0;
     int n = 0;
     double sigma = 0, anchor = 0;
-    if (!volConeStats(s, n, sigma, anchor))
+    if (!volConeStats(f, s, n, sigma, anchor))
         return;
     coneDrawLines(
-        canvas, m, m_theme.accent, s, n, anchor, [sigma](int i) { return sigma * std::sqrt(double(i)); }, true, 1.2f,
-        1.2f, 0xC8, m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight);
+        canvas, m, f.theme->accent, s, n, anchor, [sigma](int i) { return sigma * std::sqrt(double(i)); }, true, 1.2f,
+        1.2f, 0xC8, f.plotLeft, f.plotTop, f.plotWidth, f.plotHeight);
 }
 
-void ChartCanvasV3::drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& m, int model) {
+void VolConesPainter::drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f,
+                                       int model) {
     size_t s = 0;
     int n = 0;
     double anchor = 0;
     const std::vector<double>* cum = nullptr;
-    if (!algoConeStats(model, s, n, anchor, &cum))
+    if (!algoConeStats(f, model, s, n, anchor, &cum))
         return;
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(f.plotLeft, f.plotTop, f.plotWidth, f.plotHeight));
     SkPath path;
     for (int i = 0; i < n; ++i) {
         const float x = m.xForRow(double(s + size_t(i))), y = m.priceToY(anchor * std::exp((*cum)[size_t(i)]));
@@ -267,35 +271,35 @@ void ChartCanvasV3::drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& m
     for (int i = n - 1; i >= 0; --i)
         path.lineTo(m.xForRow(double(s + size_t(i))), m.priceToY(anchor * std::exp(-(*cum)[size_t(i)])));
     path.close();
-    SkPaint fill(coneAlpha(m_theme.accent, 0x0C));
+    SkPaint fill(coneAlpha(f.theme->accent, 0x0C));
     fill.setAntiAlias(true);
     canvas->drawPath(path, fill);
     canvas->restore();
 }
 
-void ChartCanvasV3::drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& m, int model) {
+void VolConesPainter::drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f, int model) {
     size_t s = 0;
     int n = 0;
     double anchor = 0;
     const std::vector<double>* cum = nullptr;
-    if (!algoConeStats(model, s, n, anchor, &cum))
+    if (!algoConeStats(f, model, s, n, anchor, &cum))
         return;
     const std::vector<double> edges = *cum;
     coneDrawLines(
-        canvas, m, m_theme.accent, s, n, anchor, [&edges](int i) { return edges[size_t(i)]; }, false, 1.1f, 1.5f, 0xD0,
-        m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight);
+        canvas, m, f.theme->accent, s, n, anchor, [&edges](int i) { return edges[size_t(i)]; }, false, 1.1f, 1.5f, 0xD0,
+        f.plotLeft, f.plotTop, f.plotWidth, f.plotHeight);
 }
 
-void ChartCanvasV3::drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& m) {
+void VolConesPainter::drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f) {
     double sd = 0;
-    if (!sigmaStats(sd))
+    if (!sigmaStats(f, sd))
         return;
-    const auto* r = rows();
-    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : r[m_visibleFirst + m_visibleCount - 1].ha_close;
-    const float L = m_plotLeft, R = m_plotLeft + m_plotWidth;
+    const auto* r = f.rows;
+    const double p = f.lastTradePrice > 0 ? f.lastTradePrice : r[f.visibleFirst + f.visibleCount - 1].ha_close;
+    const float L = f.plotLeft, R = f.plotLeft + f.plotWidth;
     const float y1 = m.priceToY(p + sd), y2 = m.priceToY(p - sd);
     canvas->drawRect(SkRect::MakeLTRB(L, std::min(y1, y2), R, std::max(y1, y2)),
-                     SkPaint(coneAlpha(m_theme.accent, 0x0C)));
+                     SkPaint(coneAlpha(f.theme->accent, 0x0C)));
     const struct {
         const char* name;
         double price;
@@ -304,15 +308,15 @@ void ChartCanvasV3::drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& m) 
         {"+1SD", p + sd, true}, {"-1SD", p - sd, true}, {"+2SD", p + 2 * sd, false}, {"-2SD", p - 2 * sd, false}};
     const SkFont font(monoTypeface(), 8.5f);
     for (const auto& level : levels) {
-        if (!(level.price > m_shownPriceLo && level.price < m_shownPriceHi))
+        if (!(level.price > f.shownLo && level.price < f.shownHi))
             continue;
         const float y = std::round(m.priceToY(level.price)) + 0.5f;
-        SkPaint line(coneAlpha(m_theme.accent, level.one ? 0xA0 : 0x50));
+        SkPaint line(coneAlpha(f.theme->accent, level.one ? 0xA0 : 0x50));
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         line.setPathEffect(dashFx34());
         canvas->drawLine(L, y, R, y, line);
-        SkPaint ink(coneAlpha(m_theme.accent, level.one ? 0xD0 : 0x80));
+        SkPaint ink(coneAlpha(f.theme->accent, level.one ? 0xD0 : 0x80));
         ink.setAntiAlias(true);
         drawCachedText(canvas, level.name, R - measureAscii(font, level.name, std::strlen(level.name)) - 4, y - 2.5f,
                        font, ink);

@@ -1,7 +1,7 @@
 // The options chain behind the chart's option studies: which listed underlying serves a chart
 // symbol, when the chain is fetched and polled, and how the engine's chain table becomes
 // per-strike points in the chart's own price units.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartOptionsChain.h"
 
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
@@ -10,8 +10,6 @@
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
-#include "studies/Study.h"
-#include "studies/StudyManager.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -19,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace quorvane {
 namespace {
@@ -74,41 +74,56 @@ QString chainRequestPath(const QString& chainSymbol) {
     return QStringLiteral("/api/panels/options-chain?") + query.toString(QUrl::FullyEncoded);
 }
 
-void ChartCanvasV3::connectChainFeed() {
+ChartOptionsChain::ChartOptionsChain(Host host, QObject* parent) : QObject(parent), m_host(std::move(host)) {
     m_chainFetcher = new PanelDataFetcher(this);
-    connect(m_chainFetcher, &PanelDataFetcher::fetched, this, &ChartCanvasV3::onChainFetched);
-    connect(m_chainFetcher, &PanelDataFetcher::failed, this, &ChartCanvasV3::onChainFailed);
+    connect(m_chainFetcher, &PanelDataFetcher::fetched, this, &ChartOptionsChain::onChainFetched);
+    connect(m_chainFetcher, &PanelDataFetcher::failed, this, &ChartOptionsChain::onChainFailed);
     connect(&SnapshotStore::instance(), &SnapshotStore::optionsChainIngested, this, [this](const QString& symbol) {
-        if (symbol.toUpper() == chainSymbolFor(m_symbol).toUpper())
+        if (symbol.toUpper() == chainSymbolFor(m_host.chartSymbol()).toUpper())
             reparseChain();
     });
     m_chainPollTimer = new QTimer(this);
     m_chainPollTimer->setInterval(30000);
-    connect(m_chainPollTimer, &QTimer::timeout, this, &ChartCanvasV3::maybeFetchChain);
+    connect(m_chainPollTimer, &QTimer::timeout, this, &ChartOptionsChain::maybeFetchChain);
 }
 
-bool ChartCanvasV3::chainConsumerActive() const {
-    if (!m_studyManager)
-        return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
-        if (inst.visible && inst.study && chainStudyType(inst.study->typeId()))
-            return true;
-    return false;
+bool ChartOptionsChain::servesStudy(const char* typeId) { return chainStudyType(typeId); }
+
+bool ChartOptionsChain::chainConsumerActive() const { return m_host.consumerShown(); }
+
+bool ChartOptionsChain::chainPollActive() const { return m_chainPollTimer && m_chainPollTimer->isActive(); }
+
+void ChartOptionsChain::consumerAdded() {
+    reparseChain();
+    maybeFetchChain();
+    m_chainPollTimer->start();
 }
 
-bool ChartCanvasV3::chainPollActive() const { return m_chainPollTimer && m_chainPollTimer->isActive(); }
+void ChartOptionsChain::consumerRemoved() {
+    if (!chainConsumerActive())
+        m_chainPollTimer->stop();
+}
 
-void ChartCanvasV3::maybeFetchChain() {
-    if (!chainConsumerActive() || m_symbol.isEmpty() || !m_chainFetcher)
+void ChartOptionsChain::consumersCleared() { m_chainPollTimer->stop(); }
+
+void ChartOptionsChain::chartSymbolChanged() {
+    m_greekPts.clear();
+    m_chainSpot = 0;
+    ++m_chainGeneration;
+}
+
+void ChartOptionsChain::maybeFetchChain() {
+    const QString symbol = m_host.chartSymbol();
+    if (!chainConsumerActive() || symbol.isEmpty() || !m_chainFetcher)
         return;
-    m_chainSymbol = chainSymbolFor(m_symbol);
+    m_chainSymbol = chainSymbolFor(symbol);
     m_chainStatus = QStringLiteral("fetching %1...").arg(m_chainSymbol);
     logFormatted(LogLevel::Info, "chart greeks: fetching chain for {} (chart {})", m_chainSymbol.toStdString(),
-                 m_symbol.toStdString());
+                 symbol.toStdString());
     m_chainFetcher->fetch(chainRequestPath(m_chainSymbol), 25000);
 }
 
-void ChartCanvasV3::onChainFetched(const QByteArray& payload) {
+void ChartOptionsChain::onChainFetched(const QByteArray& payload) {
     if (payload.isEmpty())
         return;
     QString key = m_chainSymbol;
@@ -122,26 +137,24 @@ void ChartCanvasV3::onChainFetched(const QByteArray& payload) {
         SnapshotStore::instance().ingestOptionsChainJson(key, payload);
 }
 
-void ChartCanvasV3::onChainFailed(const QString& reason) {
+void ChartOptionsChain::onChainFailed(const QString& reason) {
     m_chainStatus = QStringLiteral("error: ") + reason.left(40);
     logFormatted(LogLevel::Warn, "chart greeks chain fetch failed: {}", reason.toStdString());
     ++m_chainGeneration;
-    markDirty();
+    emit changed();
 }
 
-void ChartCanvasV3::reparseChain() {
+void ChartOptionsChain::reparseChain() {
     m_greekPts.clear();
     m_chainSpot = 0;
-    const QString s = chainSymbolFor(m_symbol);
+    const QString s = chainSymbolFor(m_host.chartSymbol());
     const QByteArray payload = SnapshotStore::instance().rawOptionsChainJson(s);
     if (!payload.isEmpty()) {
         try {
             OptionsChainV2Workspace ws = OptionsChainV2Workspace::computeFromJson(s, payload);
             const QuorvaneOptionsChainV2Workspace* w = ws.get();
             const double u = w ? w->underlying_price : 0;
-            const auto* r = rows();
-            const uint64_t count = rowCount();
-            const double ref = m_lastTradePrice > 0 ? m_lastTradePrice : (r && count ? r[count - 1].ha_close : 0);
+            const double ref = m_host.referencePrice();
             const double k = (ref > 0 && u > 0) ? ref / u : 1.0;
             m_chainSpot = u * k;
             if (w) {
@@ -175,7 +188,7 @@ void ChartCanvasV3::reparseChain() {
     logFormatted(LogLevel::Info, "chart greeks reparse: {} -> {} pts (status: {})", s.toStdString(), m_greekPts.size(),
                  m_chainStatus.toStdString());
     ++m_chainGeneration;
-    markDirty();
+    emit changed();
 }
 
 } // namespace quorvane

@@ -1,0 +1,65 @@
+// The option overlays of the price pane: the payoff at expiry of a strategy built around the
+// strike nearest the price, its delta and vega under a Black-Scholes model now and near expiry,
+// the chain's greeks by strike, and the risk:reward planner. They draw from the options chain
+// and the frame they are handed, and keep the scales they computed while their keys hold.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class SkCanvas;
+
+namespace quorvane {
+
+class ChartOptionsChain;
+struct CoordinateMapper;
+struct StudyOverlayFrame;
+
+class OptionOverlaysPainter {
+public:
+    enum PayoffKind : int32_t {
+        LongCall = 1,
+        LongPut,
+        LongStraddle,
+        LongStrangle,
+        BullCallSpread,
+        BearPutSpread,
+        IronCondor
+    };
+    // A cone's curves in pixels (now and near expiry), one x per two rows of the plot.
+    struct BsConeTable {
+        bool valid = false;
+        uint64_t key = 0;
+        double maxAbs = 0;
+        std::vector<float> nowXs, expiryXs;
+    };
+
+    explicit OptionOverlaysPainter(const ChartOptionsChain& chain) : m_chain(chain) {}
+
+    void drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame,
+                           PayoffKind kind);
+    void drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame,
+                       PayoffKind kind);
+    void drawVegaCone(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame,
+                      PayoffKind kind);
+    void drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame,
+                           bool showDelta, bool showVega) const;
+    // The planner's target and stop lie `ratio` and one deviation (of the visible closes) away
+    // from the entry at the live price.
+    void drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame, bool isLong,
+                       double ratio, double stdDev) const;
+
+    // The live price, else the newest bar's close (0 without either).
+    static double spotPrice(const StudyOverlayFrame& frame);
+    // Where the titles sit: under the greeks' caption while that study is shown.
+    static float titleBaseline(const StudyOverlayFrame& frame);
+
+private:
+    const ChartOptionsChain& m_chain;
+    bool m_payoffCacheValid = false;
+    uint64_t m_payoffCacheKey = 0;
+    double m_payoffMaxAbsPnl = 0;
+    BsConeTable m_deltaConeCache, m_vegaConeCache;
+};
+
+} // namespace quorvane

@@ -1,0 +1,178 @@
+// Where the option overlays put their ink, painted straight from a chain of SPY around 600 on a
+// plot of 570..630: the delta cone right of its axis above the strike and against it below, the
+// vega cone widest at the money, the chain's delta profile leaning to the axis past the high
+// strikes, and the risk:reward planner's entry, target and stop at their prices on either side.
+#include "ChartPixelKit.h"
+#include "ChartStudyFixture.h"
+#include "StudyOverlayCanvas.h"
+
+#include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "engine_bridge/ChartV2Workspace.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// Strikes every 0.5 from 590 to 610 with 15 % implied volatility, expiring on Friday 2026-06-19;
+// the chain's own call delta falls from 1 at 595 to 0 at 605.
+QByteArray spyChain() {
+    QJsonArray entries;
+    for (double k = 590; k <= 610; k += 0.5) {
+        const double call = std::max(600.0 - k, 0.0) + 0.2, put = std::max(k - 600.0, 0.0) + 0.2;
+        entries.append(QJsonObject{{"strike", k},
+                                   {"call_bid", call},
+                                   {"call_ask", call},
+                                   {"call_iv", 15.0},
+                                   {"call_delta", std::clamp(0.5 - (k - 600) / 10.0, 0.0, 1.0)},
+                                   {"call_vega", 1.0 - std::abs(k - 600) / 10.0},
+                                   {"put_bid", put},
+                                   {"put_ask", put},
+                                   {"put_iv", 15.0}});
+    }
+    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
+                                     {"underlying_price", 600.0},
+                                     {"entries", entries},
+                                     {"expiries", QJsonArray{"2026-06-19"}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+class OptionOverlaysPainterTest : public ChartStudyTest {
+protected:
+    void SetUp() override {
+        ChartStudyTest::SetUp();
+        qputenv("QUORVANE_SHOT_NO_NET", "1");
+        chain = std::make_unique<ChartOptionsChain>(
+            ChartOptionsChain::Host{[] { return QStringLiteral("SPY"); }, [] { return true; }, [] { return 600.0; }},
+            nullptr);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", spyChain()));
+        ASSERT_EQ(chain->greekPts().size(), 41u);
+        ASSERT_DOUBLE_EQ(chain->chainSpot(), 600.0);
+        canvas.frame.lastTradePrice = 600;
+        bars.assign(50, QuorvaneChartV2HaBar{});
+        for (QuorvaneChartV2HaBar& bar : bars)
+            bar.ha_close = bar.close = 600;
+        canvas.frame.rows = bars.data();
+        canvas.frame.rowCount = bars.size();
+        canvas.frame.visibleCount = bars.size();
+        // Eighteen days before the expiry.
+        canvas.frame.nowMs = QDateTime(QDate(2026, 6, 1), QTime(16, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        painter = std::make_unique<OptionOverlaysPainter>(*chain);
+    }
+    void TearDown() override {
+        painter.reset();
+        chain.reset();
+        qunsetenv("QUORVANE_SHOT_NO_NET");
+        ChartStudyTest::TearDown();
+    }
+    // Pixels changed on the row of a price between two x.
+    int inkOnRow(const QImage& image, double price, float x0, float x1) const {
+        return painted(image, canvas.background(), QRect(int(x0), canvas.y(price), int(x1 - x0) + 1, 1));
+    }
+
+    StudyOverlayCanvas canvas;
+    std::vector<QuorvaneChartV2HaBar> bars;
+    std::unique_ptr<ChartOptionsChain> chain;
+    std::unique_ptr<OptionOverlaysPainter> painter;
+};
+
+} // namespace
+
+TEST_F(OptionOverlaysPainterTest, TheConesLieOnTheSideTheirGreekGives) {
+    const StudyOverlayFrame& f = canvas.frame;
+    // The strip: its axis at a tenth of the plot, a tenth of the plot either side of it.
+    const float axis = f.plotLeft + 0.1f * f.plotWidth, half = 0.1f * f.plotWidth;
+    struct Ink {
+        double price;
+        float from, to; // as fractions of the half width from the axis
+        bool drawn;
+        std::string what;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SkCanvas*)> paint;
+        std::vector<Ink> inks;
+    };
+    const Case cases[] = {
+        {"delta cone of a long call",
+         [&](SkCanvas* c) { painter->drawDeltaCone(c, canvas.mapper, f, OptionOverlaysPainter::LongCall); },
+         {{625, 0.6f, 1.0f, true, "deep in the money it reaches towards a delta of 1"},
+          {625, -0.9f, -0.1f, false, "nothing left of the axis"},
+          {575, -0.05f, 0.25f, true, "far out of the money it hugs the axis"},
+          {575, 0.4f, 1.05f, false, "and leaves the strip's right side empty"}}},
+        {"vega cone of a long straddle",
+         [&](SkCanvas* c) { painter->drawVegaCone(c, canvas.mapper, f, OptionOverlaysPainter::LongStraddle); },
+         {{600, 0.85f, 1.05f, true, "widest at the money"},
+          {622, 0.8f, 1.05f, false, "narrower away from it"},
+          {578, 0.8f, 1.05f, false, "on both sides"}}},
+        {"greeks delta profile",
+         [&](SkCanvas* c) { painter->drawGreeksOverlay(c, canvas.mapper, f, true, false); },
+         // x = the plot's left + |delta| of 0.18 of the plot: the whole width below 595, at the
+         // left edge above 605.
+         {{580, 0.75f, 0.85f, true, "a delta of 1 at 0.18 of the plot"},
+          {620, -1.02f, -0.98f, true, "a delta of 0 at the plot's edge"},
+          {620, -0.7f, 1.0f, false, "and nothing across the strip"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QImage image = canvas.paint(k.paint);
+        for (const Ink& ink : k.inks) {
+            const int n = inkOnRow(image, ink.price, axis + ink.from * half, axis + ink.to * half);
+            if (ink.drawn)
+                EXPECT_GT(n, 0) << ink.what << " at " << ink.price;
+            else
+                EXPECT_EQ(n, 0) << ink.what << " at " << ink.price;
+        }
+        // Nothing right of the strip but the title lines at the top.
+        EXPECT_EQ(painted(image, canvas.background(),
+                          QRect(int(axis + 1.5f * half), int(f.plotTop + 60), int(f.plotWidth * 0.5f),
+                                int(f.plotHeight - 80))),
+                  0);
+    }
+}
+
+TEST_F(OptionOverlaysPainterTest, ThePlannerMarksEntryTargetAndStopOnTheirSides) {
+    const StudyOverlayFrame& f = canvas.frame;
+    const float L = f.plotLeft, R = f.plotLeft + 0.7f * f.plotWidth; // left of the labels
+    struct Case {
+        bool isLong;
+        double target, stop;
+    };
+    // A deviation of 5 and a ratio of 2 from the entry at 600.
+    for (const Case& k : {Case{true, 610, 595}, Case{false, 590, 605}}) {
+        SCOPED_TRACE(k.isLong ? "long" : "short");
+        const QImage image = canvas.paint(
+            [&](SkCanvas* c) { painter->drawRrOverlay(c, canvas.mapper, f, k.isLong, 2.0, 5.0); });
+        const auto rowShare = [&](double price) {
+            int best = 0;
+            for (int dy = 0; dy <= 1; ++dy)
+                best = std::max(best, painted(image, canvas.background(),
+                                              QRect(int(L), canvas.y(price) + dy, int(R - L), 1)));
+            return double(best) / double(R - L);
+        };
+        EXPECT_GT(rowShare(600), 0.95) << "the entry's solid line";
+        EXPECT_GT(rowShare(k.target), 0.4) << "the target's dashed line";
+        EXPECT_GT(rowShare(k.stop), 0.4) << "the stop's dashed line";
+        // The reward band tinted up, the risk band down, nothing beyond either line.
+        const QRgb reward = image.pixel(int(L) + 100, canvas.y((600 + k.target) / 2));
+        const QRgb risk = image.pixel(int(L) + 100, canvas.y((600 + k.stop) / 2));
+        EXPECT_TRUE(nearColour(reward, inkOver(f.theme->up & 0xFFFFFF, 0x18, f.theme->bg)));
+        EXPECT_TRUE(nearColour(risk, inkOver(f.theme->down & 0xFFFFFF, 0x18, f.theme->bg)));
+        const double beyond = k.isLong ? 620 : 580, behind = k.isLong ? 588 : 612;
+        EXPECT_EQ(rowShare(beyond), 0.0);
+        EXPECT_EQ(rowShare(behind), 0.0);
+    }
+}
