@@ -23,6 +23,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -189,13 +190,13 @@ void BM_NavWheelZoomFrame(benchmark::State& state) {
     std::vector<double> ms, cpuMs;
     int notch = 0;
     for (auto _ : state) {
-        if (!c.chart->isZoomAnimating())
+        if (!c.chart->navigation().isZoomAnimating())
             c.wheel(at, (notch++ / 2) % 2 == 0 ? 120 : -120);
         const double t = c.frame(cpuMs);
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
-    while (c.chart->isZoomAnimating())
+    while (c.chart->navigation().isZoomAnimating())
         c.chart->repaint();
     reportFrames(state, ms, cpuMs);
 }

@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/ChartOptionsChain.h"
@@ -73,12 +74,12 @@ struct StudyBenchChart {
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->addStudy("ema");
-        chart->addStudy("bb");
-        rsi = chart->addStudy("rsi");
-        chart->addStudy("macd");
-        chart->addStudy("sessions");
-        chart->addStudy("cone");
+        chart->studies().addStudy("ema");
+        chart->studies().addStudy("bb");
+        rsi = chart->studies().addStudy("rsi");
+        chart->studies().addStudy("macd");
+        chart->studies().addStudy("sessions");
+        chart->studies().addStudy("cone");
         chart->optionsChain().reparseChain();
         chart->setPointerForTest(900, 300);
         chart->show();
@@ -102,11 +103,11 @@ StudyBenchChart& studyBenchChart() {
 void BM_ChartStudiesColdFrame(benchmark::State& state) {
     StudyBenchChart& b = studyBenchChart();
     const int64_t mask = state.range(0);
-    b.chart->clearStudies();
+    b.chart->studies().clearStudies();
     const auto add = [&](int64_t bit, std::initializer_list<const char*> types) {
         if (mask & bit)
             for (const char* t : types) {
-                const uint64_t id = b.chart->addStudy(t);
+                const uint64_t id = b.chart->studies().addStudy(t);
                 if (std::strcmp(t, "rsi") == 0)
                     b.rsi = id;
             }
@@ -120,10 +121,10 @@ void BM_ChartStudiesColdFrame(benchmark::State& state) {
         b.chart->prepareFrame();
         benchmark::DoNotOptimize(b.chart->renderSceneToImage());
     }
-    b.chart->clearStudies();
-    b.rsi = b.chart->addStudy("rsi");
-    b.chart->addStudy("macd");
-    b.chart->addStudy("ema");
+    b.chart->studies().clearStudies();
+    b.rsi = b.chart->studies().addStudy("rsi");
+    b.chart->studies().addStudy("macd");
+    b.chart->studies().addStudy("ema");
 }
 BENCHMARK(BM_ChartStudiesColdFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
 
@@ -137,8 +138,8 @@ StudyJobInput& studyJobInput() {
     static StudyJobInput in = [] {
         StudyJobInput i;
         StudyBenchChart& b = studyBenchChart();
-        i.config = b.chart->studyManager()->snapshotConfig();
-        b.chart->fillStudyBars(i.bars);
+        i.config = b.chart->studies().studyManager()->snapshotConfig();
+        b.chart->studies().fillStudyBars(i.bars);
         return i;
     }();
     return in;
@@ -200,7 +201,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
             if (legends)
                 b.chart->setPointerForTest(-1 + (++flip % 2) * 902, 300);
             else
-                b.chart->moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
+                b.chart->studies().moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
         }
         if (legends)
             b.chart->renderStudyLegends(canvas);
@@ -275,7 +276,7 @@ struct LiveStudyChart {
 
 void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     static LiveStudyChart& b = chartbench::keep<LiveStudyChart>();
-    b.chart->clearStudies();
+    b.chart->studies().clearStudies();
     static const std::vector<const char*> none;
     static const std::vector<const char*> rsi{"rsi"};
     static const std::vector<const char*> common{"ema", "bb", "rsi", "macd"};
@@ -284,7 +285,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
                                                  "donchian", "vwap", "vwapbands", "obv", "supertrend", "psar"};
     const int64_t n = state.range(0);
     for (const char* t : n == 0 ? none : n == 1 ? rsi : n == 4 ? common : twenty)
-        b.chart->addStudy(t);
+        b.chart->studies().addStudy(t);
     b.chart->repaint();
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
@@ -306,8 +307,8 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     state.counters["chromeMiss"] = double(after.chromeMiss - before.chromeMiss) / updates;
     state.counters["paneMiss"] = double(b.chart->subpaneCacheMisses() - paneMisses) / updates;
     state.counters["legendMiss"] = double(b.chart->legendCacheMisses() - legendMisses) / updates;
-    state.counters["studies"] = double(b.chart->studyCount());
-    b.chart->clearStudies();
+    state.counters["studies"] = double(b.chart->studies().studyCount());
+    b.chart->studies().clearStudies();
 }
 BENCHMARK(BM_ChartLiveUpdateWithStudies)->ArgName("studies")->Arg(0)->Arg(1)->Arg(4)->Arg(20)->Unit(benchmark::kMicrosecond);
 

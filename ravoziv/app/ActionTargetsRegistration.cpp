@@ -3,6 +3,7 @@
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -131,12 +132,12 @@ void registerActionTargets(AppCore& core) {
         c->setFilingEvents(key, events);
     };
     t.chartExportStudyTemplate = [](QWidget* w) {
-        return atrChart(w) ? atrChart(w)->exportStudyTemplate() : QByteArray();
+        return atrChart(w) ? atrChart(w)->studies().exportStudyTemplate() : QByteArray();
     };
     t.chartImportStudyTemplate = [](QWidget* w, const QByteArray& bytes, QString* error) {
         ChartCanvasV3* c = atrChart(w);
         QString why;
-        const bool ok = c && c->importStudyTemplate(bytes, why);
+        const bool ok = c && c->studies().importStudyTemplate(bytes, why);
         if (error)
             *error = why;
         return ok;

@@ -1,6 +1,7 @@
 #include "app/ShowTradeOnChart.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
 #include "journal/JournalWiring.h"
@@ -54,7 +55,7 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
     SymbolBus* bus = w.symbolBus();
     const bool sameSymbol = chart && bus && bus->symbol().compare(t.symbol, Qt::CaseInsensitive) == 0;
     // Only the bars the chart already holds count: the chart keeps its symbol and timeframe.
-    if (sameSymbol && chart->frameTimeWindow(t.openMs, endMs)) {
+    if (sameSymbol && chart->navigation().frameTimeWindow(t.openMs, endMs)) {
         if (ads::CDockWidget* dock = charts->dock) {
             dock->toggleView(true);
             dock->raise();

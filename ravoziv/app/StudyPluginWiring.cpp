@@ -17,6 +17,7 @@
 #include "app/StudyPluginsDialog.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "shell/docks/KeyedDocks.h"
@@ -142,7 +143,7 @@ uint64_t onStudyEditorLoaded(MainShellWindow& w, const QString& typeId) {
                      typeId.toStdString());
         return 0;
     }
-    return chart->reloadStudyType(typeId);
+    return chart->studies().reloadStudyType(typeId);
 }
 
 uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
@@ -151,13 +152,13 @@ uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
         return 0;
     const std::string type = typeId.toStdString();
     uint64_t id = 0;
-    for (const studies::StudyConfigItem& item : chart->studyBench().config)
+    for (const studies::StudyConfigItem& item : chart->studies().studyBench().config)
         if (item.typeId == type) {
             id = item.id;
             break;
         }
     if (id == 0)
-        id = chart->reloadStudyType(typeId);
+        id = chart->studies().reloadStudyType(typeId);
     if (id != 0)
         w.openWindTunnel(chart, id);
     return id;

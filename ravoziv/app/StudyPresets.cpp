@@ -3,6 +3,7 @@
 
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "core/Translation.h"
@@ -143,8 +144,8 @@ void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
 void StudyPresetsMenu::maybeSeedTrendArchitect(ChartCanvasV3* chart) {
     if (!chart || QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool())
         return;
-    if (!chart->hasStudyType(QStringLiteral("trendarchitect")))
-        chart->addStudy(QStringLiteral("trendarchitect"));
+    if (!chart->studies().hasStudyType(QStringLiteral("trendarchitect")))
+        chart->studies().addStudy(QStringLiteral("trendarchitect"));
 }
 
 void StudyPresetsMenu::seedWelcomeStudies(ChartCanvasV3* chart) {
@@ -163,8 +164,8 @@ void StudyPresetsMenu::seedWelcomeStudies(ChartCanvasV3* chart) {
     };
     for (const auto& w : kWelcomeStudies) {
         const QString type = QString::fromLatin1(w.typeId);
-        if (settings.value(QLatin1String(w.flag), false).toBool() && !chart->hasStudyType(type))
-            chart->addStudy(type);
+        if (settings.value(QLatin1String(w.flag), false).toBool() && !chart->studies().hasStudyType(type))
+            chart->studies().addStudy(type);
     }
 }
 
@@ -258,7 +259,7 @@ void StudyPresetsMenu::rebuildStudiesMenu() {
         a->setData(typeId);
         connect(a, &QAction::triggered, this, [this, typeId] {
             if (ChartCanvasV3* chart = ensurePrimaryChart())
-                chart->addStudy(typeId);
+                chart->studies().addStudy(typeId);
             if (typeId == QLatin1String("trendarchitect"))
                 QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), false);
         });
@@ -278,18 +279,18 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
     const bool bulk = m_window.isBulkDockChange();
     m_window.setBulkDockChange(true);
     if (preset.replaceStudies)
-        chart->clearStudies();
+        chart->studies().clearStudies();
     if (preset.timeframe[0] != '\0')
         chart->setTimeframe(QString::fromUtf8(preset.timeframe));
     for (const StudyPresetMember& member : preset.members) {
         if (member.typeId[0] == '\0')
             continue;
-        const uint64_t handle = chart->addStudy(QString::fromUtf8(member.typeId));
+        const uint64_t handle = chart->studies().addStudy(QString::fromUtf8(member.typeId));
         if (handle == 0)
             continue; // an unknown type: the rest still apply
         for (const StudyPresetInput& input : member.inputs)
             if (input.key[0] != '\0')
-                chart->setStudyInput(handle, input.key, presetInputValue(input));
+                chart->studies().setStudyInput(handle, input.key, presetInputValue(input));
     }
     if (preset.volumeProfile >= 0)
         chart->setVolumeProfileEnabled(preset.volumeProfile != 0);
@@ -320,12 +321,12 @@ void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
         return;
     const bool bulk = m_window.isBulkDockChange();
     m_window.setBulkDockChange(true);
-    chart->clearStudies();
+    chart->studies().clearStudies();
     const QString timeframe = preset.value(QLatin1String("timeframe")).toString();
     if (!timeframe.isEmpty())
         chart->setTimeframe(timeframe);
     if (preset.value(QLatin1String("studies")).isArray())
-        chart->restoreStudies(
+        chart->studies().restoreStudies(
             QJsonDocument(preset.value(QLatin1String("studies")).toArray()).toJson(QJsonDocument::Compact));
     const QJsonObject overlays = preset.value(QLatin1String("overlays")).toObject();
     if (overlays.contains(QLatin1String("vp")))
@@ -363,7 +364,7 @@ void StudyPresetsMenu::onSaveChartPreset() {
             .trimmed();
     if (!ok || name.isEmpty())
         return;
-    const QJsonDocument studies = QJsonDocument::fromJson(chart->serializeStudies());
+    const QJsonDocument studies = QJsonDocument::fromJson(chart->studies().serializeStudies());
     const QJsonObject preset{
         {QStringLiteral("label"), name},
         {QStringLiteral("timeframe"), chart->timeframe()},

@@ -62,7 +62,7 @@ struct Painter {
         p.setFont(small);
         p.setPen(kTextDimmed);
         p.drawText(span(x + 4, y, x + width - 5, y + 10), int(Qt::AlignLeft | Qt::AlignVCenter),
-                   tr_("+%1 more").arg(total - shown));
+                   trCountArg("+%1 more", "+%1 more", total - shown));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -57,7 +59,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
-      m_frameCaches(std::make_unique<FrameCaches>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
+      m_navigation(std::make_unique<Navigation>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
+      m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -76,8 +79,8 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     m_optionsChain = new ChartOptionsChain(
         {[this] { return m_symbol; },
          [this] {
-             if (m_studyManager)
-                 for (const studies::StudyInstance& inst : m_studyManager->instances)
+             if (const studies::StudyManager* manager = m_studies->studyManager())
+                 for (const studies::StudyInstance& inst : manager->instances)
                      if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
                          return true;
              return false;
@@ -198,11 +201,9 @@ void ChartCanvasV3::setFilmMode(bool on) {
 }
 
 void ChartCanvasV3::resetView(bool stopMotion) {
-    m_panActive = false;
-    m_verticalPanActive = false;
-    m_gestureMoved = false;
+    m_navigation->settle();
     if (stopMotion)
-        stopKinetic();
+        m_navigation->stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;
@@ -302,10 +303,10 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 // ---------------------------------------------------------------- data pipeline
 
 void ChartCanvasV3::cancelInteractions() {
-    endGestureFlags();
+    m_navigation->endGestureFlags();
     // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
     m_drawings->cancelPlacement();
-    stopKinetic();
+    m_navigation->stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
     unsetCursor();
@@ -324,7 +325,7 @@ void ChartCanvasV3::resetViewState() {
     m_percentBase = 0;
     m_scaleLocked = false;
     m_priceRangeValid = false;
-    m_jumpFromMs = 0;
+    m_navigation->clearPendingJump();
 }
 
 void ChartCanvasV3::clearFormingBar() {
@@ -442,8 +443,8 @@ void ChartCanvasV3::rebuildWorkspace(bool force) {
 }
 
 void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
-    if (token != 0 && token == m_studiesJobId) {
-        onStudiesBuilt(token, std::move(result));
+    if (token != 0 && token == m_studies->studiesJobId()) {
+        m_studies->onStudiesBuilt(token, std::move(result));
         return;
     }
     if (token != 0 && token == m_compareLayer->jobId()) {
@@ -464,7 +465,7 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         finishAppliedWorkspace();
         return;
     }
-    if (m_panActive) {
+    if (m_navigation->isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
         m_appliedRawJson = m_pendingRawJson;
         m_pendingRawJson.clear();
@@ -491,12 +492,9 @@ void ChartCanvasV3::finishAppliedWorkspace() {
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
     // one moved), which the next frame does.
-    const bool studiesPending = m_studiesJobId != 0;
-    m_studiesJobId = 0;
-    if ((studiesPending || m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
-        rebuildStudiesAsync();
+    m_studies->noteWorkspaceApplied();
     markDirty();
-    tryPendingJump();
+    m_navigation->tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -647,7 +645,7 @@ void ChartCanvasV3::noteOlderHistoryResult(int added) {
         m_olderHistoryRequestSec = 0;
     if (added <= 0) {
         m_olderHistoryPending = false;
-        tryPendingJump();
+        m_navigation->tryPendingJump();
     }
     markDirty();
     update();
@@ -743,7 +741,7 @@ void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
             f.volume += size;
             (isBuy ? f.buyVolume : f.sellVolume) += size;
             // Studies read the volume too, so a print at the same price still moves them.
-            if (m_studyManager && !m_studyManager->instances.empty())
+            if (m_studies->any())
                 markDirty();
         }
     }

@@ -382,34 +382,17 @@ public:
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
+    void setDragForTest(bool chartDrag);
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
 
-    // --- navigation (pointer, wheel, keys, jump to a date)
-    bool stepPanKinetic(double dt);
-    bool stepZoomX(double dt);
-    bool frameTimeWindow(qint64 fromMs, qint64 toMs);
-    void beginJumpToDate(const QDate& date);
-    void tryPendingJump();
+    // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
+    // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
+    class Navigation;
+    Navigation& navigation() const { return *m_navigation; }
+    // The x of an outside time (a linked chart's crosshair) on the bars in view.
     bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
-    QPoint hoverPoint() const { return m_mouse; }
-    bool isKineticActive() const { return m_kineticActive; }
-    double kineticVelocity() const { return m_kineticVelocity; }
-    bool isZoomAnimating() const { return m_zoomAnimActive; }
-    float zoomTargetWidth() const { return m_zoomTargetWidth; }
-    float priceZoom() const { return m_priceZoom; }
-    double priceRangeLo() const { return m_priceRangeLo; }
-    double priceRangeHi() const { return m_priceRangeHi; }
-    bool gestureMoved() const { return m_gestureMoved; }
-    bool isVerticalPanActive() const { return m_verticalPanActive; }
-    bool isPanActive() const { return m_panActive; }
-    bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
-    bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
-    bool isJumpPending() const { return m_jumpFromMs > 0; }
-    // The trader's choice, read once from the settings and kept there.
-    bool isTrendPanelHidden() const;
-    void setTrendPanelHidden(bool hidden);
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
@@ -440,7 +423,7 @@ public:
     // Left and right x of each time label of the last frame, left to right.
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
-    // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
+    // --- pushed overlay data: gamma, period levels, economic events, compare
     const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
     int gexLevelCountForTest() const { return int(m_gexLevels.size()); }
     const QString& gexStatus() const { return m_gexStatus; }
@@ -457,60 +440,10 @@ public:
     uint64_t econGeneration() const;
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
 
-    // --- studies: the chart's study list, its off-thread computation and its panes
-    // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
-    using StudyPane = quorvane::StudyPane;
-    using LegendHit = StudyLegendHit;
-    using PaneCtrlHit = StudyPaneCtrlHit;
-    uint64_t addStudy(const QString& typeId);
-    void removeStudy(uint64_t id);
-    bool hasStudyType(const QString& typeId) const;
-    uint64_t reloadStudyType(const QString& typeId);
-    void moveSubpane(uint64_t id, int delta);
-    int subpaneDividerAt(float x, float y) const;
-    int dividerDragIndex() const { return m_dividerDragIndex; }
-    bool dividerHover() const { return m_dividerHover; }
-    void clearStudies();
-    int studyCount() const;
-    QList<QPair<QString, quint64>> activeStudies() const;
-    studies::StudyBench studyBench() const;
-    std::vector<studies::InputRow> studyInputs(uint64_t id) const;
-    void setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value);
-    void rebuildStudiesAsync();
-    void onStudiesBuilt(quint64 job, std::shared_ptr<void> result);
-    void rebuildStudies();
-    uint64_t computeStudyConfigHash() const;
-    // Shows or hides one study (the legend's eye button); layout and overlays follow.
-    void setStudyVisible(uint64_t id, bool visible);
-    const studies::StudyManager* studyManager() const { return m_studyManager.get(); }
-    uint64_t studiesJobId() const { return m_studiesJobId; }
-    uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
-    uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
-    // Changes whenever the studies' values at the forming bar moved with live prints.
-    uint64_t studyLiveGeneration() const { return m_studyBars.generation(); }
-    bool studiesCurrent() const { return m_studiesCurrent; }
-    uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
-    const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
-    int hiddenStudyPanes() const { return m_hiddenStudyPanes; }
-    bool studyPaneOverflow() const { return m_studyPaneOverflow; }
-    const std::vector<LegendHit>& legendHits() const;
-    const std::vector<PaneCtrlHit>& paneCtrlHits() const;
-    bool trendArchitectActive();
-    QRectF trendPanelRect() const { return m_trendPanelRect; }
-    // The boxes drawn over the plot that fold to their title row with a click on it; the fold
-    // is remembered across restarts.
-    enum class FoldingBox { TrendTable, SessionStats };
-    bool isBoxFolded(FoldingBox box) const;
-    void setBoxFolded(FoldingBox box, bool folded);
-    // The title row of the box as last drawn (empty where the box is not drawn).
-    QRectF boxTitleRect(FoldingBox box) const;
-    // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
-    // one as it stands with the live prints folded in.
-    void fillStudyBars(std::vector<studies::Bar>& out) const;
-    QByteArray serializeStudies() const;
-    QByteArray exportStudyTemplate() const;
-    bool importStudyTemplate(const QByteArray& bytes, QString& error);
-    void restoreStudies(const QByteArray& bytes);
+    // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
+    // folding boxes and the saved forms (ChartCanvasV3Studies.h)
+    class Studies;
+    Studies& studies() const { return *m_studies; }
 
     // --- the options chain the option studies draw from (ChartOptionsChain)
     ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
@@ -717,19 +650,8 @@ private:
     void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    // A gesture moves the view: the layer is shown from the motion picture.
-    bool motionGesture() const;
-    // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
-    // the moving pictures until the zoom has rested a moment.
-    bool zoomSettling() const;
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
-    bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
-    void stopKinetic();
-    void startChartDrag(const QPoint& at);
-    void freezeFit();
-    void hideCrosshairForGesture();
-    void endGestureFlags();
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
@@ -862,42 +784,8 @@ private:
 
     // Pointer
     QPoint m_mouse{-1, -1};
-    bool m_panActive = false;
-    QPoint m_pressPos;
-    uint64_t m_panStartFirst = 0;
-    double m_pressPosition = 0;
     int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
-    bool m_verticalPanActive = false;
-    int m_verticalPanAnchorY = 0;
-    double m_verticalPanStartLo = 0, m_verticalPanStartHi = 0;
-    struct PanScaleSnapshot {
-        bool scaleLocked = false, priceRangeValid = false;
-        double lo = 0, hi = 1;
-    } m_panScaleSnapshot;
-    bool m_priceAxisDragActive = false;
-    int m_priceAxisPressY = 0;
-    float m_priceZoomAtPress = 1.0f;
-    double m_priceRangeAtPressLo = 0, m_priceRangeAtPressHi = 1;
-    bool m_timeAxisDragActive = false;
-    int m_timeAxisPressX = 0;
-    float m_barWidthAtPress = 0;
-    bool m_gestureMoved = false;
-    bool m_kineticActive = false;
-    double m_kineticVelocity = 0;
-    bool m_kineticSampleValid = false;
-    double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
-    bool m_zoomAnimActive = false;
-    bool m_zoomedLast = false; // the last gesture was the wheel's zoom
-    float m_zoomTargetWidth = 0;
-    float m_zoomAnchorX = 0;
-    bool m_zoomAnchorLastBar = false;
-    int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
-    int m_jumpAttemptsLeft = 0;
-    mutable bool m_trendPanelHidden = false;
-    mutable bool m_trendPanelHiddenLoaded = false;
-    mutable bool m_boxFolded[2] = {false, false};
-    mutable bool m_boxFoldedLoaded[2] = {false, false};
-    mutable QRectF m_boxTitle[2];
+    std::unique_ptr<Navigation> m_navigation;
 
     // 12. Layer caches
     std::unique_ptr<FrameCaches> m_frameCaches;
@@ -915,40 +803,7 @@ private:
     bool m_firstCandleLogged = false;
 
     // 15. Studies
-    std::unique_ptr<studies::StudyManager> m_studyManager;
-    uint64_t m_studiesValidGeneration = 0;
-    uint64_t m_studiesJobId = 0;
-    uint64_t m_studiesJobWorkspaceGeneration = 0;
-    uint64_t m_studiesJobConfigHash = 0;
-    bool m_studiesCurrent = false;
-    uint64_t m_studyConfigGeneration = 0;
-    uint64_t m_syncStudyComputes = 0;
-    std::vector<studies::Bar> m_studyBarBuffer;
-    // What the studies were last computed over.
-    ChartStudyBars m_studyBars;
-    uint64_t studyBarsKey() const;
-    studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
-    bool studiesResumeOverCurrentBars();
-    std::vector<StudyPane> m_studyPanes;
-    float m_studyPaneHeight = 0;
-    float m_studyPanesTotal = 0;
-    int m_hiddenStudyPanes = 0;
-    bool m_studyPaneOverflow = false;
-    QRectF m_trendPanelRect;
-    // Dragging a divider between panes re-weighs them from the weights saved at the press
-    // (ChartCanvasV3_StudyPanes.cpp).
-    int m_dividerDragIndex = -1;
-    int m_dividerPressY = 0;
-    float m_dividerUnitHeight = 0;
-    float m_dividerAreaHeight = 0;
-    std::vector<uint64_t> m_dividerPaneIds;
-    std::vector<double> m_dividerPaneWeights;
-    bool m_dividerHover = false;
-    bool dividerPress(const QPoint& at);
-    bool dividerMove(Qt::MouseButtons buttons, const QPoint& at);
-    bool dividerDoubleClick(const QPoint& at);
-    void dividerHoverAt(const QPoint& at);
-    void endDividerDrag();
+    std::unique_ptr<Studies> m_studies;
     // The layer list and the chart's own layers in it (ChartCanvasV3_Layers.cpp).
     class CanvasTimeAxis;
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
@@ -968,9 +823,6 @@ private:
     void feedTapeAhead();
     void buildLayers();
     void placeEconCountdown();
-    void noteStudiesChanged();
-    void ensureStudyManager();
-    void layoutStudyPanes(float& remaining);
 
     // 16. Options chain and the painters of the chart-drawn studies
     ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart

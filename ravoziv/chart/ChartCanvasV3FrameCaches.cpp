@@ -246,7 +246,7 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
         .flag(m_chart.m_priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);
     key.add(m_chart.m_studyOutputsGeneration)
-        .add(m_chart.m_studyConfigGeneration)
+        .add(m_chart.m_studies->studyConfigGeneration())
         .addD(m_chart.m_plotLeft)
         .addD(m_chart.m_plotWidth);
     key.addD(m_chart.m_plotTop).addD(m_chart.m_plotHeight);

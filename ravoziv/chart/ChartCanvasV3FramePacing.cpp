@@ -88,7 +88,7 @@ void ChartCanvasV3::FramePacing::tick() {
         ++ticksSkipped;
         return;
     }
-    const bool running = m_chart.interactionRunning();
+    const bool running = m_chart.m_navigation->interactionRunning();
     if (running) {
         if (now - lastInteractionFrameMs < 16)
             return;

@@ -3,6 +3,7 @@
 // the menu open for this chart alone.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -15,10 +16,9 @@ namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
     emit activated();
-    if (m_panActive || m_priceAxisDragActive || m_verticalPanActive || m_drawings->levelDragMode() != 0) {
-        m_panActive = false;
-        m_priceAxisDragActive = false;
-        m_verticalPanActive = false;
+    const Navigation& nav = *m_navigation;
+    if (nav.isPanActive() || nav.isPriceAxisDragActive() || nav.isVerticalPanActive() || m_drawings->levelDragMode() != 0) {
+        m_navigation->cancelDrags();
         m_drawings->endDrag();
         unsetCursor();
         applyPendingWorkspace();

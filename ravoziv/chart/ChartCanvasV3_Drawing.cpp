@@ -1,8 +1,10 @@
-// The chart's drawing input: the tools and how clicks become new drawings (the OHLC magnet and
-// the Shift constraint), selection by click and marquee, drags of bodies, edges and anchors,
-// the double-click editors and the keys that cancel or delete. The chart never writes the store:
-// it raises requests and shows what its owner pushes back with `setLevels`.
+// The chart's drawing input: what the owner pushes (drawings, alert lines, touch statistics), the
+// tools and how clicks become new drawings (the OHLC magnet and the Shift constraint), selection
+// by click and marquee, drags of bodies, edges and anchors, the double-click editors and the keys
+// that cancel or delete. The chart never writes the store: it raises requests and shows what its
+// owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -490,7 +492,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         }
         if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
             toggleSelect(id);
-            m_chart.m_gestureMoved = false;
+            m_chart.m_navigation->clearGestureMoved();
             return true;
         }
         const bool wasSelected = id == m_primarySelectedId || m_selectedIds.contains(id);
@@ -501,7 +503,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         if (!wasSelected) {
             // A first click only selects; the next press on it drags.
             logFormatted(LogLevel::Debug, "chartv3 press: level select (id={})", id);
-            m_chart.m_gestureMoved = false;
+            m_chart.m_navigation->clearGestureMoved();
             ++m_drawGeneration;
             m_chart.markDirty();
             return true;
@@ -707,7 +709,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
             m_levelDragMode = 0;
             m_groupDragCopies.clear();
             m_drawingHoverCursor = false;
-            m_chart.startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
+            m_chart.m_navigation->startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
             return true;
         }
         m_levelDragMode = m_levelDragMode == 12 ? 4 : m_levelDragMode == 13 ? 7 : 11;
@@ -828,7 +830,7 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
     if (mode == 0)
         return false;
     m_levelDragMode = 0;
-    m_chart.m_gestureMoved = false;
+    m_chart.m_navigation->clearGestureMoved();
     if (mode == 1) {
         double p2 = 0;
         int64_t t = 0;

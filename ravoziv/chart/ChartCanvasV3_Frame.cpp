@@ -4,6 +4,8 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
@@ -59,7 +61,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
     layoutComparePane();
-    layoutStudyPanes(m_plotHeight);
+    m_studies->layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
         return false;
@@ -173,7 +175,7 @@ bool ChartCanvasV3::computeGeometry() {
     bool keep = false;
     if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_panActive && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+        if (!m_navigation->isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
             m_scaleLocked = false;
             m_priceRangeValid = false;
         } else {
@@ -222,7 +224,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(motionGesture(), 0x50);
+    k.flag(m_navigation->motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -257,7 +259,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     }
     k.add(uint64_t(int(m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studyBars.generation());
+    k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -276,7 +278,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
+    k.addRound(m_lastTradePrice, 100).add(m_studies->studyLiveGeneration());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -297,8 +299,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(width()));
     mix(uint64_t(height()));
-    mix(m_studyConfigGeneration);
-    if (m_studyManager && !m_studyManager->instances.empty()) {
+    mix(m_studies->studyConfigGeneration());
+    if (m_studies->any()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
         mix(m_optionsChain->chainGeneration());
@@ -306,10 +308,10 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
-            mix(m_studyBars.generation());
+            mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
+        mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
@@ -353,14 +355,16 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 uint64_t ChartCanvasV3::prepareFrame() {
     FrameCaches& caches = *m_frameCaches;
     refreshLiveFoldGate();
-    rebuildStudies();
+    m_studies->rebuildStudies();
     const double now = FramePacing::clockMs();
     double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_framePacing->lastPrepareMs = now;
-    const bool flinging = stepPanKinetic(dt);
-    const bool zooming = stepZoomX(dt);
-    if (m_panActive || m_priceAxisDragActive || flinging || zooming)
+    Navigation& nav = *m_navigation;
+    const bool flinging = nav.stepPanKinetic(dt);
+    const bool zooming = nav.stepZoomX(dt);
+    const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
+    if (dragging || flinging || zooming)
         m_framePacing->lastInteractionMs = now;
     m_framePacing->interacting = now - m_framePacing->lastInteractionMs < 250;
     if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
@@ -378,7 +382,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
         m_framePacing->rangeAnimating = false;
-    } else if (m_panActive || m_priceAxisDragActive) {
+    } else if (dragging) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_framePacing->rangeAnimating = true;
@@ -397,7 +401,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     }
 
     m_framePacing->hoveredBar = -1;
-    if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
+    if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_framePacing->hoveredBar =
@@ -417,7 +421,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
@@ -439,12 +443,12 @@ uint64_t ChartCanvasV3::prepareFrame() {
         caches.chartLayerKey = key.h;
     }
     feedHeatLayer();
-    m_heatLayer->refresh(m_panActive || m_priceAxisDragActive || flinging || zooming);
+    m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
         drawAreaFill(c, m);
     if (studies)
@@ -505,11 +509,6 @@ void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) con
 
 // ---------------------------------------------------------------- motion picture
 
-bool ChartCanvasV3::motionGesture() const {
-    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
-}
-
-bool ChartCanvasV3::zoomSettling() const { return m_zoomedLast && m_framePacing->interacting; }
 
 // ---------------------------------------------------------------- composition
 
@@ -557,8 +556,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
     const bool motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_visibleCount > 0 &&
-                        (motionGesture() ||
-                         (zoomSettling() && caches.motionLayerFits()));
+                        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -613,7 +611,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !motionGesture() && !m_framePacing->rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;

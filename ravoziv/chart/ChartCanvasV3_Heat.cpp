@@ -2,8 +2,9 @@
 // layer is handed the frame it places its bands on. Also the arbitration of the right-edge lanes
 // (gamma ladder, visible profile) that every right-edge pass respects.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -88,7 +89,8 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.layerMapper = m_frameCaches->layerMapper;
     in.layerPriceLo = m_frameCaches->layerPriceLo;
     in.layerPriceHi = m_frameCaches->layerPriceHi;
-    in.settled = !m_panActive && !m_priceAxisDragActive && !m_kineticActive && !m_zoomAnimActive;
+    in.settled = !m_navigation->isPanActive() && !m_navigation->isPriceAxisDragActive() &&
+                 !m_navigation->isKineticActive() && !m_navigation->isZoomAnimating();
     in.rangeAnimating = m_framePacing->rangeAnimating;
     in.gpu = gpu;
     in.layerShiftY = shiftY;

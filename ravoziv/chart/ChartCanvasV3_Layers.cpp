@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
@@ -210,7 +211,7 @@ void ChartCanvasV3::feedCornerNotices() {
                 stats.vix = 0;
             }
         }
-        stats.folded = isBoxFolded(FoldingBox::SessionStats);
+        stats.folded = m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
         stats.right = m_plotLeft + m_plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
@@ -231,10 +232,6 @@ void ChartCanvasV3::feedCornerNotices() {
 const float* ChartCanvasV3::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
 
 const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
-
-QRectF ChartCanvasV3::boxTitleRect(FoldingBox box) const {
-    return box == FoldingBox::SessionStats ? m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
-}
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
 // price is in view, placed by the shown range as the price axis places it.

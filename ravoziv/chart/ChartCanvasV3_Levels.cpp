@@ -4,6 +4,7 @@
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/FrameKey.h"
 
 #include "core/DisplayClock.h"
@@ -1128,7 +1129,7 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
 
 void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
-    if ((m_chart.motionGesture() || m_chart.zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+    if ((m_chart.m_navigation->motionGesture() || m_chart.m_navigation->zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
     const uint64_t key = paintsOnRaster(target) ? m_chart.computeDrawingsKey() : 0;

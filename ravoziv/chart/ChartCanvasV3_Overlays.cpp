@@ -1,7 +1,8 @@
-// The chart's pushed overlay data: gamma exposure, period levels, economic events, drawings,
-// alert lines and the compare symbol. Owners push whole lists; the setters only store them,
-// bump the generation the frame keys read and ask for a frame. The feeds push the same lists
-// again and again, so the setters that can compare cheaply skip an equal push entirely.
+// The chart's pushed overlay data: gamma exposure, period levels, economic events and the compare
+// symbol (drawings and alert lines go to the drawings component). Owners push whole lists; the
+// setters only store them, bump the generation the frame keys read and ask for a frame. The feeds
+// push the same lists again and again, so the setters that can compare cheaply skip an equal push
+// entirely.
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/CompareLayer.h"

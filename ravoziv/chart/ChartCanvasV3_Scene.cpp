@@ -5,6 +5,8 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
@@ -436,7 +438,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             canvas->translate(float(m_scrollShiftPx), 0);
         drawFormingCandle(canvas);
         paintLayers(ChartPass::FormingCandle, canvas);
-        if (m_studyManager && !m_studyManager->instances.empty()) {
+        if (m_studies->any()) {
             const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
             FormingStudySegments::Frame frame;
             frame.mapper = &m;
@@ -444,7 +446,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.visibleCount = m_visibleCount;
             frame.barWidth = m_effectiveBarWidth;
             frame.barCount = rowCount();
-            FormingStudySegments::paint(canvas, frame, m_studyManager->overlays());
+            FormingStudySegments::paint(canvas, frame, m_studies->studyManager()->overlays());
         }
         paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
@@ -548,8 +550,8 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
         if (hasViewportAnchoredChromeStudy(true)) {
             bands[4] = inner;
-        } else if (!m_trendPanelRect.isEmpty()) {
-            const QRectF t = m_trendPanelRect.adjusted(-1, -1, 1, 1);
+        } else if (!m_studies->trendPanelRect().isEmpty()) {
+            const QRectF t = m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
             bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
                                         std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
             if (!bands[4].intersect(inner))

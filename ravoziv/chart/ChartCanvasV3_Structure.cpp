@@ -4,6 +4,8 @@
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartCornerBox.h"
 #include "chart/ChartPolyline.h"
@@ -30,9 +32,9 @@
 namespace quorvane {
 
 bool ChartCanvasV3::hasExpensiveFills() const {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             return true;
     return false;
@@ -61,9 +63,9 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 } // namespace
 
 bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const char* t = inst.study->typeId();
@@ -95,20 +97,19 @@ StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
     f.lastTradePrice = m_lastTradePrice;
     f.dataGeneration = m_dataGeneration;
     f.nowMs = nowMs();
-    f.studies = m_studyManager.get();
+    f.studies = m_studies->studyManager();
     f.periodLevels = &m_periodLevels;
     return f;
 }
 
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
-    if (!m_studyManager)
+    if (!m_studies->studyManager())
         return;
-    const bool dragging = m_panActive || m_priceAxisDragActive;
-    m_trendPanelRect = QRectF();
-    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF();
+    const bool dragging = m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive();
+    m_studies->setTrendPanelRect(QRectF(), QRectF());
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const studies::Study& st = *inst.study;
@@ -118,7 +119,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 row = &r;
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
-            if (trend && trendArchitectActive()) {
+            if (trend && m_studies->trendArchitectActive()) {
                 // Its corner of the plot at most, so the candles stay the chart's; narrower where
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
@@ -129,11 +130,11 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 }
                 const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
                                                          m_plotWidth, m_plotHeight, trend->panel, share,
-                                                         isBoxFolded(FoldingBox::TrendTable));
+                                                         m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
-                    m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
-                    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF(
-                        m_trendPanelRect.topLeft(), QSizeF(m_trendPanelRect.width(), std::min(r.height(), 24.0f)));
+                    const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
+                    m_studies->setTrendPanelRect(
+                        panel, QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
                 }
             }
             continue;
@@ -188,7 +189,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
 
 void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
     const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
                 drawSrZoneBands(canvas, m, f, *s);
@@ -196,7 +197,7 @@ void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m
 
 void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
     const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
@@ -208,9 +209,9 @@ void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m)
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
 void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
-    if (!m_studyManager || m_visibleCount == 0)
+    if (!m_studies->studyManager() || m_visibleCount == 0)
         return;
-    const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
+    const std::vector<const studies::StudyInstance*> list = m_studies->studyManager()->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the

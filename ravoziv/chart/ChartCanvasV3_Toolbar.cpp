@@ -2,6 +2,7 @@
 // drawing tools, painted into the cached chrome. It records where each control was painted so
 // a press on the strip becomes the control's action.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -97,7 +98,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     segmented(tfs, 6, tfSelected, m_toolbar.tfL, m_toolbar.tfR);
 
     x += 12;
-    const int studies = m_chart.studyCount();
+    const int studies = m_chart.m_studies->studyCount();
     const QByteArray label = (studies > 0 ? tr_("STUDIES %1").arg(studies) : tr_("+ STUDY")).toUtf8();
     const float bw = measureAscii(font, label.constData(), size_t(label.size())) + 14;
     const SkRect button = SkRect::MakeLTRB(x, 27, x + bw, 43);

@@ -4,6 +4,7 @@
 
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
@@ -69,7 +70,7 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     QSettings s;
     // The saved list is appended to a chart that has no studies yet; a bad or old value adds
     // nothing.
-    chart->restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
+    chart->studies().restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)

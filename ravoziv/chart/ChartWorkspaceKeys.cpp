@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "shell/MainShellWindow.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -23,7 +24,7 @@ void registerChartWorkspaceKeys(AppCore& core) {
             map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
             map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
             map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
-            map.insert(QStringLiteral("studies/chartV3"), chart->serializeStudies());
+            map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
         });
 }
 

@@ -14,6 +14,7 @@
 #include "chart/StudyOverlayFrame.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -89,7 +90,8 @@ QString optChainStatusShown(const QString& status) {
     if ((m = parse.match(status)).hasMatch())
         return tr_("%1 parse error").arg(m.captured(1));
     if ((m = strikes.match(status)).hasMatch())
-        return tr_("%1 strikes (%2)").arg(m.captured(1), m.captured(2));
+        return trCount("%1 strike (%2)", "%1 strikes (%2)", m.captured(1).toLongLong())
+            .arg(m.captured(1), m.captured(2));
     if ((m = empty.match(status)).hasMatch())
         return tr_("%1 chain empty").arg(m.captured(1));
     return tr_(status);
@@ -196,6 +198,8 @@ uint64_t optKey(uint64_t seed, std::initializer_list<uint64_t> values) {
 uint64_t optRound(double v) { return uint64_t(int64_t(std::llround(v))); }
 
 } // namespace
+
+QString OptionOverlaysPainter::chainStatusShown(const QString& status) { return optChainStatusShown(status); }
 
 // A status line is translated in two halves, so "PAYOFF: awaiting price" reuses both.
 double OptionOverlaysPainter::spotPrice(const StudyOverlayFrame& f) {

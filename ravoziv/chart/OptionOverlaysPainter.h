@@ -4,6 +4,8 @@
 // and the frame they are handed, and keep the scales they computed while their keys hold.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     static double spotPrice(const StudyOverlayFrame& frame);
     // Where the titles sit: under the greeks' caption while that study is shown.
     static float titleBaseline(const StudyOverlayFrame& frame);
+    // The chain's status as the chain keeps it (English, also logged) in the current language,
+    // a count of strikes in its plural form.
+    static QString chainStatusShown(const QString& status);
 
 private:
     const ChartOptionsChain& m_chain;

@@ -4,6 +4,7 @@
 #include "chart/ChartCornerBox.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/SessionClock.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -40,6 +41,13 @@ uint64_t sessionBoxFnv(const QByteArray& bytes) {
     for (const char ch : bytes)
         h = sessionBoxMix(h, uint8_t(ch));
     return h;
+}
+
+// The day's average range written with one decimal, in the form the language gives that number
+// ("1,5 tick" in French); a form that says a whole count in words keeps no place for it.
+QString sessionAverageRange(double ticks) {
+    const QString form = trCountDecimal("%1 tick", "%1 ticks", ticks, 1);
+    return form.contains(QLatin1String("%1")) ? form.arg(QString::number(ticks, 'f', 1)) : form;
 }
 
 } // namespace
@@ -150,7 +158,7 @@ QStringList SessionStatsLayer::values(const Figures& f, double vix) {
     const QString& dash = sessionBoxDash();
     return {f.relativeVolume >= 0 ? QString::number(f.relativeVolume, 'f', 0) : dash,
             vix > 0 ? QString::number(vix, 'f', 2) : dash,
-            f.averageRangeTicks >= 0 ? tr_("%1 ticks").arg(QString::number(f.averageRangeTicks, 'f', 1)) : dash,
+            f.averageRangeTicks >= 0 ? sessionAverageRange(f.averageRangeTicks) : dash,
             f.volatilityPct >= 0 ? QStringLiteral("%1%").arg(QString::number(f.volatilityPct, 'f', 2)) : dash};
 }
 

@@ -308,7 +308,7 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
         }
     }
     if (v.hiddenStudyPanes > 0) {
-        const QString reason = v.studyPaneOverflow ? tr_("%1 pane maximum").arg(6) : tr_("chart too short");
+        const QString reason = v.studyPaneOverflow ? trCountArg("%1 pane maximum", "%1 pane maximum", 6) : tr_("chart too short");
         const QString msg = trCount("+%1 study not shown - %2", "+%1 study panes not shown - %2", v.hiddenStudyPanes)
                                 .arg(v.hiddenStudyPanes)
                                 .arg(reason);

@@ -319,7 +319,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
     if (hist.noR >= 1) {
         p.setFont(cardFont(base, 400, 7.5));
         p.setPen(kTextDimmed);
-        p.drawText(QRect(20, 176, W - 48, 15), Qt::AlignRight | Qt::AlignVCenter, tr_("%1 no-stop").arg(hist.noR));
+        p.drawText(QRect(20, 176, W - 48, 15), Qt::AlignRight | Qt::AlignVCenter, trCountArg("%1 no-stop", "%1 no-stop", hist.noR));
     }
 
     p.setFont(base);

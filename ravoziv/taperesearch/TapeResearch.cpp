@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -132,7 +133,8 @@ void openWindTunnelIn(MainShellWindow& window, ChartCanvasV3* chart, quint64 stu
 // The wind tunnel for a study of the primary chart: the only one at once, or the one picked.
 void openWindTunnelForPrimaryChart(MainShellWindow& window) {
     ChartCanvasV3* chart = PrimaryChartRegistry::of(window)->chart;
-    const QList<QPair<QString, quint64>> studies = chart ? chart->activeStudies() : QList<QPair<QString, quint64>>{};
+    const QList<QPair<QString, quint64>> studies =
+        chart ? chart->studies().activeStudies() : QList<QPair<QString, quint64>>{};
     if (studies.isEmpty()) {
         prompt::alert(&window, tr_("Wind Tunnel"),
                       tr_("No studies on the chart. Add one from Custom Studies \u203a Add Study, then test it here."));

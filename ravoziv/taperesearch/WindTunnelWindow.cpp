@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -195,7 +196,7 @@ studies::StudyBench WindTunnelWindow::takeBench() const {
     if (m_testBench)
         return *m_testBench;
     if (m_chart)
-        return m_chart->studyBench();
+        return m_chart->studies().studyBench();
     studies::StudyBench empty;
     empty.tickSize = 0.25;
     empty.realBars = true;

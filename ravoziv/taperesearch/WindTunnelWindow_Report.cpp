@@ -179,9 +179,13 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
                           "LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.",
                           rerun);
     else
-        look = tr_("LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study "
-                   "repaints or depends on how much history is loaded, so these results overstate what you would have "
-                   "seen live.")
+        look = trCount("LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study "
+                       "repaints or depends on how much history is loaded, so these results overstate what you would "
+                       "have seen live.",
+                       "LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study "
+                       "repaints or depends on how much history is loaded, so these results overstate what you would "
+                       "have seen live.",
+                       differed)
                    .arg(differed)
                    .arg(rerun);
     p.setPen(differed > 0 ? kWarning : kTextMuted);

@@ -197,7 +197,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         row(92, tr_("TOP SETUP"), QStringLiteral("%1  ×%2").arg(m.topSetup).arg(m.topSetupCount), kTextPrimary);
     else
         row(92, tr_("TOP SETUP"), tr_("— none tagged"), kTextMuted);
-    const auto streak = [](int n) { return n >= 1 ? tr_("×%1 trades").arg(n) : QStringLiteral("—"); };
+    const auto streak = [](int n) { return n >= 1 ? trCountArg("×%1 trade", "×%1 trades", n) : QStringLiteral("—"); };
     row(74, tr_("PLAYBOOK STREAK"), streak(m.playbookStreak), m.playbookStreak >= 1 ? kLong : kTextMuted);
     row(56, tr_("RISK STREAK"), streak(m.riskStreak), m.riskStreak >= 1 ? kLong : kTextMuted);
     row(38, tr_("DISCIPLINE MARKS"), tr_("+%1 patient  /  −%2 mistake").arg(m.patientMarks).arg(m.mistakeMarks),

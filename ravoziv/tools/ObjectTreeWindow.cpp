@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -228,10 +229,10 @@ void ObjectTreeWindow::refreshStudies() {
         m_studiesJson.clear();
         return;
     }
-    const QList<QPair<QString, quint64>> studies = m_canvas->activeStudies();
+    const QList<QPair<QString, quint64>> studies = m_canvas->studies().activeStudies();
     m_studyCount = int(studies.size());
     m_studiesRoot->setText(0, tr_("STUDIES — %1").arg(m_studyCount));
-    m_studiesJson = m_canvas->serializeStudies();
+    m_studiesJson = m_canvas->studies().serializeStudies();
     // -1 unknown, 0 hidden, 1 shown.
     QList<int> visibility(studies.size(), -1);
     const QJsonDocument doc = QJsonDocument::fromJson(m_studiesJson);
@@ -285,7 +286,7 @@ void ObjectTreeWindow::onItemClicked(QTreeWidgetItem* item, int column) {
         else if (column == 1)
             emit levelMuteToggleRequested(id, !item->data(0, kMutedRole).toBool());
     } else if (kind == StudyRow && column == 2 && m_canvas) {
-        m_canvas->removeStudy(item->data(0, kIdRole).toULongLong());
+        m_canvas->studies().removeStudy(item->data(0, kIdRole).toULongLong());
         refreshStudies();
         updateFooter();
     }
@@ -375,7 +376,7 @@ void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
 void ObjectTreeWindow::pollStudies() {
     if (!m_canvas)
         return;
-    if (m_canvas->serializeStudies() != m_studiesJson) {
+    if (m_canvas->studies().serializeStudies() != m_studiesJson) {
         refreshStudies();
         updateFooter();
     }

@@ -2,6 +2,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
 #include "engine_bridge/EngineHandle.h"
@@ -153,7 +154,7 @@ int runTradeMarkTest(const SelfTestRun& run) {
     ChartCanvasV3 cold(&engine);
     cold.resize(1200, 700);
     check(cold.loadedFirstBarMs() == 0, "cold chart: no bars");
-    check(!cold.frameTimeWindow(1780689000000, 1780689600000),
+    check(!cold.navigation().frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
     check(!cold.tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
 

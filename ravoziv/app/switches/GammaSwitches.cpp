@@ -3,6 +3,7 @@
 #include "app/switches/GammaSwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
@@ -200,35 +201,35 @@ int runChartV3Shot(const SelfTestRun& run) {
     }
     const bool studyList = qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_STUDY");
     if (!chain.isEmpty() && !qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_PAYOFF") && !studyList)
-        chart.addStudy(QStringLiteral("greeks"));
+        chart.studies().addStudy(QStringLiteral("greeks"));
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_SIGMA"))
-        chart.addStudy(QStringLiteral("sigma"));
+        chart.studies().addStudy(QStringLiteral("sigma"));
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_PAYOFF")) {
         const int v = chartShotInt("QUORVANE_CHARTV3SHOT_PAYOFF");
-        chart.setStudyInput(chart.addStudy(QStringLiteral("payoff")), "structure",
-                            studies::InputValue::ofInt(v < 2 ? 0 : v - 1));
+        chart.studies().setStudyInput(chart.studies().addStudy(QStringLiteral("payoff")), "structure",
+                                      studies::InputValue::ofInt(v < 2 ? 0 : v - 1));
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_CONE"))
-        chart.addStudy(QStringLiteral("cone"));
+        chart.studies().addStudy(QStringLiteral("cone"));
     if (studyList) {
         for (const QString& raw : qEnvironmentVariable("QUORVANE_CHARTV3SHOT_STUDY").split(QLatin1Char(','))) {
             const QString id = raw.trimmed();
             if (id.isEmpty())
                 continue;
-            const uint64_t handle = chart.addStudy(id);
+            const uint64_t handle = chart.studies().addStudy(id);
             if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_STRUCT")) {
                 const auto value = studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_STRUCT"));
                 if (id == QLatin1String("algocone"))
-                    chart.setStudyInput(handle, "model", value);
+                    chart.studies().setStudyInput(handle, "model", value);
                 else if (id == QLatin1String("payoff") || id == QLatin1String("vegacone") ||
                          id == QLatin1String("deltacone"))
-                    chart.setStudyInput(handle, "structure", value);
+                    chart.studies().setStudyInput(handle, "structure", value);
             }
         }
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_RR"))
-        chart.setStudyInput(chart.addStudy(QStringLiteral("rr")), "dir",
-                            studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_RR") == 2 ? 1 : 0));
+        chart.studies().setStudyInput(chart.studies().addStudy(QStringLiteral("rr")), "dir",
+                                      studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_RR") == 2 ? 1 : 0));
     if (!tf.isEmpty())
         chart.setTimeframe(tf);
     const double tick = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_TICK").toDouble();

@@ -6,6 +6,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -76,11 +77,11 @@ std::unique_ptr<ChartCanvasV3> gateChart(EngineHandle& engine) {
 // True when the chart's outputs of every study equal a computation from scratch on the bars
 // and inputs the chart holds now.
 bool gateOutputsCurrent(const ChartCanvasV3& chart) {
-    const studies::StudyManager* manager = chart.studyManager();
+    const studies::StudyManager* manager = chart.studies().studyManager();
     if (!manager || manager->instances.empty())
         return false;
     std::vector<studies::Bar> bars;
-    chart.fillStudyBars(bars);
+    chart.studies().fillStudyBars(bars);
     studies::BarSeries series{bars.data(), bars.size(), chart.tickSize(), true, 0, 60, nullptr};
     const auto expected = studies::computeStudyOutputs(manager->snapshotConfig(), series);
     for (const studies::StudyComputed& want : expected) {
@@ -103,7 +104,7 @@ bool gateOutputsCurrent(const ChartCanvasV3& chart) {
 }
 
 bool gateSettled(ChartCanvasV3& chart) {
-    return gateWait([&] { return chart.studiesJobId() == 0; });
+    return gateWait([&] { return chart.studies().studiesJobId() == 0; });
 }
 
 // A chart with one RSI computed on the pool, its result installed.
@@ -117,7 +118,7 @@ GateStart gateStart(EngineHandle& engine) {
     s.chart = gateChart(engine);
     if (!s.chart)
         return s;
-    s.rsi = s.chart->addStudy(QStringLiteral("rsi"));
+    s.rsi = s.chart->studies().addStudy(QStringLiteral("rsi"));
     if (s.rsi == 0 || !gateSettled(*s.chart))
         s.chart.reset();
     return s;
@@ -134,21 +135,21 @@ bool gateCase(EngineHandle& engine, int index) {
     ChartCanvasV3& c = *s.chart;
     switch (index) {
     case 0: { // a result installs and the frame after it does not compute again
-        if (!c.studiesCurrent() || c.studyOutputsGeneration() == 0 || !gateOutputsCurrent(c))
+        if (!c.studies().studiesCurrent() || c.studies().studyOutputsGeneration() == 0 || !gateOutputsCurrent(c))
             return gateNote(index, "the worker's result was not installed"), false;
-        const uint64_t sync = c.syncStudyComputes();
+        const uint64_t sync = c.studies().syncStudyComputes();
         c.prepareFrame();
-        if (c.syncStudyComputes() != sync)
+        if (c.studies().syncStudyComputes() != sync)
             return gateNote(index, "the frame computed again over an installed result"), false;
         return true;
     }
     case 1: { // an edit whose result lands on swapped bars is dropped, and the edit still shows
-        const uint64_t outputs = c.studyOutputsGeneration();
-        c.setStudyInput(s.rsi, "period", gatePeriod(5));
+        const uint64_t outputs = c.studies().studyOutputsGeneration();
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(5));
         c.setCandleStyle(ChartCanvasV3::HeikinAshi);
         if (!gateSettled(c))
             return gateNote(index, "the job never came back"), false;
-        if (c.studyOutputsGeneration() != outputs)
+        if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result computed over the old bars was installed"), false;
         c.prepareFrame();
         gateSettled(c);
@@ -157,57 +158,57 @@ bool gateCase(EngineHandle& engine, int index) {
         return true;
     }
     case 2: { // two edits in a row: one install, of the later one
-        const uint64_t outputs = c.studyOutputsGeneration();
-        c.setStudyInput(s.rsi, "period", gatePeriod(5));
-        c.setStudyInput(s.rsi, "period", gatePeriod(9));
+        const uint64_t outputs = c.studies().studyOutputsGeneration();
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(5));
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(9));
         if (!gateSettled(c))
             return gateNote(index, "the jobs never came back"), false;
-        if (c.studyOutputsGeneration() != outputs + 1)
+        if (c.studies().studyOutputsGeneration() != outputs + 1)
             return gateNote(index, "the superseded result was installed too"), false;
         if (!gateOutputsCurrent(c))
             return gateNote(index, "the later edit is not what the chart shows"), false;
         return true;
     }
     case 3: { // the configuration changes while a job runs: its result is refused by signature
-        const uint64_t macd = c.addStudy(QStringLiteral("macd"));
+        const uint64_t macd = c.studies().addStudy(QStringLiteral("macd"));
         if (macd == 0 || !gateSettled(c))
             return gateNote(index, "a second pane study could not be added"), false;
-        const uint64_t outputs = c.studyOutputsGeneration();
-        const uint64_t hash = c.computeStudyConfigHash();
-        c.setStudyInput(s.rsi, "period", gatePeriod(7));
-        const uint64_t edited = c.computeStudyConfigHash();
-        c.moveSubpane(s.rsi, +1);
-        if (c.computeStudyConfigHash() == edited || edited == hash)
+        const uint64_t outputs = c.studies().studyOutputsGeneration();
+        const uint64_t hash = c.studies().computeStudyConfigHash();
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(7));
+        const uint64_t edited = c.studies().computeStudyConfigHash();
+        c.studies().moveSubpane(s.rsi, +1);
+        if (c.studies().computeStudyConfigHash() == edited || edited == hash)
             return gateNote(index, "moving the pane did not change the configuration"), false;
         if (!gateSettled(c))
             return gateNote(index, "the job never came back"), false;
-        if (c.studyOutputsGeneration() != outputs)
+        if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result of an older configuration was installed"), false;
-        const uint64_t sync = c.syncStudyComputes();
+        const uint64_t sync = c.studies().syncStudyComputes();
         c.prepareFrame();
-        if (c.syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
+        if (c.studies().syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
             return gateNote(index, "the frame did not compute the edit itself"), false;
         return true;
     }
     case 4: { // the installed version trails the edit until its result is in
-        const uint64_t outputs = c.studyOutputsGeneration();
-        c.setStudyInput(s.rsi, "period", gatePeriod(11));
-        if (c.studiesJobId() == 0)
+        const uint64_t outputs = c.studies().studyOutputsGeneration();
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(11));
+        if (c.studies().studiesJobId() == 0)
             return gateNote(index, "the edit submitted no job"), false;
-        const uint64_t sync = c.syncStudyComputes();
+        const uint64_t sync = c.studies().syncStudyComputes();
         c.prepareFrame(); // while the job is in flight the frame waits for it
-        if (c.studyOutputsGeneration() != outputs || c.syncStudyComputes() != sync)
+        if (c.studies().studyOutputsGeneration() != outputs || c.studies().syncStudyComputes() != sync)
             return gateNote(index, "the outputs moved before the result was installed"), false;
-        if (!gateSettled(c) || c.studyOutputsGeneration() != outputs + 1 || !gateOutputsCurrent(c))
+        if (!gateSettled(c) || c.studies().studyOutputsGeneration() != outputs + 1 || !gateOutputsCurrent(c))
             return gateNote(index, "the result was not installed"), false;
         return true;
     }
     case 5: { // a study added while a job runs gets values of its own
-        c.setStudyInput(s.rsi, "period", gatePeriod(6));
-        const uint64_t ema = c.addStudy(QStringLiteral("ema"));
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(6));
+        const uint64_t ema = c.studies().addStudy(QStringLiteral("ema"));
         if (ema == 0 || !gateSettled(c))
             return gateNote(index, "the added study's job never came back"), false;
-        const studies::StudyInstance* inst = c.studyManager()->find(ema);
+        const studies::StudyInstance* inst = c.studies().studyManager()->find(ema);
         bool filled = false;
         if (inst && !inst->output.subgraphs.empty())
             for (double v : inst->output.subgraphs[0].values)
@@ -219,22 +220,22 @@ bool gateCase(EngineHandle& engine, int index) {
         return true;
     }
     case 6: { // a worker that returns nothing leaves the frame to compute on the spot
-        const uint64_t outputs = c.studyOutputsGeneration();
-        c.setStudyInput(s.rsi, "period", gatePeriod(8));
-        const uint64_t job = c.studiesJobId();
+        const uint64_t outputs = c.studies().studyOutputsGeneration();
+        c.studies().setStudyInput(s.rsi, "period", gatePeriod(8));
+        const uint64_t job = c.studies().studiesJobId();
         if (job == 0)
             return gateNote(index, "the edit submitted no job"), false;
-        c.onStudiesBuilt(job, nullptr);
-        if (c.studiesJobId() != 0)
+        c.studies().onStudiesBuilt(job, nullptr);
+        if (c.studies().studiesJobId() != 0)
             return gateNote(index, "the failed job stayed in flight"), false;
         gateSettled(c);
         QThreadPool::globalInstance()->waitForDone(2000);
         gateWait([] { return false; }, 50); // the real result of that number arrives and is ignored
-        if (c.studyOutputsGeneration() != outputs)
+        if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result of the failed job was installed"), false;
-        const uint64_t sync = c.syncStudyComputes();
+        const uint64_t sync = c.studies().syncStudyComputes();
         c.prepareFrame();
-        if (c.syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
+        if (c.studies().syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
             return gateNote(index, "the frame did not fall back to computing itself"), false;
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "data/SnapshotStore.h"
@@ -184,13 +185,13 @@ int runMacdShot(const SelfTestRun& run) {
     chart->setHeatmapEnabled(false);
     chart->setSymbol(QStringLiteral("AAPL"));
     chart->setTimeframe(QStringLiteral("1m"));
-    chart->addStudy(QStringLiteral("macd"));
+    chart->studies().addStudy(QStringLiteral("macd"));
     chart->resize(studyShotSize("QUORVANE_MACDSHOT_SIZE", QSize(820, 620)));
     chart->show();
     // The chart is ready once its bars arrived and the study has been computed on them.
     for (int i = 0; i < 400; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (chart->barCountForTest() > 0 && chart->studyOutputsGeneration() > 0)
+        if (chart->barCountForTest() > 0 && chart->studies().studyOutputsGeneration() > 0)
             break;
         QThread::msleep(5);
     }
@@ -254,7 +255,7 @@ int runPresetShot(const SelfTestRun& run) {
     chart->resize(1440, 860);
     chart->show();
     chart->setTimeframe(QStringLiteral("1m"));
-    chart->addStudy(QStringLiteral("vwap"));
+    chart->studies().addStudy(QStringLiteral("vwap"));
     chart->setVolumeProfileEnabled(true);
     chart->setGexEnabled(true);
     studyShotPasses(12);
@@ -267,7 +268,7 @@ int runPresetShot(const SelfTestRun& run) {
     const bool pass = saved && h.topColorFrac <= 0.92;
     std::fprintf(stderr, "presetshot: %s topcolorfrac=%.4f distinctcolors=%d (%dx%d) studies=%d -> %s\n",
                  pass ? "PASS" : "FAIL", h.topColorFrac, h.distinctColors, image.width(), image.height(),
-                 chart->studyCount(), saved ? path.toUtf8().constData() : "SAVE-FAILED");
+                 chart->studies().studyCount(), saved ? path.toUtf8().constData() : "SAVE-FAILED");
     if (h.topColorFrac > 0.92)
         std::fprintf(stderr, "presetshot: image is BLANK (one color > 92%%)\n");
     return studyShotExit(pass);

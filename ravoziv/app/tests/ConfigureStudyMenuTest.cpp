@@ -4,6 +4,7 @@
 #include "app/StudyPresets.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Translation.h"
@@ -55,7 +56,7 @@ protected:
     }
     QAction* entry() const { return menus::findEntry(window->menuBar(), QStringLiteral("&Configure Study...")); }
     static int64_t period(ChartCanvasV3& chart, uint64_t id) {
-        for (const studies::InputRow& row : chart.studyInputs(id))
+        for (const studies::InputRow& row : chart.studies().studyInputs(id))
             if (row.spec.key == "period")
                 return row.value.intValue;
         return -1;
@@ -84,11 +85,11 @@ TEST_F(ConfigureStudyMenu, WithoutStudiesItSaysHowToAddOne) {
 TEST_F(ConfigureStudyMenu, ThePickedStudyIsEditedOnThePrimaryChart) {
     ChartCanvasV3* chart = bringUpPrimaryChart(*window);
     ASSERT_NE(chart, nullptr);
-    const uint64_t sma = chart->addStudy(QStringLiteral("sma"));
-    const uint64_t ema = chart->addStudy(QStringLiteral("ema"));
+    const uint64_t sma = chart->studies().addStudy(QStringLiteral("sma"));
+    const uint64_t ema = chart->studies().addStudy(QStringLiteral("ema"));
     ASSERT_NE(sma, 0u);
     ASSERT_NE(ema, 0u);
-    const QList<QPair<QString, quint64>> studies = chart->activeStudies();
+    const QList<QPair<QString, quint64>> studies = chart->studies().activeStudies();
     ASSERT_EQ(studies.size(), 2);
     const int64_t smaPeriod = period(*chart, sma);
     const int64_t emaPeriod = period(*chart, ema);

@@ -6,6 +6,7 @@
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
@@ -41,7 +42,7 @@ protected:
         return std::make_unique<MainShellWindow>(core.get(), nullptr, true);
     }
     static int64_t period(ChartCanvasV3& chart, uint64_t id) {
-        for (const studies::InputRow& row : chart.studyInputs(id))
+        for (const studies::InputRow& row : chart.studies().studyInputs(id))
             if (row.spec.key == "period")
                 return row.value.intValue;
         return -1;
@@ -66,21 +67,21 @@ TEST_F(StudyEditorHandoffTest, ALoadedBuildReplacesItsStudiesOnTheChartKeepingTh
     ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
     ASSERT_NE(chart, nullptr);
     ASSERT_NE(first, 0u);
-    EXPECT_EQ(chart->studyCount(), 1);
-    chart->setStudyInput(first, "period", studies::InputValue::ofInt(33));
-    chart->addStudy(QStringLiteral("ema"));
+    EXPECT_EQ(chart->studies().studyCount(), 1);
+    chart->studies().setStudyInput(first, "period", studies::InputValue::ofInt(33));
+    chart->studies().addStudy(QStringLiteral("ema"));
 
     // A second build of the same type re-creates that study with its inputs; others stay.
     const uint64_t second = onStudyEditorLoaded(*w, QStringLiteral("sma"));
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first) << "the study was re-created from the new build";
-    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(chart->studies().studyCount(), 2);
     EXPECT_EQ(period(*chart, second), 33);
-    EXPECT_TRUE(chart->hasStudyType(QStringLiteral("ema")));
+    EXPECT_TRUE(chart->studies().hasStudyType(QStringLiteral("ema")));
 
     // A type the registry does not know adds nothing.
     EXPECT_EQ(onStudyEditorLoaded(*w, QStringLiteral("no.such.study")), 0u);
-    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(chart->studies().studyCount(), 2);
 }
 
 TEST_F(StudyEditorHandoffTest, AWindTunnelRequestAimsAtTheFirstStudyOfItsTypeOrAddsOne) {
@@ -89,10 +90,10 @@ TEST_F(StudyEditorHandoffTest, AWindTunnelRequestAimsAtTheFirstStudyOfItsTypeOrA
     ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(onStudyEditorWindTunnel(*w, QStringLiteral("sma")), sma);
-    EXPECT_EQ(chart->studyCount(), 1);
+    EXPECT_EQ(chart->studies().studyCount(), 1);
     const uint64_t rsi = onStudyEditorWindTunnel(*w, QStringLiteral("rsi"));
     EXPECT_NE(rsi, 0u);
-    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(chart->studies().studyCount(), 2);
     EXPECT_EQ(onStudyEditorWindTunnel(*w, QStringLiteral("no.such.study")), 0u);
 }
 
@@ -106,7 +107,7 @@ TEST_F(StudyEditorHandoffTest, TheEditorFromTheMenuHandsItsLoadedStudyToTheChart
     emit editor->studyLoaded(QStringLiteral("sma"));
     ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
     ASSERT_NE(chart, nullptr);
-    EXPECT_TRUE(chart->hasStudyType(QStringLiteral("sma")));
+    EXPECT_TRUE(chart->studies().hasStudyType(QStringLiteral("sma")));
     // Reopening finds the same editor: closing only hid it.
     editor->close();
     entry->trigger();

@@ -6,6 +6,7 @@
 #include "app/StudyPluginWiring.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -95,7 +96,7 @@ protected:
         emit SignInService::of(*core).signedInChanged();
     }
     static uint64_t studyIdOf(ChartCanvasV3& c, const char* typeId) {
-        for (const studies::StudyConfigItem& item : c.studyBench().config)
+        for (const studies::StudyConfigItem& item : c.studies().studyBench().config)
             if (item.typeId == typeId)
                 return item.id;
         return 0;
@@ -136,7 +137,7 @@ protected:
     ChartCanvasV3* chart() const { return PrimaryChartRegistry::of(*window)->chart; }
     static QStringList typesOf(ChartCanvasV3& c) {
         QStringList types;
-        for (const studies::StudyConfigItem& item : c.studyBench().config)
+        for (const studies::StudyConfigItem& item : c.studies().studyBench().config)
             types << QString::fromStdString(item.typeId);
         return types;
     }
@@ -184,13 +185,13 @@ TEST_F(StudyPresetsTest, TheSubmenuOffersTheBuiltInPresetsThenTheCatalogByCatego
     ASSERT_NE(vwap, nullptr);
     vwap->trigger();
     ASSERT_NE(chart(), nullptr);
-    EXPECT_TRUE(chart()->hasStudyType(QStringLiteral("vwap")));
+    EXPECT_TRUE(chart()->studies().hasStudyType(QStringLiteral("vwap")));
 }
 
 TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) {
     ChartCanvasV3* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
-    c->addStudy(QStringLiteral("bb"));
+    c->studies().addStudy(QStringLiteral("bb"));
     c->setTimeframe(QStringLiteral("5m"));
     c->setVolumeProfileEnabled(false);
     c->setGexEnabled(false);
@@ -211,9 +212,9 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
     EXPECT_FALSE(c->isHeatmapEnabled());
     EXPECT_FALSE(c->isGexEnabled()) << "gamma left as it was";
     QList<int64_t> periods;
-    for (const studies::StudyConfigItem& item : c->studyBench().config)
+    for (const studies::StudyConfigItem& item : c->studies().studyBench().config)
         if (item.typeId == "ema")
-            for (const studies::InputRow& row : c->studyInputs(item.id))
+            for (const studies::InputRow& row : c->studies().studyInputs(item.id))
                 if (row.spec.key == "period")
                     periods << row.value.intValue;
     EXPECT_EQ(periods, (QList<int64_t>{50, 200}));
@@ -238,9 +239,9 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     ChartCanvasV3* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     c->setTimeframe(QStringLiteral("15m"));
-    const uint64_t ema = c->addStudy(QStringLiteral("ema"));
-    c->setStudyInput(ema, "period", studies::InputValue::ofInt(34));
-    c->addStudy(QStringLiteral("rsi"));
+    const uint64_t ema = c->studies().addStudy(QStringLiteral("ema"));
+    c->studies().setStudyInput(ema, "period", studies::InputValue::ofInt(34));
+    c->studies().addStudy(QStringLiteral("rsi"));
     c->setHeatmapEnabled(false);
     c->setVolumeProfileEnabled(true);
     {
@@ -273,7 +274,7 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
               (kBuiltIn + QStringList{"--", "Swing A", "--", "&Save Current Chart as Preset…", "&Manage Presets…"}));
     ChartCanvasV3* fresh = bringUpPrimaryChart(*window);
     ASSERT_NE(fresh, nullptr);
-    fresh->addStudy(QStringLiteral("bb"));
+    fresh->studies().addStudy(QStringLiteral("bb"));
     fresh->setTimeframe(QStringLiteral("1m"));
     fresh->setHeatmapEnabled(true);
     presetAction(QStringLiteral("Swing A"))->trigger();
@@ -282,9 +283,9 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     EXPECT_FALSE(fresh->isHeatmapEnabled());
     EXPECT_TRUE(fresh->isVolumeProfileEnabled());
     int64_t period = 0;
-    for (const studies::StudyConfigItem& item : fresh->studyBench().config)
+    for (const studies::StudyConfigItem& item : fresh->studies().studyBench().config)
         if (item.typeId == "ema")
-            for (const studies::InputRow& row : fresh->studyInputs(item.id))
+            for (const studies::InputRow& row : fresh->studies().studyInputs(item.id))
                 if (row.spec.key == "period")
                     period = row.value.intValue;
     EXPECT_EQ(period, 34);
@@ -387,27 +388,27 @@ TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
     EXPECT_EQ(typesOf(*second), QStringList{"trendarchitect"});
 
     // Another study's removal changes nothing; Trend Architect's, from an extra chart, does.
-    c->removeStudy(c->addStudy(QStringLiteral("rsi")));
+    c->studies().removeStudy(c->studies().addStudy(QStringLiteral("rsi")));
     EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool());
-    second->removeStudy(studyIdOf(*second, "trendarchitect"));
+    second->studies().removeStudy(studyIdOf(*second, "trendarchitect"));
     EXPECT_TRUE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool());
 
     restart();
     ChartCanvasV3* after = bringUpPrimaryChart(*window);
     ASSERT_NE(after, nullptr);
-    EXPECT_FALSE(after->hasStudyType(QStringLiteral("trendarchitect"))) << "dismissed through the restart";
+    EXPECT_FALSE(after->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "dismissed through the restart";
 
     // Back from the menu: this chart takes it, and the next window's charts get it again.
     QAction* entry = catalogEntry(QStringLiteral("trendarchitect"));
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    EXPECT_TRUE(after->hasStudyType(QStringLiteral("trendarchitect")));
+    EXPECT_TRUE(after->studies().hasStudyType(QStringLiteral("trendarchitect")));
     EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), true).toBool());
     restart();
     ChartCanvasV3* again = bringUpPrimaryChart(*window);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->studyCount(), 1) << "one Trend Architect, never two";
-    EXPECT_TRUE(again->hasStudyType(QStringLiteral("trendarchitect")));
+    EXPECT_EQ(again->studies().studyCount(), 1) << "one Trend Architect, never two";
+    EXPECT_TRUE(again->studies().hasStudyType(QStringLiteral("trendarchitect")));
 }
 
 // The first sign-in report of a signed-in trader seeds the open charts once per settings store:
@@ -428,22 +429,22 @@ TEST_F(StudyPresetsTest, TheFirstSignInSeedsTheChartsOnce) {
     EXPECT_EQ(typesOf(*c), QStringList{}) << "dismissed: the chart factory added nothing";
 
     reportSignIn(false);
-    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo")));
+    EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo")));
     EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectSeededKey), false).toBool());
 
     // Dismissed Trend Architect stays away; the welcome study comes.
     reportSignIn(true);
     EXPECT_EQ(typesOf(*c), QStringList{"tpo"});
     EXPECT_TRUE(QSettings().value(QLatin1String(kTrendArchitectSeededKey), false).toBool());
-    c->removeStudy(studyIdOf(*c, "tpo"));
+    c->studies().removeStudy(studyIdOf(*c, "tpo"));
     reportSignIn(true);
-    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo"))) << "once per settings store";
+    EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo"))) << "once per settings store";
 
     restart();
     ChartCanvasV3* next = bringUpPrimaryChart(*window);
     ASSERT_NE(next, nullptr);
     reportSignIn(true);
-    EXPECT_FALSE(next->hasStudyType(QStringLiteral("tpo"))) << "nor after a restart";
+    EXPECT_FALSE(next->studies().hasStudyType(QStringLiteral("tpo"))) << "nor after a restart";
 }
 
 // The chooser never asked: its want flags alone add nothing.
@@ -454,11 +455,11 @@ TEST_F(StudyPresetsTest, WelcomeStudiesNeedTheChooserToHaveAskedAndNoHarness) {
     ChartCanvasV3* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
-    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo")));
+    EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo")));
     QSettings().setValue(QStringLiteral("prefs/extras_asked"), true);
     FirstVoyage::setHarnessSessionForTesting(true);
     StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
-    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo"))) << "a harness run keeps its charts as built";
+    EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo"))) << "a harness run keeps its charts as built";
     FirstVoyage::setHarnessSessionForTesting(false);
     StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
     StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);

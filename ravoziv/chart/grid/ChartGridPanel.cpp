@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/grid/ChartLinkBus.h"
 
 namespace quorvane {
@@ -245,7 +246,7 @@ QByteArray ChartGridPanel::serializeStudies() const {
     for (const ChartCanvasV3* p : m_panes) {
         QJsonObject o;
         o.insert(QStringLiteral("symbol"), p->symbol());
-        o.insert(QStringLiteral("studies"), QJsonDocument::fromJson(p->serializeStudies()).array());
+        o.insert(QStringLiteral("studies"), QJsonDocument::fromJson(p->studies().serializeStudies()).array());
         out.append(o);
     }
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
@@ -261,7 +262,7 @@ void ChartGridPanel::restoreStudies(const QByteArray& bytes) {
     const QJsonArray saved = doc.array();
     for (int i = 0; i < saved.size() && i < int(m_panes.size()); ++i) {
         const QJsonArray studies = saved.at(i).toObject().value(QStringLiteral("studies")).toArray();
-        m_panes[std::size_t(i)]->restoreStudies(QJsonDocument(studies).toJson(QJsonDocument::Compact));
+        m_panes[std::size_t(i)]->studies().restoreStudies(QJsonDocument(studies).toJson(QJsonDocument::Compact));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
@@ -299,7 +301,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 return;
             const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
-                c->beginJumpToDate(date);
+                c->navigation().beginJumpToDate(date);
             else
                 emit c->jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
         });
@@ -447,12 +449,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              return;
                          c->setAreaFillEnabled(!c->isAreaFillEnabled());
                      });
-    if (chart.hasStudyType(QStringLiteral("trendarchitect"))) {
-        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.isTrendPanelHidden()),
+    if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
-                             c->setTrendPanelHidden(!c->isTrendPanelHidden());
+                             c->studies().setTrendPanelHidden(!c->studies().isTrendPanelHidden());
                              c->update();
                          });
     }

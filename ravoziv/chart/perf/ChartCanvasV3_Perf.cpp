@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -94,16 +95,13 @@ void ChartCanvasV3::FramePacing::setShotFrameWindow(const QString& fromTo) {
     const qint64 to = parts[1].trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from >= to)
         return;
-    m_chart.m_jumpFromMs = from;
-    m_chart.m_jumpToMs = to;
-    m_chart.m_jumpAttemptsLeft = 8;
-    m_chart.tryPendingJump();
+    m_chart.m_navigation->setPendingJump(from, to);
 }
 
 void ChartCanvasV3::FramePacing::setShotJumpToDate(const QString& iso) {
     const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
     if (date.isValid())
-        m_chart.beginJumpToDate(date);
+        m_chart.m_navigation->beginJumpToDate(date);
 }
 
 void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {

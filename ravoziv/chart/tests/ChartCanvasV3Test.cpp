@@ -6,6 +6,8 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
@@ -711,12 +713,12 @@ void sendKey(ChartCanvasV3& c, int key, Qt::KeyboardModifiers mods = Qt::NoModif
 TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) {
     auto chart = loadedChart(600);
     chart->prepareFrame();
-    const double lo = chart->priceRangeLo(), hi = chart->priceRangeHi();
+    const double lo = chart->navigation().priceRangeLo(), hi = chart->navigation().priceRangeHi();
 
     // A 5 px wiggle is a click: no fling, no moved gesture, the scale as it was.
     drag(*chart, {400, 300}, {403, 304});
-    EXPECT_FALSE(chart->gestureMoved());
-    EXPECT_FALSE(chart->isKineticActive());
+    EXPECT_FALSE(chart->navigation().gestureMoved());
+    EXPECT_FALSE(chart->navigation().isKineticActive());
     EXPECT_FALSE(chart->isScaleLocked());
     EXPECT_GT(chart->viewport().barWidth, 0) << "the drag froze the fitted view";
 
@@ -726,28 +728,28 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseMove, {400 + int(std::lround(10 * w)), 300});
     EXPECT_NEAR(chart->viewport().position(), before - 10, 0.1);
-    EXPECT_EQ(chart->hoverPoint(), QPoint(-1, -1)) << "the crosshair hides during a drag";
+    EXPECT_EQ(chart->navigation().hoverPoint(), QPoint(-1, -1)) << "the crosshair hides during a drag";
     QThread::msleep(80); // a release long after the last move starts no fling
     sendMouse(*chart, QEvent::MouseButtonRelease, {400 + int(std::lround(10 * w)), 300});
-    EXPECT_TRUE(chart->gestureMoved());
-    EXPECT_FALSE(chart->isKineticActive());
+    EXPECT_TRUE(chart->navigation().gestureMoved());
+    EXPECT_FALSE(chart->navigation().isKineticActive());
 
     // A double click right after a pan is a new grab, not a reset.
     sendMouse(*chart, QEvent::MouseButtonDblClick, {420, 300});
-    EXPECT_TRUE(chart->isPanActive());
+    EXPECT_TRUE(chart->navigation().isPanActive());
     EXPECT_GT(chart->viewport().barWidth, 0);
     sendMouse(*chart, QEvent::MouseButtonRelease, {420, 300});
 
     // Vertical: 8 px does not take the price scale, 9 px dominating the horizontal move does.
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseMove, {402, 308});
-    EXPECT_FALSE(chart->isVerticalPanActive());
+    EXPECT_FALSE(chart->navigation().isVerticalPanActive());
     sendMouse(*chart, QEvent::MouseMove, {402, 309});
-    EXPECT_TRUE(chart->isVerticalPanActive());
+    EXPECT_TRUE(chart->navigation().isVerticalPanActive());
     EXPECT_TRUE(chart->isScaleLocked());
     sendMouse(*chart, QEvent::MouseMove, {402, 309 + 40});
     const double span = hi - lo;
-    EXPECT_NEAR(chart->priceRangeLo() - lo, span * 40 / chart->plotHeight(), span * 0.02)
+    EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->plotHeight(), span * 0.02)
         << "dragging down shows higher prices";
     sendMouse(*chart, QEvent::MouseButtonRelease, {402, 349});
     EXPECT_TRUE(chart->isScaleLocked()) << "a real drag keeps the scale it set";
@@ -776,33 +778,33 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     };
     // A release more than 70 ms after the last move starts no fling; on a machine that stalls
     // this thread that long the flick is tried again.
-    for (int attempt = 0; attempt < 3 && !chart->isKineticActive(); ++attempt)
+    for (int attempt = 0; attempt < 3 && !chart->navigation().isKineticActive(); ++attempt)
         flick();
-    ASSERT_TRUE(chart->isKineticActive());
-    EXPECT_DOUBLE_EQ(chart->kineticVelocity(), -220.0) << "dragging right flings towards older bars";
+    ASSERT_TRUE(chart->navigation().isKineticActive());
+    EXPECT_DOUBLE_EQ(chart->navigation().kineticVelocity(), -220.0) << "dragging right flings towards older bars";
 
     const double pos = chart->viewport().position();
-    EXPECT_TRUE(chart->stepPanKinetic(1.0 / 60));
+    EXPECT_TRUE(chart->navigation().stepPanKinetic(1.0 / 60));
     EXPECT_NEAR(chart->viewport().position(), pos - 220.0 / 60, 1e-6);
-    EXPECT_NEAR(chart->kineticVelocity(), -220.0 * 0.94, 1e-9);
+    EXPECT_NEAR(chart->navigation().kineticVelocity(), -220.0 * 0.94, 1e-9);
     // Frames keep stepping it until it is slower than 0.35 bars per second.
     int steps = 0;
-    while (chart->stepPanKinetic(1.0 / 60) && steps < 1000)
+    while (chart->navigation().stepPanKinetic(1.0 / 60) && steps < 1000)
         ++steps;
     EXPECT_LT(steps, 200);
-    EXPECT_FALSE(chart->isKineticActive());
-    EXPECT_EQ(chart->kineticVelocity(), 0.0);
+    EXPECT_FALSE(chart->navigation().isKineticActive());
+    EXPECT_EQ(chart->navigation().kineticVelocity(), 0.0);
 
     // The frame preparation steps a fling; any key press stops it.
-    for (int attempt = 0; attempt < 3 && !chart->isKineticActive(); ++attempt)
+    for (int attempt = 0; attempt < 3 && !chart->navigation().isKineticActive(); ++attempt)
         flick();
-    ASSERT_TRUE(chart->isKineticActive());
+    ASSERT_TRUE(chart->navigation().isKineticActive());
     const double before = chart->viewport().position();
     QThread::msleep(5);
     chart->prepareFrame();
     EXPECT_LT(chart->viewport().position(), before);
     sendKey(*chart, Qt::Key_Shift);
-    EXPECT_FALSE(chart->isKineticActive());
+    EXPECT_FALSE(chart->navigation().isKineticActive());
 }
 
 TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
@@ -816,19 +818,20 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
     for (const Row& r : {Row{-200, 2.0f}, Row{-800, 5.0f}, Row{-2000, 8.0f}, Row{400, 0.2f}}) {
         chart->resetView();
         sendMouse(*chart, QEvent::MouseButtonPress, {gutterX, 300});
-        EXPECT_TRUE(chart->isPriceAxisDragActive());
+        EXPECT_TRUE(chart->navigation().isPriceAxisDragActive());
         sendMouse(*chart, QEvent::MouseMove, {gutterX, 300 + r.dy});
-        EXPECT_FLOAT_EQ(chart->priceZoom(), r.zoom) << r.dy;
+        EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), r.zoom) << r.dy;
         sendMouse(*chart, QEvent::MouseButtonRelease, {gutterX, 300 + r.dy});
-        EXPECT_TRUE(chart->gestureMoved());
+        EXPECT_TRUE(chart->navigation().gestureMoved());
     }
     chart->resetView();
     chart->prepareFrame();
-    const double span = chart->priceRangeHi() - chart->priceRangeLo();
+    const double span = chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo();
     chart->resetView();
     drag(*chart, {gutterX, 300}, {gutterX, 100});
     chart->prepareFrame();
-    EXPECT_NEAR(chart->priceRangeHi() - chart->priceRangeLo(), span / 2, span * 0.01) << "the zoom reaches the range";
+    EXPECT_NEAR(chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo(), span / 2, span * 0.01)
+        << "the zoom reaches the range";
 
     // The time axis: dragging right by 200 px doubles the slot width, the right edge stays put.
     chart->resetView();
@@ -838,19 +841,19 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
     const double rightEdge = chart->viewport().position() + plotW / w0;
     const int bandY = chart->height() - 10;
     sendMouse(*chart, QEvent::MouseButtonPress, {300, bandY});
-    EXPECT_TRUE(chart->isTimeAxisDragActive());
+    EXPECT_TRUE(chart->navigation().isTimeAxisDragActive());
     sendMouse(*chart, QEvent::MouseMove, {500, bandY});
     EXPECT_NEAR(chart->viewport().barWidth, 2 * w0, 1e-3);
     EXPECT_NEAR(chart->viewport().position() + plotW / chart->viewport().barWidth, rightEdge, 0.6);
     sendMouse(*chart, QEvent::MouseButtonRelease, {500, bandY});
-    EXPECT_TRUE(chart->gestureMoved());
+    EXPECT_TRUE(chart->navigation().gestureMoved());
     // A double click on the time axis resets the bars but keeps the price zoom.
     drag(*chart, {gutterX, 300}, {gutterX, 200});
-    const float zoom = chart->priceZoom();
+    const float zoom = chart->navigation().priceZoom();
     sendMouse(*chart, QEvent::MouseButtonDblClick, {300, bandY});
     EXPECT_EQ(chart->viewport().barWidth, 0.0f);
     EXPECT_EQ(chart->viewport().visibleBars, 120u);
-    EXPECT_FLOAT_EQ(chart->priceZoom(), zoom);
+    EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), zoom);
 }
 
 TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
@@ -862,30 +865,30 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     for (int delta : {1, 960}) {
         chart->resetView();
         sendWheel(*chart, {400, 300}, delta);
-        EXPECT_TRUE(chart->isZoomAnimating());
-        EXPECT_NEAR(chart->zoomTargetWidth(), 1.2f * w0, 1e-4) << delta;
+        EXPECT_TRUE(chart->navigation().isZoomAnimating());
+        EXPECT_NEAR(chart->navigation().zoomTargetWidth(), 1.2f * w0, 1e-4) << delta;
     }
     // A second step while animating builds on the target; the animation lands on it.
     sendWheel(*chart, {400, 300}, 120);
-    EXPECT_NEAR(chart->zoomTargetWidth(), 1.44f * w0, 1e-3);
-    EXPECT_TRUE(chart->stepZoomX(0.016));
+    EXPECT_NEAR(chart->navigation().zoomTargetWidth(), 1.44f * w0, 1e-3);
+    EXPECT_TRUE(chart->navigation().stepZoomX(0.016));
     const float mid = chart->viewport().barWidth;
     EXPECT_GT(mid, w0);
     EXPECT_LT(mid, 1.44f * w0);
     int steps = 0;
-    while (chart->stepZoomX(0.016) && steps < 200)
+    while (chart->navigation().stepZoomX(0.016) && steps < 200)
         ++steps;
-    EXPECT_FALSE(chart->isZoomAnimating());
+    EXPECT_FALSE(chart->navigation().isZoomAnimating());
     EXPECT_NEAR(chart->viewport().barWidth, 1.44f * w0, 1e-3);
     // Zooming out stops at the narrowest slot the series allows.
     for (int i = 0; i < 30; ++i)
         sendWheel(*chart, {400, 300}, -120);
-    EXPECT_NEAR(chart->zoomTargetWidth(), Viewport::minBarWidth(plotW, 600), 1e-4);
+    EXPECT_NEAR(chart->navigation().zoomTargetWidth(), Viewport::minBarWidth(plotW, 600), 1e-4);
 
     chart->resetView();
     sendWheel(*chart, {400, 300}, 120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(chart->priceZoom(), 1.3f);
-    EXPECT_FALSE(chart->isZoomAnimating());
+    EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), 1.3f);
+    EXPECT_FALSE(chart->navigation().isZoomAnimating());
 }
 
 TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
@@ -944,7 +947,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
 
     // I flips the trend panel and keeps the choice.
     sendKey(*chart, Qt::Key_I);
-    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(chart->studies().isTrendPanelHidden());
     EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
     sendKey(*chart, Qt::Key_I);
     EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
@@ -955,7 +958,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     sendKey(empty, Qt::Key_Left);
     sendKey(empty, Qt::Key_I);
     EXPECT_EQ(empty.viewport().barWidth, 0.0f);
-    EXPECT_FALSE(empty.isTrendPanelHidden());
+    EXPECT_FALSE(empty.studies().isTrendPanelHidden());
 }
 
 TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
@@ -975,7 +978,7 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     };
     for (const Row& r : rows) {
         chart->resetView();
-        EXPECT_EQ(chart->frameTimeWindow(r.from, r.to), r.ok) << r.from;
+        EXPECT_EQ(chart->navigation().frameTimeWindow(r.from, r.to), r.ok) << r.from;
         if (r.ok) {
             EXPECT_EQ(chart->viewport().visibleBars, r.shown);
             EXPECT_GT(chart->viewport().barWidth, 0.0f);
@@ -988,8 +991,8 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
     QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
     chart->resetView();
-    chart->beginJumpToDate(QDate(2025, 6, 11));
-    EXPECT_FALSE(chart->isJumpPending());
+    chart->navigation().beginJumpToDate(QDate(2025, 6, 11));
+    EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 0);
     chart->prepareFrame();
     const Viewport& vp = chart->viewport();
@@ -997,15 +1000,15 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     EXPECT_EQ(vp.visibleBars, 601u + 2 * 210u);
     EXPECT_EQ(vp.first, 2000u - 1021u);
 
-    chart->beginJumpToDate(QDate(2025, 6, 12));
+    chart->navigation().beginJumpToDate(QDate(2025, 6, 12));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), "That date is newer than the loaded series.");
 
     // A day before the loaded bars fetches further back, at most eight times.
-    chart->beginJumpToDate(QDate(2025, 5, 1));
-    EXPECT_TRUE(chart->isJumpPending());
+    chart->navigation().beginJumpToDate(QDate(2025, 5, 1));
+    EXPECT_TRUE(chart->navigation().isJumpPending());
     ASSERT_EQ(older.size(), 1);
-    for (int i = 0; i < 12 && chart->isJumpPending(); ++i)
+    for (int i = 0; i < 12 && chart->navigation().isJumpPending(); ++i)
         chart->noteOlderHistoryResult(-1);
     EXPECT_EQ(older.size(), 8);
     ASSERT_EQ(failed.size(), 2);
@@ -1013,10 +1016,10 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
         failed.at(1).at(0).toString(),
         QString::fromUtf8("That date is past the history this timeframe reaches \xE2\x80\x94 try a higher timeframe."));
     // An empty answer ends a pending jump at once.
-    chart->beginJumpToDate(QDate(2025, 5, 2));
-    EXPECT_TRUE(chart->isJumpPending());
+    chart->navigation().beginJumpToDate(QDate(2025, 5, 2));
+    EXPECT_TRUE(chart->navigation().isJumpPending());
     chart->noteOlderHistoryResult(0);
-    EXPECT_FALSE(chart->isJumpPending());
+    EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 3);
 }
 
@@ -1203,7 +1206,7 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     ASSERT_FALSE(live.isEmpty());
     EXPECT_NEAR(live.right(), chart->plotLeft() + chart->plotWidth() - 8, 0.01);
     sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
-    EXPECT_FALSE(chart->isPanActive());
+    EXPECT_FALSE(chart->navigation().isPanActive());
     EXPECT_EQ(chart->viewport().barWidth, 0.0f);
     chart->renderSceneToImage();
     EXPECT_TRUE(chart->liveEdgeRect().isEmpty());

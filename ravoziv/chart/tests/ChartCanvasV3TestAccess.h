@@ -7,6 +7,7 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -82,7 +83,7 @@ struct ChartCanvasV3::TestAccess {
     }
     static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
     static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
-    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
+    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_navigation->setPanActive(on); }
     static void setLevelDragMode(ChartCanvasV3& c, int mode) { Drawings::TestAccess::setLevelDragMode(*c.m_drawings, mode); }
     static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
         Drawings::TestAccess::setSelection(*c.m_drawings, ids, primary);

@@ -2,6 +2,7 @@
 // underlying map, the encoded request, storing and parsing into chart units, the status texts
 // and the expiry instant in New York time.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "HttpService.h"
 #include "chart/ChartOptionsChain.h"
@@ -84,7 +85,7 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     {
         ChartCanvasV3 odd(&engine);
         odd.setSymbol("a&b c#d");
-        odd.addStudy("payoff");
+        odd.studies().addStudy("payoff");
         ASSERT_TRUE(service.waitForRequests(1));
         const auto requests = service.requestsFor("/api/panels/options-chain");
         ASSERT_EQ(requests.size(), 1);
@@ -96,7 +97,7 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     service.clearRequests();
 
     auto chart = loadedChart(120);
-    chart->addStudy("greeks");
+    chart->studies().addStudy("greeks");
     ASSERT_TRUE(service.waitForRequests(1));
     EXPECT_EQ(service.requests().at(0).queryItem("symbol"), "SPY");
     // The chart may start a second fetch as its history lands (a slow build sees it): the
@@ -134,7 +135,7 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
 TEST_F(ChartStudyTest, ReparseStatusesWithoutAndWithAChain) {
     qputenv("QUORVANE_SHOT_NO_NET", "1");
     ChartCanvasV3 chart(&engine);
-    chart.addStudy("payoff");
+    chart.studies().addStudy("payoff");
     EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
     chart.optionsChain().reparseChain(); // nothing stored: the status stays
     EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");

@@ -3,6 +3,8 @@
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
 #include "ChartMenusFixture.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "market/PriceText.h"
@@ -434,7 +436,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     ChartMenusAccess::setPanActive(*chart, true);
     QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->mapToGlobal(mid));
     QCoreApplication::sendEvent(chart.get(), &event);
-    EXPECT_FALSE(chart->isPanActive()); // the gesture was abandoned
+    EXPECT_FALSE(chart->navigation().isPanActive()); // the gesture was abandoned
     EXPECT_EQ(activated.count(), 1);
     ASSERT_EQ(alerts.count(), 1);
     EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), chart->drawings().levelPriceAtY(float(mid.y())));
@@ -524,13 +526,13 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
     EXPECT_EQ(menuEntry(*menu, "Hide Trend Panel"), nullptr);
     QSettings().setValue("chart/trend_panel_hidden", false);
-    chart->addStudy("trendarchitect");
+    chart->studies().addStudy("trendarchitect");
     auto trend = menuAt(*chart, mid);
     QAction* hide = menuEntry(*trend, "Hide Trend Panel");
     ASSERT_NE(hide, nullptr);
     EXPECT_FALSE(hide->isChecked());
     hide->trigger();
-    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(chart->studies().isTrendPanelHidden());
     EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
 

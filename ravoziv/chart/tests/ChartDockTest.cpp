@@ -7,6 +7,7 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
@@ -390,10 +391,10 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    const uint64_t rsi = chart->addStudy(QStringLiteral("rsi"));
-    chart->setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
-    chart->addStudy(QStringLiteral("ema"));
-    const QByteArray saved = chart->serializeStudies();
+    const uint64_t rsi = chart->studies().addStudy(QStringLiteral("rsi"));
+    chart->studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
+    chart->studies().addStudy(QStringLiteral("ema"));
+    const QByteArray saved = chart->studies().serializeStudies();
     QSettings().setValue(QStringLiteral("studies/chartV3"),
                          workspace::buildWorkspaceMap(window).value(QStringLiteral("studies/chartV3")));
     delete dock;
@@ -401,7 +402,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     again->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->studyCount(), 2);
-    EXPECT_EQ(restored->serializeStudies(), saved);
+    EXPECT_EQ(restored->studies().studyCount(), 2);
+    EXPECT_EQ(restored->studies().serializeStudies(), saved);
     delete again;
 }

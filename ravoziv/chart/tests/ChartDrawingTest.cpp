@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
@@ -470,12 +471,12 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     mouse(*chart, QEvent::MouseMove, onLevel + QPointF(2, 2));
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(2, 2));
     EXPECT_EQ(edits.count(), 0);
-    EXPECT_FALSE(chart->isPanActive());
+    EXPECT_FALSE(chart->navigation().isPanActive());
 
     // Dragged vertically it moves; sideways it pans the chart instead.
     mouse(*chart, QEvent::MouseButtonPress, onLevel);
     mouse(*chart, QEvent::MouseMove, onLevel + QPointF(40, 4));
-    EXPECT_TRUE(chart->isPanActive());
+    EXPECT_TRUE(chart->navigation().isPanActive());
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(40, 4));
     EXPECT_EQ(edits.count(), 0);
     chart->renderSceneToImage();
@@ -1212,7 +1213,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     // paints the drawings again where they now lie.
     QThread::msleep(90);
     mouse(*chart, QEvent::MouseButtonRelease, pointer);
-    ASSERT_FALSE(chart->isKineticActive());
+    ASSERT_FALSE(chart->navigation().isKineticActive());
     chart->setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);

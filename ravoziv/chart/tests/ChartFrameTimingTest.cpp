@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
@@ -221,7 +222,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
 
     for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
         chart.setShotFrameWindow(QLatin1String(bad));
-        EXPECT_FALSE(chart.isJumpPending()) << bad;
+        EXPECT_FALSE(chart.navigation().isJumpPending()) << bad;
     }
 
     chart.setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));

@@ -7,6 +7,7 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/grid/ChartGridDock.h"
@@ -187,10 +188,10 @@ TEST_F(ChartGridPanelTest, StudiesAreSavedPerPaneAndRestoredIntoTheFirstPanes) {
     {
         ChartGridPanel grid(&engine);
         grid.applyTemplate(ChartGridPanel::Three);
-        grid.pane(0)->addStudy(QStringLiteral("rsi"));
-        grid.pane(1)->addStudy(QStringLiteral("ema"));
-        grid.pane(1)->addStudy(QStringLiteral("rsi"));
-        grid.pane(2)->addStudy(QStringLiteral("ema"));
+        grid.pane(0)->studies().addStudy(QStringLiteral("rsi"));
+        grid.pane(1)->studies().addStudy(QStringLiteral("ema"));
+        grid.pane(1)->studies().addStudy(QStringLiteral("rsi"));
+        grid.pane(2)->studies().addStudy(QStringLiteral("ema"));
         saved = grid.serializeStudies();
     }
     const QJsonArray doc = QJsonDocument::fromJson(saved).array();
@@ -200,16 +201,16 @@ TEST_F(ChartGridPanelTest, StudiesAreSavedPerPaneAndRestoredIntoTheFirstPanes) {
     EXPECT_FALSE(saved.contains('\n')) << "written compact";
 
     ChartGridPanel grid(&engine);
-    grid.pane(3)->addStudy(QStringLiteral("ema"));
+    grid.pane(3)->studies().addStudy(QStringLiteral("ema"));
     grid.restoreStudies(saved);
-    EXPECT_EQ(grid.pane(0)->studyCount(), 1);
-    EXPECT_EQ(grid.pane(1)->studyCount(), 2);
-    EXPECT_EQ(grid.pane(2)->studyCount(), 1);
-    EXPECT_EQ(grid.pane(3)->studyCount(), 1) << "the fourth pane is left as it was";
+    EXPECT_EQ(grid.pane(0)->studies().studyCount(), 1);
+    EXPECT_EQ(grid.pane(1)->studies().studyCount(), 2);
+    EXPECT_EQ(grid.pane(2)->studies().studyCount(), 1);
+    EXPECT_EQ(grid.pane(3)->studies().studyCount(), 1) << "the fourth pane is left as it was";
 
     for (const char* bad : {"", "{not json", "{\"studies\":[]}"}) {
         grid.restoreStudies(QByteArray(bad));
-        EXPECT_EQ(grid.pane(1)->studyCount(), 2) << bad;
+        EXPECT_EQ(grid.pane(1)->studies().studyCount(), 2) << bad;
     }
 }
 
@@ -287,7 +288,7 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     QJsonArray saved;
     {
         ChartGridPanel donor(&engine);
-        donor.pane(0)->addStudy(QStringLiteral("rsi"));
+        donor.pane(0)->studies().addStudy(QStringLiteral("rsi"));
         saved = QJsonDocument::fromJson(donor.serializeStudies()).array();
         saved.removeLast();
     }
@@ -304,8 +305,8 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     auto* grid = qobject_cast<ChartGridPanel*>(dock->widget());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(ChartGridRegistry::of(window)->grid, grid);
-    EXPECT_EQ(grid->pane(0)->studyCount(), 1) << "the saved studies came back";
-    EXPECT_EQ(grid->pane(3)->studyCount(), 0);
+    EXPECT_EQ(grid->pane(0)->studies().studyCount(), 1) << "the saved studies came back";
+    EXPECT_EQ(grid->pane(3)->studies().studyCount(), 0);
     EXPECT_EQ(grid->timeframe(), window.timeframeBus()->timeframe());
 
     ASSERT_TRUE(service.waitForRequests(4, 60000));

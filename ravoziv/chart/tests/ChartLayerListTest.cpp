@@ -2,6 +2,7 @@
 // chart paints each at its pass, and a layer added from outside the chart draws, hit-tests and
 // offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
@@ -69,7 +70,7 @@ std::string names(const std::vector<ChartPass>& passes) {
 
 TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
     auto chart = loadedChart(300, QSize(900, 700));
-    chart->addStudy("rsi"); // a sub-pane, so the pane pass runs
+    chart->studies().addStudy("rsi"); // a sub-pane, so the pane pass runs
     chart->setPointerForTest(400, 200);
     std::vector<ChartPass> expected;
     for (const ChartPassRow& row : chartPassOrder())

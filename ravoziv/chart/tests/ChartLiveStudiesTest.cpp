@@ -4,6 +4,7 @@
 // members, and a closing bar resumes them instead of starting over.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "market/SessionTemplate.h"
 #include "studies/StudyCompare.h"
@@ -22,7 +23,7 @@ struct ChartBars {
     std::vector<studies::Bar> bars;
     studies::BarSeries series;
     explicit ChartBars(const ChartCanvasV3& chart) {
-        chart.fillStudyBars(bars);
+        chart.studies().fillStudyBars(bars);
         series.bars = bars.data();
         series.count = bars.size();
         series.tickSize = chart.tickSize();
@@ -37,7 +38,7 @@ struct ChartBars {
 void expectFullPassValues(const ChartCanvasV3& chart, const char* when) {
     SCOPED_TRACE(when);
     const ChartBars now(chart);
-    const studies::StudyManager& live = *chart.studyManager();
+    const studies::StudyManager& live = *chart.studies().studyManager();
     std::unique_ptr<studies::StudyManager> ref = studies::StudyManager::fromConfig(live.snapshotConfig());
     {
         const studies::StudySymbolScope scope(chart.symbol());
@@ -52,7 +53,7 @@ void expectFullPassValues(const ChartCanvasV3& chart, const char* when) {
 }
 
 double lastOf(const ChartCanvasV3& chart, uint64_t id) {
-    const studies::StudyInstance* inst = chart.studyManager()->find(id);
+    const studies::StudyInstance* inst = chart.studies().studyManager()->find(id);
     if (!inst || inst->output.subgraphs.empty() || inst->output.subgraphs[0].values.empty())
         return std::nan("");
     return inst->output.subgraphs[0].values.back();
@@ -69,13 +70,13 @@ TradeTickList risingPrints(double from, int n, double step) {
 
 TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     auto chart = loadedChart(300);
-    const uint64_t rsi = chart->addStudy("rsi");
-    const uint64_t vwap = chart->addStudy("vwap");
+    const uint64_t rsi = chart->studies().addStudy("rsi");
+    const uint64_t vwap = chart->studies().addStudy("vwap");
     chart->prepareFrame(); // inline pool: the frame computes in full once
-    ASSERT_EQ(chart->syncStudyComputes(), 1u);
+    ASSERT_EQ(chart->studies().syncStudyComputes(), 1u);
     ASSERT_TRUE(chart->liveFoldGate());
-    const uint64_t full = chart->studyManager()->fullPasses();
-    const uint64_t live = chart->studyManager()->livePasses();
+    const uint64_t full = chart->studies().studyManager()->fullPasses();
+    const uint64_t live = chart->studies().studyManager()->livePasses();
     const QImage before = chart->renderSceneToImage();
     const double rsiBefore = lastOf(*chart, rsi), vwapBefore = lastOf(*chart, vwap);
     ASSERT_TRUE(std::isfinite(rsiBefore));
@@ -86,14 +87,14 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     EXPECT_GT(lastOf(*chart, rsi), rsiBefore);
     EXPECT_GT(lastOf(*chart, vwap), vwapBefore);
     expectFullPassValues(*chart, "after the prints");
-    EXPECT_EQ(chart->studyManager()->fullPasses(), full) << "resumed, not computed over again";
-    EXPECT_EQ(chart->studyManager()->livePasses(), live + 1);
-    EXPECT_EQ(chart->syncStudyComputes(), 1u);
+    EXPECT_EQ(chart->studies().studyManager()->fullPasses(), full) << "resumed, not computed over again";
+    EXPECT_EQ(chart->studies().studyManager()->livePasses(), live + 1);
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
 
     // The RSI pane shows it at the newest bar.
     const QImage after = chart->renderSceneToImage();
-    const ChartCanvasV3::StudyPane* pane = nullptr;
-    for (const ChartCanvasV3::StudyPane& p : chart->studyPanes())
+    const StudyPane* pane = nullptr;
+    for (const StudyPane& p : chart->studies().studyPanes())
         if (p.studyId == rsi)
             pane = &p;
     ASSERT_NE(pane, nullptr);
@@ -115,7 +116,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     chart->prepareFrame();
     EXPECT_LT(lastOf(*chart, rsi), rsiBefore);
     expectFullPassValues(*chart, "after the selling");
-    EXPECT_EQ(chart->studyManager()->fullPasses(), full);
+    EXPECT_EQ(chart->studies().studyManager()->fullPasses(), full);
 }
 
 TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAClosingBar) {
@@ -123,20 +124,21 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     WorkspaceBuildService::instance().setInlineModeForTest(false);
     std::vector<uint64_t> ids;
     for (const char* type : {"trendarchitect", "swings", "srzones", "sessions", "rsi"})
-        ids.push_back(chart->addStudy(type));
-    ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0 && chart->studyOutputsGeneration() > 0; }));
+        ids.push_back(chart->studies().addStudy(type));
+    ASSERT_TRUE(
+        waitFor([&] { return chart->studies().studiesJobId() == 0 && chart->studies().studyOutputsGeneration() > 0; }));
     // Taken over from the pool with their members: nothing was computed on this thread.
     for (uint64_t id : ids)
-        EXPECT_TRUE(chart->studyManager()->find(id)->study->bespokeMembersReady()) << id;
+        EXPECT_TRUE(chart->studies().studyManager()->find(id)->study->bespokeMembersReady()) << id;
     chart->prepareFrame();
-    EXPECT_EQ(chart->syncStudyComputes(), 0u);
-    EXPECT_EQ(chart->studyManager()->fullPasses(), 0u);
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);
+    EXPECT_EQ(chart->studies().studyManager()->fullPasses(), 0u);
     expectFullPassValues(*chart, "as taken over");
 
     chart->setLastTrades(risingPrints(chart->formingBar().realClose, 12, 0.5));
     chart->prepareFrame();
-    EXPECT_EQ(chart->studiesJobId(), 0u) << "a print asks for no job";
-    EXPECT_EQ(chart->studyManager()->livePasses(), 1u);
+    EXPECT_EQ(chart->studies().studiesJobId(), 0u) << "a print asks for no job";
+    EXPECT_EQ(chart->studies().studyManager()->livePasses(), 1u);
     expectFullPassValues(*chart, "after the prints");
 
     // The next payload closes that bar and opens another: the studies resume from the bar that
@@ -145,10 +147,10 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     ASSERT_TRUE(
         SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
     ASSERT_TRUE(waitFor([&] { return chart->barCountForTest() == 2001u && chart->workspaceJobId() == 0; }));
-    EXPECT_EQ(chart->studiesJobId(), 0u);
+    EXPECT_EQ(chart->studies().studiesJobId(), 0u);
     chart->prepareFrame();
-    EXPECT_EQ(chart->studyManager()->livePasses(), 2u);
-    EXPECT_EQ(chart->studyManager()->fullPasses(), 0u);
-    EXPECT_EQ(chart->syncStudyComputes(), 0u);
+    EXPECT_EQ(chart->studies().studyManager()->livePasses(), 2u);
+    EXPECT_EQ(chart->studies().studyManager()->fullPasses(), 0u);
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);
     expectFullPassValues(*chart, "after the bar closed");
 }

@@ -3,6 +3,7 @@
 // magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
+#include "chart/ChartCanvasV3Navigation.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/PaperTradingLayer.h"
@@ -99,7 +100,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return c->barCountForTest() == 156; }));
         c->resetView();
         c->prepareFrame();
-        c->frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
+        c->navigation().frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
         c->prepareFrame();
         return c;
     }

@@ -6,6 +6,7 @@
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
 #include <QMouseEvent>
 #include <QThread>
@@ -101,7 +102,7 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
     const uint64_t frames = chart->frameCaches().motionFrames();
     wheel(*chart, QPointF(450, 300), 120);
     int zoomFrames = 0;
-    while (chart->isZoomAnimating() && zoomFrames < 200) {
+    while (chart->navigation().isZoomAnimating() && zoomFrames < 200) {
         chart->repaint();
         ++zoomFrames;
     }
@@ -116,7 +117,7 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         mouse(*chart, QEvent::MouseMove, axis + QPointF(0, 12.0 * step));
         chart->repaint();
     }
-    EXPECT_TRUE(chart->isPriceAxisDragActive());
+    EXPECT_TRUE(chart->navigation().isPriceAxisDragActive());
     EXPECT_LE(chart->frameCaches().motionLayerRepaints(), 2u);
     EXPECT_EQ(chart->framePacing().perfStats().recordNs, recorded) << "no layer recorded and replayed";
     mouse(*chart, QEvent::MouseButtonRelease, axis + QPointF(0, 60));

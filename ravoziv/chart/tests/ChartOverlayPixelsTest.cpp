@@ -5,6 +5,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartOverlayAccess.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -92,7 +93,7 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     auto plain = loadedChart();
     auto chart = loadedChart();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
-    chart->addStudy("payoff");
+    chart->studies().addStudy("payoff");
     ASSERT_FALSE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), W = chart->plotWidth(), T = chart->plotTop(), B = T + chart->plotHeight();
@@ -194,11 +195,11 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
         auto chart = loadedChart(1600, QSize(900, 600));
         plain->setPointerForTest(-1, -1);
         chart->setPointerForTest(-1, -1);
-        const uint64_t id = chart->addStudy(k.type);
+        const uint64_t id = chart->studies().addStudy(k.type);
         ASSERT_NE(id, 0u) << k.type;
         const QImage base = frame(*plain), img = frame(*chart);
         const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
-        const std::vector<Mark> marks = k.marks(*chart, *chart->studyManager()->find(id)->study, m);
+        const std::vector<Mark> marks = k.marks(*chart, *chart->studies().studyManager()->find(id)->study, m);
         EXPECT_FALSE(marks.empty()) << k.type << ": nothing of it in view";
         for (const Mark& mark : marks) {
             ASSERT_GT(mark.x1 - mark.x0, 20) << k.type << " " << mark.what;
@@ -220,7 +221,7 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     auto chart = loadedChart();
     plain->setPointerForTest(850, 500);
     chart->setPointerForTest(850, 500); // the legends move down and leave the title row free
-    chart->addStudy("payoff");
+    chart->studies().addStudy("payoff");
     ASSERT_TRUE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), T = chart->plotTop(), B = T + chart->plotHeight();
@@ -233,8 +234,8 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
     auto chart = loadedChart();
     auto plain = loadedChart();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
-    chart->addStudy("greeks");
-    chart->addStudy("deltacone");
+    chart->studies().addStudy("greeks");
+    chart->studies().addStudy("deltacone");
     chart->setPointerForTest(850, 500);
     plain->setPointerForTest(850, 500);
     const QRect strip(int(chart->plotLeft()), int(chart->plotTop() + 45), int(0.2f * chart->plotWidth()),
@@ -249,12 +250,12 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
 
 TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     auto chart = loadedChart(200, QSize(800, 600));
-    chart->addStudy("rsi");
+    chart->studies().addStudy("rsi");
     chart->prepareFrame();
-    ASSERT_EQ(chart->studyPanes().size(), 1u);
+    ASSERT_EQ(chart->studies().studyPanes().size(), 1u);
     frame(*chart, 2.0f);
     // At device scale 2 the image holds the pane band at twice the widget's resolution.
-    const auto band = chart->studyPanes()[0];
+    const auto band = chart->studies().studyPanes()[0];
     EXPECT_EQ(chart->subpaneRasterForTest().width(), 1600);
     EXPECT_EQ(chart->subpaneRasterForTest().height(),
               int(std::ceil(2 * (band.top + band.height))) - int(std::floor(2 * (band.top - 3))));
@@ -264,10 +265,10 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     EXPECT_EQ(chart->subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
 
     // Without a surface the picture is drawn instead, and the pane still shows the study.
-    const auto pane = chart->studyPanes()[0];
+    const auto pane = chart->studies().studyPanes()[0];
     const QImage withImage = frame(*chart);
     ChartCanvasV3::setFailSurfacesForTest(true);
-    chart->addStudy("ema"); // a new configuration misses the cache
+    chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
     EXPECT_FALSE(chart->hasSubpaneImage());
     const QRect paneRect(int(chart->plotLeft()), int(pane.top + 16), int(chart->plotWidth()), int(pane.height - 18));
@@ -282,13 +283,13 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
 
 TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     auto chart = loadedChart();
-    const uint64_t ema = chart->addStudy("ema");
-    chart->addStudy("sma");
-    chart->addStudy("rsi");
+    const uint64_t ema = chart->studies().addStudy("ema");
+    chart->studies().addStudy("sma");
+    chart->studies().addStudy("rsi");
     const float L = chart->plotLeft(), T = chart->plotTop();
     chart->setPointerForTest(-1, -1);
     frame(*chart);
-    EXPECT_TRUE(chart->legendHits().empty());
+    EXPECT_TRUE(chart->studies().legendHits().empty());
     const uint64_t misses = chart->legendCacheMisses();
     frame(*chart);
     EXPECT_EQ(chart->legendCacheMisses(), misses);
@@ -299,8 +300,8 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->setPointerForTest(int(L + 40), y - 3);
     frame(*chart);
     EXPECT_EQ(chart->legendCacheMisses(), misses + 1);
-    ASSERT_EQ(chart->legendHits().size(), 1u);
-    const auto hit = chart->legendHits()[0];
+    ASSERT_EQ(chart->studies().legendHits().size(), 1u);
+    const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
     EXPECT_FLOAT_EQ(hit.top, T + 116 - 11);
     EXPECT_FLOAT_EQ(hit.bottom, T + 116 + 4);
@@ -310,13 +311,13 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->setPointerForTest(int(L + 300), y - 3 + 13);
     frame(*chart);
     EXPECT_EQ(chart->legendCacheMisses(), misses + 2);
-    ASSERT_EQ(chart->legendHits().size(), 1u);
-    EXPECT_NE(chart->legendHits()[0].id, ema);
+    ASSERT_EQ(chart->studies().legendHits().size(), 1u);
+    EXPECT_NE(chart->studies().legendHits()[0].id, ema);
     // A single pane hovered shows no arrows.
-    const auto pane = chart->studyPanes().at(0);
+    const auto pane = chart->studies().studyPanes().at(0);
     chart->setPointerForTest(int(L + 40), int(pane.top + 5));
     frame(*chart);
-    EXPECT_TRUE(chart->paneCtrlHits().empty());
+    EXPECT_TRUE(chart->studies().paneCtrlHits().empty());
 }
 
 TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
@@ -332,17 +333,17 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
         currentThemeRef() = Theme::Dark;
         ASSERT_TRUE(preset);
         chart->setChartTheme(*preset);
-        chart->addStudy("bb");
-        chart->addStudy("cone");
-        const uint64_t sessions = chart->addStudy("sessions");
-        chart->setStudyInput(sessions, "overnight", studies::InputValue::ofBool(true));
-        chart->addStudy("rsi");
+        chart->studies().addStudy("bb");
+        chart->studies().addStudy("cone");
+        const uint64_t sessions = chart->studies().addStudy("sessions");
+        chart->studies().setStudyInput(sessions, "overnight", studies::InputValue::ofBool(true));
+        chart->studies().addStudy("rsi");
         chart->prepareFrame();
         const QImage img = frame(*chart);
         const QString path = dir + "/studies-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
         std::printf("saved %s\n", qPrintable(path));
-        const auto pane = chart->studyPanes().at(0);
+        const auto pane = chart->studies().studyPanes().at(0);
         const uint32_t bg = preset->bg | 0xFF000000u;
         int ink = 0;
         for (int x = int(chart->plotLeft()); x < int(chart->plotLeft() + chart->plotWidth()); ++x)
@@ -389,16 +390,16 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
 
     // On a chart the panel is drawn unless the setting hides it, and the legends move aside.
     auto chart = loadedChart(400);
-    chart->addStudy("trendarchitect");
+    chart->studies().addStudy("trendarchitect");
     frame(*chart);
-    EXPECT_TRUE(chart->trendArchitectActive());
-    EXPECT_GT(chart->trendPanelRect().width(), 150);
+    EXPECT_TRUE(chart->studies().trendArchitectActive());
+    EXPECT_GT(chart->studies().trendPanelRect().width(), 150);
     // A chart as short as the default desk's: the table keeps to its corner, clear of the
     // session statistics box.
     chart->setSessionStatsEnabled(true);
     chart->resize(957, 232);
     frame(*chart);
-    const QRectF trend = chart->trendPanelRect();
+    const QRectF trend = chart->studies().trendPanelRect();
     EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->plotWidth() * chart->plotHeight())
         << trend.width() << "x" << trend.height() << " over " << chart->plotWidth() << "x" << chart->plotHeight();
     const float* stats = chart->sessionStatsBox();
@@ -406,10 +407,10 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     QSettings().setValue("chart/trend_panel_hidden", true);
     auto hidden = loadedChart(400);
-    hidden->restoreStudies(R"([{"type":"trendarchitect"}])");
+    hidden->studies().restoreStudies(R"([{"type":"trendarchitect"}])");
     frame(*hidden);
-    EXPECT_FALSE(hidden->trendArchitectActive());
-    EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
+    EXPECT_FALSE(hidden->studies().trendArchitectActive());
+    EXPECT_TRUE(hidden->studies().trendPanelRect().isEmpty());
 }
 
 namespace {
@@ -466,11 +467,11 @@ BoxInk inkInside(const QImage& img, const QRectF& box, QRgb fill) {
 // reuses the cached chrome because nothing moved.
 TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) {
     auto chart = loadedChart(400, QSize(540, 200));
-    chart->addStudy("trendarchitect");
+    chart->studies().addStudy("trendarchitect");
     ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
     const ChartTheme& theme = ChartTheme::quorvane();
     const QImage first = frame(*chart);
-    const QRectF trend = chart->trendPanelRect();
+    const QRectF trend = chart->studies().trendPanelRect();
     ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->plotWidth() << "x" << chart->plotHeight();
     EXPECT_LE(trend.width(), 0.5 * chart->plotWidth());
     EXPECT_LE(trend.height(), 0.5 * chart->plotHeight());
@@ -480,7 +481,7 @@ TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) 
     const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
     const QImage second = frame(*chart);
     ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore) << "the second frame reuses the cached chrome";
-    EXPECT_EQ(chart->trendPanelRect(), trend);
+    EXPECT_EQ(chart->studies().trendPanelRect(), trend);
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
         second.save(QDir(qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")).filePath("trend_table_default_desk.png"));
     for (const QImage* shot : {&first, &second}) {
@@ -498,7 +499,7 @@ TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne)
     for (const char* type : {"sigma", "swings", "sessions"}) {
         SCOPED_TRACE(type);
         auto chart = loadedChart(400);
-        chart->addStudy(type);
+        chart->studies().addStudy(type);
         const QImage fresh = frame(*chart);
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage cached = frame(*chart);
@@ -521,36 +522,36 @@ TEST_F(OverlayPixels, TheTrendTableFoldsToItsTitleWithAClickAndStaysSo) {
         QCoreApplication::sendEvent(&chart, &up);
     };
     auto chart = loadedChart(400);
-    chart->addStudy("trendarchitect");
+    chart->studies().addStudy("trendarchitect");
     frame(*chart);
-    const QRectF open = chart->trendPanelRect();
+    const QRectF open = chart->studies().trendPanelRect();
     ASSERT_GT(open.height(), 60);
     click(*chart, open.topLeft() + QPointF(open.width() / 2, 10));
     frame(*chart);
-    const QRectF folded = chart->trendPanelRect();
+    const QRectF folded = chart->studies().trendPanelRect();
     EXPECT_LT(folded.height(), 32) << "folded to its title row";
     EXPECT_EQ(folded.top(), open.top());
 
     auto next = loadedChart(400);
-    next->restoreStudies(R"([{"type":"trendarchitect"}])");
+    next->studies().restoreStudies(R"([{"type":"trendarchitect"}])");
     frame(*next);
-    EXPECT_LT(next->trendPanelRect().height(), 32) << "a restart keeps it folded";
-    const QRectF title = next->trendPanelRect();
+    EXPECT_LT(next->studies().trendPanelRect().height(), 32) << "a restart keeps it folded";
+    const QRectF title = next->studies().trendPanelRect();
     click(*next, title.topLeft() + QPointF(title.width() / 2, 10));
     frame(*next);
-    EXPECT_GT(next->trendPanelRect().height(), 60) << "a click on the title unfolds it";
+    EXPECT_GT(next->studies().trendPanelRect().height(), 60) << "a click on the title unfolds it";
     // A click below the title is the chart's, not the table's.
-    const QRectF unfolded = next->trendPanelRect();
+    const QRectF unfolded = next->studies().trendPanelRect();
     click(*next, unfolded.topLeft() + QPointF(unfolded.width() / 2, 40));
     frame(*next);
-    EXPECT_GT(next->trendPanelRect().height(), 60);
+    EXPECT_GT(next->studies().trendPanelRect().height(), 60);
 }
 
 TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     auto chart = loadedChart();
-    const uint64_t ema = chart->addStudy("ema");
-    const uint64_t rsi = chart->addStudy("rsi");
-    const uint64_t macd = chart->addStudy("macd");
+    const uint64_t ema = chart->studies().addStudy("ema");
+    const uint64_t rsi = chart->studies().addStudy("rsi");
+    const uint64_t macd = chart->studies().addStudy("macd");
     chart->prepareFrame();
     const float L = chart->plotLeft(), T = chart->plotTop();
     const auto press = [&](float x, float y) {
@@ -562,25 +563,25 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
         QCoreApplication::sendEvent(chart.get(), &up);
     };
     // The lower pane's up arrow moves it above the other.
-    const auto lower = chart->studyPanes().at(1);
+    const auto lower = chart->studies().studyPanes().at(1);
     chart->setPointerForTest(int(L + 40), int(lower.top + 5));
     frame(*chart);
-    ASSERT_EQ(chart->paneCtrlHits().size(), 1u);
-    const auto arrows = chart->paneCtrlHits()[0];
+    ASSERT_EQ(chart->studies().paneCtrlHits().size(), 1u);
+    const auto arrows = chart->studies().paneCtrlHits()[0];
     EXPECT_EQ(arrows.id, macd);
     EXPECT_LT(arrows.downR, arrows.downL) << "the last pane has no down arrow";
     press((arrows.upL + arrows.upR) / 2, arrows.top + 8);
-    EXPECT_LT(chart->studyManager()->find(macd)->pane, chart->studyManager()->find(rsi)->pane);
+    EXPECT_LT(chart->studies().studyManager()->find(macd)->pane, chart->studies().studyManager()->find(rsi)->pane);
     // The price-pane row's remove button removes its study.
     chart->setPointerForTest(int(L + 40), int(T + 116 - 3));
     frame(*chart);
-    ASSERT_EQ(chart->legendHits().size(), 1u);
-    const auto hit = chart->legendHits()[0];
+    ASSERT_EQ(chart->studies().legendHits().size(), 1u);
+    const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
     QSignalSpy removed(chart.get(), &ChartCanvasV3::studyRemoved);
     press((hit.closeL + hit.closeR) / 2, hit.top + 8);
     EXPECT_EQ(removed.size(), 1);
-    EXPECT_EQ(chart->studyManager()->find(ema), nullptr);
+    EXPECT_EQ(chart->studies().studyManager()->find(ema), nullptr);
 }
 
 namespace {
@@ -648,14 +649,14 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     for (const QSize size : {QSize(640, 520), QSize(700, 520), QSize(1100, 600)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         auto both = loadedChart(400, size);
-        both->addStudy("trendarchitect");
+        both->studies().addStudy("trendarchitect");
         both->setGammaLadderEnabled(true);
         both->setGammaLadderPos(0);
         const double mid = (both->shownPriceLo() + both->shownPriceHi()) / 2;
         both->setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box
-        const QRectF stats = boxOf(*both), trend = both->trendPanelRect();
+        const QRectF stats = boxOf(*both), trend = both->studies().trendPanelRect();
         ASSERT_FALSE(stats.isEmpty());
         EXPECT_FALSE(trend.intersects(stats)) << "table " << trend.right() << " box from " << stats.left();
         if (size.width() == 1100)

@@ -1,6 +1,7 @@
 // The chart's study list and its computation: which job's result is applied and which is
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -30,7 +31,7 @@ namespace {
 
 std::vector<uint64_t> paneOrderIds(const ChartCanvasV3& chart) {
     std::vector<const studies::StudyInstance*> all;
-    for (const auto& inst : chart.studyManager()->instances)
+    for (const auto& inst : chart.studies().studyManager()->instances)
         all.push_back(&inst);
     std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->pane < b->pane; });
     std::vector<uint64_t> ids;
@@ -41,7 +42,7 @@ std::vector<uint64_t> paneOrderIds(const ChartCanvasV3& chart) {
 
 // The last value the chart holds for a study's first line.
 double lastValue(const ChartCanvasV3& chart, uint64_t id) {
-    const auto* inst = chart.studyManager()->find(id);
+    const auto* inst = chart.studies().studyManager()->find(id);
     if (!inst || inst->output.subgraphs.empty() || inst->output.subgraphs[0].values.empty())
         return std::nan("");
     return inst->output.subgraphs[0].values.back();
@@ -52,44 +53,44 @@ double lastValue(const ChartCanvasV3& chart, uint64_t id) {
 TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandleFamily) {
     ChartCanvasV3 chart(&engine);
     chart.setCandleStyle(ChartCanvasV3::Candles);
-    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2bd473ccf799ull);
+    EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2bd473ccf799ull);
     chart.setCandleStyle(ChartCanvasV3::HeikinAshi);
-    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
+    EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
     chart.setCandleStyle(ChartCanvasV3::ClimaxBodies);
-    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
-    const uint64_t empty = chart.computeStudyConfigHash();
-    const uint64_t id = chart.addStudy("rsi");
-    const uint64_t one = chart.computeStudyConfigHash();
+    EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
+    const uint64_t empty = chart.studies().computeStudyConfigHash();
+    const uint64_t id = chart.studies().addStudy("rsi");
+    const uint64_t one = chart.studies().computeStudyConfigHash();
     EXPECT_NE(one, empty);
-    chart.setStudyInput(id, "period", studies::InputValue::ofInt(9));
-    EXPECT_NE(chart.computeStudyConfigHash(), one);
+    chart.studies().setStudyInput(id, "period", studies::InputValue::ofInt(9));
+    EXPECT_NE(chart.studies().computeStudyConfigHash(), one);
 }
 
 TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     auto chart = loadedChart(300);
-    const uint64_t id = chart->addStudy("rsi");
+    const uint64_t id = chart->studies().addStudy("rsi");
     chart->prepareFrame(); // inline: the frame computes
-    EXPECT_EQ(chart->syncStudyComputes(), 1u);
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
     WorkspaceBuildService::instance().setInlineModeForTest(false);
 
     // Two changes in a row: the first job's number no longer matches when it returns.
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
-    const uint64_t outputs = chart->studyOutputsGeneration();
-    chart->setStudyInput(id, "period", studies::InputValue::ofInt(5));
-    const uint64_t first = chart->studiesJobId();
-    chart->setStudyInput(id, "period", studies::InputValue::ofInt(9));
-    const uint64_t second = chart->studiesJobId();
+    const uint64_t outputs = chart->studies().studyOutputsGeneration();
+    chart->studies().setStudyInput(id, "period", studies::InputValue::ofInt(5));
+    const uint64_t first = chart->studies().studiesJobId();
+    chart->studies().setStudyInput(id, "period", studies::InputValue::ofInt(9));
+    const uint64_t second = chart->studies().studiesJobId();
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, first);
-    ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0 && built.size() >= 2; }));
-    EXPECT_EQ(chart->studyOutputsGeneration(), outputs + 1);
-    EXPECT_EQ(chart->studiesValidGeneration(), chart->dataGeneration());
-    EXPECT_TRUE(chart->studiesCurrent());
+    ASSERT_TRUE(waitFor([&] { return chart->studies().studiesJobId() == 0 && built.size() >= 2; }));
+    EXPECT_EQ(chart->studies().studyOutputsGeneration(), outputs + 1);
+    EXPECT_EQ(chart->studies().studiesValidGeneration(), chart->dataGeneration());
+    EXPECT_TRUE(chart->studies().studiesCurrent());
 
     std::vector<studies::Bar> bars;
-    chart->fillStudyBars(bars);
+    chart->studies().fillStudyBars(bars);
     studies::BarSeries series{bars.data(), bars.size(), chart->tickSize(), false, 0, 60, nullptr};
-    const auto expected = studies::computeStudyOutputs(chart->studyManager()->snapshotConfig(), series);
+    const auto expected = studies::computeStudyOutputs(chart->studies().studyManager()->snapshotConfig(), series);
     ASSERT_EQ(expected.size(), 1u);
     EXPECT_DOUBLE_EQ(lastValue(*chart, id), expected[0].output.subgraphs[0].values.back());
 
@@ -104,32 +105,32 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     };
     int n = 0;
     for (const auto& change : changes) {
-        chart->setStudyInput(id, "period", studies::InputValue::ofInt(10 + n++));
-        const uint64_t before = chart->studyOutputsGeneration();
-        ASSERT_NE(chart->studiesJobId(), 0u);
+        chart->studies().setStudyInput(id, "period", studies::InputValue::ofInt(10 + n++));
+        const uint64_t before = chart->studies().studyOutputsGeneration();
+        ASSERT_NE(chart->studies().studiesJobId(), 0u);
         change(*chart);
-        ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0; }));
-        EXPECT_EQ(chart->studyOutputsGeneration(), before) << n;
-        EXPECT_NE(chart->studiesValidGeneration(), chart->dataGeneration()) << n;
+        ASSERT_TRUE(waitFor([&] { return chart->studies().studiesJobId() == 0; }));
+        EXPECT_EQ(chart->studies().studyOutputsGeneration(), before) << n;
+        EXPECT_NE(chart->studies().studiesValidGeneration(), chart->dataGeneration()) << n;
         // Nothing in flight and out of date: the next frame computes on the spot.
-        const uint64_t sync = chart->syncStudyComputes();
+        const uint64_t sync = chart->studies().syncStudyComputes();
         chart->prepareFrame();
-        EXPECT_EQ(chart->syncStudyComputes(), sync + 1) << n;
+        EXPECT_EQ(chart->studies().syncStudyComputes(), sync + 1) << n;
     }
 }
 
 TEST_F(ChartStudyTest, TwoChartsOnThePoolEachSeeTheirOwnSymbol) {
     auto es = loadedChart(400, QSize(900, 600), "ES");
     auto nq = loadedChart(400, QSize(900, 600), "NQ");
-    const uint64_t a = es->addStudy("test.boundsymbol");
-    const uint64_t b = nq->addStudy("test.boundsymbol");
+    const uint64_t a = es->studies().addStudy("test.boundsymbol");
+    const uint64_t b = nq->studies().addStudy("test.boundsymbol");
     WorkspaceBuildService::instance().setInlineModeForTest(false);
     for (int round = 1; round <= 3; ++round) {
-        es->setStudyInput(a, "n", studies::InputValue::ofInt(round));
-        nq->setStudyInput(b, "n", studies::InputValue::ofInt(round));
-        ASSERT_TRUE(waitFor([&] { return es->studiesJobId() == 0 && nq->studiesJobId() == 0; }));
-        EXPECT_EQ(es->studyManager()->find(a)->output.subgraphs.at(0).name, "ES") << round;
-        EXPECT_EQ(nq->studyManager()->find(b)->output.subgraphs.at(0).name, "NQ") << round;
+        es->studies().setStudyInput(a, "n", studies::InputValue::ofInt(round));
+        nq->studies().setStudyInput(b, "n", studies::InputValue::ofInt(round));
+        ASSERT_TRUE(waitFor([&] { return es->studies().studiesJobId() == 0 && nq->studies().studiesJobId() == 0; }));
+        EXPECT_EQ(es->studies().studyManager()->find(a)->output.subgraphs.at(0).name, "ES") << round;
+        EXPECT_EQ(nq->studies().studyManager()->find(b)->output.subgraphs.at(0).name, "NQ") << round;
     }
     // The GUI thread's own binding is untouched by the jobs.
     EXPECT_TRUE(studies::studyBoundSymbolRef().isEmpty());
@@ -150,17 +151,18 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
     };
     for (const Case& c : cases) {
         ChartCanvasV3 chart(&engine);
-        const uint64_t ids[3] = {chart.addStudy("rsi"), chart.addStudy("rsi"), chart.addStudy("rsi")};
-        chart.setStudyVisible(ids[1], false);
+        const uint64_t ids[3] = {chart.studies().addStudy("rsi"), chart.studies().addStudy("rsi"),
+                                 chart.studies().addStudy("rsi")};
+        chart.studies().setStudyVisible(ids[1], false);
         const uint64_t gen = chart.dataGeneration();
-        chart.moveSubpane(ids[c.moved], c.delta);
+        chart.studies().moveSubpane(ids[c.moved], c.delta);
         std::vector<uint64_t> want;
         for (int i : c.order)
             want.push_back(ids[i]);
         EXPECT_EQ(paneOrderIds(chart), want) << c.delta << " " << c.moved;
         std::vector<int32_t> panes;
         for (uint64_t id : want)
-            panes.push_back(chart.studyManager()->find(id)->pane);
+            panes.push_back(chart.studies().studyManager()->find(id)->pane);
         EXPECT_EQ(panes, (std::vector<int32_t>{0, 1, 2}));
         EXPECT_EQ(chart.dataGeneration(), gen) << "a move recomputes nothing";
     }
@@ -169,12 +171,12 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
 TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
     auto chart = loadedChart(120, QSize(900, 900));
     for (int i = 0; i < 7; ++i)
-        chart->addStudy("rsi");
+        chart->studies().addStudy("rsi");
     chart->prepareFrame();
-    ASSERT_EQ(chart->studyPanes().size(), 6u);
-    EXPECT_EQ(chart->hiddenStudyPanes(), 1);
-    EXPECT_TRUE(chart->studyPaneOverflow());
-    const auto& panes = chart->studyPanes();
+    ASSERT_EQ(chart->studies().studyPanes().size(), 6u);
+    EXPECT_EQ(chart->studies().hiddenStudyPanes(), 1);
+    EXPECT_TRUE(chart->studies().studyPaneOverflow());
+    const auto& panes = chart->studies().studyPanes();
     for (size_t i = 1; i < panes.size(); ++i)
         EXPECT_FLOAT_EQ(panes[i].top, panes[i - 1].top + panes[i - 1].height + 4);
     EXPECT_LE(panes.back().top + panes.back().height, float(chart->height()) - 22 + 0.01f);
@@ -190,16 +192,16 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
                         {chart->plotLeft() - 1, top, -1},
                         {chart->plotLeft() + chart->plotWidth() + 1, top, -1}};
     for (const Hit& h : hits)
-        EXPECT_EQ(chart->subpaneDividerAt(h.x, h.y), h.expect) << h.y - top;
+        EXPECT_EQ(chart->studies().subpaneDividerAt(h.x, h.y), h.expect) << h.y - top;
 
     uint64_t highest = 0;
-    for (const auto& inst : chart->studyManager()->instances)
+    for (const auto& inst : chart->studies().studyManager()->instances)
         highest = std::max(highest, inst.id);
-    chart->clearStudies();
-    EXPECT_EQ(chart->studyCount(), 0);
-    EXPECT_EQ(chart->addStudy("ema"), highest + 1);
-    EXPECT_EQ(chart->addStudy("no-such-study"), 0u);
-    EXPECT_EQ(chart->studyCount(), 1);
+    chart->studies().clearStudies();
+    EXPECT_EQ(chart->studies().studyCount(), 0);
+    EXPECT_EQ(chart->studies().addStudy("ema"), highest + 1);
+    EXPECT_EQ(chart->studies().addStudy("no-such-study"), 0u);
+    EXPECT_EQ(chart->studies().studyCount(), 1);
 }
 
 namespace {
@@ -213,7 +215,7 @@ void sendPointer(ChartCanvasV3& c, QEvent::Type type, QPointF at, Qt::MouseButto
 std::vector<double> paneWeights(const ChartCanvasV3& chart, const std::vector<uint64_t>& ids) {
     std::vector<double> out;
     for (uint64_t id : ids)
-        out.push_back(chart.studyManager()->find(id)->paneWeight);
+        out.push_back(chart.studies().studyManager()->find(id)->paneWeight);
     return out;
 }
 
@@ -221,9 +223,10 @@ std::vector<double> paneWeights(const ChartCanvasV3& chart, const std::vector<ui
 
 TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     auto chart = loadedChart(120, QSize(900, 900));
-    const std::vector<uint64_t> ids = {chart->addStudy("rsi"), chart->addStudy("rsi"), chart->addStudy("rsi")};
+    const std::vector<uint64_t> ids = {chart->studies().addStudy("rsi"), chart->studies().addStudy("rsi"),
+                                       chart->studies().addStudy("rsi")};
     chart->prepareFrame();
-    ASSERT_EQ(chart->studyPanes().size(), 3u);
+    ASSERT_EQ(chart->studies().studyPanes().size(), 3u);
     const float x = chart->plotLeft() + 40;
 
     // The grab band of a divider runs from 6 px above its pane's top to 2 px below it.
@@ -232,17 +235,17 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
         bool grabs;
     };
     for (const Grab g : {Grab{-6, true}, Grab{2, true}, Grab{3, false}, Grab{-7, false}}) {
-        const float top = chart->studyPanes()[1].top;
+        const float top = chart->studies().studyPanes()[1].top;
         sendPointer(*chart, QEvent::MouseButtonPress, {x, top + g.dy}, Qt::LeftButton);
-        EXPECT_EQ(chart->dividerDragIndex(), g.grabs ? 1 : -1) << g.dy;
+        EXPECT_EQ(chart->studies().dividerDragIndex(), g.grabs ? 1 : -1) << g.dy;
         sendPointer(*chart, QEvent::MouseButtonRelease, {x, top + g.dy}, Qt::NoButton);
-        EXPECT_EQ(chart->dividerDragIndex(), -1);
+        EXPECT_EQ(chart->studies().dividerDragIndex(), -1);
         EXPECT_EQ(paneWeights(*chart, ids), (std::vector<double>{1, 1, 1})) << "a press alone moves nothing";
     }
 
     // Between two panes: what the upper gains the lower gives, within 0.35 and 5.
-    const float unit = chart->studyPanes()[0].height;
-    const float top1 = chart->studyPanes()[1].top - 2;
+    const float unit = chart->studies().studyPanes()[0].height;
+    const float top1 = chart->studies().studyPanes()[1].top - 2;
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top1}, Qt::LeftButton);
     sendPointer(*chart, QEvent::MouseMove, {x, top1 + 0.5f * unit}, Qt::LeftButton);
     std::vector<double> w = paneWeights(*chart, ids);
@@ -254,9 +257,9 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     EXPECT_NEAR(w[0], 1.65, 1e-9) << "the lower pane stops at 0.35";
     EXPECT_NEAR(w[1], 0.35, 1e-9);
     chart->prepareFrame();
-    EXPECT_GT(chart->studyPanes()[0].height, chart->studyPanes()[1].height * 3);
+    EXPECT_GT(chart->studies().studyPanes()[0].height, chart->studies().studyPanes()[1].height * 3);
     sendPointer(*chart, QEvent::MouseButtonRelease, {x, top1 + 5 * unit}, Qt::NoButton);
-    EXPECT_EQ(chart->dividerDragIndex(), -1);
+    EXPECT_EQ(chart->studies().dividerDragIndex(), -1);
 
     // Between the price pane and the first pane: every pane scales together, from the weights
     // of the press.
@@ -267,10 +270,10 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     chart->prepareFrame();
     ASSERT_TRUE(chart->heatLayer().hasPicture());
     const uint64_t heatKey = chart->heatLayer().layerKey();
-    const float top0 = chart->studyPanes()[0].top - 2;
+    const float top0 = chart->studies().studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
-    ASSERT_EQ(chart->dividerDragIndex(), 0);
+    ASSERT_EQ(chart->studies().dividerDragIndex(), 0);
     sendPointer(*chart, QEvent::MouseMove, {x, top0 - 10000}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)
@@ -283,52 +286,52 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
         EXPECT_DOUBLE_EQ(w[size_t(i)], before[i]) << "back at the press, back to the saved weights";
     // A move that arrives without the button ends the drag and changes nothing.
     sendPointer(*chart, QEvent::MouseMove, {x, top0 + 40}, Qt::NoButton);
-    EXPECT_EQ(chart->dividerDragIndex(), -1);
+    EXPECT_EQ(chart->studies().dividerDragIndex(), -1);
     EXPECT_EQ(paneWeights(*chart, ids), w);
 
     // A double click on any divider gives every pane its even share back.
     chart->prepareFrame();
-    sendPointer(*chart, QEvent::MouseButtonDblClick, {x, chart->studyPanes()[2].top - 2}, Qt::LeftButton);
+    sendPointer(*chart, QEvent::MouseButtonDblClick, {x, chart->studies().studyPanes()[2].top - 2}, Qt::LeftButton);
     EXPECT_EQ(paneWeights(*chart, ids), (std::vector<double>{1, 1, 1}));
     chart->prepareFrame();
-    EXPECT_FLOAT_EQ(chart->studyPanes()[0].height, chart->studyPanes()[2].height);
+    EXPECT_FLOAT_EQ(chart->studies().studyPanes()[0].height, chart->studies().studyPanes()[2].height);
 
     // Resting on a divider shows the resize cursor.
-    sendPointer(*chart, QEvent::MouseMove, {x, chart->studyPanes()[1].top - 2}, Qt::NoButton);
-    EXPECT_TRUE(chart->dividerHover());
+    sendPointer(*chart, QEvent::MouseMove, {x, chart->studies().studyPanes()[1].top - 2}, Qt::NoButton);
+    EXPECT_TRUE(chart->studies().dividerHover());
     EXPECT_EQ(chart->cursor().shape(), Qt::SizeVerCursor);
-    sendPointer(*chart, QEvent::MouseMove, {x, chart->studyPanes()[1].top + 20}, Qt::NoButton);
-    EXPECT_FALSE(chart->dividerHover());
+    sendPointer(*chart, QEvent::MouseMove, {x, chart->studies().studyPanes()[1].top + 20}, Qt::NoButton);
+    EXPECT_FALSE(chart->studies().dividerHover());
 }
 
 TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ChartCanvasV3 chart(&engine);
     QSignalSpy removed(&chart, &ChartCanvasV3::studyRemoved);
-    const uint64_t rsi = chart.addStudy("rsi");
-    chart.setStudyInput(rsi, "period", studies::InputValue::ofInt(21));
-    chart.moveSubpane(rsi, 0);
-    chart.setStudyVisible(rsi, false);
-    const uint64_t again = chart.reloadStudyType("rsi");
+    const uint64_t rsi = chart.studies().addStudy("rsi");
+    chart.studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(21));
+    chart.studies().moveSubpane(rsi, 0);
+    chart.studies().setStudyVisible(rsi, false);
+    const uint64_t again = chart.studies().reloadStudyType("rsi");
     ASSERT_NE(again, rsi);
-    const auto* inst = chart.studyManager()->find(again);
+    const auto* inst = chart.studies().studyManager()->find(again);
     ASSERT_TRUE(inst);
     EXPECT_FALSE(inst->visible);
-    EXPECT_EQ(chart.studyInputs(again).at(0).value.intValue, 21);
-    EXPECT_EQ(chart.studyCount(), 1);
-    const uint64_t added = chart.reloadStudyType("ema");
+    EXPECT_EQ(chart.studies().studyInputs(again).at(0).value.intValue, 21);
+    EXPECT_EQ(chart.studies().studyCount(), 1);
+    const uint64_t added = chart.studies().reloadStudyType("ema");
     EXPECT_NE(added, 0u);
-    EXPECT_EQ(chart.studyCount(), 2);
+    EXPECT_EQ(chart.studies().studyCount(), 2);
 
-    chart.removeStudy(added);
-    chart.removeStudy(9999);
+    chart.studies().removeStudy(added);
+    chart.studies().removeStudy(9999);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).toString(), "ema");
 
     QSettings().setValue("chart/trend_panel_hidden", true);
     ChartCanvasV3 other(&engine);
-    EXPECT_FALSE(other.trendArchitectActive());
-    other.addStudy("trendarchitect");
-    EXPECT_TRUE(other.trendArchitectActive());
+    EXPECT_FALSE(other.studies().trendArchitectActive());
+    other.studies().addStudy("trendarchitect");
+    EXPECT_TRUE(other.studies().trendArchitectActive());
     EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
 }
 
@@ -336,18 +339,18 @@ TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
     ChartCanvasV3 chart(&engine);
     EXPECT_FALSE(chart.optionsChain().chainPollActive());
-    const uint64_t payoff = chart.addStudy("payoff");
+    const uint64_t payoff = chart.studies().addStudy("payoff");
     EXPECT_TRUE(chart.optionsChain().chainPollActive());
     EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
-    const uint64_t greeks = chart.addStudy("greeks");
-    chart.addStudy("rsi");
-    chart.removeStudy(payoff);
+    const uint64_t greeks = chart.studies().addStudy("greeks");
+    chart.studies().addStudy("rsi");
+    chart.studies().removeStudy(payoff);
     EXPECT_TRUE(chart.optionsChain().chainPollActive()) << "one option study is left";
-    chart.removeStudy(greeks);
+    chart.studies().removeStudy(greeks);
     EXPECT_FALSE(chart.optionsChain().chainPollActive());
-    chart.addStudy("vegacone");
+    chart.studies().addStudy("vegacone");
     EXPECT_TRUE(chart.optionsChain().chainPollActive());
-    chart.clearStudies();
+    chart.studies().clearStudies();
     EXPECT_FALSE(chart.optionsChain().chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }
@@ -356,7 +359,7 @@ TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
 // translated part by part, whatever way the label was composed.
 TEST_F(ChartStudyTest, StudyLabelsAreShownTranslatedPartByPart) {
     auto chart = loadedChart();
-    const uint64_t id = chart->addStudy(QStringLiteral("stoch"));
+    const uint64_t id = chart->studies().addStudy(QStringLiteral("stoch"));
     ASSERT_NE(id, 0u);
     sandbox.setEnv("QUORVANE_LOCALE", {});
     i18n_testing::overrideTables({{QStringLiteral("de"),
@@ -388,7 +391,7 @@ TEST_F(ChartStudyTest, StudyLabelsAreShownTranslatedPartByPart) {
     for (const auto& c : cases)
         shown << shownStudyLabel(std::string(c.english));
     const QString picker = shownStudyPickerEntry("2 CVD (this study)");
-    const QString listed = chart->activeStudies().value(0).first;
+    const QString listed = chart->studies().activeStudies().value(0).first;
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::overrideTables({});
     i18n_testing::resetProcessState();

@@ -2,6 +2,7 @@
 // resolves every type before touching the chart, restoring with renumbered references, pane
 // weights kept in range, and every input kind written and read back as itself.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/StudyListFormat.h"
 
@@ -22,7 +23,7 @@ QByteArray templateWith(const QJsonValue& studiesValue, const QJsonValue& versio
 
 QStringList typesOf(const ChartCanvasV3& chart) {
     QStringList out;
-    for (const auto& inst : chart.studyManager()->instances)
+    for (const auto& inst : chart.studies().studyManager()->instances)
         out << QString::fromUtf8(inst.study->typeId());
     return out;
 }
@@ -52,23 +53,23 @@ TEST_F(ChartStudyTest, TemplateChecksFailWithTheirMessagesAndLeaveTheChart) {
          "None of the studies in that template exist in this build (gone, also-gone)."},
     };
     ChartCanvasV3 chart(&engine);
-    chart.addStudy("ema");
-    chart.addStudy("rsi");
-    const QByteArray before = chart.serializeStudies();
+    chart.studies().addStudy("ema");
+    chart.studies().addStudy("rsi");
+    const QByteArray before = chart.studies().serializeStudies();
     for (const Case& c : cases) {
         QString error;
-        EXPECT_FALSE(chart.importStudyTemplate(c.bytes, error)) << c.bytes.constData();
+        EXPECT_FALSE(chart.studies().importStudyTemplate(c.bytes, error)) << c.bytes.constData();
         EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
-        EXPECT_EQ(chart.serializeStudies(), before);
+        EXPECT_EQ(chart.studies().serializeStudies(), before);
     }
 }
 
 TEST_F(ChartStudyTest, ImportReplacesRestoreAppendsAndSkippedTypesAreNamed) {
     ChartCanvasV3 source(&engine);
-    const uint64_t rsi = source.addStudy("rsi");
-    source.setStudyInput(rsi, "period", studies::InputValue::ofInt(7));
-    source.addStudy("ema");
-    const QByteArray file = source.exportStudyTemplate();
+    const uint64_t rsi = source.studies().addStudy("rsi");
+    source.studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(7));
+    source.studies().addStudy("ema");
+    const QByteArray file = source.studies().exportStudyTemplate();
     const QJsonObject doc = QJsonDocument::fromJson(file).object();
     EXPECT_EQ(doc.value("format").toString(), "quorvane.studies");
     EXPECT_EQ(doc.value("version").toInt(), 1);
@@ -76,26 +77,26 @@ TEST_F(ChartStudyTest, ImportReplacesRestoreAppendsAndSkippedTypesAreNamed) {
     EXPECT_TRUE(file.contains("\n    \"format\"")) << "written indented";
 
     ChartCanvasV3 target(&engine);
-    target.addStudy("macd");
+    target.studies().addStudy("macd");
     QString error = "untouched";
-    ASSERT_TRUE(target.importStudyTemplate(file, error));
+    ASSERT_TRUE(target.studies().importStudyTemplate(file, error));
     EXPECT_EQ(error, "untouched");
     EXPECT_EQ(typesOf(target), (QStringList{"rsi", "ema"}));
-    EXPECT_EQ(target.studyInputs(target.studyManager()->instances[0].id).at(0).value.intValue, 7);
+    EXPECT_EQ(target.studies().studyInputs(target.studies().studyManager()->instances[0].id).at(0).value.intValue, 7);
 
-    target.restoreStudies(source.serializeStudies());
+    target.studies().restoreStudies(source.studies().serializeStudies());
     EXPECT_EQ(typesOf(target), (QStringList{"rsi", "ema", "rsi", "ema"}));
 
     // Part usable: the rest is imported and the message names what was left out.
-    QJsonArray mixed = QJsonDocument::fromJson(source.serializeStudies()).array();
+    QJsonArray mixed = QJsonDocument::fromJson(source.studies().serializeStudies()).array();
     mixed.insert(1, QJsonObject{{"type", "gone"}});
-    ASSERT_TRUE(target.importStudyTemplate(templateWith(mixed), error));
+    ASSERT_TRUE(target.studies().importStudyTemplate(templateWith(mixed), error));
     EXPECT_EQ(typesOf(target), (QStringList{"rsi", "ema"}));
     EXPECT_TRUE(error.contains("gone")) << error.toStdString();
 
     ChartCanvasV3 empty(&engine);
-    EXPECT_TRUE(empty.exportStudyTemplate().isEmpty());
-    EXPECT_EQ(empty.serializeStudies(), "[]");
+    EXPECT_TRUE(empty.studies().exportStudyTemplate().isEmpty());
+    EXPECT_EQ(empty.studies().serializeStudies(), "[]");
 }
 
 TEST_F(ChartStudyTest, RestoreRenumbersReferencesAndClampsWeights) {
@@ -111,27 +112,27 @@ TEST_F(ChartStudyTest, RestoreRenumbersReferencesAndClampsWeights) {
                 {"type", "studyma"}, {"pw", 0.1}, {"vis", false}, {"inputs", QJsonObject{{"src", c.reference}}}},
         };
         ChartCanvasV3 chart(&engine);
-        chart.restoreStudies(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        chart.studies().restoreStudies(QJsonDocument(list).toJson(QJsonDocument::Compact));
         ASSERT_EQ(typesOf(chart), (QStringList{"rsi", "studyma"}));
-        const auto& a = chart.studyManager()->instances[0];
-        const auto& b = chart.studyManager()->instances[1];
+        const auto& a = chart.studies().studyManager()->instances[0];
+        const auto& b = chart.studies().studyManager()->instances[1];
         EXPECT_DOUBLE_EQ(a.paneWeight, 5.0);
         EXPECT_DOUBLE_EQ(b.paneWeight, 0.35);
         EXPECT_EQ(a.pane, 4);
         EXPECT_TRUE(a.visible) << "a non-boolean reads as shown";
         EXPECT_FALSE(b.visible);
-        EXPECT_EQ(chart.studyInputs(b.id).at(0).value.intValue, c.expect) << c.reference;
+        EXPECT_EQ(chart.studies().studyInputs(b.id).at(0).value.intValue, c.expect) << c.reference;
     }
     // A weight of exactly 1 is not written; others are.
     ChartCanvasV3 chart(&engine);
-    chart.addStudy("rsi");
-    EXPECT_FALSE(chart.serializeStudies().contains("\"pw\""));
-    chart.restoreStudies(R"([{"type":"rsi","pw":2.5}])");
-    EXPECT_TRUE(chart.serializeStudies().contains("\"pw\":2.5"));
+    chart.studies().addStudy("rsi");
+    EXPECT_FALSE(chart.studies().serializeStudies().contains("\"pw\""));
+    chart.studies().restoreStudies(R"([{"type":"rsi","pw":2.5}])");
+    EXPECT_TRUE(chart.studies().serializeStudies().contains("\"pw\":2.5"));
     // Bad documents change nothing.
     for (const char* bad : {"", "{}", "[", "\"x\"", "[1, null, {\"type\": 5}]"})
-        chart.restoreStudies(bad);
-    EXPECT_EQ(chart.studyCount(), 2);
+        chart.studies().restoreStudies(bad);
+    EXPECT_EQ(chart.studies().studyCount(), 2);
 }
 
 TEST_F(ChartStudyTest, EveryInputKindIsWrittenAndReadAsItself) {

@@ -1,13 +1,15 @@
 // Where the option overlays put their ink, painted straight from a chain of SPY around 600 on a
 // plot of 570..630: the delta cone right of its axis above the strike and against it below, the
 // vega cone widest at the money, the chain's delta profile leaning to the axis past the high
-// strikes, and the risk:reward planner's entry, target and stop at their prices on either side.
+// strikes, the risk:reward planner's entry, target and stop at their prices on either side, and
+// the chain's strike count in the plural form of the desk's language.
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 #include "StudyOverlayCanvas.h"
 
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
+#include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 
 #include <QDateTime>
@@ -175,4 +177,27 @@ TEST_F(OptionOverlaysPainterTest, ThePlannerMarksEntryTargetAndStopOnTheirSides)
         EXPECT_EQ(rowShare(beyond), 0.0);
         EXPECT_EQ(rowShare(behind), 0.0);
     }
+}
+
+TEST_F(OptionOverlaysPainterTest, TheStrikeCountOfTheStatusTakesItsPluralForm) {
+    struct Case {
+        const char* locale;
+        const char* status;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", "1 strikes (SPY)", "1 strike (SPY)"},
+        {"en", "13 strikes (SPY)", "13 strikes (SPY)"},
+        {"de", "1 strikes (SPY)", "1 Strike (SPY)"},
+        {"de", "13 strikes (SPY)", "13 Strikes (SPY)"},
+        {"ar", "2 strikes (SPY)", "2 \u0633\u0639\u0631\u0627 \u062a\u0646\u0641\u064a\u0630 (SPY)"},
+        {"ar", "5 strikes (SPY)", "5 \u0623\u0633\u0639\u0627\u0631 \u062a\u0646\u0641\u064a\u0630 (SPY)"},
+        {"ar", "41 strikes (SPY)", "41 \u0633\u0639\u0631 \u062a\u0646\u0641\u064a\u0630 (SPY)"},
+    };
+    for (const Case& k : cases) {
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        EXPECT_EQ(OptionOverlaysPainter::chainStatusShown(QString::fromLatin1(k.status)), QString::fromUtf8(k.shown))
+            << k.locale << " " << k.status;
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }

@@ -5,6 +5,7 @@
 // and each live frame copies only the band that changed over it), for every kind of line a
 // pane draws.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"
@@ -75,7 +76,7 @@ const TapeStep kTape[] = {{0.5, 3},  {1.25, 5}, {-0.75, 2}, {-2.5, 8}, {0.25, 1}
 
 // The pixels of the pane band (the panes and the separators above them) that differ.
 int differingPixels(const QImage& a, const QImage& b, const ChartCanvasV3& chart, float scale, QPoint& first) {
-    const auto& panes = chart.studyPanes();
+    const auto& panes = chart.studies().studyPanes();
     const int top = int(std::floor((panes.front().top - 3) * scale));
     const int bottom = std::min(a.height(), int(std::ceil((panes.back().top + panes.back().height) * scale)));
     int n = 0;
@@ -99,7 +100,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         for (ChartCanvasV3* chart : {live.get(), full.get()}) {
             chart->setPointerForTest(-1, -1);
             for (const char* type : {"rsi", "macd", "test.panestyles"})
-                ASSERT_NE(chart->addStudy(type), 0u) << type;
+                ASSERT_NE(chart->studies().addStudy(type), 0u) << type;
         }
         if (scale == 0)
             for (ChartCanvasV3* chart : {live.get(), full.get()}) {
@@ -115,7 +116,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
             return chart.renderSceneToImage(scale);
         };
         render(*live);
-        ASSERT_EQ(live->studyPanes().size(), 3u);
+        ASSERT_EQ(live->studies().studyPanes().size(), 3u);
         int64_t now = kStudyNowMs;
         int bars = 300;
         for (size_t step = 0; step < std::size(kTape); ++step) {

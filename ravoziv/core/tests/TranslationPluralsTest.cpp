@@ -307,7 +307,8 @@ TEST(TranslationPlurals, AWrittenFractionTakesItsLanguagesFractionForm) {
 // Texts of the panels that were written in one form for every count, through the shipped rows
 // and composed as the panels compose them: a sentence with several counts (the import summary,
 // the sound pack's result), "N of M" whose verb agrees with the part and whose noun with the
-// total (the drill's compliance), and the sound lab's former "(s)" texts.
+// total (the drill's compliance), the sound lab's former "(s)" texts, and the counts of the symbol
+// search, the gamma throttle, the debrief, the wind tunnel and the journal's boards.
 TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     testsupport::TranslationScope scope;
     const auto imported = [](qint64 n) {
@@ -330,6 +331,49 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     const auto library = [](qint64 n) {
         return trCount("%1 file in the library%2.", "%1 files in the library%2.", n).arg(n).arg(QString());
     };
+    // The symbol search's status: the part agrees with its verb, the built-in total stays a figure.
+    const auto matching = [](qint64 n) {
+        return trCount("%1 of %2 match", "%1 of %2 match", n).arg(n).arg(69);
+    };
+    // The throttle's note counts its samples by the window of 120.
+    const auto samples = [](qint64 window) {
+        return trCount("%1 of %2 price samples in %3m", "%1 of %2 price samples in %3m", window)
+            .arg(window - 1)
+            .arg(window)
+            .arg(15);
+    };
+    // The debrief's R-counted row agrees with the trade count.
+    const auto bracket = [](qint64 trades) {
+        return trCount("%1 of %2 (bracket stop)", "%1 of %2 (bracket stop)", trades).arg(1).arg(trades);
+    };
+    // The wind tunnel's look-ahead warning agrees with the firings that differed (of 20 re-run).
+    const auto lookAhead = [](qint64 differed) {
+        const char* const text = "LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to "
+                                 "them. The study repaints or depends on how much history is loaded, so these "
+                                 "results overstate what you would have seen live.";
+        return trCount(text, text, differed).arg(differed).arg(20).section(QLatin1Char('.'), 0, 0);
+    };
+    const auto trades = [](qint64 n) { return trCountArg("%1 TRD", "%1 TRD", n); };
+    const auto skipped = [](qint64 n) {
+        return trCountArg("%1 already imported — skipped", "%1 already imported — skipped", n);
+    };
+    const auto extremes = [](qint64 n) {
+        return trCount("%1 of %2 sitting at a %3 extreme", "%1 of %2 sitting at a %3 extreme", n)
+            .arg(n)
+            .arg(8)
+            .arg(QStringLiteral("52W"));
+    };
+    // The journal boards' notes under their tables.
+    const auto untracked = [](qint64 n) {
+        return trCountArg("%1 IMPORTED (never tick-marked)", "%1 IMPORTED (never tick-marked)", n);
+    };
+    const auto excluded = [](qint64 n) { return trCountArg("%1 NO-R EXCLUDED", "%1 NO-R EXCLUDED", n); };
+    const auto more = [](qint64 n) { return trCountArg("+%1 MORE", "+%1 MORE", n); };
+    // The macro sheet's status: series past their release and series whose fetch failed (never a
+    // price going down), and the scanner's hits.
+    const auto overdue = [](qint64 n) { return trCountArg("%1 OVERDUE", "%1 OVERDUE", n); };
+    const auto down = [](qint64 n) { return trCountArg("%1 DOWN", "%1 DOWN", n); };
+    const auto hits = [](qint64 n) { return trCountArg("%1 HIT", "%1 HIT", n); };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -395,6 +439,66 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {library, "ja", 5, "ライブラリ内のファイル 5 件。"},
         {library, "en", 1, "1 file in the library."},
         {library, "en", 2, "2 files in the library."},
+        {matching, "de", 1, "1 von 69 passt"},
+        {matching, "de", 3, "3 von 69 passen"},
+        {matching, "fr", 0, "0 sur 69 correspond"},
+        {matching, "fr", 2, "2 sur 69 correspondent"},
+        {matching, "es", 1, "1 de 69 coincide"},
+        {matching, "ar", 2, "2 مطابقتان من أصل 69"},
+        {matching, "ar", 5, "5 مطابقات من أصل 69"},
+        {matching, "ar", 12, "12 مطابقةً من أصل 69"},
+        {matching, "ja", 4, "69 件中 4 件一致"},
+        {matching, "en", 1, "1 of 69 match"},
+        {samples, "ar", 120, "119 من 120 عينةً سعرية في 15m"},
+        {samples, "ar", 5, "4 من 5 عينات سعرية في 15m"},
+        {samples, "de", 120, "119 von 120 Preisproben in 15m"},
+        {samples, "en", 120, "119 of 120 price samples in 15m"},
+        {bracket, "de", 1, "1 von 1 Trade (Bracket-Stop)"},
+        {bracket, "de", 4, "1 von 4 Trades (Bracket-Stop)"},
+        {bracket, "it", 4, "1 di 4 operazioni (stop del bracket)"},
+        {bracket, "ar", 2, "1 من 2 صفقتين (وقف ضمن أمر مركّب)"},
+        {bracket, "ar", 7, "1 من 7 صفقات (وقف ضمن أمر مركّب)"},
+        {bracket, "ar", 40, "1 من 40 صفقةً (وقف ضمن أمر مركّب)"},
+        {bracket, "en", 4, "1 of 4 (bracket stop)"},
+        {lookAhead, "de", 1, "LOOK-AHEAD: 1 von 20 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus"},
+        {lookAhead, "de", 3, "LOOK-AHEAD: 3 von 20 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus"},
+        {lookAhead, "fr", 1,
+         "LOOK-AHEAD : 1 des 20 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu'à lui"},
+        {lookAhead, "ar", 2, "النظر المسبق: 2 من 20 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط"},
+        {lookAhead, "en", 1, "LOOK-AHEAD: 1 of 20 sampled firings came out different on only the bars up to them"},
+        {trades, "ar", 1, "صفقة واحدة"},
+        {trades, "ar", 2, "صفقتان"},
+        {trades, "ar", 3, "3 صفقات"},
+        {trades, "ar", 11, "11 صفقةً"},
+        {trades, "ar", 100, "100 صفقة"},
+        {trades, "de", 2, "2 TRD"},
+        {trades, "ja", 2, "2 件"},
+        {skipped, "fr", 1, "1 déjà importée — ignorée"},
+        {skipped, "fr", 3, "3 déjà importées — ignorées"},
+        {skipped, "pt", 1, "1 já importada — ignorada"},
+        {skipped, "ar", 2, "عمليتا تنفيذ مستوردتان مسبقًا — تم تخطيهما"},
+        {extremes, "de", 1, "1 von 8 liegt an einem 52W-Extrem"},
+        {extremes, "de", 2, "2 von 8 liegen an einem 52W-Extrem"},
+        {extremes, "it", 1, "1 di 8 si trova a un estremo 52W"},
+        {extremes, "ar", 2, "2 من 8 يقعان عند طرف 52W"},
+        {untracked, "fr", 1, "1 IMPORTÉ (jamais marqué au tick)"},
+        {untracked, "fr", 4, "4 IMPORTÉS (jamais marqués au tick)"},
+        {untracked, "ar", 2, "صفقتان مستوردتان (لم تُعلَّما بالتيك قط)"},
+        {untracked, "ar", 4, "4 صفقات مستوردة (لم تُعلَّم بالتيك قط)"},
+        {excluded, "es", 1, "1 SIN R EXCLUIDO"},
+        {excluded, "pt", 0, "0 SEM R EXCLUÍDO"},
+        {excluded, "ar", 1, "صفقة واحدة بلا R مستبعدة"},
+        {more, "it", 1, "+1 ALTRO"},
+        {more, "it", 5, "+5 ALTRI"},
+        {overdue, "es", 2, "2 ATRASADOS"},
+        {overdue, "ar", 2, "مؤشران متأخران"},
+        {down, "ja", 2, "2 件取得失敗"},
+        {down, "zh", 3, "3 项获取失败"},
+        {down, "it", 1, "1 NON DISPONIBILE"},
+        {down, "ar", 5, "5 مؤشرات متوقفة"},
+        {hits, "fr", 1, "1 RÉSULTAT"},
+        {hits, "fr", 7, "7 RÉSULTATS"},
+        {hits, "ar", 12, "12 نتيجةً"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

@@ -3088,7 +3088,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 من %2 عينات سعرية في %3m</translation>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -4694,7 +4694,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 مرسومة</translation>
+        <translation>%1 مستوى مرسوم</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5054,11 +5054,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 مستوردة (لم تُعلَّم بالتيك قط)</translation>
+        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 لم تدخل الربح قط</translation>
+        <translation>%1 صفقة لم تدخل الربح قط</translation>
     </message>
     <message>
         <source>GIVEBACK</source>
@@ -5102,7 +5102,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 NO-REACTION</source>
-        <translation>%1 بلا رد فعل</translation>
+        <translation>%1 حالة بلا رد فعل</translation>
     </message>
     <message>
         <source>RESPECT</source>
@@ -5134,7 +5134,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 بلا شريط مسجل</translation>
+        <translation>%1 صفقة بلا شريط مسجل</translation>
     </message>
     <message>
         <source>%1 COULD NOT BE FETCHED</source>
@@ -5194,7 +5194,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 من %2 (إيقاف bracket)</translation>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5286,11 +5286,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 على رموز بلا دفتر مسجل</translation>
+        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
     </message>
     <message>
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 بلا دفتر عند التنفيذ</translation>
+        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
     </message>
     <message>
         <source>PAID</source>
@@ -5330,7 +5330,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 بلا R مستبعدة</translation>
+        <translation>%1 صفقة بلا R مستبعدة</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -6158,7 +6158,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 من %2 مطابقة</translation>
+        <translation>%1 مطابقة من أصل %2</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -7370,7 +7370,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 active · max cat %2</source>
-        <translation>%1 نشطة · الفئة القصوى %2</translation>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
     </message>
     <message>
         <source>NG $%1 · EU gas %2%</source>
@@ -8150,11 +8150,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 متأخر</translation>
+        <translation>%1 مؤشر متأخر</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 منخفض</translation>
+        <translation>%1 مؤشر متوقف</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8182,7 +8182,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 من %2 عند أقصى %3</translation>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -11274,7 +11274,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 pane maximum</source>
-        <translation>الحد الأقصى %1 ألواح</translation>
+        <translation>%1 لوح كحد أقصى</translation>
     </message>
     <message>
         <source>chart too short</source>
@@ -14608,7 +14608,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات مأخوذة كعينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
@@ -16076,7 +16076,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 بدون وقف</translation>
+        <translation>%1 صفقة بدون وقف</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -22372,7 +22372,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 already imported — skipped</source>
-        <translation>%1 مستوردة مسبقًا — تم تخطيها</translation>
+        <translation>%1 عملية تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
@@ -22548,7 +22548,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>×%1 trades</source>
-        <translation>×%1 صفقات</translation>
+        <translation>×%1 صفقة</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -33865,6 +33865,770 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>SINCE %1</source>
         <translation>منذ %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:zero</source>
+        <translation>%1 أسعار تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:two</source>
+        <translation>%1 سعرا تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:few</source>
+        <translation>%1 أسعار تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 سعر تنفيذ (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 مطابقة من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:zero</source>
+        <translation>%1 مطابقة من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:two</source>
+        <translation>%1 مطابقتان من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:few</source>
+        <translation>%1 مطابقات من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:many</source>
+        <translation>%1 مطابقةً من أصل %2</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>مطابقة واحدة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:zero</source>
+        <translation>لا مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:two</source>
+        <translation>مطابقتان · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:few</source>
+        <translation>%1 مطابقات · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:many</source>
+        <translation>%1 مطابقةً · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:zero</source>
+        <translation>%1 من %2 يقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:two</source>
+        <translation>%1 من %2 يقعان عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:few</source>
+        <translation>%1 من %2 تقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:many</source>
+        <translation>%1 من %2 تقع عند طرف %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:zero</source>
+        <translation>%1 من %2 عينة سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:two</source>
+        <translation>%1 من %2 عينتين سعريتين في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:few</source>
+        <translation>%1 من %2 عينات سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:many</source>
+        <translation>%1 من %2 عينةً سعرية في %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:zero</source>
+        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:two</source>
+        <translation>%1 من %2 صفقتين (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:few</source>
+        <translation>%1 من %2 صفقات (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:many</source>
+        <translation>%1 من %2 صفقةً (وقف ضمن أمر مركّب)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:zero</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:two</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:few</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:many</source>
+        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>لوح واحد كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:zero</source>
+        <translation>%1 لوح كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:two</source>
+        <translation>لوحان كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:few</source>
+        <translation>%1 ألواح كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:many</source>
+        <translation>%1 لوحًا كحد أقصى</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>مستوى واحد مرسوم</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:zero</source>
+        <translation>لا مستويات مرسومة</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:two</source>
+        <translation>مستويان مرسومان</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:few</source>
+        <translation>%1 مستويات مرسومة</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:many</source>
+        <translation>%1 مستوى مرسومًا</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>عملية تنفيذ واحدة مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:zero</source>
+        <translation>لا عمليات تنفيذ مستوردة مسبقًا</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:two</source>
+        <translation>عمليتا تنفيذ مستوردتان مسبقًا — تم تخطيهما</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:few</source>
+        <translation>%1 عمليات تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:zero</source>
+        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:two</source>
+        <translation>إعادة تشغيل %1 من %2 صفقتين</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:few</source>
+        <translation>إعادة تشغيل %1 من %2 صفقات</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:many</source>
+        <translation>إعادة تشغيل %1 من %2 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:zero</source>
+        <translation>%1 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:two</source>
+        <translation>صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:few</source>
+        <translation>%1 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:many</source>
+        <translation>%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:zero</source>
+        <translation>%1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:two</source>
+        <translation>%1 · %2 صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:few</source>
+        <translation>%1 · %2 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:many</source>
+        <translation>%1 · %2 صفقةً</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>الأخطاء %1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:zero</source>
+        <translation>الأخطاء %1 · %2 صفقة</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:two</source>
+        <translation>الأخطاء %1 · %2 صفقتان</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:few</source>
+        <translation>الأخطاء %1 · %2 صفقات</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:many</source>
+        <translation>الأخطاء %1 · %2 صفقةً</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>قاعدة بيانات السجل غير مفتوحة</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>عملية كتابة في السجل جارية</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>عملية استيراد ما زالت تعيد تشغيل عمليات التنفيذ</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>نسخة احتياطية قيد التشغيل بالفعل.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>في انتظار لحظة آمنة — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>لم يتغير السجل منذ آخر نسخة احتياطية.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. لا شيء مما لديك في خطر، ولا شيء هنا دائم — زر «نسخ احتياطي الآن» ما زال يُنشئ نسخة، وأي نسخة تثبت سلامتها تعيد النسخ التلقائي فورًا. إن تُرك الأمر أحاول مجددًا بعد يوم، ومرة أخرى عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>توقف النسخ الاحتياطي التلقائي: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا يمكن التحقق من أي نسخة، ولن أحتفظ بنسخة احتياطية لم أثبت سلامتها. هذا توقف مؤقت وليس إيقافًا: زر «نسخ احتياطي الآن» يُنشئ نسخة عند الطلب، وأي نسخة تثبت سلامتها تعيد النسخ التلقائي، وإن تُرك الأمر أحاول مجددًا بعد يوم ومرة أخرى عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:zero</source>
+        <translation>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:two</source>
+        <translation>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:few</source>
+        <translation>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:many</source>
+        <translation>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:zero</source>
+        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:two</source>
+        <translation>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:few</source>
+        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:many</source>
+        <translation>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:zero</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:two</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:few</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:many</source>
+        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>صفقة واحدة مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:zero</source>
+        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:two</source>
+        <translation>صفقتان مستوردتان (لم تُعلَّما بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:few</source>
+        <translation>%1 صفقات مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:many</source>
+        <translation>%1 صفقةً مستوردة (لم تُعلَّم بالتيك قط)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>صفقة واحدة لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:zero</source>
+        <translation>%1 صفقة لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:two</source>
+        <translation>صفقتان لم تدخلا الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:few</source>
+        <translation>%1 صفقات لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:many</source>
+        <translation>%1 صفقةً لم تدخل الربح قط</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>حالة واحدة بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:zero</source>
+        <translation>%1 حالة بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:two</source>
+        <translation>حالتان بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:few</source>
+        <translation>%1 حالات بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:many</source>
+        <translation>%1 حالةً بلا رد فعل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>صفقة واحدة بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:zero</source>
+        <translation>%1 صفقة بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:two</source>
+        <translation>صفقتان بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:few</source>
+        <translation>%1 صفقات بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:many</source>
+        <translation>%1 صفقةً بلا شريط مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>عملية تنفيذ واحدة على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:zero</source>
+        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:two</source>
+        <translation>عمليتا تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:few</source>
+        <translation>%1 عمليات تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ على رموز بلا دفتر مسجل</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>عملية تنفيذ واحدة بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:zero</source>
+        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:two</source>
+        <translation>عمليتا تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:few</source>
+        <translation>%1 عمليات تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:many</source>
+        <translation>%1 عمليةَ تنفيذ بلا دفتر عند التنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>صفقة واحدة بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:zero</source>
+        <translation>%1 صفقة بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:two</source>
+        <translation>صفقتان بلا R مستبعدتان</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:few</source>
+        <translation>%1 صفقات بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:many</source>
+        <translation>%1 صفقةً بلا R مستبعدة</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>صفقة واحدة بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:zero</source>
+        <translation>%1 صفقة بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:two</source>
+        <translation>صفقتان بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:few</source>
+        <translation>%1 صفقات بدون وقف</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:many</source>
+        <translation>%1 صفقةً بدون وقف</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:zero</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:two</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:few</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:many</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:zero</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:two</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:few</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:many</source>
+        <translation>+%1 أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:zero</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:two</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:few</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:many</source>
+        <translation>+%1 أخرى…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>مؤشر واحد متأخر</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:zero</source>
+        <translation>%1 مؤشر متأخر</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:two</source>
+        <translation>مؤشران متأخران</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:few</source>
+        <translation>%1 مؤشرات متأخرة</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:many</source>
+        <translation>%1 مؤشرًا متأخرًا</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>مؤشر واحد متوقف</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:zero</source>
+        <translation>%1 مؤشر متوقف</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:two</source>
+        <translation>مؤشران متوقفان</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:few</source>
+        <translation>%1 مؤشرات متوقفة</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:many</source>
+        <translation>%1 مؤشرًا متوقفًا</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>نتيجة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:zero</source>
+        <translation>%1 نتيجة</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:two</source>
+        <translation>نتيجتان</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:few</source>
+        <translation>%1 نتائج</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:many</source>
+        <translation>%1 نتيجةً</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 صفقة</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×صفقة واحدة</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:zero</source>
+        <translation>×%1 صفقة</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:two</source>
+        <translation>×صفقتان</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:few</source>
+        <translation>×%1 صفقات</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:many</source>
+        <translation>×%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:zero</source>
+        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:two</source>
+        <translation>%1 عاصفتان نشطتان · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:few</source>
+        <translation>%1 عواصف نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:many</source>
+        <translation>%1 عاصفةً نشطة · الفئة القصوى %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>نتائج الاختبار الخلفي</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>شُغّل قبل %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>العائد الكلي</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>شارب</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>سورتينو</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>كالمار</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>معامل الربح</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>رأس المال الأولي</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>رأس المال النهائي</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>متوسط الاحتفاظ</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>جيد/ربح</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>سيئ/خسارة</translation>
     </message>
 </context>
 <context>

@@ -5102,7 +5102,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 von %2 (Bracket-Stop)</translation>
+        <translation>%1 von %2 Trades (Bracket-Stop)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6066,7 +6066,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 von %2 Treffern</translation>
+        <translation>%1 von %2 passen</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -8086,7 +8086,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 von %2 an einem %3-Extrem</translation>
+        <translation>%1 von %2 liegen an einem %3-Extrem</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -11178,7 +11178,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>%1 pane maximum</source>
-        <translation>%1 Fenster maximal</translation>
+        <translation>maximal %1 Bereiche</translation>
     </message>
     <message>
         <source>chart too short</source>
@@ -30198,6 +30198,242 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>SINCE %1</source>
         <translation>SEIT %1</translation>
     </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 Strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 Strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 von %2 passt</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 von %2 liegt an einem %3-Extrem</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 von %2 Preisprobe in %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 von %2 Trade (Bracket-Stop)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>maximal %1 Bereich</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 gezeichnet</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 bereits importiert — übersprungen</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>spiele %1 von %2 Trade ab</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>FEHLER %1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>die Journal-Datenbank ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>ein Schreibvorgang im Journal läuft noch</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>ein Import spielt noch Fills ab</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Eine Sicherung läuft bereits.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Warte auf einen sicheren Moment — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Das Journal hat sich seit der letzten Sicherung nicht geändert.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Nichts, was Sie schon haben, ist gefährdet, und nichts davon ist endgültig — JETZT SICHERN erstellt weiterhin eine, und jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen sofort wieder ein. Ohne Ihr Zutun versuche ich es in einem Tag erneut und beim nächsten Start wieder.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Automatische Sicherungen wurden GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Eine Generation lässt sich also nicht prüfen, und ich behalte keine Sicherung, die ich nicht geprüft habe. Das ist eine Pause, kein Schalter: JETZT SICHERN erstellt bei Bedarf eine, jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen wieder ein, und ohne Ihr Zutun versuche ich es in einem Tag und beim nächsten Start erneut.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NIE IM PLUS GEWESEN</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 OHNE REAKTION</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 OHNE BUCH BEIM FILL</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 ohne Stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 WEITERE</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 weitere</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 weitere…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ÜBERFÄLLIG</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 AUSGEFALLEN</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 TREFFER</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 Trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 Trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 aktiv · max. Kat. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>BACKTEST-ERGEBNISSE</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>VOR %1 GELAUFEN</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>GESAMTREND.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFITFAKT.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Anfangskapital</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Endkapital</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Ø Haltedauer</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>gut/Gewinn</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>schlecht/Verlust</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30285,6 +30521,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>SCHLUSSKURS</translation>
+    </message>
+    <message>
+        <source>the gamma flip</source>
+        <comment>the gamma flip (a level the voice names)</comment>
+        <translation>den Gamma-Flip</translation>
     </message>
 </context>
 <context>

@@ -4954,7 +4954,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADO(S) (nunca marcados por tick)</translation>
+        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
@@ -5014,7 +5014,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>reproduciendo %1 de %2 trades</translation>
+        <translation>reproduciendo %1 de %2 operaciones</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5094,7 +5094,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 (stop del bracket)</translation>
+        <translation>%1 de %2 operaciones (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5230,7 +5230,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SIN R EXCLUIDO(S)</translation>
+        <translation>%1 SIN R EXCLUIDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -7258,7 +7258,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 active · max cat %2</source>
-        <translation>%1 activos · cat. máx. %2</translation>
+        <translation>%1 activas · cat. máx. %2</translation>
     </message>
     <message>
         <source>NG $%1 · EU gas %2%</source>
@@ -8038,11 +8038,11 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADO</translation>
+        <translation>%1 ATRASADOS</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 CAÍDO</translation>
+        <translation>%1 CAÍDOS</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8070,7 +8070,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 en un extremo %3</translation>
+        <translation>%1 de %2 están en un extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8354,7 +8354,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 COINCIDENCIA(S)</translation>
+        <translation>%1 COINCIDENCIAS</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -30037,6 +30037,246 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 de %2 coincide</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 de %2 está en un extremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 de %2 muestra de precio en %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 de %2 operación (stop del bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>%1 panel como máximo</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 dibujado</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 ya importada — omitida</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>reproduciendo %1 de %2 operación</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERRORES %1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>la base de datos del diario no está abierta</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>hay una escritura del diario en curso</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>una importación aún está reproduciendo ejecuciones</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Ya hay una copia de seguridad en curso.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Esperando un momento seguro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>El diario no ha cambiado desde la última copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Nada de lo que ya tiene corre riesgo y nada de esto es permanente — RESPALDAR AHORA sigue creando una, y cualquier generación que se verifique reactiva al instante las copias automáticas. Si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Las copias automáticas se han DETENIDO: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no se puede verificar una generación y no guardaré una copia que no haya verificado. Es una pausa, no un interruptor: RESPALDAR AHORA crea una cuando la pida, cualquier generación que se verifique reactiva las copias automáticas y, si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operaciones recién cerradas aún no han llegado a la base de datos</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operación recién cerrada aún no ha llegado a la base de datos</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>En espera mientras haya %1 posición abierta — se reintentará en breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NUNCA ESTUVO A FAVOR</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SIN REACCIÓN</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SIN CINTA GRABADA</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SIN R EXCLUIDO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sin stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 MÁS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 más</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 más…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ATRASADO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 CAÍDO</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 COINCIDENCIA</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 activa · cat. máx. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RESULTADOS DEL BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EJECUTADO HACE %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>FACT. BENEF.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital inicial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Tenencia prom.</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bueno/ganancia</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>malo/pérdida</translation>
     </message>
 </context>
 <context>

@@ -4966,11 +4966,11 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTÉ(S) (jamais marqués au tick)</translation>
+        <translation>%1 IMPORTÉS (jamais marqués au tick)</translation>
     </message>
     <message>
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 JAMAIS PASSÉ(S) EN GAIN</translation>
+        <translation>%1 JAMAIS PASSÉS EN GAIN</translation>
     </message>
     <message>
         <source>GIVEBACK</source>
@@ -5106,7 +5106,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 sur %2 (stop du bracket)</translation>
+        <translation>%1 sur %2 trades (stop du bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5242,7 +5242,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SANS R EXCLU(S)</translation>
+        <translation>%1 SANS R EXCLUS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -6074,7 +6074,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondance(s) · futures, FX, crypto + sociétés cotées</translation>
+        <translation>%1 correspondances · futures, FX, crypto + sociétés cotées</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -8094,7 +8094,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 sur %2 à un extrême %3</translation>
+        <translation>%1 sur %2 se situent à un extrême %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8378,7 +8378,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 RÉSULTAT(S)</translation>
+        <translation>%1 RÉSULTATS</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -30713,6 +30713,246 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>SINCE %1</source>
         <translation>DEPUIS %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 sur %2 correspond</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 correspondance · futures, FX, crypto + sociétés cotées</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 sur %2 se situe à un extrême %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 sur %2 échantillon de prix en %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 sur %2 trade (stop du bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>%1 volet maximum</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 tracé</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 déjà importée — ignorée</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>replay de %1 sur %2 trade</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERREURS %1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>la base de données du journal n&apos;est pas ouverte</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>une écriture du journal est en cours</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>une importation rejoue encore des exécutions</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Une sauvegarde est déjà en cours.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>En attente d&apos;un moment sûr — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Le journal n&apos;a pas changé depuis la dernière sauvegarde.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Rien de ce que vous avez déjà n&apos;est menacé, et rien n&apos;est définitif — SAUVEGARDER MAINTENANT en crée toujours une, et toute génération vérifiée relance aussitôt les sauvegardes automatiques. Sans action de votre part, je réessaie dans un jour, puis au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Les sauvegardes automatiques se sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; aucune génération ne peut donc être vérifiée, et je ne garde pas une sauvegarde que je n&apos;ai pas vérifiée. C&apos;est une pause, pas un interrupteur : SAUVEGARDER MAINTENANT en crée une à la demande, toute génération vérifiée relance les sauvegardes automatiques, et sans action de votre part je réessaie dans un jour puis au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTÉ (jamais marqué au tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 JAMAIS PASSÉ EN GAIN</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SANS RÉACTION</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SANS R EXCLU</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sans stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 DE PLUS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 de plus</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 de plus…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 EN RETARD</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 EN PANNE</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RÉSULTAT</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 actif · cat. max %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RÉSULTATS DU BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFIT FAC.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital initial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Durée moy.</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bon/gain</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>mauvais/perte</translation>
     </message>
 </context>
 <context>

@@ -5006,7 +5006,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>replay di %1 di %2 trade</translation>
+        <translation>replay di %1 di %2 operazioni</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5086,7 +5086,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 di %2 (stop del bracket)</translation>
+        <translation>%1 di %2 operazioni (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8046,7 +8046,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 GIÙ</translation>
+        <translation>%1 NON DISPONIBILI</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8074,7 +8074,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 di %2 a un estremo %3</translation>
+        <translation>%1 di %2 si trovano a un estremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -30189,6 +30189,246 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>SINCE %1</source>
         <translation>DALLE %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 di strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 di %2 corrisponde</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 corrispondenza · future, FX, cripto + società quotate</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 di %2 si trova a un estremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 di %2 campione di prezzo in %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 di %2 operazione (stop del bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>massimo %1 riquadro</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 disegnato</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 già importato — saltato</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>replay di %1 di %2 operazione</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERRORI %1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>il database del diario non è aperto</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>è in corso una scrittura nel diario</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>un&apos;importazione sta ancora riproducendo gli eseguiti</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Un backup è già in corso.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>In attesa di un momento sicuro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>Il diario non è cambiato dall&apos;ultimo backup.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. Nulla di ciò che hai già è a rischio e niente di tutto ciò è definitivo — ESEGUI BACKUP ORA ne crea comunque uno, e qualsiasi generazione verificata riattiva subito i backup automatici. Se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>I backup automatici si sono FERMATI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi nessuna generazione può essere verificata e non terrò un backup che non ho verificato. È una pausa, non un interruttore: ESEGUI BACKUP ORA ne crea uno su richiesta, qualsiasi generazione verificata riattiva i backup automatici e, se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operazioni appena chiuse non hanno ancora raggiunto il database</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operazione appena chiusa non ha ancora raggiunto il database</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTATO (mai marcato per tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 MAI ANDATO IN GUADAGNO</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SENZA REAZIONE</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SENZA TAPE REGISTRATO</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SENZA R ESCLUSO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 senza stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 ALTRO</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 altro</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 altro…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 IN RITARDO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 NON DISPONIBILE</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RISULTATO</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 attiva · cat. max %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RISULTATI DEL BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>ESEGUITO %1 FA</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>REND. TOT.</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PROFIT FAC.</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capitale iniziale</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capitale finale</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Durata media</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>buono/guadagno</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>cattivo/perdita</translation>
     </message>
 </context>
 <context>

@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 を描画</translation>
+        <translation>%1 本を描画</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5086,7 +5086,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (ブラケット ストップ)</translation>
+        <translation>%2 件中 %1 件 (ブラケットのストップ)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8042,11 +8042,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 遅延</translation>
+        <translation>%1 件遅延</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 低下</translation>
+        <translation>%1 件取得失敗</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8358,7 +8358,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 ヒット</translation>
+        <translation>%1 件ヒット</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -29921,6 +29921,110 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>SINCE %1</source>
         <translation>%1以降</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>行使価格 %1 件 (%2)</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>ジャーナルのデータベースが開いていません</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>ジャーナルへの書き込みが進行中です</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>インポートがまだ約定を再生中です</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>バックアップはすでに実行中です。</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>安全なタイミングを待っています — %1。</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>前回のバックアップ以降、ジャーナルは変更されていません。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。既存のバックアップに危険はなく、この状態も永続的ではありません — 「今すぐバックアップ」は引き続き実行でき、検証できた世代が一つでもあれば自動バックアップはすぐに再開します。何もしなければ 1 日後と次回起動時に再試行します。</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>自動バックアップが停止しました: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していないバックアップは保持しません。これは一時停止であり、オフではありません: 「今すぐバックアップ」でいつでも実行でき、検証できた世代があれば自動バックアップは再開し、何もしなければ 1 日後と次回起動時に再試行します。</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>決済直後のトレード %1 件がまだデータベースに書き込まれていません</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>建玉 %1 件が残っている間は待機します — まもなく再試行します。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 件</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>バックテスト</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>バックテスト結果</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 前に実行</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>総リターン</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>シャープ</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>ソルティノ</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>カルマー</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>PF</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>初期資産</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>最終資産</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>平均保有</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>良/利益</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>悪/損失</translation>
     </message>
 </context>
 <context>

@@ -4578,7 +4578,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>%1 그림</translation>
+        <translation>%1개 그림</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5078,7 +5078,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (브래킷 스탑)</translation>
+        <translation>%2건 중 %1건 (브래킷 스탑)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8030,11 +8030,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 지연</translation>
+        <translation>%1건 지연</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 하락</translation>
+        <translation>%1건 불러오기 실패</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8346,7 +8346,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 적중</translation>
+        <translation>%1개 적중</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -15876,7 +15876,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 스탑 없음</translation>
+        <translation>%1건 스탑 없음</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -29769,6 +29769,110 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>SINCE %1</source>
         <translation>%1 이후</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>행사가 %1개 (%2)</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>저널 데이터베이스가 열려 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>저널 쓰기가 진행 중입니다</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>가져오기가 아직 체결을 재생하는 중입니다</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>백업이 이미 실행 중입니다.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>안전한 시점을 기다리는 중 — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>마지막 백업 이후 저널이 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 이미 가진 것은 안전하며 이 상태는 영구적이지 않습니다 — 지금 백업은 계속 실행되고, 검증되는 세대가 하나라도 있으면 자동 백업이 바로 다시 켜집니다. 그대로 두면 하루 뒤와 다음 실행 때 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>자동 백업이 중지되었습니다: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 백업은 보관하지 않습니다. 이것은 일시 정지이지 꺼짐이 아닙니다: 지금 백업으로 언제든 실행할 수 있고, 검증되는 세대가 있으면 자동 백업이 다시 켜지며, 그대로 두면 하루 뒤와 다음 실행 때 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1건</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>백테스트</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>백테스트 결과</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 전 실행</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>총수익률</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>샤프</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>소르티노</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>칼마</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>수익 팩터</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>시작 자산</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>최종 자산</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>평균 보유</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>좋음/이익</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>나쁨/손실</translation>
     </message>
 </context>
 <context>

@@ -5026,7 +5026,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>replaying %1 of %2 trades</source>
-        <translation>reproduzindo %1 de %2 trades</translation>
+        <translation>reproduzindo %1 de %2 operações</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5106,7 +5106,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 (stop do bracket)</translation>
+        <translation>%1 de %2 operações (stop do bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -8062,11 +8062,11 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADO</translation>
+        <translation>%1 ATRASADOS</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 EM QUEDA</translation>
+        <translation>%1 FORA DO AR</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8094,7 +8094,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 num extremo %3</translation>
+        <translation>%1 de %2 estão num extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -22284,7 +22284,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 already imported — skipped</source>
-        <translation>%1 já importada(s) — ignorada(s)</translation>
+        <translation>%1 já importadas — ignoradas</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
@@ -30713,6 +30713,246 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:one</source>
+        <translation>%1 strike (%2)</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 match|plural:one</source>
+        <translation>%1 de %2 corresponde</translation>
+    </message>
+    <message>
+        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
+        <translation>%1 correspondência · futuros, FX, cripto + empresas listadas</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
+        <translation>%1 de %2 está num extremo %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 price samples in %3m|plural:one</source>
+        <translation>%1 de %2 amostra de preço em %3m</translation>
+    </message>
+    <message>
+        <source>%1 of %2 (bracket stop)|plural:one</source>
+        <translation>%1 de %2 operação (stop do bracket)</translation>
+    </message>
+    <message>
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
+        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
+    </message>
+    <message>
+        <source>%1 pane maximum|plural:one</source>
+        <translation>máximo de %1 painel</translation>
+    </message>
+    <message>
+        <source>%1 drawn|plural:one</source>
+        <translation>%1 desenhado</translation>
+    </message>
+    <message>
+        <source>%1 already imported — skipped|plural:one</source>
+        <translation>%1 já importada — ignorada</translation>
+    </message>
+    <message>
+        <source>replaying %1 of %2 trades|plural:one</source>
+        <translation>reproduzindo %1 de %2 operação</translation>
+    </message>
+    <message>
+        <source>%1 TRD|plural:one</source>
+        <translation>%1 TRD</translation>
+    </message>
+    <message>
+        <source>%1 · %2 TRD|plural:one</source>
+        <translation>%1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>MISTAKES %1 · %2 TRD|plural:one</source>
+        <translation>ERROS %1 · %2 TRD</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>o banco de dados do diário não está aberto</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>há uma gravação do diário em andamento</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>uma importação ainda está reproduzindo execuções</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>Um backup já está em andamento.</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>Aguardando um momento seguro — %1.</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>O diário não mudou desde o último backup.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Nada do que você já tem está em risco, e nada aqui é permanente — FAZER BACKUP AGORA continua criando um, e qualquer geração comprovada religa os backups automáticos na hora. Se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>Os backups automáticos PARARAM: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então nenhuma geração pode ser verificada, e não vou manter um backup que não comprovei. É uma pausa, não um interruptor: FAZER BACKUP AGORA cria um quando você pedir, qualquer geração comprovada religa os backups automáticos e, se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 operações recém-fechadas ainda não chegaram ao banco de dados</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
+        <translation>%1 operação recém-fechada ainda não chegou ao banco de dados</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
+        <translation>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
+        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
+    </message>
+    <message>
+        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
+        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
+    </message>
+    <message>
+        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
+        <translation>%1 NUNCA FICOU NO LUCRO</translation>
+    </message>
+    <message>
+        <source>%1 NO-REACTION|plural:one</source>
+        <translation>%1 SEM REAÇÃO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
+        <translation>%1 SEM TAPE GRAVADO</translation>
+    </message>
+    <message>
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
+        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
+    </message>
+    <message>
+        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
+        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
+    </message>
+    <message>
+        <source>%1 NO-R EXCLUDED|plural:one</source>
+        <translation>%1 SEM R EXCLUÍDO</translation>
+    </message>
+    <message>
+        <source>%1 no-stop|plural:one</source>
+        <translation>%1 sem stop</translation>
+    </message>
+    <message>
+        <source>+%1 MORE|plural:one</source>
+        <translation>+%1 A MAIS</translation>
+    </message>
+    <message>
+        <source>+%1 more|plural:one</source>
+        <translation>+%1 a mais</translation>
+    </message>
+    <message>
+        <source>+%1 more…|plural:one</source>
+        <translation>+%1 a mais…</translation>
+    </message>
+    <message>
+        <source>%1 OVERDUE|plural:one</source>
+        <translation>%1 ATRASADO</translation>
+    </message>
+    <message>
+        <source>%1 DOWN|plural:one</source>
+        <translation>%1 FORA DO AR</translation>
+    </message>
+    <message>
+        <source>%1 HIT|plural:one</source>
+        <translation>%1 RESULTADO</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>×%1 trades|plural:one</source>
+        <translation>×%1 trade</translation>
+    </message>
+    <message>
+        <source>%1 active · max cat %2|plural:one</source>
+        <translation>%1 ativa · cat. máx. %2</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>BACKTEST</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>RESULTADOS DO BACKTEST</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>EXECUTADO HÁ %1</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>RET. TOTAL</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>SHARPE</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>SORTINO</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>CALMAR</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>FAT. LUCRO</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>Capital inicial</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>Capital final</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>Tempo médio</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>bom/ganho</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>ruim/perda</translation>
     </message>
 </context>
 <context>

@@ -4586,7 +4586,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 drawn</source>
-        <translation>已绘制 %1</translation>
+        <translation>已绘制 %1 条</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -5086,7 +5086,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 / %2 (括号单止损)</translation>
+        <translation>%2 笔中 %1 笔 (括号单止损)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -6046,7 +6046,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 of %2 match</source>
-        <translation>%1 / %2 个匹配</translation>
+        <translation>%2 个中 %1 个匹配</translation>
     </message>
     <message>
         <source>%1 match · futures, FX, crypto + listed companies</source>
@@ -8034,11 +8034,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 OVERDUE</source>
-        <translation>%1 逾期</translation>
+        <translation>%1 项逾期</translation>
     </message>
     <message>
         <source>%1 DOWN</source>
-        <translation>%1 下降</translation>
+        <translation>%1 项获取失败</translation>
     </message>
     <message>
         <source>Δ PRIOR</source>
@@ -8066,7 +8066,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 中有 %1 个处于 %3 极值</translation>
+        <translation>%2 个中有 %1 个处于 %3 极值</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8350,7 +8350,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 HIT</source>
-        <translation>%1 命中</translation>
+        <translation>%1 个命中</translation>
     </message>
     <message>
         <source>Chg%</source>
@@ -15880,7 +15880,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 no-stop</source>
-        <translation>%1 无止损</translation>
+        <translation>%1 笔无止损</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -29773,6 +29773,110 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>SINCE %1</source>
         <translation>自 %1</translation>
+    </message>
+    <message>
+        <source>%1 strike (%2)</source>
+        <translation>%1 个行权价 (%2)</translation>
+    </message>
+    <message>
+        <source>the journal database is not open</source>
+        <translation>日志数据库未打开</translation>
+    </message>
+    <message>
+        <source>a journal write is in flight</source>
+        <translation>日志正在写入</translation>
+    </message>
+    <message>
+        <source>an import is still replaying fills</source>
+        <translation>导入仍在回放成交</translation>
+    </message>
+    <message>
+        <source>A backup is already running.</source>
+        <translation>备份已在运行。</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1.</source>
+        <translation>正在等待安全时机 — %1。</translation>
+    </message>
+    <message>
+        <source>The journal has not changed since the last backup.</source>
+        <translation>自上次备份以来日志没有变化。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW still runs one and any generation that proves turns automatic backups straight back on. Left alone I try again in a day, and again next launch.</source>
+        <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证一个备份代，也不会保留未经验证的备份代。你已有的备份没有风险，这种状态也不是永久的 — “立即备份”仍可运行，只要有一个备份代通过验证，自动备份就会立即恢复。如不处理，我会在一天后以及下次启动时再次尝试。</translation>
+    </message>
+    <message>
+        <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
+        <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此无法验证备份代，我也不会保留未经验证的备份。这只是暂停，不是关闭: “立即备份”可随时运行，只要有备份代通过验证，自动备份就会恢复；如不处理，我会在一天后以及下次启动时再次尝试。</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>%1 笔刚平仓的交易尚未写入数据库</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
+    </message>
+    <message>
+        <source>×%1 trade</source>
+        <translation>×%1 笔</translation>
+    </message>
+    <message>
+        <source>BACKTEST</source>
+        <translation>回测</translation>
+    </message>
+    <message>
+        <source>BACKTEST RESULTS</source>
+        <translation>回测结果</translation>
+    </message>
+    <message>
+        <source>RAN %1 AGO</source>
+        <translation>%1 前运行</translation>
+    </message>
+    <message>
+        <source>TOTAL RET</source>
+        <translation>总收益</translation>
+    </message>
+    <message>
+        <source>SHARPE</source>
+        <translation>夏普</translation>
+    </message>
+    <message>
+        <source>SORTINO</source>
+        <translation>索提诺</translation>
+    </message>
+    <message>
+        <source>CALMAR</source>
+        <translation>卡玛</translation>
+    </message>
+    <message>
+        <source>PROF FAC</source>
+        <translation>盈利因子</translation>
+    </message>
+    <message>
+        <source>Start Equity</source>
+        <translation>初始权益</translation>
+    </message>
+    <message>
+        <source>Final Equity</source>
+        <translation>最终权益</translation>
+    </message>
+    <message>
+        <source>Avg Hold</source>
+        <translation>平均持仓</translation>
+    </message>
+    <message>
+        <source>good/gain</source>
+        <translation>好/盈利</translation>
+    </message>
+    <message>
+        <source>bad/loss</source>
+        <translation>差/亏损</translation>
     </message>
 </context>
 <context>

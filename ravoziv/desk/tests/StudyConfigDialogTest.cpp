@@ -5,6 +5,7 @@
 
 #include "DeskTestKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/StudyManager.h"
 
@@ -21,7 +22,7 @@ using namespace quorvane::desktest;
 namespace {
 
 studies::InputValue inputOf(const ChartCanvasV3& chart, std::uint64_t id, const char* key) {
-    for (const studies::InputRow& row : chart.studyInputs(id))
+    for (const studies::InputRow& row : chart.studies().studyInputs(id))
         if (row.spec.key == key)
             return row.value;
     ADD_FAILURE() << "no input " << key;
@@ -47,9 +48,9 @@ TEST(StudyDialogDecimals, FromTheStep) {
 }
 
 TEST_F(StudyDialog, EachKindReachesTheChartsStudy) {
-    const std::uint64_t htf = chart.addStudy(QStringLiteral("htfma"));
-    const std::uint64_t rr = chart.addStudy(QStringLiteral("rr"));
-    const std::uint64_t sessions = chart.addStudy(QStringLiteral("sessions"));
+    const std::uint64_t htf = chart.studies().addStudy(QStringLiteral("htfma"));
+    const std::uint64_t rr = chart.studies().addStudy(QStringLiteral("rr"));
+    const std::uint64_t sessions = chart.studies().addStudy(QStringLiteral("sessions"));
     ASSERT_NE(htf, 0u);
     {
         StudyConfigDialog dialog(&chart, htf, nullptr);
@@ -85,19 +86,20 @@ TEST_F(StudyDialog, EachKindReachesTheChartsStudy) {
         ASSERT_FALSE(flags.isEmpty());
         const bool before = flags[0]->isChecked();
         flags[0]->click();
-        EXPECT_EQ(inputOf(chart, sessions, chart.studyInputs(sessions)[0].spec.key.c_str()).boolValue, !before);
+        EXPECT_EQ(inputOf(chart, sessions, chart.studies().studyInputs(sessions)[0].spec.key.c_str()).boolValue,
+                  !before);
     }
     // Opened and closed untouched: the inputs stay as they were.
-    const auto before = chart.studyInputs(htf);
+    const auto before = chart.studies().studyInputs(htf);
     { StudyConfigDialog untouched(&chart, htf, nullptr); }
-    const auto after = chart.studyInputs(htf);
+    const auto after = chart.studies().studyInputs(htf);
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(before[i].value.intValue, after[i].value.intValue);
 }
 
 TEST_F(StudyDialog, NoInputsNoCanvasAndTheColourAnswer) {
-    const std::uint64_t sigma = chart.addStudy(QStringLiteral("sigma"));
+    const std::uint64_t sigma = chart.studies().addStudy(QStringLiteral("sigma"));
     StudyConfigDialog empty(&chart, sigma, nullptr);
     bool said = false;
     for (const QLabel* label : empty.findChildren<QLabel*>())

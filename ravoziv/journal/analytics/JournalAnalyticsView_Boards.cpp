@@ -4,6 +4,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -75,9 +76,9 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
     }
     QString note = tr_("EFFICIENCY = NET KEPT ÷ PEAK FAVORABLE · MFE/MAE marked per tick while the trade was open");
     if (e.noCapture > 0)
-        note += QStringLiteral(" · ") + tr_("%1 IMPORTED (never tick-marked)").arg(e.noCapture);
+        note += QStringLiteral(" · ") + trCountArg("%1 IMPORTED (never tick-marked)", "%1 IMPORTED (never tick-marked)", e.noCapture);
     if (e.noPeak > 0)
-        note += QStringLiteral(" · ") + tr_("%1 NEVER WENT FAVORABLE").arg(e.noPeak);
+        note += QStringLiteral(" · ") + trCountArg("%1 NEVER WENT FAVORABLE", "%1 NEVER WENT FAVORABLE", e.noPeak);
     const int F =
         dense::legendFooter(p, bdBox(left + 2, top, right - 2, bottom), note, {{tr_("GIVEBACK"), kAccent}}, true);
     if (e.graded < 1) {
@@ -459,7 +460,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
         p.setFont(bdFont(p.font(), 7));
         p.setPen(kTextDimmed);
         p.drawText(bdBox(L + 4, y, R - 4, y + 11), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 MORE").arg(sorted.size() - shown));
+                   trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
         y += 12;
     }
     p.restore();
@@ -607,7 +608,7 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
     }
     QString note = tr_("RESPECT = held ÷ decided · <%1 decisions = dashes · an audit, not a signal").arg(5);
     if (reactionDistribution_.zeroReaction >= 1)
-        note += QStringLiteral(" · ") + tr_("%1 NO-REACTION").arg(reactionDistribution_.zeroReaction);
+        note += QStringLiteral(" · ") + trCountArg("%1 NO-REACTION", "%1 NO-REACTION", reactionDistribution_.zeroReaction);
     const int F = dense::legendFooter(p, bdBox(L + 2, T, R - 2, Bm), note,
                                       {{tr_("RESPECT"), kAccent}, {tr_("BREAK"), kTextDimmed}}, true);
     const int top0 = B + 55;

@@ -329,12 +329,12 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     if (q.queueN > 0)
         notes << tr_("AHEAD = SIZE AT MY PRICE WHEN PLACED (A PAPER FILL ASSUMED 0)");
     if (q.noBook > 0)
-        notes << tr_("%1 ON SYMBOLS WITH NO RECORDED BOOK").arg(q.noBook);
+        notes << trCountArg("%1 ON SYMBOLS WITH NO RECORDED BOOK", "%1 ON SYMBOLS WITH NO RECORDED BOOK", q.noBook);
     const int noBookAtFill = q.fills - q.noBook - pending - q.graded;
     if (noBookAtFill > 0)
-        notes << tr_("%1 WITH NO BOOK AT THE FILL").arg(noBookAtFill);
+        notes << trCountArg("%1 WITH NO BOOK AT THE FILL", "%1 WITH NO BOOK AT THE FILL", noBookAtFill);
     if (fillFetchFailures_ > 0)
-        notes << tr_("%1 COULD NOT BE FETCHED").arg(fillFetchFailures_);
+        notes << trCountArg("%1 COULD NOT BE FETCHED", "%1 COULD NOT BE FETCHED", fillFetchFailures_);
     const int F = dense::legendFooter(p, QRect(QPoint(left + 2, top), QPoint(right - 2, bottom)),
                                       notes.join(QStringLiteral(" · ")), {{tr_("PAID"), kShort}}, true);
     const int y1 = y0 + 55;

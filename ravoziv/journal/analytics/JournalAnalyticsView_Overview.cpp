@@ -4,6 +4,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/window/TagChipDelegate.h"
@@ -59,7 +60,9 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         if (mistakesCost_.count < 1) {
             note = tr_("no trades tagged Mistake");
         } else {
-            note = tr_("MISTAKES %1 · %2 TRD").arg(fmtSignedCompact(mistakesCost_.cost)).arg(mistakesCost_.count);
+            note = trCount("MISTAKES %1 · %2 TRD", "MISTAKES %1 · %2 TRD", mistakesCost_.count)
+                       .arg(fmtSignedCompact(mistakesCost_.cost))
+                       .arg(mistakesCost_.count);
             colour = ovSignColour(mistakesCost_.cost);
         }
         p.setPen(colour);
@@ -213,7 +216,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     } else {
         p.setPen(ovSignColour(monthNet));
         p.drawText(QRect(X + 4, B, Wd - 8, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_("%1 · %2 TRD").arg(fmtSignedWhole(monthNet)).arg(monthTrades));
+                   trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthNet)).arg(monthTrades));
     }
     const int K = std::max(Wd * 16 / 100, 56);
     const int J = (Wd - K - 18) / 5;
@@ -240,7 +243,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     const auto tradeCount = [&](const QRect& cell, int n) {
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, tr_("%1 TRD").arg(n));
+        p.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, trCountArg("%1 TRD", "%1 TRD", n));
     };
     for (int i = 0; i <= S; ++i) {
         const int top = B + 29 + i * (h + 2);
@@ -431,7 +434,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         p.setFont(f);
         p.setPen(kTextDimmed);
         p.drawText(QRect(X + 4, B + 14 + 15 * shown, Wd - 8, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 MORE").arg(sorted.size() - shown));
+                   trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
     }
     p.restore();
 }
@@ -470,7 +473,7 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
     }
     QString footer = tr_("R = NET P&L ÷ BRACKET RISK");
     if (rHistogram_.noR > 0)
-        footer += QStringLiteral(" · ") + tr_("%1 NO-R EXCLUDED").arg(rHistogram_.noR);
+        footer += QStringLiteral(" · ") + trCountArg("%1 NO-R EXCLUDED", "%1 NO-R EXCLUDED", rHistogram_.noR);
     const int F = dense::legendFooter(p, QRect(X + 2, Y, Wd - 4, Ht), footer, {}, true);
     const QRect area(X + 6, B + 100, Wd - 12, F - 15 - (B + 100) + 1);
     const bool empty = std::all_of(rHistogram_.bins.cbegin(), rHistogram_.bins.cend(), [](int n) { return n == 0; });

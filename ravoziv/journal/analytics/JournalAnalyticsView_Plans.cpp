@@ -153,7 +153,9 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     p.setFont(f8);
     p.setPen(kTextDimmed);
     p.drawText(QRect(QPoint(L, T), QPoint(R - 4, T + 15)), Qt::AlignRight | Qt::AlignVCenter,
-               done < planJobs_.size() ? tr_("replaying %1 of %2 trades").arg(done).arg(planJobs_.size())
+               done < planJobs_.size() ? trCount("replaying %1 of %2 trades", "replaying %1 of %2 trades", planJobs_.size())
+                                             .arg(done)
+                                             .arg(planJobs_.size())
                                        : tr_("model fills · 1-minute tape"));
     const PlanSummary& s = planSummary_;
     const bool none = s.replayed < 1;
@@ -176,7 +178,7 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         notes << trCountArg("%1 AMBIGUOUS (A MINUTE REACHED BOTH)", "%1 AMBIGUOUS (A MINUTE REACHED BOTH)",
                             s.ambiguous);
     if (s.noTape > 0)
-        notes << tr_("%1 WITH NO RECORDED TAPE").arg(s.noTape);
+        notes << trCountArg("%1 WITH NO RECORDED TAPE", "%1 WITH NO RECORDED TAPE", s.noTape);
     if (planFailures_ > 0)
         notes << trCountArg("%1 COULD NOT BE FETCHED", "%1 COULD NOT BE FETCHED", planFailures_);
     const int F = dense::legendFooter(p, QRect(QPoint(L + 2, T), QPoint(R - 2, Bm)), notes.join(QStringLiteral(" · ")),

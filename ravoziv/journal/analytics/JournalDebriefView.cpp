@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/AnalyticsFormat.h"
@@ -199,7 +200,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
     else if (hold >= 1)
         holdText = QStringLiteral("%1m").arg(hold / 60000);
     row(tr_("AVG HOLD"), holdText, kTextSecondary);
-    row(tr_("R-COUNTED"), tr_("%1 of %2 (bracket stop)").arg(d.countR).arg(d.trades),
+    row(tr_("R-COUNTED"), trCount("%1 of %2 (bracket stop)", "%1 of %2 (bracket stop)", d.trades).arg(d.countR).arg(d.trades),
         d.countR == 0 ? kTextDimmed : kTextSecondary);
     row(tr_("SETUP LINKED"), tr_("%1 of %2").arg(d.playbookLinked).arg(d.trades),
         d.playbookLinked == 0 ? kTextDimmed : kTextSecondary);

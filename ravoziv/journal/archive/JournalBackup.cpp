@@ -4,6 +4,8 @@
 #include "journal/archive/ArchiveIo.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
@@ -55,14 +57,15 @@ qint64 JournalBackup::databaseBytes() const { return QFileInfo(db().dbPath()).si
 
 QString JournalBackup::unsafeReason() const {
     if (!db().isOpen())
-        return QStringLiteral("the journal database is not open");
+        return tr_("the journal database is not open");
     if (db().transactionDepth() > 0)
-        return QStringLiteral("a journal write is in flight");
+        return tr_("a journal write is in flight");
     const int pending = int(store().pendingCloseWrites().size());
     if (pending >= 1)
-        return QStringLiteral("%1 just-closed trade(s) have not reached the database yet").arg(pending);
+        return trCountArg("%1 just-closed trade(s) have not reached the database yet",
+                          "%1 just-closed trade(s) have not reached the database yet", pending);
     if (store().importReplaying())
-        return QStringLiteral("an import is still replaying fills");
+        return tr_("an import is still replaying fills");
     return QString();
 }
 
@@ -130,12 +133,12 @@ void JournalBackup::tick() {
 ArchiveResult JournalBackup::runNow(bool manual) {
     ArchiveResult r;
     if (running) {
-        r.error = QStringLiteral("A backup is already running.");
+        r.error = tr_("A backup is already running.");
         return r;
     }
     const QString unsafe = unsafeReason();
     if (!unsafe.isEmpty()) {
-        r.error = QStringLiteral("Waiting for a safe moment — %1.").arg(unsafe);
+        r.error = tr_("Waiting for a safe moment — %1.").arg(unsafe);
         lastProblem = r.error;
         retrySoon = true;
         return r;
@@ -147,8 +150,7 @@ ArchiveResult JournalBackup::runNow(bool manual) {
         const bool due = stoppedAtMs < 1 || quint64(now - stoppedAtMs) > quint64(86399999);
         const bool shrunk = size < stoppedAtBytes;
         if (!manual && !due && !shrunk) {
-            r.error = QStringLiteral(
-                          "Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive "
+            r.error = tr_("Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive "
                           "entry that large back, so I cannot prove a generation and will not keep one I have not "
                           "proved. Nothing you already have is at risk, and nothing here is permanent — BACK UP NOW "
                           "still runs one and any generation that proves turns automatic backups straight back on. "
@@ -159,12 +161,13 @@ ArchiveResult JournalBackup::runNow(bool manual) {
         }
         const int open = openPositionCount();
         if (!manual && open >= 1) {
-            r.error = QStringLiteral(
-                          "Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive "
-                          "entry that large back, so I cannot prove a generation and will not keep one I have not "
-                          "proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs "
-                          "and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one "
-                          "anyway if you would rather have the answer now.")
+            const char* const waiting =
+                "Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that "
+                "large back, so I cannot prove a generation and will not keep one I have not proved. I am due to "
+                "re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) "
+                "open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the "
+                "answer now.";
+            r.error = trCount(waiting, waiting, open)
                           .arg(JournalArchive::humanBytes(size))
                           .arg(open);
             lastProblem = r.error;
@@ -182,14 +185,15 @@ ArchiveResult JournalBackup::runNow(bool manual) {
     const QString fingerprint = bookFingerprint();
     if (!manual) {
         if (QSettings().value(QLatin1String(kLastFingerprint)).toString() == fingerprint && lastBackupUnixMs() > 0) {
-            r.error = QStringLiteral("The journal has not changed since the last backup.");
+            r.error = tr_("The journal has not changed since the last backup.");
             lastProblem.clear();
             return r;
         }
         const int open = openPositionCount();
         if (open >= 1 && standDowns <= 11) {
             ++standDowns;
-            r.error = QStringLiteral("Standing down while %1 position(s) are open — retrying shortly.").arg(open);
+            r.error = trCountArg("Standing down while %1 position(s) are open — retrying shortly.",
+                                 "Standing down while %1 position(s) are open — retrying shortly.", open);
             lastProblem.clear();
             retrySoon = true;
             return r;
@@ -233,11 +237,11 @@ ArchiveResult JournalBackup::runNow(bool manual) {
     if (r.entryTooLarge) {
         stoppedAtBytes = databaseBytes();
         stoppedAtMs = nowMs();
-        r.error = QStringLiteral("Automatic backups have STOPPED: your journal is %1 and this build cannot read an "
-                                 "archive entry that large back, so a generation cannot be verified, and I will not "
-                                 "keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one "
-                                 "on demand, any generation that proves turns automatic backups back on, and left alone "
-                                 "I try again in a day and again next launch.")
+        r.error = tr_("Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry "
+                      "that large back, so a generation cannot be verified, and I will not keep a backup I have not "
+                      "proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that "
+                      "proves turns automatic backups back on, and left alone I try again in a day and again next "
+                      "launch.")
                       .arg(JournalArchive::humanBytes(stoppedAtBytes));
         logFormatted(LogLevel::Warn,
                      "Journal backup STOPPED — journal.db is {} bytes, past this build's archive read ceiling; "

@@ -618,7 +618,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     if (parsed.filtered > 0)
         parts << trCountArg("%1 non-fill row filtered", "%1 non-fill rows filtered", parsed.filtered);
     if (dropped > 0)
-        parts << tr_("%1 already imported — skipped").arg(dropped);
+        parts << trCountArg("%1 already imported — skipped", "%1 already imported — skipped", dropped);
     if (n - dropped > 0 && sim.roundTrips == 0)
         parts << tr_("→ 0 round trips ⚠ (nothing will show)");
     else

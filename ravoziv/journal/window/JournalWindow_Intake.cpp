@@ -373,7 +373,7 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
     const QJsonArray levels = context.value(QLatin1String("levels")).toArray();
     if (!levels.isEmpty())
         lines << QStringLiteral("<b>%1</b> %2").arg(tr_("Levels").toHtmlEscaped(),
-                                                    tr_("%1 drawn").arg(levels.size()).toHtmlEscaped());
+                                                    trCountArg("%1 drawn", "%1 drawn", levels.size()).toHtmlEscaped());
     const QJsonObject chart = context.value(QLatin1String("chart")).toObject();
     if (!chart.isEmpty())
         lines << QStringLiteral("<span style='color:#70777f'>%1</span>")

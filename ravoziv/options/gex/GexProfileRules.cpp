@@ -2,6 +2,7 @@
 #include "options/gex/GexProfileRules.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
 
@@ -140,7 +141,11 @@ RvThrottle readThrottle(QList<RvSample>& samples, int64_t nowMs, const GexSummar
     r.samples = samples.size();
     r.spanMs = samples.size() >= 2 ? samples.last().timeMs - samples.first().timeMs : 0;
     if (r.samples < 120) {
-        r.note = tr_("%1 of %2 price samples in %3m").arg(r.samples).arg(120).arg(15);
+        // The noun agrees with the window's size, the part it holds stays a figure.
+        r.note = trCount("%1 of %2 price samples in %3m", "%1 of %2 price samples in %3m", 120)
+                     .arg(r.samples)
+                     .arg(120)
+                     .arg(15);
         return r;
     }
     if (r.spanMs < 600000) {

@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -41,6 +42,13 @@ QColor ratioColour(double v) {
 }
 
 QString dollars(double v) { return numtext::asprintf("%s$%.0f", v < 0 ? "-" : "", std::fabs(v)); }
+
+// The average hold with one decimal in the form the language gives that number ("1,5 barre");
+// a form that says a whole count in words ("شمعتان") keeps no place for it.
+QString heldBars(double bars) {
+    const QString form = trCountDecimal("%1 bar", "%1 bars", bars, 1);
+    return form.contains(QLatin1String("%1")) ? form.arg(numtext::asprintf("%.1f", bars)) : form;
+}
 
 } // namespace
 
@@ -95,7 +103,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         status = QStringLiteral("FAILED");
         statusColour = kError;
     } else if (hasResult) {
-        status = QStringLiteral("RAN %1 AGO").arg(backtests::elapsedText(fixedOrWallNowMs() - result.ranAtMs));
+        status = tr_("RAN %1 AGO").arg(backtests::elapsedText(fixedOrWallNowMs() - result.ranAtMs));
     } else {
         status = QStringLiteral("NO RUN");
     }
@@ -168,7 +176,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
          stats ? kLong : kTextMuted},
         {"Avg Loss", stats ? numtext::asprintf("-$%.2f", std::fabs(r.avgLoss)) : QStringLiteral("-"),
          stats ? kShort : kTextMuted},
-        {"Avg Hold", stats ? numtext::asprintf("%.1f bars", r.avgBarsHeld) : QStringLiteral("-"),
+        {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"),
          stats ? kTextPrimary : kTextMuted},
     };
     int y = r0;
@@ -207,8 +215,9 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         }
     }
 
-    dense::legendFooter(p, QRect(0, 0, W, H), QStringLiteral("real run - %1 %2").arg(r.symbol, r.timeframe).trimmed(),
-                        {{QStringLiteral("good/gain"), kLong}, {QStringLiteral("bad/loss"), kShort}}, false);
+    // The note carries the run's symbol, so it is looked up before the symbol goes in.
+    dense::legendFooter(p, QRect(0, 0, W, H), tr_("real run - %1 %2").arg(r.symbol, r.timeframe).trimmed(),
+                        {{tr_("good/gain"), kLong}, {tr_("bad/loss"), kShort}}, true);
     p.restore();
 }
 

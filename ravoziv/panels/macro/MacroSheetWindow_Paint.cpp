@@ -207,11 +207,11 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                            : tr_("NO VINTAGE");
         bool flagged = false;
         if (overdueCount >= 1) {
-            m_statusText += QStringLiteral(" \u00b7 ") + tr_("%1 OVERDUE").arg(overdueCount);
+            m_statusText += QStringLiteral(" \u00b7 ") + trCountArg("%1 OVERDUE", "%1 OVERDUE", overdueCount);
             flagged = true;
         }
         if (m_failedCount > 0) {
-            m_statusText += QStringLiteral(" \u00b7 ") + tr_("%1 DOWN").arg(m_failedCount);
+            m_statusText += QStringLiteral(" \u00b7 ") + trCountArg("%1 DOWN", "%1 DOWN", m_failedCount);
             flagged = true;
         }
         led = flagged ? kLedReconnecting : kLedLive;
@@ -562,7 +562,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         if (ranged > 0)
             detail += QStringLiteral("  \u00b7  ") +
-                      tr_("%1 of %2 sitting at a %3 extreme")
+                      trCount("%1 of %2 sitting at a %3 extreme", "%1 of %2 sitting at a %3 extreme", extreme)
                           .arg(extreme)
                           .arg(ranged)
                           .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : m_commonRangeLabel);

@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/kit/FeedStatus.h"
@@ -107,7 +108,7 @@ void RegShoWindow::paintSection(QPainter& p, int y0, int limit, int W, const QCo
         if (y > limit - 17) {
             p.setFont(wire::font(base, 8, QFont::Normal));
             p.setPen(kTextMuted);
-            p.drawText(span(10, y, W - 11, y + 13), left, tr_("+%1 more\u2026").arg(items.size() - i));
+            p.drawText(span(10, y, W - 11, y + 13), left, trCountArg("+%1 more\u2026", "+%1 more\u2026", items.size() - i));
             break;
         }
         const Item& item = items.at(i);

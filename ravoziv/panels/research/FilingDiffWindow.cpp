@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -224,7 +225,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
         const int y = Y + 15 * shown;
         p.setPen(kTextMuted);
         p.drawText(filings::span(26, y, W - 13, y + 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 more").arg(m_rows.size() - shown));
+                   trCountArg("+%1 more", "+%1 more", m_rows.size() - shown));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -414,7 +415,7 @@ void ScannerWindow::evaluateHits(bool live) {
         if (row && rowMatchesAll(conditions, *row))
             matches.insert(row->symbol);
     }
-    m_hitLabel->setText(tr_("%1 HIT").arg(matches.size()));
+    m_hitLabel->setText(trCountArg("%1 HIT", "%1 HIT", matches.size()));
     QPalette pal = m_hitLabel->palette();
     pal.setColor(QPalette::WindowText, matches.isEmpty() ? kTextDimmed : kAccent);
     m_hitLabel->setPalette(pal);

@@ -88,7 +88,11 @@ MacroBrief macroBrief(const WorldMapData& d) {
             .arg(QString::number(d.quakes.size()), briefFixed(largest, 1),
                  nearFabs >= 1 ? QStringLiteral(" \u00B7 ") + tr_("%1 near fabs").arg(nearFabs) : QString());
     const QString storms =
-        d.storms.empty() ? tr_("quiet") : tr_("%1 active \u00B7 max cat %2").arg(d.storms.size()).arg(topCategory);
+        d.storms.empty()
+            ? tr_("quiet")
+            : trCount("%1 active \u00B7 max cat %2", "%1 active \u00B7 max cat %2", qint64(d.storms.size()))
+                  .arg(d.storms.size())
+                  .arg(topCategory);
     QString positioning;
     for (size_t i = 0; i < std::min<size_t>(3, cot.size()); ++i)
         positioning += QStringLiteral("%1 %2%3%  ")

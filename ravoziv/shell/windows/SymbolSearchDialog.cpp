@@ -127,9 +127,12 @@ void SymbolSearchDialog::refilter() {
     const QStringList hits = searchSymbols(text);
     setItems(hits);
     if (remoteSymbolCount() == 0)
-        m_status->setText(tr_("%1 of %2 match").arg(hits.size()).arg(symbolUniverse().size()));
+        m_status->setText(trCount("%1 of %2 match", "%1 of %2 match", hits.size())
+                              .arg(hits.size())
+                              .arg(symbolUniverse().size()));
     else
-        m_status->setText(tr_("%1 match · futures, FX, crypto + listed companies").arg(hits.size()));
+        m_status->setText(trCountArg("%1 match · futures, FX, crypto + listed companies",
+                                     "%1 match · futures, FX, crypto + listed companies", hits.size()));
 }
 
 void SymbolSearchDialog::queryRemote(const QString& text) {

@@ -40,6 +40,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "studies/StudyManager.h"
@@ -678,9 +679,9 @@ TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
     ASSERT_NE(dock, nullptr);
     auto* tree = qobject_cast<ObjectTreeWindow*>(dock->widget());
     ASSERT_NE(tree, nullptr);
-    chart->clearStudies();
-    const quint64 ema = chart->addStudy(QStringLiteral("ema"));
-    const quint64 rsi = chart->addStudy(QStringLiteral("rsi"));
+    chart->studies().clearStudies();
+    const quint64 ema = chart->studies().addStudy(QStringLiteral("ema"));
+    const quint64 rsi = chart->studies().addStudy(QStringLiteral("rsi"));
     ASSERT_NE(ema, 0u);
     ASSERT_NE(rsi, 0u);
     tree->refreshAll();
@@ -699,7 +700,7 @@ TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
 
     // The settings: the dialog is modal over the tree and edits the instance of the row.
     const auto periodOf = [chart](quint64 id) {
-        for (const studies::InputRow& row : chart->studyInputs(id))
+        for (const studies::InputRow& row : chart->studies().studyInputs(id))
             if (row.spec.key == "period")
                 return row.value.intValue;
         return std::int64_t(-1);
@@ -733,10 +734,10 @@ TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
 
     // Removal: other columns do nothing, × takes the study off the chart and the row away.
     tree->onItemClicked(rowOf(rsi), 0);
-    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(chart->studies().studyCount(), 2);
     tree->onItemClicked(rowOf(rsi), 2);
-    EXPECT_EQ(chart->studyCount(), 1);
-    const auto left = chart->activeStudies();
+    EXPECT_EQ(chart->studies().studyCount(), 1);
+    const auto left = chart->studies().activeStudies();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().second, ema);
     EXPECT_EQ(rowOf(rsi), nullptr);

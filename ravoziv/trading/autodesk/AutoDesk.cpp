@@ -49,6 +49,13 @@ int64_t AutoDesk::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(
 
 void AutoDesk::say(const QString& text) { emit logLine(text); }
 
+QString AutoDesk::spokenBracket(double target, double stop, double tick) {
+    return QStringLiteral("Target — %1. Stop — %2.")
+        .arg(SquawkEngine::spokenPrice(target, tick), SquawkEngine::spokenPrice(stop, tick));
+}
+
+QString AutoDesk::spokenArmed() { return QStringLiteral("I've got your levels. I'll call the crosses."); }
+
 void AutoDesk::reloadSettings() {
     DeskConfig rules = DeskConfig::defaults();
     QSettings settings;
@@ -304,8 +311,7 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
         say(QStringLiteral("Filled: %1 %2 %3 at %4, %5 · target %6 · stop %7.")
                 .arg(t.isLong ? QStringLiteral("long") : QStringLiteral("short"), QString::number(t.qty),
                      core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
-        emit speak(QStringLiteral("Target — %1. Stop — %2.")
-                       .arg(SquawkEngine::spokenPrice(target, tick), SquawkEngine::spokenPrice(stop, tick)));
+        emit speak(spokenBracket(target, stop, tick));
     } else {
         const int64_t exitAt = timeMs != 0 ? timeMs : 1;
         for (qsizetype i = core.trades.size() - 1; i >= 0; --i) {
@@ -466,7 +472,7 @@ void AutoDesk::setArmed(bool on) {
             sessions << QStringLiteral("%1 %2–%3").arg(s.id, desk::hhmm(s.from), desk::hhmm(s.to));
         say(QStringLiteral("Desk armed — paper, %1 contract: %2.")
                 .arg(QString::number(core.config.qty), sessions.join(QStringLiteral(", "))));
-        emit speak(QStringLiteral("I've got your levels. I'll call the crosses."));
+        emit speak(spokenArmed());
     }
     persist();
     exportDirty = true;

@@ -42,6 +42,11 @@ public:
     explicit AutoDesk(QObject* parent = nullptr, const AutoDeskHooks& hooks = {});
     ~AutoDesk() override;
 
+    // The lines the desk speaks, in English for the squawk to say in the desk's language: the
+    // bracket of a new trade at its prices, and the word that it is armed.
+    static QString spokenBracket(double target, double stop, double tick);
+    static QString spokenArmed();
+
     int diskTradeCount = -1;
     bool allowEmptyWrite = false;
     AutoDeskCore core;

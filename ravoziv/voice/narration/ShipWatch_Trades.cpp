@@ -79,8 +79,11 @@ QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint6
         *sideIt = s;
         if (now - st.lastCrossMs.value(l.label, 0) >= 90000) {
             st.lastCrossMs.insert(l.label, now);
+            // The level named inside the sentence takes the case the sentence needs ("über den
+            // Gamma-Flip"); the panels' caption of the same level keeps its own row.
             return tr_(s > 0 ? "%1 crossed above %2." : "%1 crossed below %2.")
-                .arg(tr_(SquawkEngine::spokenSymbol(symbol)), tr_(l.label));
+                .arg(tr_(SquawkEngine::spokenSymbol(symbol)),
+                     trSense(l.label, l.label + QStringLiteral(" (a level the voice names)")));
         }
     }
     return QString();

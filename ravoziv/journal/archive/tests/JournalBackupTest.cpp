@@ -1,10 +1,12 @@
 // Automatic backups on an injected clock over a real journal: the first delay after a start,
 // generations only when the book changed, stand-downs while a position is open, pruning by
 // count, age and size (the newest and the safety copies never), the listing, the STOPPED latch
-// with its re-test after a day, and the moments a snapshot must wait for.
+// with its re-test after a day, the moments a snapshot must wait for, and the reasons told in the
+// desk's language.
 #include <gtest/gtest.h>
 
 #include "ArchiveTestKit.h"
+#include "core/Translation.h"
 #include "journal/archive/JournalBackup.h"
 
 #include <QDateTime>
@@ -269,4 +271,56 @@ TEST(JournalBackup, MomentsASnapshotMustWaitFor) {
     w.backup.running = false;
     EXPECT_TRUE(w.backup.runNow(false).ok);
     EXPECT_TRUE(w.backup.bookFingerprint().startsWith(QStringLiteral("t2|d")));
+}
+
+// The reasons the backup card shows are the desk's language, each count in its own form; only
+// what goes into the file (its kind, its name) stays as written.
+TEST(JournalBackup, TellsWhyItWaitsInTheDesksLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    BackupWorld w;
+    w.roundTrip("ESM26", 5000, 5010);
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        JournalTransaction tx(*w.db);
+        EXPECT_EQ(w.backup.runNow(true).error,
+                  QStringLiteral("Warte auf einen sicheren Moment — ein Schreibvorgang im Journal läuft noch."));
+    }
+    w.store->failCloseWritesForTest() = true;
+    w.roundTrip("NQM26", 18000, 18010);
+    w.roundTrip("NQM26", 18010, 18020);
+    w.store->failCloseWritesForTest() = false;
+    const struct {
+        const char* code;
+        const char* reason;
+    } pending[] = {
+        {"de", "2 gerade geschlossene Trades haben die Datenbank noch nicht erreicht"},
+        {"ar", "صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد"},
+        {"fr", "2 trades tout juste clôturés n'ont pas encore atteint la base de données"},
+        {"ja", "決済直後のトレード 2 件がまだデータベースに書き込まれていません"},
+    };
+    for (const auto& c : pending) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(w.backup.unsafeReason(), QString::fromUtf8(c.reason)) << c.code;
+    }
+    w.store->retryPendingCloseWrites();
+    w.fill("CLM26", "BUY", 1, 70, w.t += 60000);
+    ASSERT_EQ(w.backup.openPositionCount(), 1);
+    const struct {
+        const char* code;
+        const char* standDown;
+    } open[] = {
+        {"fr", "En retrait tant que 1 position est ouverte — nouvel essai sous peu."},
+        {"de", "Pausiert, solange 1 Position offen ist — neuer Versuch in Kürze."},
+        {"ar", "في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا."},
+    };
+    for (const auto& c : open) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(w.backup.runNow(false).error, QString::fromUtf8(c.standDown)) << c.code;
+    }
+    setCurrentLocale(QStringLiteral("es"));
+    w.backup.running = true;
+    EXPECT_EQ(w.backup.runNow(true).error, QStringLiteral("Ya hay una copia de seguridad en curso."));
+    w.backup.running = false;
 }

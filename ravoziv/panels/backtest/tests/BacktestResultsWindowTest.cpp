@@ -1,13 +1,16 @@
 // The result bus and the results view: a held result beats a running one, the failure and
 // running notes, "RAN %1 AGO" at its edges on a pinned clock, the header's net figure, the tile
-// and row colour thresholds, a short panel dropping rows and then the curve, the symbol bus, and
-// both themes by pixels.
+// and row colour thresholds, the captions in the desk's language, a short panel dropping rows and
+// then the curve, the symbol bus, and both themes by pixels.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/backtest/BacktestResultBus.h"
 #include "panels/backtest/BacktestResultsWindow.h"
 #include "panels/backtest/BacktestStatsPanel.h"
@@ -228,6 +231,43 @@ TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
 
 // Shrinking the panel drops the equity section before any trade-quality row, then rows from
 // the bottom; it never draws a row that does not fit.
+// Every caption of a held run in the desk's language, the average hold in the form its number
+// takes, and the note with the run's symbol put into its translation.
+TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
+    PinnedClock clock;
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    BacktestStatsPanel panel;
+    BacktestRunSnapshot s = sampleRun();
+    s.ranAtMs = kNow - 120000;
+    struct Case {
+        const char* code;
+        double held;
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {
+        {"de", 3.5,
+         {"VOR 2m GELAUFEN", "GESAMTREND.", "PROFITFAKT.", "Anfangskapital", "Endkapital", "Ø Haltedauer", "3.5 Bars",
+          "echter Lauf - ES 15m", "gut/Gewinn", "schlecht/Verlust"}},
+        {"fr", 1.5, {"EXÉCUTÉ IL Y A 2m", "REND. TOTAL", "Capital final", "Durée moy.", "1.5 barre", "mauvais/perte"}},
+        {"ja", 3.5, {"バックテスト", "2m 前に実行", "ソルティノ", "カルマー", "最終資産", "3.5 本"}},
+        {"ar", 2.0, {"سورتينو", "كالمار", "معامل الربح", "رأس المال النهائي", "شمعتان", "تشغيل حقيقي - "}},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        s.avgBarsHeld = c.held;
+        panel.showResult(s);
+        const RecordedTexts t = textsOf(panel, 900, 520);
+        for (const char* text : c.shown)
+            EXPECT_TRUE(t.says(QString::fromUtf8(text))) << c.code << " " << text << "\n"
+                                                          << t.all().join('|').toStdString();
+        for (const char* english : {"SORTINO", "CALMAR", "Final Equity", "Avg Hold", "good/gain"})
+            if (QLatin1String(c.code) != QLatin1String("de") && QLatin1String(c.code) != QLatin1String("fr"))
+                EXPECT_FALSE(t.contains(QString::fromLatin1(english))) << c.code << " " << english;
+    }
+}
+
 TEST(BacktestResultsWindow, AShortPanelDropsRowsThenTheCurve) {
     PinnedClock clock;
     BacktestStatsPanel panel;

@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "core/MessageLog.h"
@@ -317,11 +318,11 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
              confirms << title;
              return true;
          }});
-    chart->addStudy(QStringLiteral("rsi"));
+    chart->studies().addStudy(QStringLiteral("rsi"));
     CommandRegistry::instance().exec(QStringLiteral("chart.studies.exportTemplate"));
     ASSERT_TRUE(QFileInfo(sandbox.path("rsi.json")).isFile()) << alerts.join('\n').toStdString();
-    chart->addStudy(QStringLiteral("ema"));
-    const QByteArray before = chart->serializeStudies();
+    chart->studies().addStudy(QStringLiteral("ema"));
+    const QByteArray before = chart->studies().serializeStudies();
 
     // Each is refused from what the path names, before a byte is read: a link to an endless
     // device, a pipe nobody writes to (either would hold the window for ever) and a file far
@@ -346,7 +347,7 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
             << alerts[0].toStdString();
         EXPECT_TRUE(alerts[0].contains(row.reason)) << alerts[0].toStdString();
         EXPECT_TRUE(confirms.isEmpty()) << "nothing is offered from a refused file";
-        EXPECT_EQ(chart->serializeStudies(), before);
+        EXPECT_EQ(chart->studies().serializeStudies(), before);
     }
 
     // A missing file keeps the plain message; the template the chart wrote imports.
@@ -359,8 +360,8 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
     CommandRegistry::instance().exec(QStringLiteral("chart.studies.importTemplate"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
     EXPECT_EQ(confirms, QStringList{QStringLiteral("Import Study Template")});
-    ASSERT_EQ(chart->studyManager()->instances.size(), 1u);
-    EXPECT_EQ(QString::fromUtf8(chart->studyManager()->instances[0].study->typeId()), QStringLiteral("rsi"));
+    ASSERT_EQ(chart->studies().studyManager()->instances.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(chart->studies().studyManager()->instances[0].study->typeId()), QStringLiteral("rsi"));
     EXPECT_EQ(acToasts(QStringLiteral("Study template imported — rsi.json")), 1);
 }
 

@@ -13,6 +13,8 @@
 #include "SquawkKit.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
+#include "journal/analytics/MirrorRead.h"
+#include "trading/autodesk/AutoDesk.h"
 #include "voice/BootVoice.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
@@ -97,6 +99,35 @@ TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     const QString imbalance = watch.feedImbalancePure(QStringLiteral("ES"), narrationcheck::fixtureBook(60, 10, false), 1000);
     EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
               QString::fromUtf8("Der S und P, Bids überwiegen Offers, sechs zu eins."));
+}
+
+// A level the narrator names inside its sentence takes the article the sentence needs, while the
+// panels' caption of the same level stays as the interface shows it.
+TEST(SpokenTemplates, ACrossedLevelIsNamedWithTheArticleItsSentenceNeeds) {
+    SquawkRig rig;
+    DeskLocale de("de");
+    const QString es = QStringLiteral("ES");
+    struct Case {
+        const char* label;
+        bool up;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the gamma flip", true, "ist über den Gamma-Flip gestiegen."},
+        {"the gamma flip", false, "ist unter den Gamma-Flip gefallen."},
+        {"the call wall", true, "ist über die Call Wall gestiegen."},
+        {"the volatility trigger", false, "ist unter den Vola-Trigger gefallen."},
+    };
+    for (const Case& c : cases) {
+        ShipWatch w;
+        w.setTrackedLevels(es, {TrackedLevel{5000, QString::fromLatin1(c.label)}});
+        w.feedLevelCrossPure(es, c.up ? 4990 : 5010, 0);
+        const QString line = w.feedLevelCrossPure(es, c.up ? 5010 : 4990, 100000);
+        EXPECT_TRUE(line.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << line.toStdString();
+        const QString said = say(rig, [&](SquawkEngine& s) { s.announceShipWatch("level", "ES", line, SquawkEngine::P1); });
+        EXPECT_TRUE(said.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << said.toStdString();
+    }
+    EXPECT_EQ(tr_("the gamma flip"), QStringLiteral("Gamma-Flip")) << "the caption keeps its row";
 }
 
 TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
@@ -473,10 +504,30 @@ const char* const kPersonaLines[] = {
 
 } // namespace
 
+namespace {
+
+// What the auto desk says as it arms and as a trade's bracket goes in (on an index and a crude
+// tick), and the journal debrief's line for a green, a flat and a red day: both hand their English
+// line to the squawk to say.
+QStringList deskAndDebriefLines() {
+    QStringList out{AutoDesk::spokenArmed(), AutoDesk::spokenBracket(6055.25, 6041.5, 0.25),
+                    AutoDesk::spokenBracket(6510, 6497.75, 0.25), AutoDesk::spokenBracket(75.62, 75.1, 0.01)};
+    for (const double net : {240.0, 0.0, -80.0}) {
+        SessionDebrief day;
+        day.trades = 3;
+        day.net = net;
+        out << debriefSpokenLine(day).text;
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
     // Every call-out kind on the markets a desk trades, the narrator's detectors, the tape, the
-    // co-pilot's answers and the persona's lines, per desk language, with the terminal's record
-    // of lookups that found no row. A line the voice can say without its row fails here, named.
+    // co-pilot's answers, the auto desk's and the journal debrief's lines and the persona's lines,
+    // per desk language, with the terminal's record of lookups that found no row. A line the
+    // voice can say without its row fails here, named.
     using S = SquawkEngine;
     std::vector<std::function<void(S&)>> callOuts;
     for (const char* root : {"ES", "MESZ5", "NQ", "RTY", "YM", "CL", "GC", "SI", "NG", "HG", "ZB", "ZN", "6E", "6J",
@@ -524,7 +575,7 @@ TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
             EXPECT_FALSE(line.isEmpty()) << code << ": a detector of the table said nothing";
             said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
         }
-        QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies();
+        QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies() + deskAndDebriefLines();
         for (const char* line : kPersonaLines)
             spokenByPersona << QString::fromUtf8(line);
         for (const QString& line : spokenByPersona)

@@ -1,12 +1,15 @@
 // The chart's studies: the list it owns, the operations that change it, the layout of the
-// sub-panes, and the computation. A change submits a job to the build pool with copies of the
-// bars and the configuration; a result is applied only while it is the newest job and neither
-// the bars nor the configuration changed since it was submitted. The frame-time pass computes
-// on the GUI thread only when nothing is in flight and the outputs are out of date.
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+// sub-panes and the drag of their dividers, and the computation. A change submits a job to the
+// build pool with copies of the bars and the configuration; a result is applied only while it is
+// the newest job and neither the bars nor the configuration changed since it was submitted. The
+// frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
+// out of date.
+#include "chart/ChartCanvasV3Studies.h"
 
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
 #include "core/Translation.h"
 #include "data/WorkspaceBuildService.h"
@@ -93,25 +96,31 @@ std::shared_ptr<void> studyRunJob(StudyJobInput in) {
 
 // ---------------------------------------------------------------- list operations
 
-void ChartCanvasV3::ensureStudyManager() {
+ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {}
+
+ChartCanvasV3::Studies::~Studies() = default;
+
+bool ChartCanvasV3::Studies::any() const { return m_studyManager && !m_studyManager->instances.empty(); }
+
+void ChartCanvasV3::Studies::ensureStudyManager() {
     if (!m_studyManager)
         m_studyManager = std::make_unique<studies::StudyManager>();
 }
 
-void ChartCanvasV3::noteStudiesChanged() {
-    ++m_dataGeneration;
+void ChartCanvasV3::Studies::noteStudiesChanged() {
+    ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
-    invalidateLayer();
+    m_chart.invalidateLayer();
     rebuildStudiesAsync();
 }
 
-uint64_t ChartCanvasV3::addStudy(const QString& typeId) {
+uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     ensureStudyManager();
     const uint64_t id = m_studyManager->add(typeId.toStdString());
     if (id == 0)
         return 0;
     if (ChartOptionsChain::servesStudy(typeId.toUtf8().constData()))
-        m_optionsChain->consumerAdded();
+        m_chart.m_optionsChain->consumerAdded();
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
@@ -121,20 +130,20 @@ uint64_t ChartCanvasV3::addStudy(const QString& typeId) {
     return id;
 }
 
-void ChartCanvasV3::removeStudy(uint64_t id) {
+void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     if (!m_studyManager)
         return;
     QString type;
     if (const studies::StudyInstance* inst = m_studyManager->find(id); inst && inst->study)
         type = QString::fromUtf8(inst->study->typeId());
     m_studyManager->remove(id);
-    m_optionsChain->consumerRemoved();
+    m_chart.m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
-        emit studyRemoved(type);
+        emit m_chart.studyRemoved(type);
 }
 
-bool ChartCanvasV3::hasStudyType(const QString& typeId) const {
+bool ChartCanvasV3::Studies::hasStudyType(const QString& typeId) const {
     if (!m_studyManager)
         return false;
     const std::string t = typeId.toStdString();
@@ -144,7 +153,7 @@ bool ChartCanvasV3::hasStudyType(const QString& typeId) const {
     return false;
 }
 
-uint64_t ChartCanvasV3::reloadStudyType(const QString& typeId) {
+uint64_t ChartCanvasV3::Studies::reloadStudyType(const QString& typeId) {
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
     const std::string t = typeId.toStdString();
@@ -183,7 +192,7 @@ uint64_t ChartCanvasV3::reloadStudyType(const QString& typeId) {
     return last;
 }
 
-void ChartCanvasV3::moveSubpane(uint64_t id, int delta) {
+void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
     if (delta == 0 || !m_studyManager)
         return;
     std::vector<studies::StudyInstance*> panes;
@@ -218,12 +227,12 @@ void ChartCanvasV3::moveSubpane(uint64_t id, int delta) {
     for (size_t i = 0; i < panes.size(); ++i)
         panes[i]->pane = int32_t(i);
     ++m_studyConfigGeneration;
-    invalidateLayer();
-    update();
+    m_chart.invalidateLayer();
+    m_chart.update();
 }
 
-int ChartCanvasV3::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_plotLeft || x > m_plotLeft + m_plotWidth)
+int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
+    if (m_studyPanes.empty() || x < m_chart.m_plotLeft || x > m_chart.m_plotLeft + m_chart.m_plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;
@@ -233,17 +242,17 @@ int ChartCanvasV3::subpaneDividerAt(float x, float y) const {
     return -1;
 }
 
-void ChartCanvasV3::clearStudies() {
+void ChartCanvasV3::Studies::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
-    m_optionsChain->consumersCleared();
-    ++m_dataGeneration;
+    m_chart.m_optionsChain->consumersCleared();
+    ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
-    invalidateLayer();
+    m_chart.invalidateLayer();
 }
 
-void ChartCanvasV3::setStudyVisible(uint64_t id, bool visible) {
+void ChartCanvasV3::Studies::setStudyVisible(uint64_t id, bool visible) {
     if (!m_studyManager)
         return;
     studies::StudyInstance* inst = m_studyManager->find(id);
@@ -253,9 +262,9 @@ void ChartCanvasV3::setStudyVisible(uint64_t id, bool visible) {
     noteStudiesChanged();
 }
 
-int ChartCanvasV3::studyCount() const { return m_studyManager ? int(m_studyManager->instances.size()) : 0; }
+int ChartCanvasV3::Studies::studyCount() const { return m_studyManager ? int(m_studyManager->instances.size()) : 0; }
 
-QList<QPair<QString, quint64>> ChartCanvasV3::activeStudies() const {
+QList<QPair<QString, quint64>> ChartCanvasV3::Studies::activeStudies() const {
     QList<QPair<QString, quint64>> out;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -263,18 +272,18 @@ QList<QPair<QString, quint64>> ChartCanvasV3::activeStudies() const {
     return out;
 }
 
-std::vector<studies::InputRow> ChartCanvasV3::studyInputs(uint64_t id) const {
+std::vector<studies::InputRow> ChartCanvasV3::Studies::studyInputs(uint64_t id) const {
     return m_studyManager ? m_studyManager->inputRows(id) : std::vector<studies::InputRow>{};
 }
 
-void ChartCanvasV3::setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value) {
+void ChartCanvasV3::Studies::setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value) {
     if (!m_studyManager)
         return;
     m_studyManager->setInput(id, name, value);
     noteStudiesChanged();
 }
 
-studies::StudyBench ChartCanvasV3::studyBench() const {
+studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
     studies::StudyBench bench;
     if (m_studyManager)
         bench.config = m_studyManager->snapshotConfig();
@@ -293,17 +302,27 @@ studies::StudyBench ChartCanvasV3::studyBench() const {
         bench.levelPrices.push_back(std::move(levels));
         bench.priceUnits.push_back(inst && inst->output.target == 0);
     }
-    bench.tickSize = m_tickSize;
-    const SessionTemplate* tpl = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
+    bench.tickSize = m_chart.m_tickSize;
+    const SessionTemplate* tpl =
+        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
     bench.sessionHour = tpl ? tpl->sessionResetHour : 0;
-    bench.realBars = realFamily();
+    bench.realBars = m_chart.realFamily();
     return bench;
 }
 
 // ---------------------------------------------------------------- computation
 
-uint64_t ChartCanvasV3::computeStudyConfigHash() const {
-    const uint64_t f = (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0;
+uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.m_studyOutputsGeneration; }
+
+void ChartCanvasV3::Studies::noteWorkspaceApplied() {
+    const bool studiesPending = m_studiesJobId != 0;
+    m_studiesJobId = 0;
+    if ((studiesPending || m_chart.m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
+        rebuildStudiesAsync();
+}
+
+uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
+    const uint64_t f = (m_chart.m_candleStyle == HeikinAshi || m_chart.m_candleStyle == ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -357,25 +376,25 @@ studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i
 
 } // namespace
 
-void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
+void ChartCanvasV3::Studies::fillStudyBars(std::vector<studies::Bar>& out) const {
     out.clear();
-    const auto* r = rows();
-    const uint64_t n = rowCount();
+    const auto* r = m_chart.rows();
+    const uint64_t n = m_chart.rowCount();
     if (!r)
         return;
     out.resize(n);
-    const bool ha = !realFamily();
+    const bool ha = !m_chart.realFamily();
     for (uint64_t i = 0; i < n; ++i)
-        out[i] = studyBarAt(r, n, i, ha, m_formingBar);
+        out[i] = studyBarAt(r, n, i, ha, m_chart.m_formingBar);
 }
 
-uint64_t ChartCanvasV3::studyBarsKey() const {
+uint64_t ChartCanvasV3::Studies::studyBarsKey() const {
     uint64_t h = kStudyHashSeed;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * kStudyHashPrime; };
-    mix(m_workspaceGeneration);
-    mix(realFamily() ? 1 : 2);
-    mix(lastBarBucketIsCurrent() ? 3 : 4);
-    const FormingBar& f = m_formingBar;
+    mix(m_chart.m_workspaceGeneration);
+    mix(m_chart.realFamily() ? 1 : 2);
+    mix(m_chart.lastBarBucketIsCurrent() ? 3 : 4);
+    const FormingBar& f = m_chart.m_formingBar;
     mix(f.seeded ? 5 : 6);
     for (double v : {f.haOpen, f.haHigh, f.haLow, f.haClose, f.volume, f.buyVolume, f.sellVolume, f.realOpen,
                      f.realHigh, f.realLow, f.realClose})
@@ -385,20 +404,21 @@ uint64_t ChartCanvasV3::studyBarsKey() const {
     return h;
 }
 
-studies::BarSeries ChartCanvasV3::studySeriesOf(const std::vector<studies::Bar>& bars) const {
+studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studies::Bar>& bars) const {
     studies::BarSeries series;
     series.bars = bars.data();
     series.count = bars.size();
-    series.tickSize = m_tickSize;
-    series.lastBarClosed = !lastBarBucketIsCurrent();
-    const SessionTemplate* tpl = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
+    series.tickSize = m_chart.m_tickSize;
+    series.lastBarClosed = !m_chart.lastBarBucketIsCurrent();
+    const SessionTemplate* tpl =
+        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
     series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
-    series.intervalSec = int32_t(m_tfDurationMs / 1000);
+    series.intervalSec = int32_t(m_chart.m_tfDurationMs / 1000);
     return series;
 }
 
 // Whether the studies already hold the chart's bars or a live pass resumes over them.
-bool ChartCanvasV3::studiesResumeOverCurrentBars() {
+bool ChartCanvasV3::Studies::studiesResumeOverCurrentBars() {
     if (!m_studyManager || !m_studyBars.known())
         return false;
     fillStudyBars(m_studyBarBuffer);
@@ -407,20 +427,20 @@ bool ChartCanvasV3::studiesResumeOverCurrentBars() {
     return m_studyManager->canResume(series, d == ChartStudyBars::kUnchanged ? series.count : d);
 }
 
-void ChartCanvasV3::rebuildStudiesAsync() {
+void ChartCanvasV3::Studies::rebuildStudiesAsync() {
     if (!m_studyManager || m_studyManager->instances.empty()) {
-        m_studiesValidGeneration = m_dataGeneration;
+        m_studiesValidGeneration = m_chart.m_dataGeneration;
         return;
     }
     if (WorkspaceBuildService::instance().isInline())
         return; // the frame-time pass computes instead
-    if (!m_workspace)
+    if (!m_chart.m_workspace)
         return;
     StudyJobInput in;
     fillStudyBars(in.bars);
-    const uint64_t generation = m_workspaceGeneration;
+    const uint64_t generation = m_chart.m_workspaceGeneration;
     const uint64_t hash = computeStudyConfigHash();
-    in.symbol = m_symbol;
+    in.symbol = m_chart.m_symbol;
     in.config = m_studyManager->snapshotConfig();
     const studies::BarSeries series = studySeriesOf(in.bars);
     in.tick = series.tickSize;
@@ -433,38 +453,38 @@ void ChartCanvasV3::rebuildStudiesAsync() {
     m_studiesJobConfigHash = hash;
 }
 
-void ChartCanvasV3::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
+void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
     if (result && m_studyManager) {
         const uint64_t hash = computeStudyConfigHash();
         if (job != 0 && job == m_studiesJobId) {
             m_studiesJobId = 0;
-            if (m_workspaceGeneration == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
+            if (m_chart.m_workspaceGeneration == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
                 auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
                 if (snapshot->computedStudies && m_studyManager->adoptComputed(*snapshot->computedStudies)) {
                     m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
-                    m_studiesValidGeneration = m_dataGeneration;
-                    ++m_studyOutputsGeneration;
+                    m_studiesValidGeneration = m_chart.m_dataGeneration;
+                    ++m_chart.m_studyOutputsGeneration;
                     m_studiesCurrent = true;
-                    invalidateLayer();
+                    m_chart.invalidateLayer();
                 }
             }
         }
     } else if (job != 0 && job == m_studiesJobId) {
         m_studiesJobId = 0;
     }
-    markDirty();
+    m_chart.markDirty();
 }
 
 // The frame-time pass. While a job is in flight it waits for that job. Otherwise, when the
 // chart's bars moved since the studies last computed (a print folded into the forming bar, a
 // payload that revised it or closed it), the studies resume from the first changed bar; only
 // what cannot resume (an edited list, older history in front) computes in full here.
-void ChartCanvasV3::rebuildStudies() {
+void ChartCanvasV3::Studies::rebuildStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     if (m_studiesJobId != 0)
         return;
-    const bool outOfDate = m_dataGeneration != m_studiesValidGeneration;
+    const bool outOfDate = m_chart.m_dataGeneration != m_studiesValidGeneration;
     const uint64_t key = studyBarsKey();
     if (!outOfDate && m_studyBars.sameInputs(key))
         return;
@@ -472,37 +492,38 @@ void ChartCanvasV3::rebuildStudies() {
     // Everything the bars come from but the forming bar's prints: while it holds, the bars before
     // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
     uint64_t source = kStudyHashSeed;
-    for (const uint64_t v : {m_workspaceGeneration, uint64_t(realFamily() ? 1 : 2),
-                             uint64_t(lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_formingBar.seeded ? 5 : 6),
-                             uint64_t(m_formingBar.time), rowCount()})
+    for (const uint64_t v :
+         {m_chart.m_workspaceGeneration, uint64_t(m_chart.realFamily() ? 1 : 2),
+          uint64_t(m_chart.lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_chart.m_formingBar.seeded ? 5 : 6),
+          uint64_t(m_chart.m_formingBar.time), m_chart.rowCount()})
         source = (source ^ v) * kStudyHashPrime;
-    const uint64_t n = rowCount();
-    if (!outOfDate && rows() && m_studyBars.sameSource(source, n)) {
-        const studies::Bar newest = studyBarAt(rows(), n, n - 1, !realFamily(), m_formingBar);
-        m_studiesValidGeneration = m_dataGeneration;
+    const uint64_t n = m_chart.rowCount();
+    if (!outOfDate && m_chart.rows() && m_studyBars.sameSource(source, n)) {
+        const studies::Bar newest = studyBarAt(m_chart.rows(), n, n - 1, !m_chart.realFamily(), m_chart.m_formingBar);
+        m_studiesValidGeneration = m_chart.m_dataGeneration;
         if (sameStudyBar(newest, m_studyBars.bars().back()))
             return;
         m_studyBars.rememberNewest(newest);
         const studies::BarSeries series = studySeriesOf(m_studyBars.bars());
-        const studies::StudySymbolScope scope(m_symbol);
+        const studies::StudySymbolScope scope(m_chart.m_symbol);
         if (m_studyManager->canResume(series, n - 1)) {
             m_studyManager->computeLive(series, n - 1);
             return;
         }
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
-        ++m_framePacing->perf.studyCompute;
-        ++m_studyOutputsGeneration;
-        dropChartLayerCaches();
+        ++m_chart.m_framePacing->perf.studyCompute;
+        ++m_chart.m_studyOutputsGeneration;
+        m_chart.dropChartLayerCaches();
         return;
     }
     fillStudyBars(m_studyBarBuffer);
     const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
     const size_t first = m_studyBars.firstChange(m_studyBarBuffer, series.lastBarClosed);
-    const studies::StudySymbolScope scope(m_symbol);
+    const studies::StudySymbolScope scope(m_chart.m_symbol);
     if (m_studyBars.known() &&
         m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
-        m_studiesValidGeneration = m_dataGeneration;
+        m_studiesValidGeneration = m_chart.m_dataGeneration;
         if (first == ChartStudyBars::kUnchanged)
             return;
         m_studyManager->computeLive(series, first);
@@ -510,24 +531,24 @@ void ChartCanvasV3::rebuildStudies() {
         m_studyBars.rememberSource(source);
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
-            ++m_studyOutputsGeneration;
-            dropChartLayerCaches();
+            ++m_chart.m_studyOutputsGeneration;
+            m_chart.dropChartLayerCaches();
         }
         return;
     }
-    m_studiesValidGeneration = m_dataGeneration;
+    m_studiesValidGeneration = m_chart.m_dataGeneration;
     m_studyManager->computeAll(series, true);
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
-    ++m_framePacing->perf.studyCompute;
-    ++m_studyOutputsGeneration;
-    dropChartLayerCaches();
+    ++m_chart.m_framePacing->perf.studyCompute;
+    ++m_chart.m_studyOutputsGeneration;
+    m_chart.dropChartLayerCaches();
 }
 
 // ---------------------------------------------------------------- sub-pane layout
 
-void ChartCanvasV3::layoutStudyPanes(float& remaining) {
+void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
     m_studyPanes.clear();
     m_studyPaneHeight = 0;
     m_studyPanesTotal = 0;
@@ -583,7 +604,7 @@ void ChartCanvasV3::layoutStudyPanes(float& remaining) {
     for (float v : h)
         m_studyPanesTotal += v + kStudyPaneGap;
     remaining = R - m_studyPanesTotal;
-    float y = m_plotTop + remaining;
+    float y = m_chart.m_plotTop + remaining;
     for (int i = 0; i < k; ++i) {
         const float top = y + kStudyPaneGap;
         m_studyPanes.push_back({subs[size_t(i)]->id, top, h[size_t(i)]});
@@ -592,13 +613,13 @@ void ChartCanvasV3::layoutStudyPanes(float& remaining) {
 }
 
 namespace {
-QString foldingBoxKey(ChartCanvasV3::FoldingBox box) {
-    return box == ChartCanvasV3::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
-                                                        : QStringLiteral("chart/session_stats_collapsed");
+QString foldingBoxKey(ChartCanvasV3::Studies::FoldingBox box) {
+    return box == ChartCanvasV3::Studies::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
+                                                                 : QStringLiteral("chart/session_stats_collapsed");
 }
 } // namespace
 
-bool ChartCanvasV3::isBoxFolded(FoldingBox box) const {
+bool ChartCanvasV3::Studies::isBoxFolded(FoldingBox box) const {
     const int i = int(box);
     if (!m_boxFoldedLoaded[i]) {
         m_boxFolded[i] = QSettings().value(foldingBoxKey(box), false).toBool();
@@ -607,16 +628,16 @@ bool ChartCanvasV3::isBoxFolded(FoldingBox box) const {
     return m_boxFolded[i];
 }
 
-void ChartCanvasV3::setBoxFolded(FoldingBox box, bool folded) {
+void ChartCanvasV3::Studies::setBoxFolded(FoldingBox box, bool folded) {
     const int i = int(box);
     m_boxFolded[i] = folded;
     m_boxFoldedLoaded[i] = true;
     QSettings().setValue(foldingBoxKey(box), folded);
-    markDirty();
-    update();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
-bool ChartCanvasV3::isTrendPanelHidden() const {
+bool ChartCanvasV3::Studies::isTrendPanelHidden() const {
     if (!m_trendPanelHiddenLoaded) {
         m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
         m_trendPanelHiddenLoaded = true;
@@ -624,14 +645,29 @@ bool ChartCanvasV3::isTrendPanelHidden() const {
     return m_trendPanelHidden;
 }
 
-void ChartCanvasV3::setTrendPanelHidden(bool hidden) {
+void ChartCanvasV3::Studies::setTrendPanelHidden(bool hidden) {
     m_trendPanelHidden = hidden;
     m_trendPanelHiddenLoaded = true;
     QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), hidden);
-    markDirty();
+    m_chart.markDirty();
 }
 
-bool ChartCanvasV3::trendArchitectActive() {
+void ChartCanvasV3::Studies::toggleTrendPanel() {
+    m_trendPanelHidden = !m_trendPanelHidden;
+    m_trendPanelHiddenLoaded = true;
+    QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), m_trendPanelHidden);
+}
+
+void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF& title) {
+    m_trendPanelRect = rect;
+    m_boxTitle[int(FoldingBox::TrendTable)] = title;
+}
+
+QRectF ChartCanvasV3::Studies::boxTitleRect(FoldingBox box) const {
+    return box == FoldingBox::SessionStats ? m_chart.m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
+}
+
+bool ChartCanvasV3::Studies::trendArchitectActive() {
     if (isTrendPanelHidden() || !m_studyManager)
         return false;
     for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -642,24 +678,24 @@ bool ChartCanvasV3::trendArchitectActive() {
 
 // ---------------------------------------------------------------- saved forms
 
-QByteArray ChartCanvasV3::serializeStudies() const {
+QByteArray ChartCanvasV3::Studies::serializeStudies() const {
     return m_studyManager ? serializeStudyList(*m_studyManager) : QByteArrayLiteral("[]");
 }
 
-QByteArray ChartCanvasV3::exportStudyTemplate() const {
+QByteArray ChartCanvasV3::Studies::exportStudyTemplate() const {
     const QJsonArray list = QJsonDocument::fromJson(serializeStudies()).array();
     if (list.isEmpty())
         return {};
     QJsonObject root;
     root.insert(QStringLiteral("format"), QStringLiteral("quorvane.studies"));
     root.insert(QStringLiteral("version"), 1);
-    root.insert(QStringLiteral("symbol"), m_symbol);
-    root.insert(QStringLiteral("timeframe"), m_timeframe);
+    root.insert(QStringLiteral("symbol"), m_chart.m_symbol);
+    root.insert(QStringLiteral("timeframe"), m_chart.m_timeframe);
     root.insert(QStringLiteral("studies"), list);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool ChartCanvasV3::importStudyTemplate(const QByteArray& bytes, QString& error) {
+bool ChartCanvasV3::Studies::importStudyTemplate(const QByteArray& bytes, QString& error) {
     QJsonArray list;
     if (!readStudyTemplate(bytes, list, error))
         return false;
@@ -682,17 +718,136 @@ bool ChartCanvasV3::importStudyTemplate(const QByteArray& bytes, QString& error)
     return true;
 }
 
-void ChartCanvasV3::restoreStudies(const QByteArray& bytes) {
+void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
     if (bytes.isEmpty() || !QJsonDocument::fromJson(bytes).isArray())
         return;
     ensureStudyManager();
     restoreStudyList(*m_studyManager, bytes);
-    if (m_optionsChain->chainConsumerActive())
-        m_optionsChain->consumerAdded();
-    ++m_dataGeneration;
+    if (m_chart.m_optionsChain->chainConsumerActive())
+        m_chart.m_optionsChain->consumerAdded();
+    ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
-    invalidateLayer();
+    m_chart.invalidateLayer();
     rebuildStudiesAsync();
+}
+
+// ---------------------------------------------------------------- legends and dividers
+
+const std::vector<StudyLegendHit>& ChartCanvasV3::Studies::legendHits() const {
+    return m_chart.m_studyLegendLayer->legendHits();
+}
+
+const std::vector<StudyPaneCtrlHit>& ChartCanvasV3::Studies::paneCtrlHits() const {
+    return m_chart.m_studyLegendLayer->paneCtrlHits();
+}
+
+// A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that
+// comes back to where it started gives the weights back exactly.
+bool ChartCanvasV3::Studies::dividerPress(const QPoint& at) {
+    if (!m_studyManager)
+        return false;
+    const int index = subpaneDividerAt(float(at.x()), float(at.y()));
+    if (index < 0 || !(m_studyPaneHeight > 1))
+        return false;
+    m_dividerDragIndex = index;
+    m_dividerPressY = at.y();
+    m_dividerUnitHeight = m_studyPaneHeight;
+    m_dividerAreaHeight = m_studyPanesTotal;
+    m_dividerPaneIds.clear();
+    m_dividerPaneWeights.clear();
+    for (const StudyPane& pane : m_studyPanes) {
+        const studies::StudyInstance* inst = m_studyManager->find(pane.studyId);
+        m_dividerPaneIds.push_back(pane.studyId);
+        m_dividerPaneWeights.push_back(inst ? inst->paneWeight : 1.0);
+    }
+    m_dividerHover = false;
+    m_chart.setCursor(Qt::SizeVerCursor);
+    return true;
+}
+
+bool ChartCanvasV3::Studies::dividerMove(Qt::MouseButtons buttons, const QPoint& at) {
+    if (m_dividerDragIndex < 0)
+        return false;
+    if (!(buttons & Qt::LeftButton)) {
+        endDividerDrag();
+        return false;
+    }
+    const size_t n = m_dividerPaneIds.size();
+    if (!m_studyManager || !(m_dividerUnitHeight > 1) || n == 0)
+        return true;
+    const std::vector<double>& w = m_dividerPaneWeights;
+    std::vector<std::pair<size_t, double>> next;
+    const size_t k = size_t(m_dividerDragIndex);
+    if (k == 0) {
+        // Between the price pane and the first pane: all panes grow or shrink together.
+        const double a = std::max(double(m_dividerAreaHeight), 1.0);
+        const double ratio = std::clamp((a + double(m_dividerPressY - at.y())) / a, 0.1, 10.0);
+        for (size_t i = 0; i < n; ++i)
+            next.emplace_back(i, std::clamp(w[i] * ratio, kPaneWeightMin, kPaneWeightMax));
+    } else if (k < n) {
+        // Between two panes: what one gains the other gives, each kept within the weight bounds.
+        const double delta = double(at.y() - m_dividerPressY) / double(m_dividerUnitHeight);
+        const double lo = std::max(kPaneWeightMin - w[k - 1], w[k] - kPaneWeightMax);
+        const double hi = std::min(w[k] - kPaneWeightMin, kPaneWeightMax - w[k - 1]);
+        const double d = std::clamp(delta, std::min(lo, hi), std::max(lo, hi));
+        next.emplace_back(k - 1, w[k - 1] + d);
+        next.emplace_back(k, w[k] - d);
+    }
+    bool changed = false;
+    for (const auto& [i, weight] : next)
+        if (studies::StudyInstance* inst = m_studyManager->find(m_dividerPaneIds[i]);
+            inst && inst->paneWeight != weight) {
+            inst->paneWeight = weight;
+            changed = true;
+        }
+    if (changed)
+        ++m_studyConfigGeneration;
+    m_chart.invalidateLayer();
+    m_chart.repaint();
+    return true;
+}
+
+void ChartCanvasV3::Studies::endDividerDrag() {
+    m_dividerDragIndex = -1;
+    m_dividerPaneIds.clear();
+    m_dividerPaneWeights.clear();
+    m_chart.unsetCursor();
+}
+
+// A double click on a divider gives every pane its even share again.
+bool ChartCanvasV3::Studies::dividerDoubleClick(const QPoint& at) {
+    if (!m_studyManager || subpaneDividerAt(float(at.x()), float(at.y())) < 0)
+        return false;
+    bool changed = false;
+    for (const StudyPane& pane : m_studyPanes)
+        if (studies::StudyInstance* inst = m_studyManager->find(pane.studyId); inst && inst->paneWeight != 1.0) {
+            inst->paneWeight = 1.0;
+            changed = true;
+        }
+    if (changed) {
+        ++m_studyConfigGeneration;
+        m_chart.invalidateLayer();
+        m_chart.repaint();
+    }
+    return true;
+}
+
+void ChartCanvasV3::Studies::clearDividerHover() {
+    if (m_dividerHover) {
+        m_dividerHover = false;
+        m_chart.unsetCursor();
+    }
+}
+
+void ChartCanvasV3::Studies::dividerHoverAt(const QPoint& at) {
+    const bool on = subpaneDividerAt(float(at.x()), float(at.y())) >= 0;
+    if (on == m_dividerHover)
+        return;
+    m_dividerHover = on;
+    if (on)
+        m_chart.setCursor(Qt::SizeVerCursor);
+    else
+        m_chart.unsetCursor();
 }
 
 } // namespace quorvane

@@ -1,0 +1,502 @@
+// The chart's navigation gestures: the drags of the chart and its axes, the fling and the wheel's
+// zoom animation, and framing a time window or a calendar day. They only change view state and
+// ask for frames; the fling and the zoom animation are stepped by the frame preparation.
+#include "chart/ChartCanvasV3Navigation.h"
+
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+
+#include "core/DisplayClock.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/Timeframe.h"
+
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace quorvane {
+namespace {
+
+constexpr float kGestureLeft = 8.0f;
+constexpr int kGestureGutter = 64;
+constexpr int kGestureTimeBand = 22;
+constexpr double kFlingMin = 0.35;
+constexpr double kFlingMax = 220.0;
+
+double gestureMonotonicMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Scales a price range about its centre by 1 / factor; in log space (half-span capped at 30)
+// when the scale is logarithmic and the low is positive.
+void gestureScaleRange(double& lo, double& hi, double factor, bool logScale) {
+    const bool log = logScale && lo > 0;
+    double a = lo, b = hi;
+    if (log) {
+        a = std::log(std::max(a, 1e-12));
+        b = std::log(std::max(b, 1e-12));
+    }
+    const double c = (a + b) / 2;
+    double h = (b - a) / 2 / factor;
+    if (log)
+        h = std::min(h, 30.0);
+    a = c - h;
+    b = c + h;
+    lo = log ? std::exp(a) : a;
+    hi = log ? std::exp(b) : b;
+}
+
+// The display zone's offset from UTC at `utcSeconds`.
+long gestureDisplayOffsetSec(long utcSeconds) {
+    std::tm tm{};
+    displayTm(utcSeconds, &tm);
+    return long(timegm(&tm)) - utcSeconds;
+}
+
+} // namespace
+
+ChartCanvasV3::Navigation::Navigation(ChartCanvasV3& chart) : m_chart(chart) {}
+
+// ---------------------------------------------------------------- state
+
+bool ChartCanvasV3::Navigation::motionGesture() const {
+    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
+}
+
+bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.m_framePacing->interacting; }
+
+QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.m_mouse; }
+
+float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.m_priceZoom; }
+
+double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.m_priceRangeLo; }
+
+double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.m_priceRangeHi; }
+
+// ---------------------------------------------------------------- helpers
+
+void ChartCanvasV3::Navigation::stopKinetic() {
+    m_kineticActive = false;
+    m_kineticVelocity = 0;
+    m_kineticSampleValid = false;
+    m_zoomAnimActive = false;
+}
+
+// A fitted view becomes an explicit one with the slot width it had, so a drag or a key scrolls
+// from what is on screen.
+void ChartCanvasV3::Navigation::freezeFit() {
+    const uint64_t count = m_chart.rowCount();
+    Viewport& vp = m_chart.m_viewport;
+    if (count == 0 || vp.barWidth > 0)
+        return;
+    const uint64_t want = vp.visibleBars == 0 ? 120 : vp.visibleBars;
+    vp.visibleBars = std::max<uint64_t>(1, std::min(count, want));
+    vp.first = count > vp.visibleBars ? count - vp.visibleBars : 0;
+    vp.frac = 0;
+    vp.barWidth = float(m_chart.width() - 72) / float(vp.visibleBars);
+}
+
+void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
+    ChartCanvasV3& c = m_chart;
+    m_panActive = true;
+    m_pressPos = at;
+    m_verticalPanActive = false;
+    m_panScaleSnapshot = {c.m_scaleLocked, c.m_priceRangeValid, c.m_priceRangeLo, c.m_priceRangeHi};
+    freezeFit();
+    m_panStartFirst = c.m_viewport.first;
+    m_pressPosition = c.m_viewport.position();
+    c.setCursor(Qt::ClosedHandCursor);
+}
+
+void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
+    ChartCanvasV3& c = m_chart;
+    c.m_mouse = QPoint(-1, -1);
+    c.m_drawings->clearHover();
+    if (c.m_lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
+        c.m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+        emit c.crosshairFractionChanged(-1);
+        emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+    }
+    c.m_framePacing->cursorDirty = true;
+}
+
+void ChartCanvasV3::Navigation::endGestureFlags() {
+    m_panActive = false;
+    m_verticalPanActive = false;
+    m_priceAxisDragActive = false;
+    m_timeAxisDragActive = false;
+}
+
+void ChartCanvasV3::Navigation::cancelDrags() {
+    m_panActive = false;
+    m_verticalPanActive = false;
+    m_priceAxisDragActive = false;
+}
+
+void ChartCanvasV3::Navigation::settle() {
+    m_panActive = false;
+    m_verticalPanActive = false;
+    m_gestureMoved = false;
+}
+
+// ---------------------------------------------------------------- fling and zoom animation
+
+bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
+    if (!m_kineticActive)
+        return false;
+    const uint64_t count = m_chart.rowCount();
+    Viewport& vp = m_chart.m_viewport;
+    const double v = m_kineticVelocity;
+    if (std::abs(v) >= kFlingMin && count > 0) {
+        const double target = vp.position() + v * dt;
+        vp.setFirstClamped(target, count);
+        if (std::abs(vp.position() - target) <= 1e-6) {
+            m_kineticVelocity = v * std::pow(0.94, 60.0 * dt);
+            if (std::abs(m_kineticVelocity) >= kFlingMin)
+                return true;
+        }
+    }
+    m_kineticActive = false;
+    m_kineticVelocity = 0;
+    m_kineticSampleValid = false;
+    return false;
+}
+
+bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
+    if (!m_zoomAnimActive)
+        return false;
+    const uint64_t count = m_chart.rowCount();
+    const float w = float(m_chart.width() - 72);
+    if (count == 0 || w <= 1) {
+        m_zoomAnimActive = false;
+        return false;
+    }
+    Viewport& vp = m_chart.m_viewport;
+    const float c = vp.slotWidth(w);
+    const float target = m_zoomTargetWidth;
+    float anchor = m_zoomAnchorX;
+    if (m_zoomAnchorLastBar) {
+        const float centre = kGestureLeft + float((double(count) - 0.5 - vp.position()) * c);
+        if (centre >= kGestureLeft && centre <= w + kGestureLeft)
+            anchor = centre;
+    }
+    if (std::abs(target - c) < 0.05f) {
+        vp.setBarWidthAnchored(target, anchor, kGestureLeft, w, count);
+        m_zoomAnimActive = false;
+        return false;
+    }
+    const float next = dt <= 0 ? target : c + (target - c) * float(1 - std::exp(-dt / 0.02));
+    vp.setBarWidthAnchored(next, anchor, kGestureLeft, w, count);
+    return true;
+}
+
+// ---------------------------------------------------------------- presses and drags
+
+void ChartCanvasV3::Navigation::press(const QPoint& at) {
+    ChartCanvasV3& c = m_chart;
+    const int W = c.width(), H = c.height();
+    if (at.x() >= W - kGestureGutter) {
+        m_priceAxisDragActive = true;
+        m_priceAxisPressY = at.y();
+        m_priceZoomAtPress = c.m_priceZoom;
+        m_priceRangeAtPressLo = c.m_priceRangeLo;
+        m_priceRangeAtPressHi = c.m_priceRangeHi;
+        c.setCursor(Qt::SizeVerCursor);
+    } else if (at.y() >= H - kGestureTimeBand && at.x() >= int(kGestureLeft)) {
+        if (c.rowCount() > 0)
+            freezeFit();
+        m_timeAxisDragActive = true;
+        m_timeAxisPressX = at.x();
+        m_barWidthAtPress = c.m_viewport.slotWidth(float(W - 72));
+        c.setCursor(Qt::SizeHorCursor);
+    } else {
+        startChartDrag(at);
+    }
+}
+
+bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
+    ChartCanvasV3& c = m_chart;
+    const uint64_t count = c.rowCount();
+    const int W = c.width();
+    if (m_priceAxisDragActive) {
+        const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
+        if (c.m_scaleLocked && c.m_priceRangeValid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
+            double lo = m_priceRangeAtPressLo, hi = m_priceRangeAtPressHi;
+            gestureScaleRange(lo, hi, factor, c.m_priceScaleMode == PriceScaleMode::Logarithmic);
+            c.m_priceRangeLo = c.m_shownPriceLo = lo;
+            c.m_priceRangeHi = c.m_shownPriceHi = hi;
+        } else {
+            c.m_priceZoom = float(std::clamp(double(m_priceZoomAtPress) * factor, 0.2, 8.0));
+        }
+        c.markDirty();
+    } else if (m_timeAxisDragActive) {
+        const float factor = std::clamp(float(at.x() - m_timeAxisPressX) / 200.0f + 1.0f, 0.2f, 8.0f);
+        const float w = float(W - 72);
+        if (count > 0 && w > 1)
+            c.m_viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft, w,
+                                             count);
+        c.markDirty();
+    } else if (m_panActive) {
+        const int dx = at.x() - m_pressPos.x();
+        const float w = c.m_viewport.slotWidth(float(W - 72));
+        const double shift = w > 0.5f ? double(dx) / double(w) : 0.0;
+        if (count > 0)
+            c.m_viewport.setFirstClamped(m_pressPosition - shift, count);
+        const int dy = at.y() - m_pressPos.y();
+        if (!m_verticalPanActive) {
+            if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && c.m_priceRangeHi > c.m_priceRangeLo) {
+                m_verticalPanActive = true;
+                m_verticalPanAnchorY = at.y();
+                m_verticalPanStartLo = c.m_priceRangeLo;
+                m_verticalPanStartHi = c.m_priceRangeHi;
+                c.m_scaleLocked = true;
+            }
+        } else if (c.m_plotHeight > 1 && m_verticalPanStartHi > m_verticalPanStartLo) {
+            const bool log = m_verticalPanStartLo > 0 && c.m_priceScaleMode == PriceScaleMode::Logarithmic;
+            double lo = m_verticalPanStartLo, hi = m_verticalPanStartHi;
+            if (log) {
+                lo = std::log(std::max(lo, 1e-12));
+                hi = std::log(std::max(hi, 1e-12));
+            }
+            double shift = (hi - lo) * double(at.y() - m_verticalPanAnchorY) / double(c.m_plotHeight);
+            if (c.m_priceScaleInverted)
+                shift = -shift;
+            lo += shift;
+            hi += shift;
+            if (log) {
+                lo = std::exp(lo);
+                hi = std::exp(hi);
+            }
+            c.m_priceRangeLo = c.m_shownPriceLo = lo;
+            c.m_priceRangeHi = c.m_shownPriceHi = hi;
+            c.m_priceRangeValid = true;
+        }
+        const double now = gestureMonotonicMs();
+        const double pos = c.m_viewport.position();
+        if (m_kineticSampleValid) {
+            const double dt = (now - m_kineticSampleMs) / 1000.0;
+            if (dt > 0.0001)
+                m_kineticVelocity = 0.55 * m_kineticVelocity + 0.45 * (pos - m_kineticSamplePos) / dt;
+        }
+        m_kineticSampleMs = now;
+        m_kineticSamplePos = pos;
+        m_kineticSampleValid = true;
+        hideCrosshairForGesture();
+        c.markDirty();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ChartCanvasV3::Navigation::release(const QPoint& at) {
+    ChartCanvasV3& c = m_chart;
+    if (m_timeAxisDragActive) {
+        m_timeAxisDragActive = false;
+        m_gestureMoved = std::abs(c.m_viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
+        c.unsetCursor();
+        c.applyPendingWorkspace();
+    } else if (m_priceAxisDragActive) {
+        m_priceAxisDragActive = false;
+        m_gestureMoved = c.m_priceZoom != m_priceZoomAtPress;
+        c.unsetCursor();
+        c.applyPendingWorkspace();
+    } else if (m_panActive) {
+        m_panActive = false;
+        m_verticalPanActive = false;
+        const int dx = at.x() - m_pressPos.x(), dy = at.y() - m_pressPos.y();
+        const bool click = std::abs(dx) < 6 && std::abs(dy) < 6;
+        if (click) {
+            c.m_scaleLocked = m_panScaleSnapshot.scaleLocked;
+            c.m_priceRangeValid = m_panScaleSnapshot.priceRangeValid;
+            c.m_priceRangeLo = m_panScaleSnapshot.lo;
+            c.m_priceRangeHi = m_panScaleSnapshot.hi;
+        }
+        m_gestureMoved = std::abs(dx) > 12;
+        c.unsetCursor();
+        const double now = gestureMonotonicMs();
+        double v = m_kineticSampleValid && now - m_kineticSampleMs < 70 ? m_kineticVelocity : 0.0;
+        if (click)
+            v = 0;
+        v = std::clamp(v, -kFlingMax, kFlingMax);
+        if (std::abs(v) >= kFlingMin) {
+            m_kineticActive = true;
+            m_kineticVelocity = v;
+            c.m_framePacing->repaintAgain = true;
+        } else {
+            m_kineticVelocity = 0;
+            m_kineticActive = false;
+        }
+        m_kineticSampleValid = false;
+        c.applyPendingWorkspace();
+        c.m_mouse = at;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ChartCanvasV3::Navigation::resetTimeAxis() {
+    stopKinetic();
+    Viewport& vp = m_chart.m_viewport;
+    vp.first = 0;
+    vp.frac = 0;
+    vp.visibleBars = 120;
+    vp.barWidth = 0;
+    m_gestureMoved = false;
+}
+
+// ---------------------------------------------------------------- wheel
+
+bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
+    ChartCanvasV3& c = m_chart;
+    const int dy = event.angleDelta().y();
+    if (dy == 0)
+        return false;
+    if (m_panActive || m_priceAxisDragActive)
+        return true;
+    c.m_framePacing->lastInteractionMs = gestureMonotonicMs();
+    m_kineticActive = false;
+    m_kineticVelocity = 0;
+    m_kineticSampleValid = false;
+    if (event.modifiers() & Qt::ControlModifier) {
+        const double factor = double(dy) / 400.0 + 1.0;
+        if (c.m_scaleLocked && c.m_priceRangeValid && c.m_priceRangeHi > c.m_priceRangeLo) {
+            double lo = c.m_priceRangeLo, hi = c.m_priceRangeHi;
+            gestureScaleRange(lo, hi, std::max(factor, 0.1), c.m_priceScaleMode == PriceScaleMode::Logarithmic);
+            c.m_priceRangeLo = c.m_shownPriceLo = lo;
+            c.m_priceRangeHi = c.m_shownPriceHi = hi;
+        } else {
+            c.m_priceZoom = float(std::clamp(double(c.m_priceZoom) * factor, 0.2, 8.0));
+        }
+        c.markDirty();
+        return true;
+    }
+    const uint64_t count = c.rowCount();
+    const float w = float(c.width() - 72);
+    if (count == 0 || w <= 1)
+        return true;
+    const float step = dy > 0 ? 1.2f : 0.8333333f;
+    const float current = m_zoomAnimActive ? m_zoomTargetWidth : c.m_viewport.slotWidth(w);
+    const float lowest = std::clamp(w / float(count + 24), 1.0f, 64.0f);
+    m_zoomTargetWidth = std::clamp(step * current, lowest, 64.0f);
+    m_zoomAnchorX = float(event.position().x());
+    m_zoomAnchorLastBar = c.m_visibleCount > 0 && c.m_visibleFirst + c.m_visibleCount >= count;
+    m_zoomAnimActive = true;
+    m_zoomedLast = true;
+    c.m_scrollShiftPx = 0;
+    c.markDirty();
+    return true;
+}
+
+// ---------------------------------------------------------------- time windows and dates
+
+bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
+    ChartCanvasV3& c = m_chart;
+    const auto* r = c.rows();
+    const uint64_t count = c.rowCount();
+    const float plotW = c.m_plotWidth > 1 ? c.m_plotWidth : float(c.width() - 72);
+    if (!r || count == 0 || plotW <= 1)
+        return false;
+    const int64_t early = std::min(fromMs, toMs), late = std::max(fromMs, toMs);
+    if (early < rowTimeMs(r[0].time) || late > rowTimeMs(r[count - 1].time))
+        return false;
+    const auto lowerBound = [&](int64_t t) {
+        uint64_t lo = 0, hi = count;
+        while (lo < hi) {
+            const uint64_t mid = (lo + hi) / 2;
+            if (rowTimeMs(r[mid].time) < t)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const uint64_t a = lowerBound(early);
+    const uint64_t z = std::min(lowerBound(late), count - 1);
+    const uint64_t span = a < z ? z - a + 1 : 1;
+    uint64_t p = span * 35 / 100;
+    if (p < 9)
+        p = 8;
+    const uint64_t visible = count == 1 ? count : std::min(span + 2 * p, count - 1);
+    Viewport& vp = c.m_viewport;
+    vp.visibleBars = visible;
+    if (p >= std::min(a, count - 1) || visible > count)
+        vp.first = 0;
+    else
+        vp.first = std::min(count - visible, a - p);
+    vp.frac = 0;
+    vp.barWidth = std::clamp(plotW / float(visible), Viewport::minBarWidth(plotW, count), Viewport::kMaxBarWidth);
+    c.markDirty();
+    c.update();
+    return true;
+}
+
+void ChartCanvasV3::Navigation::beginJumpToDate(const QDate& date) {
+    if (!date.isValid())
+        return;
+    // Midnight of the day in the display zone; the offset is read again at the result, so a day
+    // that starts next to a daylight-saving change still starts at its own midnight.
+    const long s = long(QDate(1970, 1, 1).daysTo(date)) * 86400;
+    const long off = gestureDisplayOffsetSec(s);
+    long start = s - off;
+    const long again = gestureDisplayOffsetSec(start);
+    if (again != off)
+        start = s - again;
+    setPendingJump(int64_t(start) * 1000, int64_t(start) * 1000 + 86399999);
+}
+
+void ChartCanvasV3::Navigation::setPendingJump(int64_t fromMs, int64_t toMs) {
+    m_jumpFromMs = fromMs;
+    m_jumpToMs = toMs;
+    m_jumpAttemptsLeft = 8;
+    tryPendingJump();
+}
+
+void ChartCanvasV3::Navigation::tryPendingJump() {
+    if (m_jumpFromMs <= 0)
+        return;
+    ChartCanvasV3& c = m_chart;
+    const auto* r = c.rows();
+    const uint64_t count = c.rowCount();
+    if (!r || count == 0)
+        return; // retried when a workspace lands
+    const int64_t newest = rowTimeMs(r[count - 1].time);
+    const int64_t to = newest >= 1 && newest < m_jumpToMs ? newest : m_jumpToMs;
+    if (frameTimeWindow(m_jumpFromMs, to)) {
+        m_jumpFromMs = 0;
+        c.m_knownFirstBarMs = rowTimeMs(r[0].time);
+        c.markDirty();
+        c.update();
+        return;
+    }
+    const auto fail = [this, &c](const QString& reason) {
+        m_jumpFromMs = 0;
+        emit c.jumpToDateFailed(reason);
+    };
+    if (newest > 0 && newest < m_jumpFromMs) {
+        fail(QStringLiteral(QT_TR_NOOP("That date is newer than the loaded series.")));
+        return;
+    }
+    if (c.m_historyExhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.m_timeframe) < 1) {
+        fail(QStringLiteral(
+            QT_TR_NOOP("That date is past the history this timeframe reaches \u2014 try a higher timeframe.")));
+        return;
+    }
+    if (c.m_olderHistoryPending)
+        return;
+    const int64_t s = rowTimeMs(r[0].time) / 1000;
+    if (s == c.m_olderHistoryRequestSec)
+        return;
+    --m_jumpAttemptsLeft;
+    c.m_olderHistoryPending = true;
+    c.m_olderHistoryRequestSec = s;
+    emit c.olderHistoryRequested(c.m_symbol, c.m_timeframe, s);
+}
+
+} // namespace quorvane

@@ -1,0 +1,158 @@
+// The chart's studies: the list it owns and the operations that change it, their computation
+// (a job on the build pool, or resumed over the bars at frame time), the layout of the sub-panes
+// and the drag of the dividers between them, the folding boxes over the plot, and the saved forms.
+// The chart holds one and hands its owners this object.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartStudyBars.h"
+#include "chart/StudyPane.h"
+#include "studies/StudyTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+class ChartCanvasV3::Studies {
+public:
+    explicit Studies(ChartCanvasV3& chart);
+    ~Studies();
+    Studies(const Studies&) = delete;
+    Studies& operator=(const Studies&) = delete;
+
+    // --- the list
+    uint64_t addStudy(const QString& typeId);
+    void removeStudy(uint64_t id);
+    bool hasStudyType(const QString& typeId) const;
+    // Adds the type anew in place of every instance of it, their inputs, panes and weights kept.
+    uint64_t reloadStudyType(const QString& typeId);
+    void moveSubpane(uint64_t id, int delta);
+    void clearStudies();
+    // Shows or hides one study (the legend's eye button); layout and overlays follow.
+    void setStudyVisible(uint64_t id, bool visible);
+    int studyCount() const;
+    QList<QPair<QString, quint64>> activeStudies() const;
+    studies::StudyBench studyBench() const;
+    std::vector<studies::InputRow> studyInputs(uint64_t id) const;
+    void setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value);
+    const studies::StudyManager* studyManager() const { return m_studyManager.get(); }
+    // Whether any study is on the chart.
+    bool any() const;
+
+    // --- computation
+    void rebuildStudiesAsync();
+    void onStudiesBuilt(quint64 job, std::shared_ptr<void> result);
+    // The frame-time pass: resumes over the bars that moved, or computes in full.
+    void rebuildStudies();
+    // New bars landed: a job submitted over the previous ones is void; the studies compute again
+    // on the pool unless the next frame resumes over these.
+    void noteWorkspaceApplied();
+    uint64_t computeStudyConfigHash() const;
+    // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
+    // one as it stands with the live prints folded in.
+    void fillStudyBars(std::vector<studies::Bar>& out) const;
+    uint64_t studiesJobId() const { return m_studiesJobId; }
+    uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
+    uint64_t studyOutputsGeneration() const;
+    // Changes whenever the studies' values at the forming bar moved with live prints.
+    uint64_t studyLiveGeneration() const { return m_studyBars.generation(); }
+    // Changes with every edit of the list that moves what is drawn (order, weights, inputs).
+    uint64_t studyConfigGeneration() const { return m_studyConfigGeneration; }
+    bool studiesCurrent() const { return m_studiesCurrent; }
+    uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
+
+    // --- sub-panes, legends and the dividers between the panes
+    // Lays the sub-panes out under the price pane, taking their height off `remaining`.
+    void layoutStudyPanes(float& remaining);
+    const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
+    int hiddenStudyPanes() const { return m_hiddenStudyPanes; }
+    bool studyPaneOverflow() const { return m_studyPaneOverflow; }
+    const std::vector<StudyLegendHit>& legendHits() const;
+    const std::vector<StudyPaneCtrlHit>& paneCtrlHits() const;
+    int subpaneDividerAt(float x, float y) const;
+    int dividerDragIndex() const { return m_dividerDragIndex; }
+    bool dividerHover() const { return m_dividerHover; }
+    // Divider gestures; each returns true when it took the event.
+    bool dividerPress(const QPoint& at);
+    bool dividerMove(Qt::MouseButtons buttons, const QPoint& at);
+    bool dividerDoubleClick(const QPoint& at);
+    void dividerHoverAt(const QPoint& at);
+    // The pointer left the chart: the divider cursor goes with it.
+    void clearDividerHover();
+    void endDividerDrag();
+
+    // --- the Trend Architect table and the boxes that fold to their title row
+    bool trendArchitectActive();
+    QRectF trendPanelRect() const { return m_trendPanelRect; }
+    // The table's place as last drawn, and its title row (empty where it was not drawn).
+    void setTrendPanelRect(const QRectF& rect, const QRectF& title);
+    // The trader's choice, read once from the settings and kept there.
+    bool isTrendPanelHidden() const;
+    void setTrendPanelHidden(bool hidden);
+    // The key that shows and hides the table.
+    void toggleTrendPanel();
+    // The boxes drawn over the plot that fold to their title row with a click on it; the fold
+    // is remembered across restarts.
+    enum class FoldingBox { TrendTable, SessionStats };
+    bool isBoxFolded(FoldingBox box) const;
+    void setBoxFolded(FoldingBox box, bool folded);
+    // The title row of the box as last drawn (empty where the box is not drawn).
+    QRectF boxTitleRect(FoldingBox box) const;
+
+    // --- saved forms
+    QByteArray serializeStudies() const;
+    QByteArray exportStudyTemplate() const;
+    bool importStudyTemplate(const QByteArray& bytes, QString& error);
+    void restoreStudies(const QByteArray& bytes);
+
+private:
+    void ensureStudyManager();
+    void noteStudiesChanged();
+    uint64_t studyBarsKey() const;
+    studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
+    bool studiesResumeOverCurrentBars();
+
+    ChartCanvasV3& m_chart;
+    std::unique_ptr<studies::StudyManager> m_studyManager;
+    uint64_t m_studiesValidGeneration = 0;
+    uint64_t m_studiesJobId = 0;
+    uint64_t m_studiesJobWorkspaceGeneration = 0;
+    uint64_t m_studiesJobConfigHash = 0;
+    bool m_studiesCurrent = false;
+    uint64_t m_studyConfigGeneration = 0;
+    uint64_t m_syncStudyComputes = 0;
+    std::vector<studies::Bar> m_studyBarBuffer;
+    // What the studies were last computed over.
+    ChartStudyBars m_studyBars;
+    std::vector<StudyPane> m_studyPanes;
+    float m_studyPaneHeight = 0;
+    float m_studyPanesTotal = 0;
+    int m_hiddenStudyPanes = 0;
+    bool m_studyPaneOverflow = false;
+    QRectF m_trendPanelRect;
+    // Dragging a divider between panes re-weighs them from the weights saved at the press.
+    int m_dividerDragIndex = -1;
+    int m_dividerPressY = 0;
+    float m_dividerUnitHeight = 0;
+    float m_dividerAreaHeight = 0;
+    std::vector<uint64_t> m_dividerPaneIds;
+    std::vector<double> m_dividerPaneWeights;
+    bool m_dividerHover = false;
+    mutable bool m_trendPanelHidden = false;
+    mutable bool m_trendPanelHiddenLoaded = false;
+    mutable bool m_boxFolded[2] = {false, false};
+    mutable bool m_boxFoldedLoaded[2] = {false, false};
+    QRectF m_boxTitle[2];
+};
+
+} // namespace quorvane
