@@ -382,7 +382,6 @@ public:
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
-    void setDragForTest(bool chartDrag);
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;

@@ -34,8 +34,6 @@ constexpr int kNavTimeBand = 22;
 
 // ---------------------------------------------------------------- helpers
 
-void ChartCanvasV3::setDragForTest(bool chartDrag) { m_navigation->setPanActive(chartDrag); }
-
 bool ChartCanvasV3::pointerInPlot() const {
     const int x = m_mouse.x(), y = m_mouse.y();
     return x >= 0 && y >= 0 && x < width() && y < height() && x >= m_plotLeft && x <= m_plotLeft + m_plotWidth &&
