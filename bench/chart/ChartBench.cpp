@@ -3,7 +3,9 @@
 // path (50 prints, the frame tick's work and a paint over an unchanged base); a crosshair
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include <QApplication>
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
@@ -82,7 +84,7 @@ struct BenchChart {
         chart->repaint();
         save(chart->grab().toImage(), "live");
         chart->setPointerForTest(611, 420);
-        chart->repaint(chart->cursorDamageRegion());
+        chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
         chart->setChartType(ChartCanvasV3::ChartType::Area);
         save(chart->renderSceneToImage(), "area");
@@ -244,7 +246,7 @@ void BM_ChartCrosshairMove(benchmark::State& state) {
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
         b.chart->setPointerForTest(x, 420);
-        b.chart->repaint(b.chart->cursorDamageRegion());
+        b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
 }
 BENCHMARK(BM_ChartCrosshairMove)->Unit(benchmark::kMicrosecond);
@@ -267,10 +269,10 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
-        const uint64_t adopted = b.chart->adoptedImages();
+        const uint64_t adopted = b.chart->frameCaches().adoptedImages;
         b.chart->setLastTrade(QStringLiteral("ES"), price + 0.25 * ((step++ % 8) - 4), 1, true);
         b.chart->repaint();
-        while (b.chart->adoptedImages() == adopted && b.chart->asyncRasterInFlight()) {
+        while (b.chart->frameCaches().adoptedImages == adopted && b.chart->frameCaches().asyncRasterInFlight) {
             QThreadPool::globalInstance()->waitForDone(1);
             QCoreApplication::processEvents();
         }

@@ -1,6 +1,7 @@
 // Drawings on the chart: a frame with 200 drawings of mixed kinds against the same frame without
 // them (a cold frame and the per-frame scene tail of a crosshair move), and the hit test a
 // pointer move runs over the 200 drawings' painted parts.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,7 +154,7 @@ void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
         b.chart->setPointerForTest(x, 420);
-        b.chart->repaint(b.chart->cursorDamageRegion());
+        b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
     b.setDrawn(false);
 }

@@ -3,6 +3,7 @@
 // the gamma ladder and levels, the cluster bubbles and the session box; the live path of 50
 // prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
 // eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
@@ -150,7 +151,7 @@ void liveTick(benchmark::State& state, OverlayChart& c) {
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
     const double price = c.chart->liveBar().formingBar().realClose;
     QWidget* window = c.chart->window();
-    const uint64_t blitsBefore = c.chart->perfStats().blits;
+    const uint64_t blitsBefore = c.chart->framePacing().perfStats().blits;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -161,7 +162,7 @@ void liveTick(benchmark::State& state, OverlayChart& c) {
     }
     // Each update is shown: one paint an update.
     state.counters["paints_per_update"] =
-        double(c.chart->perfStats().blits - blitsBefore) / double(std::max<int64_t>(state.iterations(), 1));
+        double(c.chart->framePacing().perfStats().blits - blitsBefore) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_OverlayLiveTick(benchmark::State& state) { liveTick(state, overlayChart()); }

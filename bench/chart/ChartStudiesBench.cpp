@@ -3,6 +3,7 @@
 // computing the same snapshot in place; the sub-pane and legend images hit against missed at
 // device scales 1 and 2; the option overlays recomputed per key against a cached redraw; and the
 // live update of a chart with studies against the same update of the bare chart.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -291,7 +292,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
     const double price = b.chart->liveBar().formingBar().realClose;
     int step = 0;
-    const ChartFrameStats before = b.chart->perfStats();
+    const ChartFrameStats before = b.chart->framePacing().perfStats();
     const uint64_t paneMisses = b.chart->subpaneCacheMisses(), legendMisses = b.chart->legendCacheMisses();
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -301,7 +302,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     }
     // Per update: how often the chart layer was recorded, the chrome, panes and legends missed.
     const double updates = double(std::max<int64_t>(int64_t(state.iterations()), 1));
-    const ChartFrameStats& after = b.chart->perfStats();
+    const ChartFrameStats& after = b.chart->framePacing().perfStats();
     state.counters["layerRec"] = double(after.layerRec - before.layerRec) / updates;
     state.counters["chromeMiss"] = double(after.chromeMiss - before.chromeMiss) / updates;
     state.counters["paneMiss"] = double(b.chart->subpaneCacheMisses() - paneMisses) / updates;

@@ -3,6 +3,8 @@
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -62,7 +64,8 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
-      m_navigation(std::make_unique<Navigation>(*this)), m_studies(std::make_unique<Studies>(*this)) {
+      m_navigation(std::make_unique<Navigation>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
+      m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
     m_marks = std::make_unique<Marks>(*this);
     setWindowTitle(QStringLiteral("Chart"));
@@ -100,12 +103,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     m_volCones = std::make_unique<VolConesPainter>();
 
     rebuildWorkspace(false);
-    m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
-
-    m_frameTimer = new QTimer(this);
-    connect(m_frameTimer, &QTimer::timeout, this, &ChartCanvasV3::onFrameTick);
-    m_frameTimer->start(16);
-    refreshFrameTickInterval();
+    m_framePacing->start();
 
     m_livePollTimer = new QTimer(this);
     m_livePollTimer->setInterval(1000);
@@ -116,16 +114,16 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     if (qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO"))
         QMetaObject::invokeMethod(this, &ChartCanvasV3::runPerfScenarios, Qt::QueuedConnection);
 
-    maybeStartGpuRender();
+    m_framePacing->maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool ok) {
         if (ok)
-            maybeStartGpuRender();
+            m_framePacing->maybeStartGpuRender();
     });
 }
 
 ChartCanvasV3::~ChartCanvasV3() {
     // A GPU chart that closed normally clears the flag written before its GL initialisation.
-    if (m_gpuActive) {
+    if (m_framePacing->gpuActive) {
         QSettings settings;
         settings.setValue(QStringLiteral("render/gpu_init_crashed"), false);
     }
@@ -147,12 +145,7 @@ int64_t ChartCanvasV3::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : 
 
 // ---------------------------------------------------------------- setters
 
-void ChartCanvasV3::dropChartLayerCaches() {
-    ++m_layerDrops;
-    m_layerRecorded = false;
-    m_chartLayerPicture.reset();
-    m_chartLayerImage.reset();
-}
+void ChartCanvasV3::dropChartLayerCaches() { m_frameCaches->dropChartLayer(); }
 
 void ChartCanvasV3::invalidateData() {
     ++m_dataGeneration;
@@ -606,7 +599,7 @@ void ChartCanvasV3::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_symbol.isEmpty())
         emit historyRequested(m_symbol, m_timeframe);
-    maybeStartGpuRender();
+    m_framePacing->maybeStartGpuRender();
     refreshFrameTickInterval();
     if (QWindow* w = window()->windowHandle())
         connect(w, &QWindow::screenChanged, this, &ChartCanvasV3::refreshFrameTickInterval, Qt::UniqueConnection);
@@ -680,105 +673,7 @@ void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_live.setFoldGate(gate);
     }
-    tickNowForPrints();
-}
-
-// ---------------------------------------------------------------- frame tick
-
-namespace {
-
-double frameAskClockMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
-// A print is what the trader watches: a batch that leaves the chart dirty runs the tick at once
-// when the last frame was asked for at least one interval ago, rather than up to an interval
-// later when the timer comes round. The timer then counts its next interval from here, so
-// frames are still asked for at most once per interval.
-void ChartCanvasV3::tickNowForPrints() {
-    if (!m_frameTimer || !m_frameDirty || frameAskClockMs() - m_lastFrameAskedAt < m_frameIntervalMs)
-        return;
-    m_frameTimer->start(m_frameIntervalMs);
-    onFrameTick();
-}
-
-void ChartCanvasV3::onFrameTick() {
-    const int64_t now = nowMs();
-    if (now - m_lastSecondTickMs >= 1000) {
-        m_lastSecondTickMs = now;
-        refreshLiveFoldGate();
-        bool delayed = false, stale = false;
-        int delay = 0;
-        if (SnapshotStore::instance().chartFeedMeta(m_symbol, historyKey(), &delayed, &delay, &stale))
-            m_poll.setFeedMeta(delayed, delay, stale);
-        if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
-            markDirty();
-    }
-    if (now / 60000 != m_minuteStamp) {
-        m_minuteStamp = now / 60000;
-        markDirty();
-    }
-    if (perfHudEnabled() && now - m_lastPerfLogMs >= 2000) {
-        m_lastPerfLogMs = now;
-        logPerfLine("tick");
-    }
-    if (!m_frameDirty && !m_cursorDirty && !m_repaintAgain) {
-        ++m_ticksSkipped;
-        return;
-    }
-    const bool interacting = m_navigation->interactionRunning();
-    if (interacting) {
-        if (now - m_lastInteractionFrameMs < 16)
-            return;
-        m_lastInteractionFrameMs = now;
-    }
-    static const bool fullPresent = qEnvironmentVariableIsSet("QUORVANE_FULL_PRESENT");
-    if (m_cursorDirty && !m_frameDirty && !m_repaintAgain && !interacting && !m_gpuActive && !fullPresent) {
-        m_cursorDirty = false;
-        ++m_framesRequested;
-        m_lastFrameAskedAt = frameAskClockMs();
-        if (m_chartLayerImage)
-            update(cursorDamageRegion());
-        else
-            update();
-        return;
-    }
-    m_frameDirty = false;
-    m_cursorDirty = false;
-    ++m_framesRequested;
-    m_lastFrameAskedAt = frameAskClockMs();
-    // A frame at rest on the CPU (a print, the clock) is composed here, and only where the
-    // surface changed is shown: a live print redraws the tail over the snapshot, and copying
-    // the whole frame into the window would cost more than drawing it. Moving views, the GPU
-    // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead = !interacting && !m_repaintAgain && !m_gpuActive && !fullPresent && m_rasterSurface &&
-                              isVisible() && m_canvasWidth == width() && m_canvasHeight == height() &&
-                              m_presentedFromSurface;
-    if (composeAhead) {
-        composeOnSurface();
-        m_composedAhead = true;
-        m_composedAheadView = m_viewport;
-        if (!m_unpresented.isEmpty())
-            update(m_unpresented);
-        return;
-    }
-    update();
-}
-
-void ChartCanvasV3::refreshFrameTickInterval() {
-    if (!m_frameTimer)
-        return;
-    int interval = 16;
-    const QScreen* s = screen();
-    if (s && s->refreshRate() > 1)
-        interval = std::clamp(int(std::floor(1000.0 / s->refreshRate())), 6, 32);
-    if (interval != m_frameIntervalMs) {
-        m_frameIntervalMs = interval;
-        m_frameTimer->start(interval);
-    }
+    m_framePacing->tickNowForPrints();
 }
 
 } // namespace quorvane

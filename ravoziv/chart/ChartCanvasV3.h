@@ -33,13 +33,11 @@
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
-#include "chart/perf/ChartFrameStats.h"
 #include "data/TradeTick.h"
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
-#include "render/canvas/FrameDamage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -61,7 +59,6 @@ struct QuorvaneChartV2HaBar;
 namespace quorvane {
 
 class ChartLayerList;
-class ChartMotionLayer;
 class ChartTimeAxis;
 class EconFlagsLayer;
 class FilingEventsLayer;
@@ -163,7 +160,7 @@ public:
     // The chart's clock: the test clock when set, else the wall clock.
     int64_t nowMs() const;
     // Asks for a frame at the next tick.
-    void markDirty() { m_frameDirty = true; }
+    void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QString symbol() const { return m_symbol; }
@@ -232,18 +229,6 @@ public:
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    bool isGpuActive() const { return m_gpuActive; }
-    // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
-    QWidget* gpuHost() const { return m_gpuHost; }
-    int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
-    double crosshairFraction() const { return m_crosshairFraction; }
-    bool frameDirty() const { return m_frameDirty; }
-    uint64_t baseKey() const { return m_baseKey; }
-    uint64_t frameHash() const { return m_frameHash; }
-    bool hasBaseSnapshot() const { return bool(m_baseSnapshot); }
-    bool hasChartLayerImage() const { return bool(m_chartLayerImage); }
-    bool hasChartLayer() const { return m_layerRecorded; }
-    uint64_t chartLayerKey() const { return m_chartLayerKey; }
     uint64_t visibleFirst() const { return m_visibleFirst; }
     uint64_t visibleCount() const { return m_visibleCount; }
     float plotLeft() const { return m_plotLeft; }
@@ -252,7 +237,6 @@ public:
     float plotHeight() const { return m_plotHeight; }
     double shownPriceLo() const { return m_shownPriceLo; }
     double shownPriceHi() const { return m_shownPriceHi; }
-    int scrollShiftPx() const { return m_scrollShiftPx; }
     uint64_t barCountForTest() const;
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -301,23 +285,18 @@ public:
     uint64_t computeChromeKey() const;
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    void maybeStartGpuRender();
-    // Stands in, in tests, for what a machine without a trusted GPU cannot give: the policy's
-    // answer, the GL host (it reports back through the owner calls as the real one does) and
-    // whether the host has presented a frame. Null restores the real ones.
-    struct GpuTestSeam {
-        bool policyAllows = false;
-        std::function<QWidget*(ChartCanvasV3&)> makeHost;
-        std::function<bool(const QWidget*)> presented;
-    };
-    static void setGpuTestSeam(const GpuTestSeam* seam);
     // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
-    QRegion cursorDamageRegion();
+    // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
+    // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
+    class FrameCaches;
+    FrameCaches& frameCaches() const { return *m_frameCaches; }
+    // The frame tick, the GPU switch and the frame timing with the performance box
+    // (ChartCanvasV3FramePacing.h).
+    class FramePacing;
+    FramePacing& framePacing() const { return *m_framePacing; }
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
-    const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
-    void setDragForTest(bool chartDrag);
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
@@ -328,19 +307,6 @@ public:
     Navigation& navigation() const { return *m_navigation; }
     // The x of an outside time (a linked chart's crosshair) on the bars in view.
     bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
-    // The background raster of the chart layer: start a job for the current layer, and adopt an
-    // image the way a job's return does (tests drive both ends).
-    bool asyncChartRasterEligible() const;
-    uint64_t currentRasterGeomSig() const;
-    void startAsyncChartRaster();
-    void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
-    uint64_t asyncRasterGeneration() const { return m_asyncRasterGeneration; }
-    // The picture shown while the view moves (ChartMotionLayer): how often it was painted, and
-    // how many frames showed it.
-    uint64_t motionLayerRepaints() const;
-    uint64_t motionFrames() const;
-    bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
-    uint64_t adoptedImages() const { return m_adoptedImages; }
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
@@ -431,22 +397,13 @@ public:
     bool isAreaFillEnabled() const { return m_areaFillEnabled; }
     bool isFilmMode() const { return m_filmMode; }
 
-    // --- frame timing and the performance box (chart/perf)
-    static bool perfHudEnabled();
-    void drawPerfHud(SkCanvas* canvas) const;
-    void logPerfLine(const char* tag) const;
-    bool perfReady() const;
-    double perfPercentile(double p) const;
-    void resetPerfStats();
-    const ChartFrameStats& perfStats() const { return m_perf; }
-    // --- performance scenarios and screenshot hooks (chart/perf)
+    // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
     Q_INVOKABLE void setShotVisibleBars(int n);
     Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
     Q_INVOKABLE void setShotJumpToDate(const QString& iso);
     Q_INVOKABLE void setShotAlertLines(const QString& lines);
     Q_INVOKABLE void setShotCrosshairTime(qint64 ms);
-    bool liveEdgeInViewForTest() const;
 
     // Owner flags (the primary chart's dock turns them on).
     bool chartTradingEnabled = false;
@@ -553,7 +510,6 @@ private slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
     void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     void onFrameTick();
-    void tickNowForPrints();
     void onLivePoll();
 
 private:
@@ -569,23 +525,9 @@ private:
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
     void applyDeferredResize();
-    void rebuildChartLayer();
-    const sk_sp<SkPicture>& chartLayerPicture();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void rasterizeChartLayer();
-    CoordinateMapper motionView() const;
-    uint64_t motionContentKey() const;
-    void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
-    void drawMotionFrameLayer(SkCanvas* canvas);
-    // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
-    // without a copy. The pixels are drawn into again only once nothing holds the last image;
-    // otherwise a new buffer is taken. Null when no surface could be made.
-    // Content, when given, names the only pixels paint touches: just those are cleared.
-    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
-                                      const std::function<QRect()>& content = {});
-    void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
     float topBand() const;
@@ -713,46 +655,8 @@ private:
     std::unique_ptr<Navigation> m_navigation;
 
     // 12. Layer caches
-    bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
-    uint64_t m_layerDrops = 0;    // a dropped layer is redrawn even when its key comes out equal
-    sk_sp<SkPicture> m_chartLayerPicture;
-    sk_sp<SkImage> m_chartLayerImage;
-    uint64_t m_chartLayerKey = 0;
-    double m_layerPriceLo = 0, m_layerPriceHi = 1;
-    CoordinateMapper m_layerMapper;
-    QImage m_layerPixels; // the pixels of the synchronously rasterised layer image
-    uint64_t m_rasterGeomSig = 0;
-    uint64_t m_asyncRasterGeneration = 0;
-    bool m_asyncRasterInFlight = false;
-    bool m_asyncRasterAgain = false;
-    sk_sp<SkPicture> m_asyncRasterPicture;
-    uint64_t m_adoptedImages = 0;
-    sk_sp<SkImage> m_baseSnapshot;
-    std::unique_ptr<ChartMotionLayer> m_motionLayer;
-    // The layer's passes paint the motion picture: the passes tied to the plot's right edge
-    // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
-    bool m_motionRaster = false;
-    FrameDamage m_tailDamage; // where the tail drew over the snapshot on the raster
-    bool m_tailOnRaster = false;   // the tail draws on the on-screen raster over a base snapshot
+    std::unique_ptr<FrameCaches> m_frameCaches;
     bool m_tailFromLevels = false; // the raster already holds the drawings' levels snapshot
-    uint64_t m_baseKey = 0;
-    uint64_t m_frameHash = 0;
-    bool m_framePrepared = false;
-    bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
-    bool m_renderingToImage = false;  // renderSceneToImage: not a painted frame
-    bool m_rangeAnimating = false;
-    bool m_interacting = false;
-    double m_lastInteractionMs = -1e9;
-    double m_lastPrepareMs = 0;
-    int64_t m_lastStaleHistoryMs = 0;
-    int64_t m_hoveredBar = -1;
-    int m_lastCursorX = -1, m_lastCursorY = -1;
-    uint64_t m_chromeKey = 0;
-    sk_sp<SkSurface> m_chromeSurface;
-    sk_sp<SkImage> m_chromeImage;
-    uint32_t m_shadeColor = 0;
-    uint64_t m_shadeSignature = 0;
-    bool m_shadeValid = false;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
@@ -790,31 +694,9 @@ private:
     std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
     std::unique_ptr<VolConesPainter> m_volCones;
 
-    // 13. GPU
-    QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
-    bool m_gpuActive = false;
-    bool m_gpuStarting = false;
-    bool m_gpuStartFailed = false;
-
-    // 14. Frame pacing
-    QTimer* m_frameTimer = nullptr;
-    int m_frameIntervalMs = 16;
-    bool m_frameDirty = true;
-    bool m_cursorDirty = false;
-    bool m_repaintAgain = false;
-    int64_t m_minuteStamp = 0;
-    int64_t m_lastSecondTickMs = 0;
-    int64_t m_lastInteractionFrameMs = 0;
-    double m_lastFrameAskedAt = 0; // steady clock, ms
-    uint64_t m_framesRequested = 0;
-    uint64_t m_ticksSkipped = 0;
-    // Frame timing (chart/perf).
-    ChartFrameStats m_perf;
-    int64_t m_lastPerfLogMs = 0;
-    int64_t m_shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
-    void notePerfFrame(double ms);
+    // 13, 14. GPU and frame pacing
+    std::unique_ptr<FramePacing> m_framePacing;
     QTimer* m_livePollTimer = nullptr;
-    std::shared_ptr<int> m_aliveGuard = std::make_shared<int>(0);
 };
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 
 #include "core/DisplayClock.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -67,7 +68,7 @@ bool ChartCanvasV3::Navigation::motionGesture() const {
     return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
 }
 
-bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.m_interacting; }
+bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.m_framePacing->interacting; }
 
 QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.m_mouse; }
 
@@ -121,7 +122,7 @@ void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
         emit c.crosshairFractionChanged(-1);
         emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
-    c.m_cursorDirty = true;
+    c.m_framePacing->cursorDirty = true;
 }
 
 void ChartCanvasV3::Navigation::endGestureFlags() {
@@ -326,7 +327,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         if (std::abs(v) >= kFlingMin) {
             m_kineticActive = true;
             m_kineticVelocity = v;
-            c.m_repaintAgain = true;
+            c.m_framePacing->repaintAgain = true;
         } else {
             m_kineticVelocity = 0;
             m_kineticActive = false;
@@ -359,7 +360,7 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
         return false;
     if (m_panActive || m_priceAxisDragActive)
         return true;
-    c.m_lastInteractionMs = gestureMonotonicMs();
+    c.m_framePacing->lastInteractionMs = gestureMonotonicMs();
     m_kineticActive = false;
     m_kineticVelocity = 0;
     m_kineticSampleValid = false;

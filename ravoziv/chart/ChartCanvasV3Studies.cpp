@@ -6,6 +6,7 @@
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
 
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
@@ -511,7 +512,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         }
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
-        ++m_chart.m_perf.studyCompute;
+        ++m_chart.m_framePacing->perf.studyCompute;
         ++m_chart.m_studyOutputsGeneration;
         m_chart.dropChartLayerCaches();
         return;
@@ -540,7 +541,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
-    ++m_chart.m_perf.studyCompute;
+    ++m_chart.m_framePacing->perf.studyCompute;
     ++m_chart.m_studyOutputsGeneration;
     m_chart.dropChartLayerCaches();
 }

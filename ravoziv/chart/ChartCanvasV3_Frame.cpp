@@ -6,8 +6,11 @@
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
@@ -27,46 +30,22 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
-#include "render/gpu/GpuPolicy.h"
-#include "render/gpu/GpuProbe.h"
-#include "render/gpu/SkiaGlCanvas.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QRunnable>
-#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <memory>
 
 namespace quorvane {
 namespace {
-
-double frameMonotonicMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool chartSyncRasterForced() {
-    static const bool forced =
-        qEnvironmentVariableIsSet("QUORVANE_SYNC_LAYER_RASTER") || qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT") ||
-        qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO") || qEnvironmentVariableIsSet("QUORVANE_FLEETTEST");
-    return forced;
-}
-
-const ChartCanvasV3::GpuTestSeam*& chartGpuSeam() {
-    static const ChartCanvasV3::GpuTestSeam* seam = nullptr;
-    return seam;
-}
 
 float chartRasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
@@ -246,7 +225,7 @@ CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double 
 
 uint64_t ChartCanvasV3::computeBaseKey() const {
     FrameKey k;
-    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
+    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_navigation->motionGesture(), 0x50);
@@ -262,8 +241,8 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
-    k.add(m_periodLevelsGeneration).add(m_adoptedImages).add(m_layerDrops);
+    k.add(m_frameCaches->chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
+    k.add(m_periodLevelsGeneration).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
     return k.h;
 }
@@ -302,7 +281,7 @@ uint64_t ChartCanvasV3::computeDrawingsKey() const {
 uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
-    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
+    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
     k.addRound(m_live.lastTradePrice(), 100).add(m_studies->studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_live.formingBar();
     if (f.seeded) {
@@ -378,60 +357,61 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 // ---------------------------------------------------------------- frame preparation
 
 uint64_t ChartCanvasV3::prepareFrame() {
+    FrameCaches& caches = *m_frameCaches;
     refreshLiveFoldGate();
     m_studies->rebuildStudies();
-    const double now = frameMonotonicMs();
-    double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
+    const double now = FramePacing::clockMs();
+    double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
-    m_lastPrepareMs = now;
+    m_framePacing->lastPrepareMs = now;
     Navigation& nav = *m_navigation;
     const bool flinging = nav.stepPanKinetic(dt);
     const bool zooming = nav.stepZoomX(dt);
     const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
     if (dragging || flinging || zooming)
-        m_lastInteractionMs = now;
-    m_interacting = now - m_lastInteractionMs < 250;
-    if (!m_live.foldGate() && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
-        m_lastStaleHistoryMs = nowMs();
+        m_framePacing->lastInteractionMs = now;
+    m_framePacing->interacting = now - m_framePacing->lastInteractionMs < 250;
+    if (!m_live.foldGate() && !m_loading && !m_symbol.isEmpty() && nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
+        m_framePacing->lastStaleHistoryMs = nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
-    const double geometryStarted = frameMonotonicMs();
+    const double geometryStarted = FramePacing::clockMs();
     computeGeometry();
-    m_perf.geometryNs += (frameMonotonicMs() - geometryStarted) * 1e6;
+    m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
     if (m_visibleCount == 0) {
-        m_rangeAnimating = false;
+        m_framePacing->rangeAnimating = false;
     } else if (!m_priceRangeValid) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
-        m_rangeAnimating = false;
+        m_framePacing->rangeAnimating = false;
     } else if (dragging) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
-        m_rangeAnimating = true;
+        m_framePacing->rangeAnimating = true;
     } else {
         const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
         if (std::abs(m_shownPriceLo - m_priceRangeLo) <= eps && std::abs(m_shownPriceHi - m_priceRangeHi) <= eps) {
             m_shownPriceLo = m_priceRangeLo;
             m_shownPriceHi = m_priceRangeHi;
-            m_rangeAnimating = false;
+            m_framePacing->rangeAnimating = false;
         } else {
             const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
             m_shownPriceLo += (m_priceRangeLo - m_shownPriceLo) * a;
             m_shownPriceHi += (m_priceRangeHi - m_shownPriceHi) * a;
-            m_rangeAnimating = true;
+            m_framePacing->rangeAnimating = true;
         }
     }
 
-    m_hoveredBar = -1;
+    m_framePacing->hoveredBar = -1;
     if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_hoveredBar =
+        m_framePacing->hoveredBar =
             int64_t(std::min<double>(double(m_visibleFirst + m_visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_repaintAgain = m_interacting || m_rangeAnimating || flinging || zooming;
+    m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
@@ -447,73 +427,28 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(uint64_t(rowCount()));
     key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
-    if (m_layerRecorded) {
+    if (caches.layerRecorded) {
         const bool logSpan =
-            m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
+            m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && caches.layerPriceLo > 0;
         const double ls =
-            logSpan ? std::log(m_layerPriceHi) - std::log(m_layerPriceLo) : m_layerPriceHi - m_layerPriceLo;
+            logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
         const double ss =
             logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift =
-            std::max(std::abs(m_layerPriceLo - m_shownPriceLo), std::abs(m_layerPriceHi - m_shownPriceHi));
-        if (drift > 1e-9 && (!m_rangeAnimating || ratio > 0.06)) {
-            m_layerRecorded = false;
-            m_chartLayerPicture.reset();
+            std::max(std::abs(caches.layerPriceLo - m_shownPriceLo), std::abs(caches.layerPriceHi - m_shownPriceHi));
+        if (drift > 1e-9 && (!m_framePacing->rangeAnimating || ratio > 0.06)) {
+            caches.layerRecorded = false;
+            caches.chartLayerPictureCache.reset();
         }
     }
-    if (!m_layerRecorded || key.h != m_chartLayerKey) {
-        rebuildChartLayer();
-        m_chartLayerKey = key.h;
+    if (!caches.layerRecorded || key.h != caches.chartLayerKey) {
+        caches.rebuildChartLayer();
+        caches.chartLayerKey = key.h;
     }
     feedHeatLayer();
     m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
-}
-
-// ---------------------------------------------------------------- chart layer
-
-// The layer is defined here (range, mapper, key); its picture is recorded only when something
-// draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
-// frame rasterises the passes straight into the image, which costs a fraction of recording.
-void ChartCanvasV3::rebuildChartLayer() {
-    ++m_perf.layerRec;
-    m_chartLayerPicture.reset();
-    m_layerRecorded = true;
-    if (m_visibleCount > 0) {
-        m_layerPriceLo = m_shownPriceLo;
-        m_layerPriceHi = m_shownPriceHi;
-        CoordinateMapper m = mapperFor(m_viewport, m_layerPriceLo, m_layerPriceHi);
-        m.firstPos = double(m_visibleFirst);
-        m_layerMapper = m;
-    }
-    if (m_visibleCount == 0) {
-        m_chartLayerImage.reset();
-        return;
-    }
-    if (asyncChartRasterEligible()) {
-        m_asyncRasterPicture = chartLayerPicture();
-        if (m_asyncRasterInFlight)
-            m_asyncRasterAgain = true;
-        else
-            startAsyncChartRaster();
-    } else {
-        m_chartLayerImage.reset();
-    }
-}
-
-const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
-    if (!m_chartLayerPicture && m_layerRecorded) {
-        const SkRect bounds = SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1)));
-        const double recordStarted = frameMonotonicMs();
-        SkPictureRecorder recorder;
-        SkCanvas* c = recorder.beginRecording(bounds);
-        if (m_visibleCount > 0)
-            recordChartLayer(c, m_layerMapper);
-        m_chartLayerPicture = recorder.finishRecordingAsPicture();
-        m_perf.recordNs += (frameMonotonicMs() - recordStarted) * 1e6;
-    }
-    return m_chartLayerPicture;
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
@@ -525,7 +460,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     if (studies)
         recordStudyBands(c, m);
     VolumeProfileLayer& profiles = profileLayer();
-    if (profiles.visibleEnabled() && !m_motionRaster) {
+    if (profiles.visibleEnabled() && !m_frameCaches->motionRaster) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
     }
@@ -533,7 +468,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         profiles.drawSessionProfiles(c, m);
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
-    if (!m_motionRaster)
+    if (!m_frameCaches->motionRaster)
         gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, candleInputs());
     if (studies)
@@ -544,261 +479,22 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         recordConeFills(c, m);
 }
 
-uint64_t ChartCanvasV3::currentRasterGeomSig() const {
-    FrameKey k;
-    k.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(uint64_t(int64_t(m_rasterScale * 1000)));
-    k.add(m_viewport.first).add(m_viewport.visibleBars).addD(m_viewport.frac).addD(m_viewport.barWidth);
-    k.addD(m_layerPriceLo).addD(m_layerPriceHi).addD(m_plotLeft).addD(m_plotWidth).addD(m_plotTop).addD(m_plotHeight);
-    return k.h;
-}
-
-bool ChartCanvasV3::asyncChartRasterEligible() const {
-    if (chartSyncRasterForced() || m_gpuActive || !m_chartLayerImage || fixedNowMsRef() != 0)
-        return false;
-    return currentRasterGeomSig() == m_rasterGeomSig;
-}
-
-void ChartCanvasV3::startAsyncChartRaster() {
-    m_asyncRasterInFlight = true;
-    const uint64_t generation = ++m_asyncRasterGeneration;
-    const std::weak_ptr<int> guard = m_aliveGuard;
-    QPointer<ChartCanvasV3> self(this);
-    const sk_sp<SkPicture> picture = m_asyncRasterPicture;
-    const int w = std::max(1, int(std::lround(m_rasterScale * width())));
-    const int h = std::max(1, int(std::lround(m_rasterScale * height())));
-    const float scale = m_rasterScale;
-    const uint64_t signature = m_rasterGeomSig;
-    QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
-        sk_sp<SkImage> image;
-        if (picture && w > 0 && h > 0) {
-            if (sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h))) {
-                SkCanvas* c = surface->getCanvas();
-                c->clear(SK_ColorTRANSPARENT);
-                c->scale(scale, scale);
-                c->drawPicture(picture);
-                surface->endPainting();
-                image = surface->makeImageSnapshot();
-            }
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, self, image, generation, signature] {
-                if (guard.expired() || !self)
-                    return;
-                self->adoptAsyncChartRaster(image, generation, signature);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature) {
-    m_asyncRasterInFlight = false;
-    if (generation != m_asyncRasterGeneration)
-        return;
-    const bool fits = signature == currentRasterGeomSig();
-    if (m_asyncRasterAgain) {
-        m_asyncRasterAgain = false;
-        if (fits && m_chartLayerImage)
-            startAsyncChartRaster();
-        else if (!fits)
-            m_chartLayerImage.reset();
-        update();
-        return;
-    }
-    if (fits && image) {
-        ++m_perf.imgRaster;
-        m_chartLayerImage = std::move(image);
-        ++m_adoptedImages;
-    } else {
-        m_chartLayerImage.reset();
-    }
-    markDirty();
-    update();
-}
-
-sk_sp<SkImage> ChartCanvasV3::rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
-                                                 const std::function<QRect()>& content) {
-    const int w = std::max(1, int(std::lround(m_rasterScale * width())));
-    const int h = std::max(1, int(std::lround(m_rasterScale * height())));
-    if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
-        pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
-                                               : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(),
-                                                                        size_t(pixels.bytesPerLine()));
-    if (!surface)
-        return nullptr;
-    SkCanvas* c = surface->getCanvas();
-    c->resetMatrix();
-    if (content) {
-        const QRect r = content();
-        if (!r.isEmpty()) {
-            SkPaint clearing;
-            clearing.setBlendMode(SkBlendMode::kSrc);
-            clearing.setColor(SK_ColorTRANSPARENT);
-            c->drawIRect(SkIRect::MakeXYWH(r.x(), r.y(), r.width(), r.height()), clearing);
-        }
-    } else {
-        c->clear(SK_ColorTRANSPARENT);
-    }
-    c->scale(m_rasterScale, m_rasterScale);
-    paint(c);
-    surface->endPainting();
-    surface.reset();
-    return SkImage::adopt(pixels);
-}
-
-void ChartCanvasV3::rasterizeChartLayer() {
-    m_chartLayerImage.reset();
-    if (!m_layerRecorded)
-        return;
-    const double rasterStarted = frameMonotonicMs();
-    m_chartLayerImage = rasterizeLayerInto(m_layerPixels, [this](SkCanvas* c) {
-        // The passes draw straight into the raster (the same calls the picture holds, from the
-        // same state): replaying a recorded picture costs more than drawing it again.
-        if (m_visibleCount > 0)
-            recordChartLayer(c, m_layerMapper);
-    });
-    if (m_chartLayerImage)
-        m_rasterGeomSig = currentRasterGeomSig();
-    if (m_chartLayerImage)
-        ++m_perf.imgRaster;
-    m_perf.rasterNs += (frameMonotonicMs() - rasterStarted) * 1e6;
-}
-
-// ---------------------------------------------------------------- motion picture
-
-uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
-uint64_t ChartCanvasV3::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
-
-// What the motion picture shows, leaving out where the view is.
-uint64_t ChartCanvasV3::motionContentKey() const {
-    FrameKey key;
-    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(uint64_t(std::llround(m_rasterScale * 1000)));
-    key.add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
-    if (m_chartType != ChartType::Candles)
-        key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
-    key.flag(realFamily(), 0x62);
-    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
-    key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addD(m_plotLeft).addD(m_plotWidth);
-    key.addD(m_plotTop).addD(m_plotHeight);
-    return key.h;
-}
-
-// Paints the layer's passes over the view and half as much again around it: the plot, the
-// price range and the bars in view are widened for the passes while they paint, then put back.
-void ChartCanvasV3::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
-    if (!m_motionLayer)
-        m_motionLayer = std::make_unique<ChartMotionLayer>();
-    SkRect area = ChartMotionLayer::paintArea(view, m_plotWidth);
-    CoordinateMapper wide = ChartMotionLayer::widened(view, area);
-    // Painted where every coordinate is positive: the passes round half a pixel away from zero,
-    // so a margin at negative coordinates would round the other way than the view it moves into.
-    const float shiftX = std::max(0.0f, std::ceil(-area.fLeft)), shiftY = std::max(0.0f, std::ceil(-area.fTop));
-    area.offset(shiftX, shiftY);
-    wide.plotLeft += shiftX;
-    wide.plotTop += shiftY;
-    const uint64_t count = rowCount();
-    const double bw = std::max(double(wide.barWidth), 1e-3);
-    const double leftRow = wide.firstPos + double(area.fLeft - wide.plotLeft) / bw - 1;
-    const double rightRow = wide.firstPos + double(area.fRight - wide.plotLeft) / bw + 1;
-    const uint64_t first = leftRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(leftRow), count);
-    const uint64_t end = rightRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(std::ceil(rightRow)), count);
-    // The same rows land where they land in the view: the map starts at the first painted row.
-    wide.plotLeft = float(double(wide.plotLeft) + (double(first) - wide.firstPos) * bw);
-    wide.firstPos = double(first);
-    double lo = wide.yToPrice(area.fBottom), hi = wide.yToPrice(area.fTop);
-    if (lo > hi)
-        std::swap(lo, hi);
-
-    struct Saved {
-        uint64_t first, count;
-        float left, top, width, height;
-        double layerLo, layerHi, shownLo, shownHi;
-        CoordinateMapper mapper;
-    };
-    const Saved saved{m_visibleFirst, m_visibleCount, m_plotLeft,     m_plotTop,      m_plotWidth,  m_plotHeight,
-                      m_layerPriceLo, m_layerPriceHi, m_shownPriceLo, m_shownPriceHi, m_layerMapper};
-    m_visibleFirst = first;
-    m_visibleCount = end > first ? end - first : 0;
-    m_plotLeft = wide.plotLeft;
-    m_plotWidth = area.fRight - wide.plotLeft;
-    m_plotTop = area.fTop;
-    m_plotHeight = area.height();
-    m_layerPriceLo = m_shownPriceLo = lo;
-    m_layerPriceHi = m_shownPriceHi = hi;
-    m_layerMapper = wide;
-    m_motionRaster = true;
-    const double started = frameMonotonicMs();
-    m_motionLayer->repaint(key, wide, area, m_rasterScale, [this, &wide](SkCanvas* c) {
-        if (m_visibleCount > 0)
-            recordChartLayer(c, wide);
-    });
-    m_perf.rasterNs += (frameMonotonicMs() - started) * 1e6;
-    m_motionRaster = false;
-    m_visibleFirst = saved.first;
-    m_visibleCount = saved.count;
-    m_plotLeft = saved.left;
-    m_plotTop = saved.top;
-    m_plotWidth = saved.width;
-    m_plotHeight = saved.height;
-    m_layerPriceLo = saved.layerLo;
-    m_layerPriceHi = saved.layerHi;
-    m_shownPriceLo = saved.shownLo;
-    m_shownPriceHi = saved.shownHi;
-    m_layerMapper = saved.mapper;
-}
-
-CoordinateMapper ChartCanvasV3::motionView() const {
-    CoordinateMapper view = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
-    view.firstPos = double(m_visibleFirst) - double(m_scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
-    return view;
-}
-
-// The layer of a moving view: the passes tied to the plot's edge, drawn for this view, and over
-// them the motion picture placed for it (painted again only when the view left it).
-void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
-    const CoordinateMapper view = motionView();
-    const uint64_t key = motionContentKey();
-    if (!m_motionLayer || !m_motionLayer->fits(key, view, m_plotWidth))
-        paintMotionLayer(view, key);
-    canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-    // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
-    CoordinateMapper edge = view;
-    edge.firstPos = double(m_visibleFirst);
-    canvas->save();
-    canvas->translate(float(m_scrollShiftPx), 0);
-    if (m_profileLayer->visibleEnabled()) {
-        VolumeProfileLayer& profiles = profileLayer();
-        profiles.setVisiblePocPrice(0);
-        profiles.drawVisibleProfile(canvas, edge);
-    }
-    gammaLadder().paintLadder(canvas, edge);
-    canvas->restore();
-    m_motionLayer->draw(canvas, view);
-    canvas->restore();
-}
-
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
+    FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
-    const bool gpuFrame = m_gpuActive && m_gpuHost && !m_composingOnRaster && !m_renderingToImage;
-    const double started = gpuFrame ? frameMonotonicMs() : 0.0;
+    const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
+    const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
     const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
-    const bool selfPrepared = !m_framePrepared;
-    const double composeStarted = selfPrepared ? frameMonotonicMs() : 0.0;
-    ++m_perf.draws;
-    if (!m_framePrepared)
+    const bool selfPrepared = !caches.framePrepared;
+    const double composeStarted = selfPrepared ? FramePacing::clockMs() : 0.0;
+    ++m_framePacing->perf.draws;
+    if (!caches.framePrepared)
         prepareFrame();
     canvas->clear(m_theme.bg);
     drawGridBaseline(canvas);
@@ -814,24 +510,22 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         canvas->restore();
     };
 
-    const bool logSpan = m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
-    const double lhi = logSpan ? std::log(m_layerPriceHi) : m_layerPriceHi;
+    const bool logSpan = m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && caches.layerPriceLo > 0;
+    const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
     const double shi = logSpan ? std::log(m_shownPriceHi) : m_shownPriceHi;
     const double L =
-        std::max(logSpan ? std::log(m_layerPriceHi) - std::log(m_layerPriceLo) : m_layerPriceHi - m_layerPriceLo, 1e-9);
+        std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
     const double S =
         std::max(logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo, 1e-9);
     const double F = L / S;
     const double G = m_priceScaleInverted ? (m_plotTop + m_plotHeight) * (1 - F) + (lhi - shi) * m_plotHeight / S
                                           : m_plotTop * (1 - F) + (shi - lhi) * m_plotHeight / S;
-    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
+    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion =
-        !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
-        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && m_motionLayer &&
-                                           m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
+    const bool motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_visibleCount > 0 &&
+                        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -839,9 +533,9 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->save();
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
-    const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
+    const bool useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
     feedHeatLayer(gpu, float(G), float(F));
-    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && m_heatLayer->rasterDue(canvas)) {
+    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage && m_heatLayer->rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
@@ -849,27 +543,27 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
             m_heatLayer->rasterize();
             heatDone.signal();
         });
-        rasterizeChartLayer();
+        caches.rasterizeChartLayer();
         if (handedOff)
             heatDone.wait();
     }
     compositionLayers(ChartPass::HeatLayer);
     if (!motion) {
-        if (useImage && m_layerRecorded && !m_chartLayerImage)
-            rasterizeChartLayer();
-        if (useImage && m_chartLayerImage) {
+        if (useImage && caches.layerRecorded && !caches.chartLayerImage)
+            caches.rasterizeChartLayer();
+        if (useImage && caches.chartLayerImage) {
             const SkMatrix keep = canvas->getTotalMatrix();
             canvas->resetMatrix();
-            canvas->drawImage(m_chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
+            canvas->drawImage(caches.chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
             canvas->setMatrix(keep);
-        } else if (m_layerRecorded) {
-            canvas->drawPicture(chartLayerPicture());
+        } else if (caches.layerRecorded) {
+            canvas->drawPicture(caches.chartLayerPicture());
         }
     }
     canvas->restore();
     canvas->restore();
     if (motion)
-        drawMotionFrameLayer(canvas);
+        caches.drawMotionFrameLayer(canvas);
     if (m_layers->has(ChartPass::ChartLayer)) {
         canvas->save();
         canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
@@ -878,7 +572,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
-    if (!gpu && m_composingOnRaster && !m_layers->layers().empty()) {
+    if (!gpu && caches.composingOnRaster && !m_layers->layers().empty()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
         ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
         view.mapper = &m;
@@ -886,118 +580,119 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_layers->paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !m_navigation->motionGesture() && !m_rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
                            m_live.lastTradePrice() > 0;
-    if (!gpu && m_composingOnRaster && still && tailMoves)
-        m_baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(m_baseSnapshot));
+    if (!gpu && caches.composingOnRaster && still && tailMoves)
+        caches.baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)
-        m_baseSnapshot.reset();
+        caches.baseSnapshot.reset();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
-    m_tailOnRaster = !gpu && m_composingOnRaster && m_baseSnapshot;
-    if (m_tailOnRaster) {
+    caches.tailOnRaster = !gpu && caches.composingOnRaster && caches.baseSnapshot;
+    if (caches.tailOnRaster) {
         // The next frame puts the base back only where this tail draws.
-        m_tailDamage.composed(m_baseSnapshot->uniqueID(), m_rasterPixels.size());
-        m_tailDamage.record(canvas);
-    } else if (!gpu && m_composingOnRaster) {
-        m_tailDamage.forget();
+        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_rasterPixels.size());
+        caches.tailDamage.record(canvas);
+    } else if (!gpu && caches.composingOnRaster) {
+        caches.tailDamage.forget();
     }
     drawSceneTail(canvas);
-    if (perfHudEnabled())
-        drawPerfHud(canvas);
+    if (FramePacing::perfHudEnabled())
+        m_framePacing->drawPerfHud(canvas);
     paintLayers(ChartPass::PerfHud, canvas);
-    if (m_tailOnRaster)
-        m_tailDamage.finish(canvas);
-    m_tailOnRaster = false;
+    if (caches.tailOnRaster)
+        caches.tailDamage.finish(canvas);
+    caches.tailOnRaster = false;
     if (selfPrepared) {
-        ++m_perf.paints;
-        notePerfFrame(frameMonotonicMs() - composeStarted);
+        ++m_framePacing->perf.paints;
+        m_framePacing->notePerfFrame(FramePacing::clockMs() - composeStarted);
     }
     if (gpuFrame)
-        PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
+        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
 }
 
 // The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
 // paint, so that only what changed has to be shown.
 void ChartCanvasV3::composeOnSurface() {
+    FrameCaches& caches = *m_frameCaches;
     const uint64_t h = prepareFrame();
-    m_framePrepared = true;
+    caches.framePrepared = true;
     const uint64_t b = computeBaseKey();
     SkCanvas* c = m_rasterSurface->getCanvas();
-    if (b != m_baseKey || !m_baseSnapshot) {
-        if (b != m_baseKey || h != m_frameHash) {
-            m_baseKey = b;
-            m_frameHash = h;
-            m_composingOnRaster = true;
+    if (b != caches.baseKey || !caches.baseSnapshot) {
+        if (b != caches.baseKey || h != caches.frameHash) {
+            caches.baseKey = b;
+            caches.frameHash = h;
+            caches.composingOnRaster = true;
             renderScene(c);
-            m_composingOnRaster = false;
+            caches.composingOnRaster = false;
             m_unpresented = rect();
-            m_tailDamage.clearChanged();
+            caches.tailDamage.clearChanged();
         }
-    } else if (h != m_frameHash) {
-        m_frameHash = h;
+    } else if (h != caches.frameHash) {
+        caches.frameHash = h;
         c->resetMatrix();
-        m_tailDamage.clearChanged();
+        caches.tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_drawings->levelsSnapshot();
         const uint64_t levelsKey = levels ? computeLevelsKey() : 0;
         m_tailFromLevels = levelsKey != 0 && levelsKey == m_drawings->levelsKey();
-        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : m_baseSnapshot;
+        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : caches.baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
         // still holds it.
-        m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
-        if (m_tailDamage.lastRestoredPixels() < 0) {
+        caches.tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
+        if (caches.tailDamage.lastRestoredPixels() < 0) {
             SkPaint copy;
             copy.setBlendMode(SkBlendMode::kSrc);
             c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
         }
         c->scale(m_rasterScale, m_rasterScale);
-        m_tailOnRaster = true;
-        m_tailDamage.record(c);
+        caches.tailOnRaster = true;
+        caches.tailDamage.record(c);
         drawSceneTail(c);
         m_tailFromLevels = false;
-        if (perfHudEnabled())
-            drawPerfHud(c);
-        m_tailDamage.finish(c);
-        m_tailOnRaster = false;
-        if (m_tailDamage.changedAll() || m_tailDamage.lastRestoredPixels() < 0) {
+        if (FramePacing::perfHudEnabled())
+            m_framePacing->drawPerfHud(c);
+        caches.tailDamage.finish(c);
+        caches.tailOnRaster = false;
+        if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {
             m_unpresented = rect();
         } else {
             // Device rectangles to the logical pixels that cover them.
             const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
             const QRect widget = rect();
-            for (const QRect& d : m_tailDamage.changedSpans()) {
+            for (const QRect& d : caches.tailDamage.changedSpans()) {
                 const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
                 const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
                 m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
             }
         }
-        m_tailDamage.clearChanged();
+        caches.tailDamage.clearChanged();
     }
     m_rasterSurface->endPainting();
-    m_framePrepared = false;
+    caches.framePrepared = false;
 }
 
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
-    if (m_gpuHost && m_gpuActive) {
-        m_gpuHost->update();
+    if (m_framePacing->gpuHost && m_framePacing->gpuActive) {
+        m_framePacing->gpuHost->update();
         return;
     }
     if (chartRasterScaleFor(this) != m_rasterScale || !m_rasterSurface)
         applyDeferredResize();
     if (!m_rasterSurface)
         return;
-    const double started = frameMonotonicMs();
-    ++m_perf.paints;
+    const double started = FramePacing::clockMs();
+    ++m_framePacing->perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
         // Nothing changed since the tick composed the frame: the paint only shows it. (The view
         // is compared too: what the geometry derives from it is not keyed until prepared.)
         const Viewport& was = m_composedAheadView;
         const bool sameView = was.first == m_viewport.first && was.frac == m_viewport.frac &&
                               was.visibleBars == m_viewport.visibleBars && was.barWidth == m_viewport.barWidth;
-        const bool composed = m_composedAhead && sameView && !m_frameDirty && !m_cursorDirty && !m_repaintAgain &&
-                              computeBaseKey() == m_baseKey && computeFrameHash() == m_frameHash;
+        const bool composed = m_composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
+                              computeBaseKey() == m_frameCaches->baseKey && computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
             composeOnSurface();
         m_composedAhead = false;
@@ -1009,8 +704,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
-        ++m_perf.blits;
-        const double blitStarted = frameMonotonicMs();
+        ++m_framePacing->perf.blits;
+        const double blitStarted = FramePacing::clockMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
@@ -1022,18 +717,18 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         }
         m_presentedFromSurface = true;
         m_unpresented -= event->region();
-        m_perf.blitNs += (frameMonotonicMs() - blitStarted) * 1e6;
-        notePerfFrame(frameMonotonicMs() - started);
-        PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
+        m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
+        m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
     m_rasterSurface->endPainting();
     QPainter p(this);
     p.drawImage(rect(), m_rasterPixels);
-    ++m_perf.blits;
-    notePerfFrame(frameMonotonicMs() - started);
-    PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
+    ++m_framePacing->perf.blits;
+    m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
+    PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
 }
 
 QImage ChartCanvasV3::renderSceneToImage(float scale) {
@@ -1050,35 +745,13 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
-    m_framePrepared = false;
-    m_renderingToImage = true;
+    m_frameCaches->framePrepared = false;
+    m_frameCaches->renderingToImage = true;
     renderScene(surface->getCanvas());
-    m_renderingToImage = false;
+    m_frameCaches->renderingToImage = false;
     surface->endPainting();
     surface.reset();
     return image;
-}
-
-QRegion ChartCanvasV3::cursorDamageRegion() {
-    const int W = width() - 1, H = height() - 1;
-    QRegion region;
-    const auto add = [&region](int l, int t, int r, int b) { region += QRect(QPoint(l, t), QPoint(r, b)); };
-    add(0, 0, W, 29);
-    add(W - 73, 0, W, H);
-    add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_effectiveBarWidth, 8.0f))) + 30;
-    const auto around = [&](int x, int y) {
-        add(x - r, 0, x + r - 1, H);
-        add(0, y - 20, W, y + 19);
-        add(x - 60, y - 60, x + 359, y + 279);
-    };
-    if (m_mouse.x() >= 0 && m_mouse.y() >= 0)
-        around(m_mouse.x(), m_mouse.y());
-    if (m_lastCursorX >= 0 && m_lastCursorY >= 0)
-        around(m_lastCursorX, m_lastCursorY);
-    m_lastCursorX = m_mouse.x();
-    m_lastCursorY = m_mouse.y();
-    return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 
 // ---------------------------------------------------------------- resizing
@@ -1088,8 +761,8 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface) {
         if (m_deferredResize)
             m_deferredResize->stop();
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         return;
     }
     if (!m_resizeClock.isValid())
@@ -1097,7 +770,7 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     const int64_t now = m_resizeClock.elapsed();
     const int64_t since = now - m_lastResizeMs;
     m_lastResizeMs = now;
-    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_gpuActive) {
+    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_framePacing->gpuActive) {
         applyDeferredResize();
         return;
     }
@@ -1113,8 +786,8 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
 void ChartCanvasV3::applyDeferredResize() {
     const float scale = chartRasterScaleFor(this);
     if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface && scale == m_rasterScale) {
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         update();
         return;
     }
@@ -1122,11 +795,11 @@ void ChartCanvasV3::applyDeferredResize() {
     m_canvasHeight = height();
     m_rasterScale = scale;
     dropChartLayerCaches();
-    m_baseSnapshot.reset();
+    m_frameCaches->baseSnapshot.reset();
     m_drawings->dropLevelsSnapshot();
-    m_layerPixels = QImage();
-    m_chromeImage.reset();
-    m_baseKey = 0;
+    m_frameCaches->layerPixels = QImage();
+    m_frameCaches->chromeImage.reset();
+    m_frameCaches->baseKey = 0;
     if (m_canvasWidth > 0 && m_canvasHeight > 0) {
         const int w = std::max(1, int(std::lround(scale * m_canvasWidth)));
         const int h = std::max(1, int(std::lround(scale * m_canvasHeight)));
@@ -1137,116 +810,14 @@ void ChartCanvasV3::applyDeferredResize() {
             m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
                                                      size_t(m_rasterPixels.bytesPerLine()));
         m_presentedFromSurface = false;
-        if (m_gpuHost)
-            m_gpuHost->setGeometry(rect());
+        if (m_framePacing->gpuHost)
+            m_framePacing->gpuHost->setGeometry(rect());
         markDirty();
         update();
     } else {
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
     }
-}
-
-// ---------------------------------------------------------------- GPU path
-
-void ChartCanvasV3::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
-
-void ChartCanvasV3::maybeStartGpuRender() {
-    if (m_gpuHost || m_gpuActive || !isVisible())
-        return;
-    const GpuTestSeam* seam = chartGpuSeam();
-    const bool policyAllows = seam ? seam->policyAllows : GpuPolicy::instance().gpuAllowed;
-    QSettings settings;
-    const int mode = settings.value(QStringLiteral("render/gpu_mode"), 2).toInt();
-    const bool forced = qgetenv("QUORVANE_GPU") == "1";
-    if (mode == 0 && !forced)
-        return;
-    QString reason;
-    bool start = false;
-    if (forced) {
-        reason = QStringLiteral("QUORVANE_GPU=1 force");
-        start = policyAllows;
-    } else {
-        if (settings.value(QStringLiteral("render/gpu_init_crashed"), false).toBool()) {
-            logFormatted(LogLevel::Warn, "chartv3: prior GL-init crash flag set -> CPU raster");
-            return;
-        }
-        if (!policyAllows) {
-            reason = GpuPolicy::instance().summary;
-        } else {
-            const GpuProbe::Result verdict = GpuProbe::cached();
-            reason = verdict.detail;
-            if (verdict.verdict == 0)
-                GpuProbe::ensureProbeAsync();
-            start = verdict.verdict == 1;
-        }
-    }
-    if (!start) {
-        logFormatted(LogLevel::Info, "chartv3 [{}]: GPU not used -> CPU raster ({})", m_symbol.toStdString(),
-                     reason.toStdString());
-        return;
-    }
-    // Written and flushed before any GL call, so a crash inside the driver leaves it set.
-    settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
-    settings.sync();
-    m_gpuStarting = true;
-    m_gpuStartFailed = false;
-    m_gpuHost = seam && seam->makeHost ? seam->makeHost(*this) : new SkiaGlCanvas(this, this);
-    if (m_gpuHost && !m_gpuStartFailed) {
-        m_gpuHost->setGeometry(rect());
-        // Grabbing forces the GL initialisation and a first render; the image is not needed.
-        if (auto* gl = qobject_cast<SkiaGlCanvas*>(m_gpuHost))
-            gl->grabFramebuffer();
-    }
-    m_gpuStarting = false;
-    if (m_gpuStartFailed || !m_gpuHost) {
-        delete m_gpuHost;
-        m_gpuHost = nullptr;
-        return;
-    }
-    m_gpuActive = true;
-    m_gpuHost->show();
-    logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
-    QTimer::singleShot(1500, this, [this] {
-        const GpuTestSeam* hooks = chartGpuSeam();
-        const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
-        const bool presented =
-            m_gpuHost && (hooks && hooks->presented ? hooks->presented(m_gpuHost) : gl && gl->presented());
-        if (presented) {
-            QSettings s;
-            s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
-        } else if (m_gpuHost && m_gpuActive) {
-            logFormatted(LogLevel::Warn,
-                         "chartv3 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
-                         m_symbol.toStdString());
-            onGpuUnavailable();
-        }
-    });
-}
-
-// After a revert the next CPU paint composes everything from scratch: the base key is reset and
-// the base snapshot dropped, so nothing composed before the GPU took over is shown again.
-void ChartCanvasV3::onGpuUnavailable() {
-    if (m_gpuStarting) {
-        m_gpuStartFailed = true;
-        return;
-    }
-    if (!m_gpuActive)
-        return;
-    logFormatted(LogLevel::Warn, "chartv3 [{}]: GPU path unavailable -> reverting to CPU raster",
-                 m_symbol.toStdString());
-    m_gpuActive = false;
-    if (m_gpuHost) {
-        m_gpuHost->hide();
-        m_gpuHost->deleteLater();
-        m_gpuHost = nullptr;
-    }
-    m_frameHash = 0;
-    m_baseKey = 0;
-    m_baseSnapshot.reset();
-    m_drawings->dropLevelsSnapshot();
-    markDirty();
-    update();
 }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
@@ -1263,7 +834,7 @@ void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
     view.mapper = &m;
-    view.overBase = m_tailOnRaster || m_composingOnRaster;
+    view.overBase = m_frameCaches->tailOnRaster || m_frameCaches->composingOnRaster;
     m_layers->paint(pass, canvas, view);
 }
 

@@ -1,6 +1,8 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/DepthHeatLayer.h"
@@ -78,12 +80,12 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.priceScaleMode = int(m_priceScaleMode);
     in.priceScaleInverted = m_priceScaleInverted;
     in.dataGeneration = m_dataGeneration;
-    in.layerMapper = m_layerMapper;
-    in.layerPriceLo = m_layerPriceLo;
-    in.layerPriceHi = m_layerPriceHi;
+    in.layerMapper = m_frameCaches->layerMapper;
+    in.layerPriceLo = m_frameCaches->layerPriceLo;
+    in.layerPriceHi = m_frameCaches->layerPriceHi;
     in.settled = !m_navigation->isPanActive() && !m_navigation->isPriceAxisDragActive() &&
                  !m_navigation->isKineticActive() && !m_navigation->isZoomAnimating();
-    in.rangeAnimating = m_rangeAnimating;
+    in.rangeAnimating = m_framePacing->rangeAnimating;
     in.gpu = gpu;
     in.layerShiftY = shiftY;
     in.layerScaleY = scaleY;

@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartEdgeLanes.h"
@@ -85,7 +86,7 @@ void ChartCanvasV3::buildLayers() {
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
                                       const std::function<QRect()>& content) {
-        return rasterizeLayerInto(pixels, paint, content);
+        return m_frameCaches->rasterizeLayerInto(pixels, paint, content);
     });
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));

@@ -3,6 +3,8 @@
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartStudyButtons.h"
@@ -31,8 +33,6 @@ constexpr int kNavTimeBand = 22;
 } // namespace
 
 // ---------------------------------------------------------------- helpers
-
-void ChartCanvasV3::setDragForTest(bool chartDrag) { m_navigation->setPanActive(chartDrag); }
 
 bool ChartCanvasV3::pointerInPlot() const {
     const int x = m_mouse.x(), y = m_mouse.y();
@@ -145,7 +145,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit crosshairFractionChanged(-1);
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
-        m_cursorDirty = true;
+        m_framePacing->cursorDirty = true;
         m_studies->dividerHoverAt(at);
         m_drawings->hover(at);
     }
@@ -179,7 +179,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         ended = m_navigation->release(at);
     }
     if (ended)
-        m_chromeKey = 0; // the chrome is rebuilt once the gesture is over
+        m_frameCaches->chromeKey = 0; // the chrome is rebuilt once the gesture is over
     markDirty();
     update();
     QWidget::mouseReleaseEvent(event);
@@ -249,7 +249,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_mouse = QPoint(-1, -1);
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_drawings->endDrag();
-    m_cursorDirty = true;
+    m_framePacing->cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     m_studies->clearDividerHover();
     const Navigation& nav = *m_navigation;

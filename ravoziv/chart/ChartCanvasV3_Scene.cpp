@@ -7,6 +7,8 @@
 #include "chart/GammaLadderLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCrosshair.h"
@@ -141,7 +143,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                 u = d;
         }
         if (u >= 1 && u <= 82799) {
-            if (!m_shadeValid || m_shadeSignature != m_themeSignature) {
+            if (!m_frameCaches->shadeValid || m_frameCaches->shadeSignature != m_themeSignature) {
                 uint32_t color = sceneWithAlpha(m_theme.fgDimmed, m_theme.ethShadeAlpha);
                 if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
                     SkCanvas* c = s->getCanvas();
@@ -151,12 +153,12 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                     const QImage img = s->makeImageSnapshot()->qimage();
                     color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
                 }
-                m_shadeColor = color;
-                m_shadeSignature = m_themeSignature;
-                m_shadeValid = true;
+                m_frameCaches->shadeColor = color;
+                m_frameCaches->shadeSignature = m_themeSignature;
+                m_frameCaches->shadeValid = true;
             }
             const SessionClock clock(m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol));
-            SkPaint shade(m_shadeColor);
+            SkPaint shade(m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
                 float x1 = m.xForRow(double(b)) + spacing / 2;
@@ -290,7 +292,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     paintLayers(ChartPass::TradeOverlay, canvas);
     m_drawings->paintPass(canvas);
     paintLayers(ChartPass::Levels, canvas);
-    m_drawings->keepLevelsSnapshot(m_tailOnRaster ? m_rasterSurface.get() : nullptr);
+    m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_rasterSurface.get() : nullptr);
 }
 
 void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
@@ -343,21 +345,21 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     const uint64_t key = computeChromeKey();
-    if (key != m_chromeKey) {
-        ++m_perf.chromeMiss;
-        m_chromeKey = key;
-        m_chromeImage.reset();
+    if (key != m_frameCaches->chromeKey) {
+        ++m_framePacing->perf.chromeMiss;
+        m_frameCaches->chromeKey = key;
+        m_frameCaches->chromeImage.reset();
         drawChrome(canvas);
         return;
     }
-    if (!m_chromeImage)
-        rebuildChromeImage();
-    if (!m_chromeImage) {
-        ++m_perf.chromeMiss;
+    if (!m_frameCaches->chromeImage)
+        m_frameCaches->rebuildChromeImage();
+    if (!m_frameCaches->chromeImage) {
+        ++m_framePacing->perf.chromeMiss;
         drawChrome(canvas);
         return;
     }
-    ++m_perf.chromeHit;
+    ++m_framePacing->perf.chromeHit;
     const float r = float(devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
     const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;
@@ -392,31 +394,12 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
-                canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                canvas->drawImageRect(m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
                                       SkCanvas::kStrict_SrcRectConstraint);
     } else {
-        canvas->drawImage(m_chromeImage, 0, 0);
+        canvas->drawImage(m_frameCaches->chromeImage, 0, 0);
     }
     canvas->restore();
-}
-
-void ChartCanvasV3::rebuildChromeImage() {
-    m_chromeImage.reset();
-    if (width() <= 0 || height() <= 0)
-        return;
-    const float r = float(devicePixelRatioF());
-    const int w = std::max(1, int(std::lround(r * width()))), h = std::max(1, int(std::lround(r * height())));
-    if (!m_chromeSurface || m_chromeSurface->width() != w || m_chromeSurface->height() != h)
-        m_chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    if (!m_chromeSurface)
-        return;
-    SkCanvas* c = m_chromeSurface->getCanvas();
-    c->resetMatrix();
-    c->clear(SK_ColorTRANSPARENT);
-    c->scale(r, r);
-    drawChrome(c);
-    m_chromeSurface->endPainting();
-    m_chromeImage = m_chromeSurface->makeImageSnapshot();
 }
 
 void ChartCanvasV3::drawChrome(SkCanvas* canvas) {

@@ -4,6 +4,8 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCrosshair.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"
@@ -31,10 +33,10 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
     // screen must not reuse the export's.
     const auto dropScaled = [this] {
         dropChartLayerCaches();
-        m_layerPixels = QImage();
-        m_baseSnapshot.reset();
+        m_frameCaches->layerPixels = QImage();
+        m_frameCaches->baseSnapshot.reset();
         m_drawings->dropPictures();
-        m_chromeImage.reset();
+        m_frameCaches->chromeImage.reset();
         m_crosshair->dropCache();
         m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
         m_rasterSurface.reset();
@@ -53,20 +55,20 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         surface =
             SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
-        m_framePrepared = false;
+        m_frameCaches->framePrepared = false;
         prepareFrame();
-        m_framePrepared = true;
+        m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
-        m_interacting = true;
-        m_rangeAnimating = true;
-        m_renderingToImage = true;
+        const bool keepInteracting = m_framePacing->interacting, keepAnimating = m_framePacing->rangeAnimating;
+        m_framePacing->interacting = true;
+        m_framePacing->rangeAnimating = true;
+        m_frameCaches->renderingToImage = true;
         renderScene(surface->getCanvas());
-        m_renderingToImage = false;
-        m_interacting = keepInteracting;
-        m_rangeAnimating = keepAnimating;
-        m_framePrepared = false;
+        m_frameCaches->renderingToImage = false;
+        m_framePacing->interacting = keepInteracting;
+        m_framePacing->rangeAnimating = keepAnimating;
+        m_frameCaches->framePrepared = false;
         surface->endPainting();
         surface.reset();
     } else {
@@ -76,8 +78,8 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
     m_rasterScale = kept;
     dropScaled();
     m_presentedFromSurface = false;
-    m_frameHash = 0;
-    m_baseKey = 0;
+    m_frameCaches->frameHash = 0;
+    m_frameCaches->baseKey = 0;
     markDirty();
     update();
     return result;

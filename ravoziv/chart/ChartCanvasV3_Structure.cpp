@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -221,7 +222,7 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
         return;
     const float spacing = m_effectiveBarWidth;
     const float top = m_plotTop, height = m_plotHeight;
-    const double hi = m_layerPriceHi, lo = m_layerPriceLo;
+    const double hi = m_frameCaches->layerPriceHi, lo = m_frameCaches->layerPriceLo;
     const bool logMode = m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);

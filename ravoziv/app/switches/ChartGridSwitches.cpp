@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "core/Theme.h"
 #include "core/fnv1a.h"
@@ -238,7 +239,7 @@ int runFleetTest(const SelfTestRun& run) {
         labels.append(QStringLiteral("%1-%2").arg(r.big ? "exec" : "wall", QLatin1String(r.symbol)));
     }
     const auto allReady = [&] {
-        return std::all_of(charts.begin(), charts.end(), [](const auto& c) { return c->perfReady(); });
+        return std::all_of(charts.begin(), charts.end(), [](const auto& c) { return c->framePacing().perfReady(); });
     };
     for (int i = 0; i < 400; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -249,7 +250,7 @@ int runFleetTest(const SelfTestRun& run) {
     int fails = 0;
     std::vector<bool> ready(charts.size());
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        ready[i] = charts[i]->perfReady();
+        ready[i] = charts[i]->framePacing().perfReady();
         if (!ready[i]) {
             report.line(QStringLiteral("QUORVANE_FLEET chart=%1 NEVER-READY").arg(labels[int(i)]));
             ++fails;
@@ -259,7 +260,7 @@ int runFleetTest(const SelfTestRun& run) {
     const double speed = calib / 7.8;
     const double capped = std::min(speed, 2.0);
     for (auto& c : charts)
-        c->resetPerfStats();
+        c->framePacing().resetPerfStats();
 
     QElapsedTimer feed;
     feed.start();
@@ -287,15 +288,15 @@ int runFleetTest(const SelfTestRun& run) {
     uint64_t totalPaints = 0;
     for (std::size_t i = 0; i < charts.size(); ++i) {
         const ChartCanvasV3& c = *charts[i];
-        const double p95 = c.perfPercentile(95);
+        const double p95 = c.framePacing().perfPercentile(95);
         maxP95 = std::max(maxP95, p95);
-        totalPaints += c.perfStats().paints;
+        totalPaints += c.framePacing().perfStats().paints;
         report.line(QStringLiteral("QUORVANE_FLEET chart=%1 p95=%2ms paints=%3 layerRec=%4 studyCompute=%5")
                         .arg(labels[int(i)])
                         .arg(p95, 0, 'f', 2)
-                        .arg(c.perfStats().paints)
-                        .arg(c.perfStats().layerRec)
-                        .arg(c.perfStats().studyCompute));
+                        .arg(c.framePacing().perfStats().paints)
+                        .arg(c.framePacing().perfStats().layerRec)
+                        .arg(c.framePacing().perfStats().studyCompute));
         if (p95 > budget) {
             report.line(QStringLiteral("QUORVANE_FLEET FAIL chart=%1 p95=%2ms > %3ms")
                             .arg(labels[int(i)])
@@ -303,10 +304,10 @@ int runFleetTest(const SelfTestRun& run) {
                             .arg(budget, 0, 'f', 1));
             ++fails;
         }
-        if (c.perfStats().studyCompute != 0) {
+        if (c.framePacing().perfStats().studyCompute != 0) {
             report.line(QStringLiteral("QUORVANE_FLEET FAIL chart=%1 studyCompute=%2")
                             .arg(labels[int(i)])
-                            .arg(c.perfStats().studyCompute));
+                            .arg(c.framePacing().perfStats().studyCompute));
             ++fails;
         }
     }
@@ -436,10 +437,10 @@ int runTickGlassTest(const SelfTestRun& run) {
         tickOnce(false, false);
     samples.clear();
     misses = 0;
-    chart->resetPerfStats();
+    chart->framePacing().resetPerfStats();
 
     const auto drawPerPaint = [&] {
-        const ChartFrameStats& s = chart->perfStats();
+        const ChartFrameStats& s = chart->framePacing().perfStats();
         const double total = (s.geometryNs + s.recordNs + s.rasterNs + s.blitNs) / 1e6;
         return total / double(s.paints > 0 ? s.paints : 1);
     };
@@ -466,7 +467,7 @@ int runTickGlassTest(const SelfTestRun& run) {
         soakClock.start();
         const qint64 segMs = std::max<qint64>(qint64(minutes * 60000 / 10), 1000);
         for (segment = 1; segment <= 10; ++segment) {
-            chart->resetPerfStats();
+            chart->framePacing().resetPerfStats();
             samples.clear();
             QElapsedTimer seg;
             seg.start();
@@ -498,7 +499,7 @@ int runTickGlassTest(const SelfTestRun& run) {
 
     const double p50 = sortedPercentile(samples, 0.5);
     const double p95 = sortedPercentile(samples, 0.95);
-    const ChartFrameStats& s = chart->perfStats();
+    const ChartFrameStats& s = chart->framePacing().perfStats();
     const double paints = double(s.paints > 0 ? s.paints : 1);
     const QString phases = QString::asprintf("paints=%llu geom=%.3f record=%.3f raster=%.3f blit=%.3f (mean ms/paint)",
                                              (unsigned long long)s.paints, s.geometryNs / 1e6 / paints,

@@ -1,9 +1,11 @@
 // The chart's frame timing, its heads-up box and log line, the self-measuring scenario script
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include <QApplication>
@@ -33,51 +35,59 @@
 
 namespace quorvane {
 
-bool ChartCanvasV3::perfHudEnabled() { return perfHudSwitchedOn(); }
+// The names the screenshot switch and the scenario run invoke on the chart.
+void ChartCanvasV3::runPerfScenarios() { m_framePacing->runPerfScenarios(); }
+void ChartCanvasV3::setShotVisibleBars(int n) { m_framePacing->setShotVisibleBars(n); }
+void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) { m_framePacing->setShotFrameWindow(fromTo); }
+void ChartCanvasV3::setShotJumpToDate(const QString& iso) { m_framePacing->setShotJumpToDate(iso); }
+void ChartCanvasV3::setShotAlertLines(const QString& lines) { m_framePacing->setShotAlertLines(lines); }
+void ChartCanvasV3::setShotCrosshairTime(qint64 ms) { m_framePacing->setShotCrosshairTime(ms); }
 
-void ChartCanvasV3::notePerfFrame(double ms) { m_perf.recordFrame(ms, QDateTime::currentMSecsSinceEpoch()); }
+bool ChartCanvasV3::FramePacing::perfHudEnabled() { return perfHudSwitchedOn(); }
 
-void ChartCanvasV3::drawPerfHud(SkCanvas* canvas) const {
-    const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
-    const bool gpu = m_gpuActive && gl && gl->gpuReady();
-    drawPerfHudBox(canvas, m_theme, perfHudLines(m_perf, perfHudTitle(gpu, gl ? gl->renderer() : QString())),
-                   m_plotLeft, m_plotTop, m_plotWidth);
+void ChartCanvasV3::FramePacing::notePerfFrame(double ms) { perf.recordFrame(ms, QDateTime::currentMSecsSinceEpoch()); }
+
+void ChartCanvasV3::FramePacing::drawPerfHud(SkCanvas* canvas) const {
+    const auto* gl = qobject_cast<const SkiaGlCanvas*>(gpuHost);
+    const bool gpu = gpuActive && gl && gl->gpuReady();
+    drawPerfHudBox(canvas, m_chart.m_theme, perfHudLines(perf, perfHudTitle(gpu, gl ? gl->renderer() : QString())),
+                   m_chart.m_plotLeft, m_chart.m_plotTop, m_chart.m_plotWidth);
 }
 
-void ChartCanvasV3::logPerfLine(const char* tag) const {
-    logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_symbol, m_perf, m_framesRequested, m_ticksSkipped));
+void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
+    logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_chart.m_symbol, perf, framesRequested, ticksSkipped));
 }
 
-bool ChartCanvasV3::perfReady() const { return rowCount() > 0 && m_visibleCount > 0 && m_perf.paints > 0; }
+bool ChartCanvasV3::FramePacing::perfReady() const { return m_chart.rowCount() > 0 && m_chart.m_visibleCount > 0 && perf.paints > 0; }
 
-double ChartCanvasV3::perfPercentile(double p) const { return m_perf.percentile(p); }
+double ChartCanvasV3::FramePacing::perfPercentile(double p) const { return perf.percentile(p); }
 
-void ChartCanvasV3::resetPerfStats() {
-    m_perf.reset();
-    m_framesRequested = 0;
-    m_ticksSkipped = 0;
+void ChartCanvasV3::FramePacing::resetPerfStats() {
+    perf.reset();
+    framesRequested = 0;
+    ticksSkipped = 0;
 }
 
-bool ChartCanvasV3::liveEdgeInViewForTest() const {
-    const uint64_t rows = rowCount();
-    return rows > 0 && m_visibleCount > 0 && rows - 1 >= m_visibleFirst && rows - 1 < m_visibleFirst + m_visibleCount;
+bool ChartCanvasV3::FramePacing::liveEdgeInViewForTest() const {
+    const uint64_t rows = m_chart.rowCount();
+    return rows > 0 && m_chart.m_visibleCount > 0 && rows - 1 >= m_chart.m_visibleFirst && rows - 1 < m_chart.m_visibleFirst + m_chart.m_visibleCount;
 }
 
-void ChartCanvasV3::setShotVisibleBars(int n) {
-    const uint64_t rows = rowCount();
+void ChartCanvasV3::FramePacing::setShotVisibleBars(int n) {
+    const uint64_t rows = m_chart.rowCount();
     if (rows < 2 || n <= 0)
         return;
-    const double w = m_plotWidth > 0 ? double(m_plotWidth) : double(std::max(width(), 290) - 90);
+    const double w = m_chart.m_plotWidth > 0 ? double(m_chart.m_plotWidth) : double(std::max(m_chart.width(), 290) - 90);
     const double m = std::clamp(w / double(rows + 24), 1.0, 64.0);
     const uint64_t visible = std::min<uint64_t>(rows - 1, uint64_t(n));
-    m_viewport.barWidth = float(std::clamp(w / double(visible), m, 64.0));
-    m_viewport.visibleBars = visible;
-    m_viewport.first = rows - visible;
-    m_viewport.frac = 0;
-    markDirty();
+    m_chart.m_viewport.barWidth = float(std::clamp(w / double(visible), m, 64.0));
+    m_chart.m_viewport.visibleBars = visible;
+    m_chart.m_viewport.first = rows - visible;
+    m_chart.m_viewport.frac = 0;
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) {
+void ChartCanvasV3::FramePacing::setShotFrameWindow(const QString& fromTo) {
     const QStringList parts = fromTo.split(QLatin1Char(','));
     if (parts.size() != 2)
         return;
@@ -86,28 +96,28 @@ void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) {
     const qint64 to = parts[1].trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from >= to)
         return;
-    m_navigation->setPendingJump(from, to);
+    m_chart.m_navigation->setPendingJump(from, to);
 }
 
-void ChartCanvasV3::setShotJumpToDate(const QString& iso) {
+void ChartCanvasV3::FramePacing::setShotJumpToDate(const QString& iso) {
     const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
     if (date.isValid())
-        m_navigation->beginJumpToDate(date);
+        m_chart.m_navigation->beginJumpToDate(date);
 }
 
-void ChartCanvasV3::setShotCrosshairTime(qint64 ms) {
-    m_shotCrosshairMs = ms;
-    setExternalCrosshairTime(ms);
+void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {
+    shotCrosshairMs = ms;
+    m_chart.setExternalCrosshairTime(ms);
 }
 
-void ChartCanvasV3::setShotAlertLines(const QString& lines) {
+void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
-    if (const QuorvaneChartV2HaBar* r = rows()) {
-        const uint64_t at = std::min<uint64_t>(rowCount() - 1, m_visibleFirst + m_visibleCount * 18 / 25);
-        anchor = rowTimeMs(r[at].time);
+    if (const QuorvaneChartV2HaBar* r = m_chart.rows()) {
+        const uint64_t at = std::min<uint64_t>(m_chart.rowCount() - 1, m_chart.m_visibleFirst + m_chart.m_visibleCount * 18 / 25);
+        anchor = m_chart.rowTimeMs(r[at].time);
     }
     if (anchor <= 0)
-        anchor = m_shotCrosshairMs;
+        anchor = shotCrosshairMs;
     QList<LevelObject> out;
     int64_t id = -900000;
     for (const QString& part : lines.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -120,7 +130,7 @@ void ChartCanvasV3::setShotAlertLines(const QString& lines) {
             continue;
         LevelObject line;
         line.id = id;
-        line.symbol = m_symbol;
+        line.symbol = m_chart.m_symbol;
         line.kind = LevelKind::Horizontal;
         line.price1 = value;
         line.t1Ms = anchor;
@@ -136,7 +146,7 @@ void ChartCanvasV3::setShotAlertLines(const QString& lines) {
         out.append(note);
         id -= 2;
     }
-    m_drawings->setLevels(out);
+    m_chart.m_drawings->setLevels(out);
 }
 
 namespace {
@@ -186,7 +196,7 @@ uint64_t drive(int64_t durationMs, int64_t spacingMs, const std::function<void(u
 
 } // namespace
 
-void ChartCanvasV3::runPerfScenarios() {
+void ChartCanvasV3::FramePacing::runPerfScenarios() {
     if (!claimPerfScenarioRun())
         return;
     const QString out = perfScenarioOutputPath(qEnvironmentVariable("QUORVANE_PERF_SCENARIO"));
@@ -196,8 +206,8 @@ void ChartCanvasV3::runPerfScenarios() {
         perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: no chart data \u2014 aborting"), out, true, false);
         return;
     }
-    const double X = m_plotLeft + m_plotWidth / 2;
-    const double Y = m_plotTop + m_plotHeight / 2;
+    const double X = m_chart.m_plotLeft + m_chart.m_plotWidth / 2;
+    const double Y = m_chart.m_plotTop + m_chart.m_plotHeight / 2;
 
     // A fixed drawing load, so figures from different machines can be put side by side.
     QElapsedTimer calib;
@@ -218,24 +228,24 @@ void ChartCanvasV3::runPerfScenarios() {
     // The cached chrome must give the same pixels as the chrome drawn afresh.
     bool identical = false, hitPath = false;
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
-        m_chromeKey = 0;
-        m_chromeImage.reset();
-        m_drawings->invalidate();
-        markDirty();
+        m_chart.m_frameCaches->chromeKey = 0;
+        m_chart.m_frameCaches->chromeImage.reset();
+        m_chart.m_drawings->invalidate();
+        m_chart.markDirty();
         QCoreApplication::processEvents();
-        const uint64_t hitsBefore = m_perf.chromeHit;
-        markDirty();
+        const uint64_t hitsBefore = perf.chromeHit;
+        m_chart.markDirty();
         QCoreApplication::processEvents();
-        const QImage a = grab().toImage();
-        markDirty();
+        const QImage a = m_chart.grab().toImage();
+        m_chart.markDirty();
         QCoreApplication::processEvents();
-        const QImage b0 = grab().toImage();
-        hitPath = m_perf.chromeHit >= hitsBefore + 2;
-        m_chromeKey = 0;
-        m_chromeImage.reset();
-        markDirty();
+        const QImage b0 = m_chart.grab().toImage();
+        hitPath = perf.chromeHit >= hitsBefore + 2;
+        m_chart.m_frameCaches->chromeKey = 0;
+        m_chart.m_frameCaches->chromeImage.reset();
+        m_chart.markDirty();
         QCoreApplication::processEvents();
-        const QImage b = grab().toImage();
+        const QImage b = m_chart.grab().toImage();
         identical = a == b && a == b0;
         if (!identical && !out.isEmpty()) {
             const QDir dir = QFileInfo(out).absoluteDir();
@@ -247,10 +257,10 @@ void ChartCanvasV3::runPerfScenarios() {
         QString::asprintf("QUORVANE_PERF chromeclip identical=%d hitpath=%d", identical ? 1 : 0, hitPath ? 1 : 0), out);
 
     const auto finish = [&](const char* name, int64_t d, uint64_t events) {
-        perfScenarioEmit(perfScenarioLine(name, d, events, m_perf, {m_framesRequested, m_ticksSkipped}), out);
+        perfScenarioEmit(perfScenarioLine(name, d, events, perf, {framesRequested, ticksSkipped}), out);
     };
-    const double plotL = m_plotLeft, plotR = m_plotLeft + m_plotWidth;
-    const double plotT = m_plotTop, plotB = m_plotTop + m_plotHeight;
+    const double plotL = m_chart.m_plotLeft, plotR = m_chart.m_plotLeft + m_chart.m_plotWidth;
+    const double plotT = m_chart.m_plotTop, plotB = m_chart.m_plotTop + m_chart.m_plotHeight;
 
     resetPerfStats();
     drive(3000, 3000, nullptr);
@@ -259,14 +269,14 @@ void ChartCanvasV3::runPerfScenarios() {
     resetPerfStats();
     double cx = plotL + 10;
     finish("crosshair", 2500, drive(2500, 8, [&](uint64_t) {
-               sendMouse(this, QEvent::MouseMove, QPointF(cx, Y), Qt::NoButton, Qt::NoButton);
+               sendMouse(&m_chart, QEvent::MouseMove, QPointF(cx, Y), Qt::NoButton, Qt::NoButton);
                cx += 3;
                if (cx > plotR - 10)
                    cx = plotL + 10;
            }));
     {
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(this, &leave);
+        QApplication::sendEvent(&m_chart, &leave);
     }
 
     for (const auto& [name, spacing, mods] :
@@ -275,88 +285,88 @@ void ChartCanvasV3::runPerfScenarios() {
         resetPerfStats();
         const auto m = mods;
         finish(name, 2400, drive(2400, spacing, [&](uint64_t e) {
-                   sendWheel(this, QPointF(X, Y), (e / 8) % 2 == 0 ? 120 : -120, m);
+                   sendWheel(&m_chart, QPointF(X, Y), (e / 8) % 2 == 0 ? 120 : -120, m);
                }));
-        pressEscape(this);
+        pressEscape(&m_chart);
     }
 
     resetPerfStats();
     {
-        const double gx = width() - 32;
+        const double gx = m_chart.width() - 32;
         double gy = Y;
         double step = -2;
-        sendMouse(this, QEvent::MouseButtonPress, QPointF(gx, gy), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&m_chart, QEvent::MouseButtonPress, QPointF(gx, gy), Qt::LeftButton, Qt::LeftButton);
         const uint64_t e = drive(2400, 8, [&](uint64_t) {
             gy += step;
             if (gy < plotT + 30 || gy > plotB - 30)
                 step = -step;
-            sendMouse(this, QEvent::MouseMove, QPointF(gx, gy), Qt::NoButton, Qt::LeftButton);
+            sendMouse(&m_chart, QEvent::MouseMove, QPointF(gx, gy), Qt::NoButton, Qt::LeftButton);
         });
-        sendMouse(this, QEvent::MouseButtonRelease, QPointF(gx, gy), Qt::LeftButton, Qt::NoButton);
+        sendMouse(&m_chart, QEvent::MouseButtonRelease, QPointF(gx, gy), Qt::LeftButton, Qt::NoButton);
         finish("price_gutter_drag", 2400, e);
-        pressEscape(this);
+        pressEscape(&m_chart);
     }
 
     resetPerfStats();
     {
         double px = X;
         double step = 3;
-        sendMouse(this, QEvent::MouseButtonPress, QPointF(px, Y), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&m_chart, QEvent::MouseButtonPress, QPointF(px, Y), Qt::LeftButton, Qt::LeftButton);
         const uint64_t e = drive(2400, 8, [&](uint64_t) {
             px += step;
             if (px < plotL + 40 || px > plotR - 40)
                 step = -step;
-            sendMouse(this, QEvent::MouseMove, QPointF(px, Y), Qt::NoButton, Qt::LeftButton);
+            sendMouse(&m_chart, QEvent::MouseMove, QPointF(px, Y), Qt::NoButton, Qt::LeftButton);
         });
-        sendMouse(this, QEvent::MouseButtonRelease, QPointF(px, Y), Qt::LeftButton, Qt::NoButton);
+        sendMouse(&m_chart, QEvent::MouseButtonRelease, QPointF(px, Y), Qt::LeftButton, Qt::NoButton);
         finish("pan_drag", 2400, e);
     }
 
     resetPerfStats();
     {
-        const QSize start = size();
+        const QSize start = m_chart.size();
         QElapsedTimer t;
         t.start();
         const uint64_t e = drive(2400, 16, [&](uint64_t) {
             double f = double(t.elapsed() % 2400) / 1200.0;
             if (f > 1)
                 f = 2 - f;
-            resize(start.width() - int(std::floor(f * 360)), start.height());
+            m_chart.resize(start.width() - int(std::floor(f * 360)), start.height());
         });
-        resize(start);
+        m_chart.resize(start);
         finish("resize_drag", 2400, e);
         for (int i = 0; i < 90; ++i)
             pumpFor(2, 2);
     }
 
     const auto walkStart = [this] {
-        return m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (m_shownPriceLo + m_shownPriceHi) / 2;
+        return m_chart.m_live.lastTradePrice() > 0 ? m_chart.m_live.lastTradePrice() : (m_chart.m_shownPriceLo + m_chart.m_shownPriceHi) / 2;
     };
     resetPerfStats();
     {
         double price = walkStart();
         finish("tick_storm", 2500, drive(2500, 5, [&](uint64_t e) {
                    price += e % 7 < 4 ? 0.25 : -0.25;
-                   setLastTrade(m_symbol, price, 1, e % 2 == 0);
+                   m_chart.setLastTrade(m_chart.m_symbol, price, 1, e % 2 == 0);
                }));
     }
     resetPerfStats();
     {
         double price = walkStart();
-        const double mid = (m_shownPriceLo + m_shownPriceHi) / 2;
+        const double mid = (m_chart.m_shownPriceLo + m_chart.m_shownPriceHi) / 2;
         finish("tick_storm_position", 2500, drive(2500, 5, [&](uint64_t e) {
                    price += e % 7 < 4 ? 0.25 : -0.25;
-                   setLastTrade(m_symbol, price, 1, e % 2 == 0);
+                   m_chart.setLastTrade(m_chart.m_symbol, price, 1, e % 2 == 0);
                    PaperPosition p;
                    p.quantity = 2;
                    p.averagePrice = mid;
                    p.markPrice = price;
                    p.lastMs = QDateTime::currentMSecsSinceEpoch();
-                   m_marks->setPaperPosition(p);
-                   markDirty();
+                   m_chart.m_marks->setPaperPosition(p);
+                   m_chart.markDirty();
                }));
-        m_marks->setPaperPosition(PaperPosition{});
-        markDirty();
+        m_chart.m_marks->setPaperPosition(PaperPosition{});
+        m_chart.markDirty();
     }
     perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: complete"), out);
 }

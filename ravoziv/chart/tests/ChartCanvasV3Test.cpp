@@ -1,5 +1,7 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -206,11 +208,11 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
         [&] { return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->barCountForTest() == 70; }));
 
     // During a drag the finished build waits; the release applies it.
-    chart->setDragForTest(true);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(80, kLastStartSec));
     ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart); }));
     EXPECT_EQ(chart->barCountForTest(), 70u);
-    chart->setDragForTest(false);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, false);
     chart->applyPendingWorkspace();
     EXPECT_EQ(chart->barCountForTest(), 80u);
     EXPECT_FALSE(ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart));
@@ -253,13 +255,13 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
 TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     auto chart = loadedChart(100, QSize(900, 520));
     chart->setPointerForTest(300, 200);
-    const QRegion first = chart->cursorDamageRegion();
+    const QRegion first = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(first.contains(QPoint(300, 400)));  // the crosshair column
     EXPECT_TRUE(first.contains(QPoint(850, 200)));  // its row and the price pill
     EXPECT_TRUE(first.contains(QPoint(600, 450)));  // the hover card below and right
     EXPECT_FALSE(first.contains(QPoint(700, 100))); // far from all of it
     chart->setPointerForTest(700, 300);
-    const QRegion second = chart->cursorDamageRegion();
+    const QRegion second = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(second.contains(QPoint(300, 400))) << "the previous position is repainted too";
     EXPECT_TRUE(second.contains(QPoint(700, 100)));
     EXPECT_FALSE(second.contains(QPoint(900, 300))) << "clipped to the widget";
@@ -391,11 +393,11 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     chart->show();
     for (const Row& r : rows) {
         const QImage before = chart->grab().toImage();
-        const uint64_t key = chart->baseKey();
+        const uint64_t key = chart->frameCaches().baseKey;
         r.change(*chart);
         chart->prepareFrame();
         const QImage after = chart->grab().toImage();
-        EXPECT_NE(chart->baseKey(), key) << r.what;
+        EXPECT_NE(chart->frameCaches().baseKey, key) << r.what;
         if (r.visible) {
             EXPECT_GT(differingPixels(before, after, QRect(8, 50, 800, 400)), 100) << r.what;
         }
@@ -421,9 +423,9 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
         chart->prepareFrame();
-        const uint64_t base = chart->baseKey();
+        const uint64_t base = chart->frameCaches().baseKey;
         const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(chart->baseKey(), base) << "the frame drew over the kept base";
+        ASSERT_EQ(chart->frameCaches().baseKey, base) << "the frame drew over the kept base";
         const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
@@ -466,7 +468,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), chart->size());
-        const QImage composed = chart->presentedPixelsForTest().convertToFormat(QImage::Format_RGB32);
+        const QImage composed = ChartCanvasV3::TestAccess::presentedPixels(*chart).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
     }
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
@@ -481,31 +483,31 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     chart->renderSceneToImage(); // records the layer and rasterises it on the GUI thread
     const sk_sp<SkImage> sync = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(sync);
-    ASSERT_TRUE(chart->asyncChartRasterEligible());
+    ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
 
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
-    ASSERT_TRUE(waitUntil([&] { return chart->adoptedImages() == 1; }));
+    chart->frameCaches().startAsyncChartRaster();
+    ASSERT_TRUE(waitUntil([&] { return chart->frameCaches().adoptedImages == 1; }));
     const sk_sp<SkImage> async = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(async);
     EXPECT_EQ(differingPixels(sync->qimage(), async->qimage(), sync->qimage().rect()), 0);
 
     // A raster that lands after the view was scrolled is dropped, and so is the image.
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
+    chart->frameCaches().startAsyncChartRaster();
     chart->viewportForTest().barWidth = 12;
     chart->viewportForTest().setFirstClamped(40, chart->barCountForTest());
     chart->computeGeometry();
-    ASSERT_TRUE(waitUntil([&] { return !chart->asyncRasterInFlight(); }));
-    EXPECT_EQ(chart->adoptedImages(), 1u);
-    EXPECT_FALSE(chart->hasChartLayerImage());
+    ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
+    EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
+    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
 }
 
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
     chart->renderSceneToImage();
     ChartCanvasV3Access::setAsyncPicture(*chart);
-    chart->startAsyncChartRaster();
+    chart->frameCaches().startAsyncChartRaster();
     chart.reset();
     QThreadPool::globalInstance()->waitForDone(3000);
     QCoreApplication::processEvents();
@@ -520,10 +522,10 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     vp.setFirstClamped(10.5, chart->barCountForTest());
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
     const QImage viaImage = chart->renderSceneToImage(2.0f);
-    EXPECT_EQ(chart->scrollShiftPx(), -6);
-    ASSERT_TRUE(chart->hasChartLayerImage());
+    EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
+    ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
-    chart->setDragForTest(true);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     const QImage viaPicture = chart->renderSceneToImage(2.0f);
     const QRect plot(int(chart->plotLeft() * 2), int(chart->plotTop() * 2) + 4, int(chart->plotWidth() * 2),
                      int(chart->plotHeight() * 2) - 8);
@@ -535,13 +537,13 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->setPointerForTest(300, 200);
     chart->show();
     chart->grab();
-    ASSERT_NE(chart->baseKey(), 0u);
+    ASSERT_NE(chart->frameCaches().baseKey, 0u);
     ChartCanvasV3Access::setGpuActive(*chart, true);
     chart->onGpuUnavailable();
-    EXPECT_FALSE(chart->isGpuActive());
-    EXPECT_EQ(chart->baseKey(), 0u);
-    EXPECT_EQ(chart->frameHash(), 0u);
-    EXPECT_FALSE(chart->hasBaseSnapshot());
+    EXPECT_FALSE(chart->framePacing().gpuActive);
+    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
+    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
 }
 
 TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
@@ -550,9 +552,9 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
         ChartCanvasV3 chart(&engine);
         chart.resize(400, 300);
         chart.show();
-        chart.maybeStartGpuRender();
-        EXPECT_FALSE(chart.isGpuActive());
-        EXPECT_EQ(chart.gpuHost(), nullptr);
+        chart.framePacing().maybeStartGpuRender();
+        EXPECT_FALSE(chart.framePacing().gpuActive);
+        EXPECT_EQ(chart.framePacing().gpuHost, nullptr);
     }
     EXPECT_FALSE(QSettings().contains("render/gpu_init_crashed"));
 
@@ -1009,7 +1011,7 @@ struct FakeGpu {
     std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
     std::function<void(ChartCanvasV3&)> atInit;
     std::vector<bool> flagAtInit;
-    ChartCanvasV3::GpuTestSeam seam;
+    ChartCanvasV3::FramePacing::GpuTestSeam seam;
     FakeGpu() {
         seam.policyAllows = true;
         seam.makeHost = [this](ChartCanvasV3& c) {
@@ -1020,9 +1022,9 @@ struct FakeGpu {
             return host;
         };
         seam.presented = [this](const QWidget* h) { return presents(h); };
-        ChartCanvasV3::setGpuTestSeam(&seam);
+        ChartCanvasV3::FramePacing::setGpuTestSeam(&seam);
     }
-    ~FakeGpu() { ChartCanvasV3::setGpuTestSeam(nullptr); }
+    ~FakeGpu() { ChartCanvasV3::FramePacing::setGpuTestSeam(nullptr); }
 };
 
 } // namespace
@@ -1036,8 +1038,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
         ChartCanvasV3 refused(&engine);
         refused.resize(400, 300);
         refused.show();
-        EXPECT_FALSE(refused.isGpuActive());
-        EXPECT_EQ(refused.gpuHost(), nullptr);
+        EXPECT_FALSE(refused.framePacing().gpuActive);
+        EXPECT_EQ(refused.framePacing().gpuHost, nullptr);
         gpu.atInit = nullptr;
     }
     ASSERT_EQ(gpu.flagAtInit.size(), 1u);
@@ -1050,8 +1052,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     QElapsedTimer clock;
     clock.start();
     chart->show();
-    ASSERT_TRUE(chart->isGpuActive());
-    ASSERT_NE(chart->gpuHost(), nullptr);
+    ASSERT_TRUE(chart->framePacing().gpuActive);
+    ASSERT_NE(chart->framePacing().gpuHost, nullptr);
     EXPECT_TRUE(gpu.flagAtInit.back());
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
 
@@ -1064,14 +1066,14 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     }
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
 
-    EXPECT_TRUE(waitUntil([&] { return !chart->isGpuActive(); }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().gpuActive; }, 4000));
     EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
-    EXPECT_EQ(chart->gpuHost(), nullptr);
+    EXPECT_EQ(chart->framePacing().gpuHost, nullptr);
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
     const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_NE(chart->baseKey(), 0u);
+    EXPECT_NE(chart->frameCaches().baseKey, 0u);
     const QImage fresh = chart->renderSceneToImage();
     EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
 }
@@ -1083,10 +1085,10 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
     QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
     auto chart = loadedChart(60);
     chart->show();
-    ASSERT_TRUE(chart->isGpuActive());
+    ASSERT_TRUE(chart->framePacing().gpuActive);
     EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
-    EXPECT_TRUE(chart->isGpuActive());
-    EXPECT_NE(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(chart->framePacing().gpuActive);
+    EXPECT_NE(chart->framePacing().gpuHost, nullptr);
 }
 
 // ---------------------------------------------------------------- header and overlays
@@ -1198,7 +1200,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
          [](const ChartCanvasV3& c) { return c.gexData().status() == QLatin1String("GEX: sign in"); }, false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexData().strikes() == twoStrikes() && !c.hasChartLayerImage(); }, false, true},
+         [](const ChartCanvasV3& c) { return c.gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage); }, false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
          [prior](const ChartCanvasV3& c) { return c.gexData().priors() == QList<GexPriorWindow>{prior}; }, false, false},
         {"gamma top strikes",
@@ -1248,7 +1250,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         const uint64_t key = chart->computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
-        EXPECT_TRUE(chart->frameDirty()) << r.what;
+        EXPECT_TRUE(ChartCanvasV3Access::frameDirty(*chart)) << r.what;
         chart->prepareFrame();
         const uint64_t changed = chart->computeBaseKey();
         EXPECT_NE(changed, key) << r.what;

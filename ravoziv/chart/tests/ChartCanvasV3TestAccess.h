@@ -5,6 +5,8 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
@@ -32,10 +34,12 @@ struct ChartCanvasV3::Drawings::TestAccess {
 };
 
 struct ChartCanvasV3::TestAccess {
-    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
+    static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
-    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
-    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
+    static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.frameCaches().chartLayerImage; }
+    static void setAsyncPicture(ChartCanvasV3& c) {
+        c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
+    }
     static void bumpHeat(ChartCanvasV3& c) { c.m_heatLayer->bumpGeneration(); }
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
@@ -101,11 +105,18 @@ struct ChartCanvasV3::TestAccess {
     static bool hasPendingSnapshot(const ChartCanvasV3& c) { return bool(c.m_pendingSnapshot); }
     static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
     static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_poll; }
-    static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
     // Gamma, profile and bubble switches: a frame that went out, so a switch is seen asking anew.
-    static void clearFrameDirty(ChartCanvasV3& c) { c.m_frameDirty = false; }
+    static void clearFrameDirty(ChartCanvasV3& c) { c.framePacing().frameDirty = false; }
+
+    // The frame path (frame caches and pacing): whether a frame is asked for, and the pixels
+    // the last paint showed.
+    static bool frameDirty(const ChartCanvasV3& c) { return c.framePacing().frameDirty; }
+    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_rasterPixels; }
+    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_scrollShiftPx; }
+    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_externalCrosshairMs; }
+    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_crosshairFraction; }
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 // Drawing on the chart with real bars: the tools and what they ask to create, the magnet and the
 // Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
 // every drawing kind with its handles, badges and hover card.
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -1083,7 +1084,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
-    const QImage before = chart->presentedPixelsForTest().copy();
+    const QImage before = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
     const int x0 = int(chart->plotLeft()) + 60;
     const auto orangeAt = [&](const QImage& img) {
@@ -1101,7 +1102,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
         chart->repaint();
     }
-    const QImage after = chart->presentedPixelsForTest().copy();
+    const QImage after = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
@@ -1111,8 +1112,8 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->drawings().setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
-    EXPECT_NE(chart->presentedPixelsForTest(), after);
-    EXPECT_TRUE(orangeAt(chart->presentedPixelsForTest()));
+    EXPECT_NE(ChartCanvasV3::TestAccess::presentedPixels(*chart), after);
+    EXPECT_TRUE(orangeAt(ChartCanvasV3::TestAccess::presentedPixels(*chart)));
 }
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
@@ -1139,7 +1140,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const auto column = [&] {
         std::vector<QRgb> out;
         for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
-            out.push_back(chart->presentedPixelsForTest().pixel(x0, y));
+            out.push_back(ChartCanvasV3::TestAccess::presentedPixels(*chart).pixel(x0, y));
         return out;
     };
     const auto orange = [](const std::vector<QRgb>& col) {
@@ -1153,7 +1154,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
 
     for (int x = 200; x < 600; x += 37) {
         chart->setPointerForTest(x, 260);
-        chart->repaint(chart->cursorDamageRegion());
+        chart->repaint(chart->framePacing().cursorDamageRegion());
     }
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_EQ(column(), before);
@@ -1162,7 +1163,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     levels[0].price1 = price - 40 * chart->tickSize();
     chart->drawings().setLevels(levels);
     chart->setPointerForTest(610, 260);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     const std::vector<QRgb> after = column();
     EXPECT_NE(after, before);
@@ -1173,9 +1174,9 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     chart->repaint();
     const int placing = chart->drawings().levelsPassRunsForTest();
     chart->setPointerForTest(420, 270);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     chart->setPointerForTest(460, 280);
-    chart->repaint(chart->cursorDamageRegion());
+    chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), placing + 2);
 }
 
@@ -1219,7 +1220,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
             }
         return n;
     };
-    const QImage resting = chart->presentedPixelsForTest().copy();
+    const QImage resting = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
     const int runs = chart->drawings().levelsPassRunsForTest();
@@ -1235,7 +1236,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     }
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
-    const QImage panned = chart->presentedPixelsForTest().copy();
+    const QImage panned = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
@@ -1246,7 +1247,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
-    const QImage rest = chart->presentedPixelsForTest().copy();
+    const QImage rest = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
     rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));

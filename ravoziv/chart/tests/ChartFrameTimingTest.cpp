@@ -1,6 +1,8 @@
 // The chart's frame timing: the percentile table, the frame rate window, the switch of the
 // heads-up box, its pixels, the counters a painted chart keeps, the summary line of a scenario,
 // and the scenario script itself (run once per process; its figures are not judged).
+#include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
@@ -56,7 +58,7 @@ protected:
         chart->setTimeframe("1m");
         chart->resize(900, 520);
         chart->show();
-        EXPECT_TRUE(timingWaitUntil([&] { return chart->perfReady(); }));
+        EXPECT_TRUE(timingWaitUntil([&] { return chart->framePacing().perfReady(); }));
         return chart;
     }
 };
@@ -153,19 +155,19 @@ TEST(ChartFrameStatsTable, ScenarioLinesCarryEveryFigure) {
 
 TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
     auto chart = paintedChart();
-    ASSERT_TRUE(chart->perfReady());
-    const ChartFrameStats& s = chart->perfStats();
+    ASSERT_TRUE(chart->framePacing().perfReady());
+    const ChartFrameStats& s = chart->framePacing().perfStats();
     EXPECT_GE(s.paints, 1u);
     EXPECT_GE(s.draws, 1u);
     EXPECT_GE(s.blits, 1u);
     EXPECT_GE(s.layerRec, 1u);
     EXPECT_GE(s.frameTimeCount, 1u);
-    EXPECT_GT(chart->perfPercentile(100), 0.0);
+    EXPECT_GT(chart->framePacing().perfPercentile(100), 0.0);
     EXPECT_GE(s.chromeHit + s.chromeMiss, 1u);
-    chart->resetPerfStats();
-    EXPECT_EQ(chart->perfStats().paints, 0u);
-    EXPECT_EQ(chart->perfStats().frameTimeCount, 0u);
-    EXPECT_FALSE(chart->perfReady()) << "ready again only after the next paint";
+    chart->framePacing().resetPerfStats();
+    EXPECT_EQ(chart->framePacing().perfStats().paints, 0u);
+    EXPECT_EQ(chart->framePacing().perfStats().frameTimeCount, 0u);
+    EXPECT_FALSE(chart->framePacing().perfReady()) << "ready again only after the next paint";
 }
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
@@ -175,7 +177,7 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(img.width(), img.height()),
                                                       img.bits(), size_t(img.bytesPerLine()));
     ASSERT_TRUE(surface);
-    chart->drawPerfHud(surface->getCanvas());
+    chart->framePacing().drawPerfHud(surface->getCanvas());
     surface->endPainting();
     surface.reset();
     img.save(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath("chart_perf_hud.png"));
@@ -208,13 +210,13 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     chart.setTimeframe("1m");
     chart.resize(900, 520);
     chart.show();
-    ASSERT_TRUE(timingWaitUntil([&] { return chart.perfReady(); }));
+    ASSERT_TRUE(timingWaitUntil([&] { return chart.framePacing().perfReady(); }));
 
     chart.setShotVisibleBars(50);
     chart.prepareFrame();
     EXPECT_EQ(chart.viewport().visibleBars, 29u) << "at most one bar fewer than the rows";
     EXPECT_EQ(chart.viewport().first, 1u);
-    EXPECT_TRUE(chart.liveEdgeInViewForTest());
+    EXPECT_TRUE(chart.framePacing().liveEdgeInViewForTest());
     chart.setShotVisibleBars(0);
     EXPECT_EQ(chart.viewport().visibleBars, 29u) << "a count of 0 is ignored";
 
@@ -243,7 +245,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
 
     chart.setShotCrosshairTime(lastStart * 1000 - 60000);
-    EXPECT_EQ(chart.externalCrosshairMs(), lastStart * 1000 - 60000);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(chart), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {

@@ -1,6 +1,8 @@
 // The chart grid: its templates and the panes they keep or make, the link groups between panes,
 // the studies saved for the workspace, the history it asks for, the theme it hands on, and its
 // dock on a window (the fetcher, the trade fan-out, the saved studies, the picture).
+#include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "TerminalWorld.h"
@@ -168,11 +170,11 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
 
     emit a->crosshairFractionChanged(0.4);
-    EXPECT_DOUBLE_EQ(b->crosshairFraction(), 0.4);
-    EXPECT_NE(loose->crosshairFraction(), 0.4);
+    EXPECT_DOUBLE_EQ(ChartCanvasV3::TestAccess::crosshairFraction(*b), 0.4);
+    EXPECT_NE(ChartCanvasV3::TestAccess::crosshairFraction(*loose), 0.4);
     emit a->crosshairTimeChanged(1765000000000);
-    EXPECT_EQ(b->externalCrosshairMs(), 1765000000000);
-    EXPECT_NE(loose->externalCrosshairMs(), 1765000000000);
+    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(*b), 1765000000000);
+    EXPECT_NE(ChartCanvasV3::TestAccess::externalCrosshairMs(*loose), 1765000000000);
 
     // A pane outside any group publishes nothing.
     loose->setSymbol(QStringLiteral("GC"));
@@ -251,13 +253,13 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i) {
         EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
-        EXPECT_FALSE(grid.pane(i)->hasChartLayer()) << "a new theme drops the layer " << i;
+        EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded) << "a new theme drops the layer " << i;
         grid.pane(i)->prepareFrame();
-        ASSERT_TRUE(grid.pane(i)->hasChartLayer());
+        ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded);
     }
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i)
-        EXPECT_TRUE(grid.pane(i)->hasChartLayer()) << "the same theme again touches nothing " << i;
+        EXPECT_TRUE(grid.pane(i)->frameCaches().layerRecorded) << "the same theme again touches nothing " << i;
 
     // A pane made later starts in the panel's theme.
     grid.applyTemplate(ChartGridPanel::ThreeByTwo);

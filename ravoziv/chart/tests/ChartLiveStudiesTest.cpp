@@ -101,7 +101,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     const float x = chart->plotLeft() +
                     (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
                         chart->viewportForTest().slotWidth(chart->plotWidth()) +
-                    float(chart->scrollShiftPx());
+                    float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
         for (int dx = -3; dx <= 1; ++dx)

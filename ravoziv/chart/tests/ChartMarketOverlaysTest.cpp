@@ -3,6 +3,7 @@
 // magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "ChartStudyFixture.h"
@@ -308,7 +309,7 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
         ChartOverlayAccess::clearFrameDirty(*c);
         k.flip(*c);
         EXPECT_TRUE(ChartOverlayAccess::frameDirty(*c));
-        EXPECT_FALSE(c->hasChartLayerImage());
+        EXPECT_FALSE(bool(c->frameCaches().chartLayerImage));
         c->repaint();
         ChartOverlayAccess::clearFrameDirty(*c);
         k.flip(*c);

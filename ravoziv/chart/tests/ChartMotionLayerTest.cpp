@@ -2,6 +2,9 @@
 // layer from one picture painted with room around the view and placed for each frame, instead of
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
+#include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -45,7 +48,7 @@ protected:
     // view (the export path never uses the moving picture). A moved picture may round a candle's
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
-        const QImage shown = chart.presentedPixelsForTest().copy();
+        const QImage shown = ChartCanvasV3::TestAccess::presentedPixels(chart).copy();
         const QImage fresh = chart.renderSceneToImage();
         int n = 0;
         for (int y = int(chart.plotTop()) + 1; y < int(chart.plotTop() + chart.plotHeight()) - 1; ++y)
@@ -64,17 +67,17 @@ protected:
 
 TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerAgain) {
     auto chart = shownChart();
-    const uint64_t frames = chart->motionFrames();
-    const double recorded = chart->perfStats().recordNs;
+    const uint64_t frames = chart->frameCaches().motionFrames();
+    const double recorded = chart->framePacing().perfStats().recordNs;
     const QPointF press(450, 300);
     mouse(*chart, QEvent::MouseButtonPress, press);
     for (int step = 1; step <= 6; ++step) {
         mouse(*chart, QEvent::MouseMove, press + QPointF(11.0 * step, 0));
         chart->repaint();
     }
-    EXPECT_EQ(chart->motionFrames(), frames + 6) << "every frame of the drag shows the picture";
-    EXPECT_EQ(chart->motionLayerRepaints(), 1u) << "painted once, at the first frame";
-    EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
+    EXPECT_EQ(chart->frameCaches().motionFrames(), frames + 6) << "every frame of the drag shows the picture";
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 1u) << "painted once, at the first frame";
+    EXPECT_EQ(chart->framePacing().perfStats().recordNs, recorded) << "no layer recorded and replayed";
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart)) << "the moved picture is what the layer draws for this view";
 
     // Half a plot further the view leaves the picture, which is painted again around it.
@@ -82,21 +85,21 @@ TEST_F(ChartMotionTest, ADragShowsTheMovingPictureAndTheViewAtRestDrawsTheLayerA
         mouse(*chart, QEvent::MouseMove, press + QPointF(66 + 110.0 * step, 0));
         chart->repaint();
     }
-    EXPECT_EQ(chart->motionLayerRepaints(), 2u);
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 2u);
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart));
 
     QThread::msleep(90); // no fling
     mouse(*chart, QEvent::MouseButtonRelease, press + QPointF(506, 0));
-    const uint64_t moving = chart->motionFrames();
+    const uint64_t moving = chart->frameCaches().motionFrames();
     chart->repaint();
-    EXPECT_EQ(chart->motionFrames(), moving) << "the view at rest draws the layer itself";
+    EXPECT_EQ(chart->frameCaches().motionFrames(), moving) << "the view at rest draws the layer itself";
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart));
 }
 
 TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRest) {
     auto chart = shownChart();
-    const double recorded = chart->perfStats().recordNs;
-    const uint64_t frames = chart->motionFrames();
+    const double recorded = chart->framePacing().perfStats().recordNs;
+    const uint64_t frames = chart->frameCaches().motionFrames();
     wheel(*chart, QPointF(450, 300), 120);
     int zoomFrames = 0;
     while (chart->navigation().isZoomAnimating() && zoomFrames < 200) {
@@ -104,8 +107,8 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         ++zoomFrames;
     }
     EXPECT_GE(zoomFrames, 1);
-    EXPECT_GE(chart->motionFrames(), frames + uint64_t(zoomFrames));
-    EXPECT_EQ(chart->motionLayerRepaints(), 1u) << "one notch stays within twice the painted width";
+    EXPECT_GE(chart->frameCaches().motionFrames(), frames + uint64_t(zoomFrames));
+    EXPECT_EQ(chart->frameCaches().motionLayerRepaints(), 1u) << "one notch stays within twice the painted width";
 
     // The price axis: a drag down widens the price range by half.
     const QPointF axis(chart->width() - 30, 300);
@@ -115,11 +118,11 @@ TEST_F(ChartMotionTest, AWheelZoomAndAPriceAxisDragStretchThePictureUntilTheyRes
         chart->repaint();
     }
     EXPECT_TRUE(chart->navigation().isPriceAxisDragActive());
-    EXPECT_LE(chart->motionLayerRepaints(), 2u);
-    EXPECT_EQ(chart->perfStats().recordNs, recorded) << "no layer recorded and replayed";
+    EXPECT_LE(chart->frameCaches().motionLayerRepaints(), 2u);
+    EXPECT_EQ(chart->framePacing().perfStats().recordNs, recorded) << "no layer recorded and replayed";
     mouse(*chart, QEvent::MouseButtonRelease, axis + QPointF(0, 60));
-    const uint64_t moving = chart->motionFrames();
+    const uint64_t moving = chart->frameCaches().motionFrames();
     chart->repaint();
-    EXPECT_EQ(chart->motionFrames(), moving);
+    EXPECT_EQ(chart->frameCaches().motionFrames(), moving);
     EXPECT_LT(plotMismatch(*chart), fewPixels(*chart)) << "at rest the layer is drawn for the stretched scale";
 }

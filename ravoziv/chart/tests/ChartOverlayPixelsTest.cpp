@@ -2,6 +2,8 @@
 // chart with a known chain, the status line without one, the cones and greeks left out during a
 // drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
 // crosshair, and a picture of everything together saved in dark and light.
+#include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3FramePacing.h"
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
@@ -240,8 +242,8 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
                       int(chart->plotHeight() - 140));
     const QImage still = frame(*chart), base = frame(*plain);
     EXPECT_GT(differing(base, still, strip), 50);
-    chart->setDragForTest(true);
-    plain->setDragForTest(true);
+    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
+    ChartCanvasV3::TestAccess::setPanActive(*plain, true);
     const QImage dragged = frame(*chart), baseDragged = frame(*plain);
     EXPECT_EQ(differing(baseDragged, dragged, strip), 0);
 }
@@ -476,9 +478,9 @@ TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) 
     const float* stats = chart->sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
-    const uint64_t hitsBefore = chart->perfStats().chromeHit;
+    const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
     const QImage second = frame(*chart);
-    ASSERT_GT(chart->perfStats().chromeHit, hitsBefore) << "the second frame reuses the cached chrome";
+    ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore) << "the second frame reuses the cached chrome";
     EXPECT_EQ(chart->studies().trendPanelRect(), trend);
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
         second.save(QDir(qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")).filePath("trend_table_default_desk.png"));
@@ -499,9 +501,9 @@ TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne)
         auto chart = loadedChart(400);
         chart->studies().addStudy(type);
         const QImage fresh = frame(*chart);
-        const uint64_t hitsBefore = chart->perfStats().chromeHit;
+        const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage cached = frame(*chart);
-        ASSERT_GT(chart->perfStats().chromeHit, hitsBefore);
+        ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore);
         const QRect plot = QRectF(chart->plotLeft(), chart->plotTop(), chart->plotWidth(), chart->plotHeight())
                                .toAlignedRect();
         EXPECT_EQ(differingClearly(fresh, cached, plot), 0);

@@ -1,5 +1,7 @@
 // The chart as a picture: the caption and its band, the render at twice the density, the copy
 // on the clipboard, and a screen frame composed afresh after the export.
+#include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -101,16 +103,16 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     EXPECT_FLOAT_EQ(ChartMenusAccess::rasterScale(*chart), screenScale);
     EXPECT_TRUE(ChartMenusAccess::frameDirty(*chart));
     EXPECT_FALSE(ChartMenusAccess::presentedFromSurface(*chart));
-    EXPECT_EQ(chart->frameHash(), 0u);
-    EXPECT_EQ(chart->baseKey(), 0u);
-    EXPECT_FALSE(chart->hasBaseSnapshot());
-    EXPECT_FALSE(chart->hasChartLayerImage());
+    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
+    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
+    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
 
     const QImage screen = chart->grab().toImage();
     EXPECT_TRUE(ChartMenusAccess::presentedFromSurface(*chart));
-    EXPECT_NE(chart->frameHash(), 0u);
+    EXPECT_NE(chart->frameCaches().frameHash, 0u);
     EXPECT_EQ(screen.size(), chart->size() * screenScale);
-    EXPECT_EQ(chart->presentedPixelsForTest().width(), int(std::lround(screenScale * chart->width())));
+    EXPECT_EQ(ChartCanvasV3::TestAccess::presentedPixels(*chart).width(), int(std::lround(screenScale * chart->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");
 
     EXPECT_TRUE(chart->renderSceneAtScale(0).isNull());

@@ -1,6 +1,7 @@
 // Extra charts on a window: their numbers, titles and records, where they are placed, their
 // depth subscriptions at the loopback gateway as they move and close, the trades they take,
 // the workspace restore, and the window steps they answer to.
+#include "ChartCanvasV3TestAccess.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
@@ -284,7 +285,7 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshExtraCharts));
     core.tables().displayTimezone.callRange(DisplayTimezoneStep::RefreshExtraCharts,
                                             DisplayTimezoneStep::RefreshChartGrid, window);
-    EXPECT_TRUE(follower->frameDirty());
+    EXPECT_TRUE(ChartCanvasV3::TestAccess::frameDirty(*follower));
 }
 
 TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrides) {

@@ -1,0 +1,377 @@
+// The chart's frame caches: the chart layer defined, recorded and rasterised (on the GUI thread
+// or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
+// chrome image.
+#include "chart/ChartCanvasV3FrameCaches.h"
+
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/FrameKey.h"
+#include "chart/ChartMotionLayer.h"
+#include "chart/ClusterBubblesLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
+#include "selftest/FixedClock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+bool chartSyncRasterForced() {
+    static const bool forced =
+        qEnvironmentVariableIsSet("QUORVANE_SYNC_LAYER_RASTER") || qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT") ||
+        qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO") || qEnvironmentVariableIsSet("QUORVANE_FLEETTEST");
+    return forced;
+}
+
+} // namespace
+
+ChartCanvasV3::FrameCaches::FrameCaches(ChartCanvasV3& chart) : m_chart(chart) {}
+
+ChartCanvasV3::FrameCaches::~FrameCaches() = default;
+
+void ChartCanvasV3::FrameCaches::dropChartLayer() {
+    ++layerDrops;
+    layerRecorded = false;
+    chartLayerPictureCache.reset();
+    chartLayerImage.reset();
+}
+
+// The layer is defined here (range, mapper, key); its picture is recorded only when something
+// draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
+// frame rasterises the passes straight into the image, which costs a fraction of recording.
+void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
+    ++m_chart.m_framePacing->perf.layerRec;
+    chartLayerPictureCache.reset();
+    layerRecorded = true;
+    if (m_chart.m_visibleCount > 0) {
+        layerPriceLo = m_chart.m_shownPriceLo;
+        layerPriceHi = m_chart.m_shownPriceHi;
+        CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, layerPriceLo, layerPriceHi);
+        m.firstPos = double(m_chart.m_visibleFirst);
+        layerMapper = m;
+    }
+    if (m_chart.m_visibleCount == 0) {
+        chartLayerImage.reset();
+        return;
+    }
+    if (asyncChartRasterEligible()) {
+        asyncRasterPicture = chartLayerPicture();
+        if (asyncRasterInFlight)
+            asyncRasterAgain = true;
+        else
+            startAsyncChartRaster();
+    } else {
+        chartLayerImage.reset();
+    }
+}
+
+const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
+    if (!chartLayerPictureCache && layerRecorded) {
+        const SkRect bounds = SkRect::MakeWH(float(std::max(m_chart.width(), 1)), float(std::max(m_chart.height(), 1)));
+        const double recordStarted = FramePacing::clockMs();
+        SkPictureRecorder recorder;
+        SkCanvas* c = recorder.beginRecording(bounds);
+        if (m_chart.m_visibleCount > 0)
+            m_chart.recordChartLayer(c, layerMapper);
+        chartLayerPictureCache = recorder.finishRecordingAsPicture();
+        m_chart.m_framePacing->perf.recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
+    }
+    return chartLayerPictureCache;
+}
+
+uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
+    FrameKey k;
+    k.add(uint64_t(m_chart.m_canvasWidth))
+        .add(uint64_t(m_chart.m_canvasHeight))
+        .add(uint64_t(int64_t(m_chart.m_rasterScale * 1000)));
+    k.add(m_chart.m_viewport.first)
+        .add(m_chart.m_viewport.visibleBars)
+        .addD(m_chart.m_viewport.frac)
+        .addD(m_chart.m_viewport.barWidth);
+    k.addD(layerPriceLo)
+        .addD(layerPriceHi)
+        .addD(m_chart.m_plotLeft)
+        .addD(m_chart.m_plotWidth)
+        .addD(m_chart.m_plotTop)
+        .addD(m_chart.m_plotHeight);
+    return k.h;
+}
+
+bool ChartCanvasV3::FrameCaches::asyncChartRasterEligible() const {
+    if (chartSyncRasterForced() || m_chart.m_framePacing->gpuActive || !chartLayerImage || fixedNowMsRef() != 0)
+        return false;
+    return currentRasterGeomSig() == rasterGeomSig;
+}
+
+void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
+    asyncRasterInFlight = true;
+    const uint64_t generation = ++asyncRasterGeneration;
+    const std::weak_ptr<int> guard = aliveGuard;
+    QPointer<ChartCanvasV3> self(&m_chart);
+    const sk_sp<SkPicture> picture = asyncRasterPicture;
+    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
+    const float scale = m_chart.m_rasterScale;
+    const uint64_t signature = rasterGeomSig;
+    QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
+        sk_sp<SkImage> image;
+        if (picture && w > 0 && h > 0) {
+            if (sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h))) {
+                SkCanvas* c = surface->getCanvas();
+                c->clear(SK_ColorTRANSPARENT);
+                c->scale(scale, scale);
+                c->drawPicture(picture);
+                surface->endPainting();
+                image = surface->makeImageSnapshot();
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, self, image, generation, signature] {
+                if (guard.expired() || !self)
+                    return;
+                self->m_frameCaches->adoptAsyncChartRaster(image, generation, signature);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature) {
+    asyncRasterInFlight = false;
+    if (generation != asyncRasterGeneration)
+        return;
+    const bool fits = signature == currentRasterGeomSig();
+    if (asyncRasterAgain) {
+        asyncRasterAgain = false;
+        if (fits && chartLayerImage)
+            startAsyncChartRaster();
+        else if (!fits)
+            chartLayerImage.reset();
+        m_chart.update();
+        return;
+    }
+    if (fits && image) {
+        ++m_chart.m_framePacing->perf.imgRaster;
+        chartLayerImage = std::move(image);
+        ++adoptedImages;
+    } else {
+        chartLayerImage.reset();
+    }
+    m_chart.markDirty();
+    m_chart.update();
+}
+
+sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
+                                                              const std::function<void(SkCanvas*)>& paint,
+                                                              const std::function<QRect()>& content) {
+    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
+    if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
+        pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
+                                               : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(),
+                                                                        size_t(pixels.bytesPerLine()));
+    if (!surface)
+        return nullptr;
+    SkCanvas* c = surface->getCanvas();
+    c->resetMatrix();
+    if (content) {
+        const QRect r = content();
+        if (!r.isEmpty()) {
+            SkPaint clearing;
+            clearing.setBlendMode(SkBlendMode::kSrc);
+            clearing.setColor(SK_ColorTRANSPARENT);
+            c->drawIRect(SkIRect::MakeXYWH(r.x(), r.y(), r.width(), r.height()), clearing);
+        }
+    } else {
+        c->clear(SK_ColorTRANSPARENT);
+    }
+    c->scale(m_chart.m_rasterScale, m_chart.m_rasterScale);
+    paint(c);
+    surface->endPainting();
+    surface.reset();
+    return SkImage::adopt(pixels);
+}
+
+void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
+    chartLayerImage.reset();
+    if (!layerRecorded)
+        return;
+    const double rasterStarted = FramePacing::clockMs();
+    chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
+        // The passes draw straight into the raster (the same calls the picture holds, from the
+        // same state): replaying a recorded picture costs more than drawing it again.
+        if (m_chart.m_visibleCount > 0)
+            m_chart.recordChartLayer(c, layerMapper);
+    });
+    if (chartLayerImage)
+        rasterGeomSig = currentRasterGeomSig();
+    if (chartLayerImage)
+        ++m_chart.m_framePacing->perf.imgRaster;
+    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - rasterStarted) * 1e6;
+}
+
+uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
+uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ? motionLayer->draws() : 0; }
+
+// What the motion picture shows, leaving out where the view is.
+uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
+    FrameKey key;
+    key.add(uint64_t(m_chart.m_canvasWidth))
+        .add(uint64_t(m_chart.m_canvasHeight))
+        .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
+    key.add(m_chart.m_dataGeneration).add(m_chart.m_workspaceGeneration).add(m_chart.rowCount());
+    if (m_chart.m_chartType != ChartType::Candles)
+        key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
+    key.flag(m_chart.realFamily(), 0x62);
+    key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
+    key.add(m_chart.m_gex->layerGeneration())
+        .add(uint64_t(int(m_chart.m_chartType)) * 0x1F1)
+        .add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
+    key.add(uint64_t(int(m_chart.m_priceScaleMode)) * 0x3F5)
+        .flag(m_chart.m_priceScaleInverted, 0x69)
+        .add(m_chart.m_themeSignature);
+    key.add(m_chart.m_studyOutputsGeneration)
+        .add(m_chart.m_studies->studyConfigGeneration())
+        .addD(m_chart.m_plotLeft)
+        .addD(m_chart.m_plotWidth);
+    key.addD(m_chart.m_plotTop).addD(m_chart.m_plotHeight);
+    return key.h;
+}
+
+bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
+    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.m_plotWidth);
+}
+
+// Paints the layer's passes over the view and half as much again around it: the plot, the
+// price range and the bars in view are widened for the passes while they paint, then put back.
+void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
+    if (!motionLayer)
+        motionLayer = std::make_unique<ChartMotionLayer>();
+    SkRect area = ChartMotionLayer::paintArea(view, m_chart.m_plotWidth);
+    CoordinateMapper wide = ChartMotionLayer::widened(view, area);
+    // Painted where every coordinate is positive: the passes round half a pixel away from zero,
+    // so a margin at negative coordinates would round the other way than the view it moves into.
+    const float shiftX = std::max(0.0f, std::ceil(-area.fLeft)), shiftY = std::max(0.0f, std::ceil(-area.fTop));
+    area.offset(shiftX, shiftY);
+    wide.plotLeft += shiftX;
+    wide.plotTop += shiftY;
+    const uint64_t count = m_chart.rowCount();
+    const double bw = std::max(double(wide.barWidth), 1e-3);
+    const double leftRow = wide.firstPos + double(area.fLeft - wide.plotLeft) / bw - 1;
+    const double rightRow = wide.firstPos + double(area.fRight - wide.plotLeft) / bw + 1;
+    const uint64_t first = leftRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(leftRow), count);
+    const uint64_t end = rightRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(std::ceil(rightRow)), count);
+    // The same rows land where they land in the view: the map starts at the first painted row.
+    wide.plotLeft = float(double(wide.plotLeft) + (double(first) - wide.firstPos) * bw);
+    wide.firstPos = double(first);
+    double lo = wide.yToPrice(area.fBottom), hi = wide.yToPrice(area.fTop);
+    if (lo > hi)
+        std::swap(lo, hi);
+
+    struct Saved {
+        uint64_t first, count;
+        float left, top, width, height;
+        double layerLo, layerHi, shownLo, shownHi;
+        CoordinateMapper mapper;
+    };
+    const Saved saved{m_chart.m_visibleFirst, m_chart.m_visibleCount, m_chart.m_plotLeft, m_chart.m_plotTop,
+                      m_chart.m_plotWidth,    m_chart.m_plotHeight,   layerPriceLo,       layerPriceHi,
+                      m_chart.m_shownPriceLo, m_chart.m_shownPriceHi, layerMapper};
+    m_chart.m_visibleFirst = first;
+    m_chart.m_visibleCount = end > first ? end - first : 0;
+    m_chart.m_plotLeft = wide.plotLeft;
+    m_chart.m_plotWidth = area.fRight - wide.plotLeft;
+    m_chart.m_plotTop = area.fTop;
+    m_chart.m_plotHeight = area.height();
+    layerPriceLo = m_chart.m_shownPriceLo = lo;
+    layerPriceHi = m_chart.m_shownPriceHi = hi;
+    layerMapper = wide;
+    motionRaster = true;
+    const double started = FramePacing::clockMs();
+    motionLayer->repaint(key, wide, area, m_chart.m_rasterScale, [this, &wide](SkCanvas* c) {
+        if (m_chart.m_visibleCount > 0)
+            m_chart.recordChartLayer(c, wide);
+    });
+    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - started) * 1e6;
+    motionRaster = false;
+    m_chart.m_visibleFirst = saved.first;
+    m_chart.m_visibleCount = saved.count;
+    m_chart.m_plotLeft = saved.left;
+    m_chart.m_plotTop = saved.top;
+    m_chart.m_plotWidth = saved.width;
+    m_chart.m_plotHeight = saved.height;
+    layerPriceLo = saved.layerLo;
+    layerPriceHi = saved.layerHi;
+    m_chart.m_shownPriceLo = saved.shownLo;
+    m_chart.m_shownPriceHi = saved.shownHi;
+    layerMapper = saved.mapper;
+}
+
+CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
+    CoordinateMapper view = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
+    view.firstPos =
+        double(m_chart.m_visibleFirst) - double(m_chart.m_scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
+    return view;
+}
+
+// The layer of a moving view: the passes tied to the plot's edge, drawn for this view, and over
+// them the motion picture placed for it (painted again only when the view left it).
+void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
+    const CoordinateMapper view = motionView();
+    const uint64_t key = motionContentKey();
+    if (!motionLayer || !motionLayer->fits(key, view, m_chart.m_plotWidth))
+        paintMotionLayer(view, key);
+    canvas->save();
+    canvas->clipRect(
+        SkRect::MakeXYWH(m_chart.m_plotLeft, m_chart.m_plotTop, m_chart.m_plotWidth, m_chart.m_plotHeight));
+    // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
+    CoordinateMapper edge = view;
+    edge.firstPos = double(m_chart.m_visibleFirst);
+    canvas->save();
+    canvas->translate(float(m_chart.m_scrollShiftPx), 0);
+    if (m_chart.m_profileLayer->visibleEnabled()) {
+        VolumeProfileLayer& profiles = m_chart.profileLayer();
+        profiles.setVisiblePocPrice(0);
+        profiles.drawVisibleProfile(canvas, edge);
+    }
+    m_chart.gammaLadder().paintLadder(canvas, edge);
+    canvas->restore();
+    motionLayer->draw(canvas, view);
+    canvas->restore();
+}
+
+void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
+    chromeImage.reset();
+    if (m_chart.width() <= 0 || m_chart.height() <= 0)
+        return;
+    const float r = float(m_chart.devicePixelRatioF());
+    const int w = std::max(1, int(std::lround(r * m_chart.width()))),
+              h = std::max(1, int(std::lround(r * m_chart.height())));
+    if (!chromeSurface || chromeSurface->width() != w || chromeSurface->height() != h)
+        chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    if (!chromeSurface)
+        return;
+    SkCanvas* c = chromeSurface->getCanvas();
+    c->resetMatrix();
+    c->clear(SK_ColorTRANSPARENT);
+    c->scale(r, r);
+    m_chart.drawChrome(c);
+    chromeSurface->endPainting();
+    chromeImage = chromeSurface->makeImageSnapshot();
+}
+
+} // namespace quorvane

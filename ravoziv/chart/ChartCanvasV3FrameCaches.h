@@ -1,0 +1,121 @@
+// The chart's frame caches: the chart layer (its range, its mapper, its picture and its raster,
+// made on the GUI thread or on a pool thread), the base the tail frames are drawn over, the
+// picture shown while the view moves, and the chrome and the shade kept from frame to frame. The frame scheduler decides when each is used; the caches know
+// how each is made and when it no longer stands for the frame.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/Viewport.h"
+#include "render/canvas/FrameDamage.h"
+#include "render/canvas/SkRefCnt.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class SkCanvas;
+class SkFont;
+class SkImage;
+class SkPicture;
+class SkSurface;
+
+namespace quorvane {
+
+class ChartMotionLayer;
+
+class ChartCanvasV3::FrameCaches {
+public:
+    explicit FrameCaches(ChartCanvasV3& chart);
+    ~FrameCaches();
+    FrameCaches(const FrameCaches&) = delete;
+    FrameCaches& operator=(const FrameCaches&) = delete;
+
+    // --- the chart layer
+    // Forgets the layer: the next frame defines it again even when its key comes out equal.
+    void dropChartLayer();
+    // Defines the layer for the frame (range, mapper) and starts its background raster where one
+    // may stand in for it.
+    void rebuildChartLayer();
+    // The layer recorded as a picture, recorded on first use.
+    const sk_sp<SkPicture>& chartLayerPicture();
+    void rasterizeChartLayer();
+    // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
+    // without a copy. The pixels are drawn into again only once nothing holds the last image;
+    // otherwise a new buffer is taken. Null when no surface could be made.
+    // Content, when given, names the only pixels paint touches: just those are cleared.
+    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
+                                      const std::function<QRect()>& content = {});
+    // The background raster of the chart layer: start a job for the current layer, and adopt an
+    // image the way a job's return does (tests drive both ends).
+    bool asyncChartRasterEligible() const;
+    uint64_t currentRasterGeomSig() const;
+    void startAsyncChartRaster();
+    void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
+
+    // --- the picture shown while the view moves (ChartMotionLayer)
+    CoordinateMapper motionView() const;
+    uint64_t motionContentKey() const;
+    // Whether the motion picture painted last still stands for the view.
+    bool motionLayerFits() const;
+    void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
+    void drawMotionFrameLayer(SkCanvas* canvas);
+    // How often the picture was painted, and how many frames showed it.
+    uint64_t motionLayerRepaints() const;
+    uint64_t motionFrames() const;
+
+    // --- chrome
+    void rebuildChromeImage();
+
+    // The chart layer: defined (key, range, mapper) and may be drawn; drops make it redrawn even
+    // when its key comes out equal.
+    bool layerRecorded = false;
+    uint64_t layerDrops = 0;
+    sk_sp<SkPicture> chartLayerPictureCache;
+    sk_sp<SkImage> chartLayerImage;
+    uint64_t chartLayerKey = 0;
+    double layerPriceLo = 0, layerPriceHi = 1;
+    CoordinateMapper layerMapper;
+    QImage layerPixels; // the pixels of the synchronously rasterised layer image
+    // The background raster: the geometry the last image was made for, the job's generation,
+    // whether one runs and whether another is due once it returns.
+    uint64_t rasterGeomSig = 0;
+    uint64_t asyncRasterGeneration = 0;
+    bool asyncRasterInFlight = false;
+    bool asyncRasterAgain = false;
+    sk_sp<SkPicture> asyncRasterPicture;
+    uint64_t adoptedImages = 0;
+    // Expires with the chart: a raster job's return is dropped once it has gone.
+    std::shared_ptr<int> aliveGuard = std::make_shared<int>(0);
+
+    // The composed frame without its tail, and where the tail drew over it on the raster.
+    sk_sp<SkImage> baseSnapshot;
+    FrameDamage tailDamage;
+    bool tailOnRaster = false; // the tail draws on the on-screen raster over a base snapshot
+    uint64_t baseKey = 0;
+    uint64_t frameHash = 0;
+    bool framePrepared = false;
+    bool composingOnRaster = false; // renderScene draws on the on-screen raster surface
+    bool renderingToImage = false;  // renderSceneToImage: not a painted frame
+
+    std::unique_ptr<ChartMotionLayer> motionLayer;
+    // The layer's passes paint the motion picture: the passes tied to the plot's right edge
+    // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
+    bool motionRaster = false;
+
+    uint64_t chromeKey = 0;
+    sk_sp<SkSurface> chromeSurface;
+    sk_sp<SkImage> chromeImage;
+    uint32_t shadeColor = 0;
+    uint64_t shadeSignature = 0;
+    bool shadeValid = false;
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
+} // namespace quorvane

@@ -1,0 +1,112 @@
+// The chart's frame pacing: the tick that asks for frames (at most one per display interval, at
+// once for a print, only the damaged region for a crosshair move), the state of the view's motion
+// that keeps frames coming, the GPU switch with its fallback to the CPU raster, and the frame
+// timing with its heads-up box, its log line and the self-measuring scenario script.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/perf/ChartFrameStats.h"
+
+#include <QRegion>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class QTimer;
+class QWidget;
+class SkCanvas;
+
+namespace quorvane {
+
+class ChartCanvasV3::FramePacing {
+public:
+    explicit FramePacing(ChartCanvasV3& chart);
+    FramePacing(const FramePacing&) = delete;
+    FramePacing& operator=(const FramePacing&) = delete;
+
+    // Milliseconds of the steady clock, which frame timings and the tick's pacing are taken with.
+    static double clockMs() {
+        using namespace std::chrono;
+        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    // --- the tick
+    // Starts the timer at the display's interval.
+    void start();
+    void tick();
+    // A print is what the trader watches: a batch that leaves the chart dirty runs the tick at
+    // once when the last frame was asked for at least one interval ago.
+    void tickNowForPrints();
+    void refreshTickInterval();
+    // Where a crosshair move changes the frame: around the pointer now and where it was.
+    QRegion cursorDamageRegion();
+
+    // --- the GPU path
+    void maybeStartGpuRender();
+    void gpuUnavailable();
+    // Stands in, in tests, for what a machine without a trusted GPU cannot give: the policy's
+    // answer, the GL host (it reports back through the owner calls as the real one does) and
+    // whether the host has presented a frame. Null restores the real ones.
+    struct GpuTestSeam {
+        bool policyAllows = false;
+        std::function<QWidget*(ChartCanvasV3&)> makeHost;
+        std::function<bool(const QWidget*)> presented;
+    };
+    static void setGpuTestSeam(const GpuTestSeam* seam);
+
+    // --- frame timing and the performance box (chart/perf)
+    static bool perfHudEnabled();
+    void notePerfFrame(double ms);
+    void drawPerfHud(SkCanvas* canvas) const;
+    void logPerfLine(const char* tag) const;
+    bool perfReady() const;
+    double perfPercentile(double p) const;
+    void resetPerfStats();
+    const ChartFrameStats& perfStats() const { return perf; }
+    // --- performance scenarios and screenshot hooks (chart/perf; the canvas's invokable names
+    // call these)
+    void runPerfScenarios();
+    void setShotVisibleBars(int n);
+    void setShotFrameWindow(const QString& fromTo);
+    void setShotJumpToDate(const QString& iso);
+    void setShotAlertLines(const QString& lines);
+    void setShotCrosshairTime(qint64 ms);
+    bool liveEdgeInViewForTest() const;
+
+    // What asks for the next frame: new content, a moved crosshair, a view still moving.
+    QTimer* frameTimer = nullptr;
+    int frameIntervalMs = 16;
+    bool frameDirty = true;
+    bool cursorDirty = false;
+    bool repaintAgain = false;
+    int64_t minuteStamp = 0;
+    int64_t lastSecondTickMs = 0;
+    int64_t lastInteractionFrameMs = 0;
+    double lastFrameAskedAt = 0; // steady clock, ms
+    uint64_t framesRequested = 0;
+    uint64_t ticksSkipped = 0;
+    // The view's motion as the last prepared frame found it, and when it last moved.
+    bool rangeAnimating = false;
+    bool interacting = false;
+    double lastInteractionMs = -1e9;
+    double lastPrepareMs = 0;
+    int64_t lastStaleHistoryMs = 0;
+    int64_t hoveredBar = -1;
+    int lastCursorX = -1, lastCursorY = -1;
+
+    QWidget* gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
+    bool gpuActive = false;
+    bool gpuStarting = false;
+    bool gpuStartFailed = false;
+
+    ChartFrameStats perf;
+    int64_t lastPerfLogMs = 0;
+    int64_t shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
+} // namespace quorvane
