@@ -241,7 +241,7 @@ public:
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
 
-    // --- 12.102 operations
+    // --- operations: style, theme, scale, view and replay
     void setCandleStyle(CandleStyle style);
     void setChartType(ChartType type);
     void setChartTheme(const ChartTheme& theme);
