@@ -4,6 +4,9 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
