@@ -3,6 +3,7 @@
 // oldest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,17 +25,17 @@ public:
             return;
         const TapePrint print{timeMs, price, size, isBuy};
         if (int(m_prints.size()) < kTapeCapacity) {
-            if (m_prints.capacity() < size_t(kTapeCapacity))
+            if (m_prints.capacity() < std::size_t(kTapeCapacity))
                 m_prints.reserve(kTapeCapacity);
             m_prints.push_back(print);
             if (m_oldestMs == 0)
                 m_oldestMs = timeMs;
             return;
         }
-        m_prints[size_t(m_head)] = print;
+        m_prints[std::size_t(m_head)] = print;
         m_head = (m_head + 1) % kTapeCapacity;
         m_wrapped = true;
-        m_oldestMs = m_prints[size_t(m_head)].time;
+        m_oldestMs = m_prints[std::size_t(m_head)].time;
     }
     void clear();
     // Another tape in place of this one, in time order (tests).
