@@ -38,28 +38,8 @@ using namespace quorvane::studytest;
 
 namespace {
 
-// A chain whose fund trades at 600 with strikes every 0.5 and small premiums, so on an ES chart
-// near 5000 the strikes fall inside the shown prices.
-QByteArray fineChain() {
-    QJsonArray entries;
-    for (double k = 590; k <= 610; k += 0.5) {
-        const double call = std::max(600.0 - k, 0.0) + 0.2, put = std::max(k - 600.0, 0.0) + 0.2;
-        entries.append(QJsonObject{{"strike", k},
-                                   {"call_bid", call},
-                                   {"call_ask", call},
-                                   {"call_iv", 15.0},
-                                   {"call_delta", std::clamp(0.5 - (k - 600) / 10.0, 0.0, 1.0)},
-                                   {"call_vega", 1.0 - std::abs(k - 600) / 10.0},
-                                   {"put_bid", put},
-                                   {"put_ask", put},
-                                   {"put_iv", 16.0}});
-    }
-    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
-                                     {"underlying_price", 600.0},
-                                     {"entries", entries},
-                                     {"expiries", QJsonArray{"2025-06-20"}}})
-        .toJson(QJsonDocument::Compact);
-}
+// The fund chain expiring 2025-06-20, puts a point richer in volatility than calls.
+QByteArray fineChain() { return fundChainAt600(16.0, "2025-06-20"); }
 
 int differing(const QImage& a, const QImage& b, QRect area) {
     int n = 0;

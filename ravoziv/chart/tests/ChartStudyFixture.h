@@ -15,16 +15,45 @@
 #include "studies/StudySymbolScope.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 namespace quorvane::studytest {
+
+// An options chain of a fund at 600: strikes every 0.5 from 590 to 610 with small premiums and
+// 15 % call volatility, the chain's own call delta falling from 1 at 595 to 0 at 605, expiring on
+// `expiry` (on an ES chart near 5000 the strikes fall inside the shown prices).
+inline QByteArray fundChainAt600(double putIv, const char* expiry) {
+    QJsonArray entries;
+    for (double k = 590; k <= 610; k += 0.5) {
+        const double call = std::max(600.0 - k, 0.0) + 0.2, put = std::max(k - 600.0, 0.0) + 0.2;
+        entries.append(QJsonObject{{"strike", k},
+                                   {"call_bid", call},
+                                   {"call_ask", call},
+                                   {"call_iv", 15.0},
+                                   {"call_delta", std::clamp(0.5 - (k - 600) / 10.0, 0.0, 1.0)},
+                                   {"call_vega", 1.0 - std::abs(k - 600) / 10.0},
+                                   {"put_bid", put},
+                                   {"put_ask", put},
+                                   {"put_iv", putIv}});
+    }
+    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
+                                     {"underlying_price", 600.0},
+                                     {"entries", entries},
+                                     {"expiries", QJsonArray{QString::fromLatin1(expiry)}}})
+        .toJson(QJsonDocument::Compact);
+}
 
 // A Wednesday, 2025-06-11 14:00 UTC (10:00 in New York).
 constexpr int64_t kStudyLastStartSec = 1749650400;

@@ -29,28 +29,8 @@ using namespace quorvane::studytest;
 
 namespace {
 
-// Strikes every 0.5 from 590 to 610 with 15 % implied volatility, expiring on Friday 2026-06-19;
-// the chain's own call delta falls from 1 at 595 to 0 at 605.
-QByteArray spyChain() {
-    QJsonArray entries;
-    for (double k = 590; k <= 610; k += 0.5) {
-        const double call = std::max(600.0 - k, 0.0) + 0.2, put = std::max(k - 600.0, 0.0) + 0.2;
-        entries.append(QJsonObject{{"strike", k},
-                                   {"call_bid", call},
-                                   {"call_ask", call},
-                                   {"call_iv", 15.0},
-                                   {"call_delta", std::clamp(0.5 - (k - 600) / 10.0, 0.0, 1.0)},
-                                   {"call_vega", 1.0 - std::abs(k - 600) / 10.0},
-                                   {"put_bid", put},
-                                   {"put_ask", put},
-                                   {"put_iv", 15.0}});
-    }
-    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
-                                     {"underlying_price", 600.0},
-                                     {"entries", entries},
-                                     {"expiries", QJsonArray{"2026-06-19"}}})
-        .toJson(QJsonDocument::Compact);
-}
+// The fund chain expiring on Friday 2026-06-19, puts at the calls' 15 % volatility.
+QByteArray spyChain() { return fundChainAt600(15.0, "2026-06-19"); }
 
 class OptionOverlaysPainterTest : public ChartStudyTest {
 protected:
