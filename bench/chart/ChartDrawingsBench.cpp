@@ -14,6 +14,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -29,8 +30,8 @@ constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
 // prices.
 QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1) {
     QList<LevelObject> out;
-    const double lo = chart.shownPriceLo(), hi = chart.shownPriceHi();
-    const uint64_t first = chart.visibleFirst(), count = chart.visibleCount();
+    const double lo = chart.view().shownPriceLo, hi = chart.view().shownPriceHi;
+    const uint64_t first = chart.view().visibleFirst, count = chart.view().visibleCount;
     const int64_t t0 = (chartbench::kLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
     const auto timeOf = [&](uint64_t row) { return t0 + int64_t(row) * 60000; };
     for (int i = 0; i < n; ++i) {
@@ -73,7 +74,7 @@ struct DrawingBenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kDrwBars));
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -153,7 +154,7 @@ void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {
     int x = 200;
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
-        b.chart->setPointerForTest(x, 420);
+        b.chart->view().setPointerForTest(x, 420);
         b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
     b.setDrawn(false);

@@ -17,6 +17,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -47,10 +48,10 @@ struct OverlayChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -70,7 +71,7 @@ struct OverlayChart {
         chart->setHeatmapEnabled(false);
     }
     void addOverlays() {
-        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
         chart->seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
         chart->profileLayer().setSessionsEnabled(true);
         QList<GexStrike> strikes;
@@ -200,11 +201,11 @@ BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 void BM_HeatPictureRecord(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     const CoordinateMapper m =
-        c.chart->mapperFor(c.chart->viewport(), c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->view().mapperFor(c.chart->view().viewport, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
     state.counters["levels"] = double(c.chart->heatLayer().heatLevels().size());

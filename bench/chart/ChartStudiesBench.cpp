@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/StudyOverlayFrame.h"
@@ -71,7 +72,7 @@ struct StudyBenchChart {
         SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->studies().addStudy("ema");
@@ -81,7 +82,7 @@ struct StudyBenchChart {
         chart->studies().addStudy("sessions");
         chart->studies().addStudy("cone");
         chart->optionsChain().reparseChain();
-        chart->setPointerForTest(900, 300);
+        chart->view().setPointerForTest(900, 300);
         chart->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
         // caches are warm.
@@ -199,7 +200,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
     for (auto _ : state) {
         if (miss) {
             if (legends)
-                b.chart->setPointerForTest(-1 + (++flip % 2) * 902, 300);
+                b.chart->view().setPointerForTest(-1 + (++flip % 2) * 902, 300);
             else
                 b.chart->studies().moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
         }
@@ -209,7 +210,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
             b.chart->renderSubpaneStudies(canvas);
     }
     surface->endPainting();
-    b.chart->setPointerForTest(900, 300);
+    b.chart->view().setPointerForTest(900, 300);
 }
 
 void BM_SubpaneCache(benchmark::State& state) { runCachedPass(state, false); }
@@ -227,7 +228,7 @@ void BM_OptionOverlay(benchmark::State& state) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
     SkCanvas* canvas = surface->getCanvas();
     const CoordinateMapper m =
-        b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
+        b.chart->view().mapperFor(b.chart->view().viewport, b.chart->view().shownPriceLo, b.chart->view().shownPriceHi);
     int flip = 0;
     for (auto _ : state) {
         const auto kind =
@@ -263,10 +264,10 @@ struct LiveStudyChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->setPointerForTest(900, 300);
+        chart->view().setPointerForTest(900, 300);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -57,14 +58,12 @@ namespace {
 
 constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
 
-// Symbol switches, timeframe switches and resets all start from the same view.
-void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
-
 } // namespace
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
-      m_navigation(std::make_unique<Navigation>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
+      m_view(std::make_unique<View>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
+      m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
     m_marks = std::make_unique<Marks>(*this);
@@ -195,51 +194,9 @@ void ChartCanvasV3::setActive(bool on) {
     markDirty();
 }
 
-void ChartCanvasV3::setScaleLocked(bool on) {
-    if (on == m_scaleLocked)
-        return;
-    m_scaleLocked = on;
-    markDirty();
-}
-
 void ChartCanvasV3::setFilmMode(bool on) {
     m_filmMode = on;
     refreshLiveFoldGate();
-}
-
-void ChartCanvasV3::resetView(bool stopMotion) {
-    m_navigation->settle();
-    if (stopMotion)
-        m_navigation->stopKinetic();
-    chartResetViewport(m_viewport);
-    m_priceZoom = 1.0f;
-    m_pricePan = 0.0f;
-    m_scrollShiftPx = 0;
-    m_percentBase = 0;
-    m_scaleLocked = false;
-    m_priceRangeValid = false;
-    markDirty();
-}
-
-void ChartCanvasV3::setPriceScaleMode(PriceScaleMode mode) {
-    if (mode == m_priceScaleMode)
-        return;
-    m_priceScaleMode = mode;
-    m_percentBase = 0;
-    if (mode == PriceScaleMode::Logarithmic && m_scaleLocked && m_priceRangeLo <= 0)
-        m_scaleLocked = false;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
-
-void ChartCanvasV3::setPriceScaleInverted(bool on) {
-    if (on == m_priceScaleInverted)
-        return;
-    m_priceScaleInverted = on;
-    dropChartLayerCaches();
-    markDirty();
-    update();
 }
 
 void ChartCanvasV3::setSessionStatsEnabled(bool on) {
@@ -258,26 +215,12 @@ void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
     update();
 }
 
+void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) { m_view->setExternalCrosshairTime(ms); }
+
 void ChartCanvasV3::onDisplayClockChanged() {
     markDirty();
     update();
 }
-
-void ChartCanvasV3::setCrosshairFraction(double frac) {
-    if (frac == m_crosshairFraction)
-        return;
-    m_crosshairFraction = frac;
-    markDirty();
-}
-
-void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) {
-    if (ms == m_externalCrosshairMs)
-        return;
-    m_externalCrosshairMs = ms;
-    markDirty();
-}
-
-void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
 
 // ---------------------------------------------------------------- data pipeline
 
@@ -291,22 +234,6 @@ void ChartCanvasV3::cancelInteractions() {
     unsetCursor();
 }
 
-void ChartCanvasV3::resetViewState() {
-    chartResetViewport(m_viewport);
-    m_olderHistoryPending = false;
-    m_historyExhausted = false;
-    m_olderHistoryRequestSec = 0;
-    m_knownBarCount = 0;
-    m_knownFirstBarMs = 0;
-    m_lastPlotWidth = -1;
-    m_priceZoom = 1.0f;
-    m_pricePan = 0.0f;
-    m_percentBase = 0;
-    m_scaleLocked = false;
-    m_priceRangeValid = false;
-    m_navigation->clearPendingJump();
-}
-
 void ChartCanvasV3::setSymbol(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
@@ -316,7 +243,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_tickSize = tickSizeForSymbol(m_symbol);
     m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
     m_displaySymbol.clear();
-    resetViewState();
+    m_view->resetViewState();
     m_live.clear();
     m_heatLayer->clear();
     m_tape.clear();
@@ -346,7 +273,7 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     const QString& market = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
     m_tickSize = tickSizeForSymbol(market);
     m_sessionTemplate = sessionTemplateForSymbol(market);
-    resetViewState();
+    m_view->resetViewState();
     m_live.clear();
     m_loading = true;
     m_loadStartMs = nowMs();
@@ -633,8 +560,8 @@ void ChartCanvasV3::rewindLastTrade(double price) {
     m_live.rewind(price);
     // The axis lands on the new fit at once rather than gliding down from the prices it left
     // (a scale the trader locked stays as it is).
-    if (!m_scaleLocked)
-        m_priceRangeValid = false;
+    if (!m_view->scaleLocked)
+        m_view->priceRangeValid = false;
     markDirty();
 }
 

@@ -173,12 +173,7 @@ public:
     uint64_t themeSignature() const { return m_themeSignature; }
     CandleStyle candleStyle() const { return m_candleStyle; }
     ChartType chartType() const { return m_chartType; }
-    PriceScaleMode priceScaleMode() const { return m_priceScaleMode; }
-    bool isPriceScaleInverted() const { return m_priceScaleInverted; }
-    bool isScaleLocked() const { return m_scaleLocked; }
     bool isActive() const { return m_active; }
-    const Viewport& viewport() const { return m_viewport; }
-    Viewport& viewportForTest() { return m_viewport; }
     // The live state: the last price and the forming bar and the tape of recent prints
     // (ChartCanvasV3.cpp feeds them).
     double lastTradePrice() const { return m_live.lastTradePrice(); }
@@ -229,14 +224,6 @@ public:
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
     int64_t barIndexAt(int64_t timeMs) const;
 
-    uint64_t visibleFirst() const { return m_visibleFirst; }
-    uint64_t visibleCount() const { return m_visibleCount; }
-    float plotLeft() const { return m_plotLeft; }
-    float plotTop() const { return m_plotTop; }
-    float plotWidth() const { return m_plotWidth; }
-    float plotHeight() const { return m_plotHeight; }
-    double shownPriceLo() const { return m_shownPriceLo; }
-    double shownPriceHi() const { return m_shownPriceHi; }
     uint64_t barCountForTest() const;
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -246,13 +233,8 @@ public:
     void setChartType(ChartType type);
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
-    // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
-    void resetView(bool stopMotion = true);
-    void setScaleLocked(bool on);
     void invalidateData();
     void invalidateLayer();
-    void setPriceScaleMode(PriceScaleMode mode);
-    void setPriceScaleInverted(bool on);
     void setFilmMode(bool on);
     // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
     // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
@@ -272,9 +254,12 @@ public:
     // Opens or shuts the live fold as the newest bar's bucket is current or not.
     void refreshLiveFoldGate();
 
+    // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
+    // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
+    class View;
+    View& view() const { return *m_view; }
+
     // --- geometry and frame
-    bool computeGeometry();
-    CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
     uint64_t prepareFrame();
     uint64_t computeBaseKey() const;
     // What the drawn-level pass and the tail below it depend on, or 0 while the pass follows the
@@ -296,7 +281,6 @@ public:
     // (ChartCanvasV3FramePacing.h).
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
-    void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
@@ -305,8 +289,6 @@ public:
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
     class Navigation;
     Navigation& navigation() const { return *m_navigation; }
-    // The x of an outside time (a linked chart's crosshair) on the bars in view.
-    bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
 
     // --- painters (logical pixels)
     void drawGridBaseline(SkCanvas* canvas);
@@ -432,9 +414,7 @@ public slots:
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
     void seedHeatHistory(const QJsonArray& episodes);
-    void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
-    void clearExternalCrosshair();
     void setSessionStatsEnabled(bool on);
     bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
     void setPriceLimitsEnabled(bool on);
@@ -519,7 +499,6 @@ private:
     int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void cancelInteractions();
-    void resetViewState();
     void dropChartLayerCaches();
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
@@ -529,10 +508,7 @@ private:
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void drawStaticOverlay(SkCanvas* canvas);
-    bool pointerInPlot() const;
-    float topBand() const;
     int decimals() const;
-    void publishCrosshairAt(int x);
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -603,35 +579,13 @@ private:
     uint64_t m_themeSignature = 0;
     QString m_themeOverrideName;
 
-    // 11. View
-    Viewport m_viewport;
-    float m_priceZoom = 1.0f;
-    float m_pricePan = 0.0f;
-    PriceScaleMode m_priceScaleMode = PriceScaleMode::Linear;
-    bool m_priceScaleInverted = false;
-    bool m_scaleLocked = false;
-    double m_percentBase = 0;
-    float m_plotLeft = 0, m_plotTop = 0, m_plotWidth = 0, m_plotHeight = 0;
-    float m_effectiveBarWidth = 0;
-    uint64_t m_visibleFirst = 0;
-    uint64_t m_visibleCount = 0;
-    int m_scrollShiftPx = 0;
-    float m_lastPlotWidth = -1;
+    // 11. View (the history paging the geometry pass asks for stays with the data)
+    std::unique_ptr<View> m_view;
     uint64_t m_knownBarCount = 0;
     int64_t m_knownFirstBarMs = 0;
     bool m_olderHistoryPending = false;
     int64_t m_olderHistoryRequestSec = 0;
     bool m_historyExhausted = false;
-    double m_priceRangeLo = 0, m_priceRangeHi = 1;
-    bool m_priceRangeValid = false;
-    double m_shownPriceLo = 0, m_shownPriceHi = 1;
-    struct Extremes {
-        uint64_t generation = ~0ull, first = 0, count = 0;
-        bool real = false;
-        double lo = 0, hi = 0;
-    } m_extremes;
-    double m_crosshairFraction = -1;
-    int64_t m_externalCrosshairMs = std::numeric_limits<int64_t>::min();
     int m_canvasWidth = 0, m_canvasHeight = 0;
     float m_rasterScale = 1.0f;
     sk_sp<SkSurface> m_rasterSurface;
@@ -649,9 +603,6 @@ private:
     QElapsedTimer m_resizeClock;
     int64_t m_lastResizeMs = -1000000;
 
-    // Pointer
-    QPoint m_mouse{-1, -1};
-    int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
     std::unique_ptr<Navigation> m_navigation;
 
     // 12. Layer caches

@@ -1,6 +1,7 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
@@ -117,7 +118,7 @@ void ChartCanvasV3::FramePacing::tick() {
     if (composeAhead) {
         m_chart.composeOnSurface();
         m_chart.m_composedAhead = true;
-        m_chart.m_composedAheadView = m_chart.m_viewport;
+        m_chart.m_composedAheadView = m_chart.m_view->viewport;
         if (!m_chart.m_unpresented.isEmpty())
             m_chart.update(m_chart.m_unpresented);
         return;
@@ -145,18 +146,18 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
     add(0, 0, W, 29);
     add(W - 73, 0, W, H);
     add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_chart.m_effectiveBarWidth, 8.0f))) + 30;
+    const int r = int(std::ceil(std::max(m_chart.m_view->effectiveBarWidth, 8.0f))) + 30;
     const auto around = [&](int x, int y) {
         add(x - r, 0, x + r - 1, H);
         add(0, y - 20, W, y + 19);
         add(x - 60, y - 60, x + 359, y + 279);
     };
-    if (m_chart.m_mouse.x() >= 0 && m_chart.m_mouse.y() >= 0)
-        around(m_chart.m_mouse.x(), m_chart.m_mouse.y());
+    if (m_chart.m_view->mouse.x() >= 0 && m_chart.m_view->mouse.y() >= 0)
+        around(m_chart.m_view->mouse.x(), m_chart.m_view->mouse.y());
     if (lastCursorX >= 0 && lastCursorY >= 0)
         around(lastCursorX, lastCursorY);
-    lastCursorX = m_chart.m_mouse.x();
-    lastCursorY = m_chart.m_mouse.y();
+    lastCursorX = m_chart.m_view->mouse.x();
+    lastCursorY = m_chart.m_view->mouse.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 

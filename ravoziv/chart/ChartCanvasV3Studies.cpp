@@ -5,6 +5,7 @@
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
@@ -232,7 +233,7 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
 }
 
 int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_chart.m_plotLeft || x > m_chart.m_plotLeft + m_chart.m_plotWidth)
+    if (m_studyPanes.empty() || x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;
@@ -604,7 +605,7 @@ void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
     for (float v : h)
         m_studyPanesTotal += v + kStudyPaneGap;
     remaining = R - m_studyPanesTotal;
-    float y = m_chart.m_plotTop + remaining;
+    float y = m_chart.m_view->plotTop + remaining;
     for (int i = 0; i < k; ++i) {
         const float top = y + kStudyPaneGap;
         m_studyPanes.push_back({subs[size_t(i)]->id, top, h[size_t(i)]});

@@ -1,6 +1,7 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ClusterBubblesLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -14,10 +15,10 @@ ClusterBubblesLayer& ChartCanvasV3::bubblesLayer() const {
     if (m_workspace)
         in.clusters = m_workspace->clusters();
     in.rowCount = rowCount();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.plotTop = m_plotTop;
-    in.plotHeight = m_plotHeight;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.plotTop = m_view->plotTop;
+    in.plotHeight = m_view->plotHeight;
     in.theme = &m_theme;
     m_bubblesLayer->setInputs(in);
     return *m_bubblesLayer;

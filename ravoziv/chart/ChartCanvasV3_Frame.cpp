@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -53,179 +54,13 @@ float chartRasterScaleFor(const QWidget* w) {
 
 } // namespace
 
-float ChartCanvasV3::topBand() const { return (width() < 420 || height() < 300) ? 28.0f : 50.0f; }
-
 // ---------------------------------------------------------------- geometry
-
-bool ChartCanvasV3::computeGeometry() {
-    m_visibleCount = 0;
-    m_plotLeft = 8;
-    m_plotTop = topBand();
-    m_plotWidth = float(width() - 72);
-    m_plotHeight = float(height()) - m_plotTop - 22;
-    // The spread pane takes the bottom of the area under the plot top when there is room.
-    layoutComparePane();
-    m_studies->layoutStudyPanes(m_plotHeight);
-    const uint64_t count = rowCount();
-    if (count == 0)
-        return false;
-    const auto* r = rows();
-    const int64_t t0 = rowTimeMs(r[0].time);
-    Viewport& vp = m_viewport;
-    if (vp.barWidth <= 0) {
-        vp.visibleBars = std::min<uint64_t>(count, 120);
-        vp.first = count - vp.visibleBars;
-        vp.frac = 0;
-    } else {
-        if (!m_filmMode && !m_chromeLocked && m_knownFirstBarMs >= 1 && t0 >= 1 && t0 < m_knownFirstBarMs) {
-            uint64_t lo = 0, hi = count;
-            while (lo < hi) {
-                const uint64_t mid = (lo + hi) / 2;
-                if (rowTimeMs(r[mid].time) < m_knownFirstBarMs)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            if (lo > 0) {
-                vp.absorbPrepend(lo, count);
-                if (m_knownBarCount != 0)
-                    m_knownBarCount += lo;
-                m_olderHistoryPending = false;
-            }
-        }
-        if (m_knownBarCount != 0 && m_knownBarCount < count && vp.first + vp.visibleBars >= m_knownBarCount)
-            vp.first += count - m_knownBarCount;
-        const float w = float(width() - 72);
-        if (w > 1) {
-            if (m_lastPlotWidth > 0 && m_lastPlotWidth != w)
-                vp.reflowForWidth(w, count);
-            m_lastPlotWidth = w;
-        }
-        vp.setFirstClamped(vp.position(), count);
-    }
-    m_knownBarCount = count;
-    m_knownFirstBarMs = t0;
-    m_visibleFirst = std::min<uint64_t>(vp.first, count);
-    m_visibleCount = std::min<uint64_t>(count - m_visibleFirst, vp.visibleBars);
-
-    // Older history when the oldest loaded bar comes into view.
-    if (m_visibleCount > 0 && vp.barWidth > 0 && !m_olderHistoryPending && !m_historyExhausted && !m_chromeLocked &&
-        !m_filmMode && vp.first == 0) {
-        const int64_t s = t0 / 1000;
-        if (s != m_olderHistoryRequestSec && timeframeBucketSeconds(m_timeframe) >= 1) {
-            m_olderHistoryPending = true;
-            m_olderHistoryRequestSec = s;
-            emit olderHistoryRequested(m_symbol, m_timeframe, s);
-        }
-    } else if (vp.first >= 31) {
-        m_olderHistoryPending = false;
-    }
-
-    const bool real = realFamily();
-    if (m_extremes.generation != m_workspaceGeneration || m_extremes.first != m_visibleFirst ||
-        m_extremes.count != m_visibleCount || m_extremes.real != real) {
-        double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
-        for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
-            const double h = real ? (r[i].high > 0 ? r[i].high : r[i].ha_high) : r[i].ha_high;
-            const double l = real ? (r[i].low > 0 ? r[i].low : r[i].ha_low) : r[i].ha_low;
-            hi = std::max(hi, h);
-            lo = std::min(lo, l);
-        }
-        m_extremes = {m_workspaceGeneration, m_visibleFirst, m_visibleCount, real, lo, hi};
-    }
-    double low = m_extremes.lo, high = m_extremes.hi;
-    double p = 0;
-    if (m_visibleCount > 0 && m_visibleFirst + m_visibleCount == count) {
-        double liveHi = 0, liveLo = 0;
-        const ChartLiveBar::FormingBar& f = m_live.formingBar();
-        if (f.seeded) {
-            if (m_chartType != ChartType::Candles) {
-                liveHi = liveLo = f.haClose;
-            } else {
-                liveHi = real ? f.realHigh : f.haHigh;
-                liveLo = real ? f.realLow : f.haLow;
-            }
-        } else if (m_live.foldGate()) {
-            liveHi = liveLo = m_live.lastTradePrice();
-        }
-        const double range = high - low;
-        if (liveLo > 0 && liveLo < low - 0.02 * range)
-            low = liveLo;
-        if (liveHi > 0 && liveHi > high + 0.02 * range)
-            high = liveHi;
-        if (f.seeded)
-            p = real ? f.realClose : f.haClose;
-        else if (m_live.foldGate() && m_live.lastTradePrice() > 0)
-            p = m_live.lastTradePrice();
-        else
-            p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
-    }
-    const double span = std::max(high - low, 0.01);
-    double lo = low - 0.08 * span, hi = high + 0.08 * span;
-    const bool logFit = m_priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
-    if (logFit) {
-        lo = std::log(std::max(lo, 1e-12));
-        hi = std::log(std::max(hi, 1e-12));
-        if (p > 0)
-            p = std::log(std::max(p, 1e-12));
-    }
-    if (p > 0 || (logFit && p != 0)) {
-        const double m = std::min(50.0 / std::max(double(height()) - topBand() - 22.0, 1.0), 0.18);
-        if (p > hi - m * (hi - lo))
-            hi = (p - m * lo) / (1 - m);
-        else if (p < lo + m * (hi - lo))
-            lo = (p - m * hi) / (1 - m);
-    }
-    bool keep = false;
-    if (m_scaleLocked && m_priceRangeValid) {
-        const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_navigation->isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
-            m_scaleLocked = false;
-            m_priceRangeValid = false;
-        } else {
-            keep = true;
-        }
-    }
-    if (!keep) {
-        const double c = (lo + hi) / 2 + double(m_pricePan) * (hi - lo);
-        const double h = (hi - lo) / 2 / std::max(double(m_priceZoom), 0.2);
-        m_priceRangeLo = logFit ? std::exp(c - h) : c - h;
-        m_priceRangeHi = logFit ? std::exp(c + h) : c + h;
-    }
-    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) &&
-        m_percentBase <= 0) {
-        const auto& b = r[std::min(count - 1, m_visibleFirst)];
-        m_percentBase = b.close > 0 ? b.close : b.ha_close;
-    }
-    m_effectiveBarWidth = vp.slotWidth(m_plotWidth);
-    m_scrollShiftPx = int(std::lround(-vp.frac * m_effectiveBarWidth));
-    return m_plotWidth > 1 && m_plotHeight > 1;
-}
-
-CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double hi) const {
-    const float flo = float(lo), fhi = float(hi);
-    CoordinateMapper m;
-    m.plotLeft = m_plotLeft;
-    m.plotTop = m_plotTop;
-    m.plotHeight = m_plotHeight;
-    m.priceHi = fhi;
-    m.barWidth = vp.slotWidth(m_plotWidth);
-    m.firstPos = vp.position();
-    m.priceSpan = std::max(fhi - flo, 1e-9f);
-    m.logScale = m_priceScaleMode == PriceScaleMode::Logarithmic && 0 < flo && flo < fhi;
-    m.inverted = m_priceScaleInverted;
-    if (m.logScale) {
-        m.logHi = std::log(std::max(double(fhi), 1e-12));
-        m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
-    }
-    return m;
-}
 
 // ---------------------------------------------------------------- keys
 
 uint64_t ChartCanvasV3::computeBaseKey() const {
     FrameKey k;
-    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
+    k.add(computeChromeKey()).add(m_view->viewport.first).add(uint64_t(int64_t(m_view->scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_navigation->motionGesture(), 0x50);
@@ -243,7 +78,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // adopted background rasters all change what lies below the tail.
     k.add(m_frameCaches->chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
     k.add(m_periodLevelsGeneration).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
-    k.addD(m_shownPriceLo).addD(m_shownPriceHi);
+    k.addD(m_view->shownPriceLo).addD(m_view->shownPriceHi);
     return k.h;
 }
 
@@ -280,8 +115,8 @@ uint64_t ChartCanvasV3::computeDrawingsKey() const {
 
 uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
-    k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
-    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
+    k.add(computeBaseKey()).add(uint64_t(int64_t(m_view->mouse.x()))).add(uint64_t(int64_t(m_view->mouse.y())));
+    k.addRound(m_view->crosshairFraction, 1000).add(uint64_t(m_view->externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
     k.addRound(m_live.lastTradePrice(), 100).add(m_studies->studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_live.formingBar();
     if (f.seeded) {
@@ -318,13 +153,13 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(compareGeneration());
-    mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
-    mix(round(1000 * m_percentBase));
-    mix(m_visibleCount);
+    mix(uint64_t(int(m_view->priceScaleMode)) * 20931 + (m_view->priceScaleInverted ? 1 : 0));
+    mix(round(1000 * m_view->percentBase));
+    mix(m_view->visibleCount);
     mix(rowCount());
-    mix(round(100 * m_effectiveBarWidth));
-    mix(round(1000 * m_priceZoom));
-    mix(round(1000 * m_pricePan));
+    mix(round(100 * m_view->effectiveBarWidth));
+    mix(round(1000 * m_view->priceZoom));
+    mix(round(1000 * m_view->pricePan));
     mix(m_active ? 1 : 0);
     mix(uint64_t(linkGroup));
     mix(qHash(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol, 0));
@@ -333,8 +168,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));
-    mix(round(1000 * m_shownPriceLo));
-    mix(round(1000 * m_shownPriceHi));
+    mix(round(1000 * m_view->shownPriceLo));
+    mix(round(1000 * m_view->shownPriceHi));
     if (m_live.formingBar().seeded)
         mix(uint64_t(m_live.formingBar().climax));
     mix(m_areaFillEnabled ? 1 : 0);
@@ -376,46 +211,46 @@ uint64_t ChartCanvasV3::prepareFrame() {
         emit historyRequested(m_symbol, m_timeframe);
     }
     const double geometryStarted = FramePacing::clockMs();
-    computeGeometry();
+    m_view->computeGeometry();
     m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
-    if (m_visibleCount == 0) {
+    if (m_view->visibleCount == 0) {
         m_framePacing->rangeAnimating = false;
-    } else if (!m_priceRangeValid) {
-        m_shownPriceLo = m_priceRangeLo;
-        m_shownPriceHi = m_priceRangeHi;
-        m_priceRangeValid = true;
+    } else if (!m_view->priceRangeValid) {
+        m_view->shownPriceLo = m_view->priceRangeLo;
+        m_view->shownPriceHi = m_view->priceRangeHi;
+        m_view->priceRangeValid = true;
         m_framePacing->rangeAnimating = false;
     } else if (dragging) {
-        m_shownPriceLo = m_priceRangeLo;
-        m_shownPriceHi = m_priceRangeHi;
+        m_view->shownPriceLo = m_view->priceRangeLo;
+        m_view->shownPriceHi = m_view->priceRangeHi;
         m_framePacing->rangeAnimating = true;
     } else {
-        const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
-        if (std::abs(m_shownPriceLo - m_priceRangeLo) <= eps && std::abs(m_shownPriceHi - m_priceRangeHi) <= eps) {
-            m_shownPriceLo = m_priceRangeLo;
-            m_shownPriceHi = m_priceRangeHi;
+        const double eps = std::max(m_view->priceRangeHi - m_view->priceRangeLo, 1e-9) * 0.0001;
+        if (std::abs(m_view->shownPriceLo - m_view->priceRangeLo) <= eps && std::abs(m_view->shownPriceHi - m_view->priceRangeHi) <= eps) {
+            m_view->shownPriceLo = m_view->priceRangeLo;
+            m_view->shownPriceHi = m_view->priceRangeHi;
             m_framePacing->rangeAnimating = false;
         } else {
             const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
-            m_shownPriceLo += (m_priceRangeLo - m_shownPriceLo) * a;
-            m_shownPriceHi += (m_priceRangeHi - m_shownPriceHi) * a;
+            m_view->shownPriceLo += (m_view->priceRangeLo - m_view->shownPriceLo) * a;
+            m_view->shownPriceHi += (m_view->priceRangeHi - m_view->shownPriceHi) * a;
             m_framePacing->rangeAnimating = true;
         }
     }
 
     m_framePacing->hoveredBar = -1;
-    if (!nav.isPanActive() && m_visibleCount > 0 && pointerInPlot()) {
-        const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-        const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    if (!nav.isPanActive() && m_view->visibleCount > 0 && m_view->pointerInPlot()) {
+        const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
+        const double f = m.firstPos + (m_view->mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_framePacing->hoveredBar =
-            int64_t(std::min<double>(double(m_visibleFirst + m_visibleCount - 1), std::floor(std::max(f, 0.0))));
+            int64_t(std::min<double>(double(m_view->visibleFirst + m_view->visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
     m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
-    key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
+    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_view->viewport.first);
+    key.add(m_view->viewport.visibleBars).add(m_view->visibleCount).addRound(m_view->viewport.barWidth, 100);
     if (m_chartType != ChartType::Candles)
         key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
     key.flag(realFamily(), 0x62);
@@ -423,20 +258,20 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
     key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
-    key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
+    key.add(uint64_t(int(m_view->priceScaleMode)) * 0x3F5).flag(m_view->priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
+    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_view->plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
-            m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && caches.layerPriceLo > 0;
+            m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
         const double ls =
             logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
         const double ss =
-            logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo;
+            logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo) : m_view->shownPriceHi - m_view->shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift =
-            std::max(std::abs(caches.layerPriceLo - m_shownPriceLo), std::abs(caches.layerPriceHi - m_shownPriceHi));
+            std::max(std::abs(caches.layerPriceLo - m_view->shownPriceLo), std::abs(caches.layerPriceHi - m_view->shownPriceHi));
         if (drift > 1e-9 && (!m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
@@ -454,8 +289,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studies->any();
     if (m_areaFillEnabled && m_chartType == ChartType::Candles)
-        ChartAreaFill{rows(), rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
-                      m_plotHeight, &m_theme}
+        ChartAreaFill{rows(), rowCount(), m_view->visibleFirst, m_view->visibleCount, m_view->plotLeft, m_view->plotTop, m_view->plotWidth,
+                      m_view->plotHeight, &m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
@@ -510,26 +345,26 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         canvas->restore();
     };
 
-    const bool logSpan = m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && caches.layerPriceLo > 0;
+    const bool logSpan = m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
-    const double shi = logSpan ? std::log(m_shownPriceHi) : m_shownPriceHi;
+    const double shi = logSpan ? std::log(m_view->shownPriceHi) : m_view->shownPriceHi;
     const double L =
         std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
     const double S =
-        std::max(logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo, 1e-9);
+        std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo) : m_view->shownPriceHi - m_view->shownPriceLo, 1e-9);
     const double F = L / S;
-    const double G = m_priceScaleInverted ? (m_plotTop + m_plotHeight) * (1 - F) + (lhi - shi) * m_plotHeight / S
-                                          : m_plotTop * (1 - F) + (shi - lhi) * m_plotHeight / S;
+    const double G = m_view->priceScaleInverted ? (m_view->plotTop + m_view->plotHeight) * (1 - F) + (lhi - shi) * m_view->plotHeight / S
+                                          : m_view->plotTop * (1 - F) + (shi - lhi) * m_view->plotHeight / S;
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_visibleCount > 0 &&
+    const bool motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->visibleCount > 0 &&
                         (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-    if (m_scrollShiftPx != 0)
-        canvas->translate(float(m_scrollShiftPx), 0);
+    canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
+    if (m_view->scrollShiftPx != 0)
+        canvas->translate(float(m_view->scrollShiftPx), 0);
     canvas->save();
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
@@ -554,7 +389,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         if (useImage && caches.chartLayerImage) {
             const SkMatrix keep = canvas->getTotalMatrix();
             canvas->resetMatrix();
-            canvas->drawImage(caches.chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
+            canvas->drawImage(caches.chartLayerImage, float(m_view->scrollShiftPx) * m_rasterScale, 0);
             canvas->setMatrix(keep);
         } else if (caches.layerRecorded) {
             canvas->drawPicture(caches.chartLayerPicture());
@@ -566,14 +401,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         caches.drawMotionFrameLayer(canvas);
     if (m_layers->has(ChartPass::ChartLayer)) {
         canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+        canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
         paintLayers(ChartPass::ChartLayer, canvas);
         canvas->restore();
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
     if (!gpu && caches.composingOnRaster && !m_layers->layers().empty()) {
-        const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+        const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
         ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
         view.mapper = &m;
         view.overBase = true;
@@ -581,8 +416,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
-    const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
-                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
+    const bool tailMoves = m_view->mouse.x() >= 0 || m_view->crosshairFraction >= 0 ||
+                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
                            m_live.lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
         caches.baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
@@ -689,8 +524,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // Nothing changed since the tick composed the frame: the paint only shows it. (The view
         // is compared too: what the geometry derives from it is not keyed until prepared.)
         const Viewport& was = m_composedAheadView;
-        const bool sameView = was.first == m_viewport.first && was.frac == m_viewport.frac &&
-                              was.visibleBars == m_viewport.visibleBars && was.barWidth == m_viewport.barWidth;
+        const bool sameView = was.first == m_view->viewport.first && was.frac == m_view->viewport.frac &&
+                              was.visibleBars == m_view->viewport.visibleBars && was.barWidth == m_view->viewport.barWidth;
         const bool composed = m_composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
                               computeBaseKey() == m_frameCaches->baseKey && computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
@@ -821,7 +656,7 @@ void ChartCanvasV3::applyDeferredResize() {
 }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     ChartLayerView view = layerView(m_rasterScale);
     view.mapper = &m;
     return m_layers->menuEntries(view, float(at.x()), float(at.y()));
@@ -831,7 +666,7 @@ std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& a
 void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
     if (!m_layers->has(pass))
         return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
     view.mapper = &m;
     view.overBase = m_frameCaches->tailOnRaster || m_frameCaches->composingOnRaster;

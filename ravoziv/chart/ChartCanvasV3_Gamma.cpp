@@ -3,6 +3,7 @@
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -17,13 +18,13 @@ namespace quorvane {
 
 GammaLadderLayer& ChartCanvasV3::gammaLadder() const {
     GammaLadderLayer::Inputs in;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.visibleCount = m_visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.visibleCount = m_view->visibleCount;
     in.tickSize = m_tickSize;
     in.lastPrice = m_live.lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
@@ -38,13 +39,13 @@ ChartEdgeLanes ChartCanvasV3::edgeLanes() const { return gammaLadder().lanes(); 
 // only where a level needs them.
 GexLevelsLayer& ChartCanvasV3::gexLevelsLayer() const {
     GexLevelsLayer::Inputs in;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.visibleCount = m_visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.visibleCount = m_view->visibleCount;
     in.tickSize = m_tickSize;
     in.decimals = decimalsForTick(m_tickSize);
     in.symbol = m_symbol;

@@ -1,5 +1,6 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/VolumeProfileLayer.h"
@@ -17,20 +18,20 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     in.rowCount = rowCount();
     in.workspaceGeneration = m_workspaceGeneration;
     in.dataGeneration = m_dataGeneration;
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
     in.sessions = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
     in.tickSize = m_tickSize;
     in.decimals = decimalsForTick(m_tickSize);
     in.liveFoldGate = m_live.foldGate();
     in.theme = &m_theme;
-    in.profileRight = m_plotLeft + m_plotWidth;
+    in.profileRight = m_view->plotLeft + m_view->plotWidth;
     if (m_profileLayer->visibleEnabled()) {
         const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;

@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -126,18 +127,18 @@ int ChartCanvasV3::decimals() const {
 
 void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
     const auto* r = rows();
-    if (!r || m_visibleCount == 0)
+    if (!r || m_view->visibleCount == 0)
         return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     const float spacing = m.barWidth;
-    const uint64_t last = m_visibleFirst + m_visibleCount - 1;
+    const uint64_t last = m_view->visibleFirst + m_view->visibleCount - 1;
 
-    if (m_visibleCount > 1) {
+    if (m_view->visibleCount > 1) {
         int64_t u = 0;
-        const uint64_t pairs = std::min<uint64_t>(m_visibleCount, 512) - 1;
+        const uint64_t pairs = std::min<uint64_t>(m_view->visibleCount, 512) - 1;
         for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = rowTimeMs(r[m_visibleFirst + i].time) / 1000;
-            const int64_t b = rowTimeMs(r[m_visibleFirst + i + 1].time) / 1000;
+            const int64_t a = rowTimeMs(r[m_view->visibleFirst + i].time) / 1000;
+            const int64_t b = rowTimeMs(r[m_view->visibleFirst + i + 1].time) / 1000;
             const int64_t d = b - a;
             if (d > 0 && (u == 0 || d < u))
                 u = d;
@@ -163,12 +164,12 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
                 float x1 = m.xForRow(double(b)) + spacing / 2;
                 x0 = std::max(x0, m.plotLeft);
-                x1 = std::min(x1, m.plotLeft + m_plotWidth);
+                x1 = std::min(x1, m.plotLeft + m_view->plotWidth);
                 if (x1 > x0)
-                    canvas->drawRect(SkRect::MakeLTRB(x0, m_plotTop, x1, m_plotTop + m_plotHeight), shade);
+                    canvas->drawRect(SkRect::MakeLTRB(x0, m_view->plotTop, x1, m_view->plotTop + m_view->plotHeight), shade);
             };
             int64_t runStart = -1;
-            for (uint64_t i = m_visibleFirst; i <= last; ++i) {
+            for (uint64_t i = m_view->visibleFirst; i <= last; ++i) {
                 const bool in = clock.inRegularSession(r[i].time);
                 if (!in && runStart < 0)
                     runStart = int64_t(i);
@@ -185,12 +186,12 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
     SkPaint grid(m_theme.gridMinor);
     grid.setStyle(SkPaint::kStroke_Style);
     grid.setStrokeWidth(1);
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    const int n = sceneGridLines(m_plotHeight);
-    const double base = m_percentBase;
-    const float right = m_plotLeft + m_plotWidth;
-    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
-        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+    const double lo = m_view->shownPriceLo, hi = m_view->shownPriceHi;
+    const int n = sceneGridLines(m_view->plotHeight);
+    const double base = m_view->percentBase;
+    const float right = m_view->plotLeft + m_view->plotWidth;
+    if ((m_view->priceScaleMode == PriceScaleMode::Percent || m_view->priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+        const bool pct = m_view->priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
@@ -200,7 +201,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
-            chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
+            chartHorizontalLine(canvas, m_view->plotLeft, right, y, grid);
         }
     } else {
         const double step = sceneGridStep(lo, hi, m_tickSize, n);
@@ -208,17 +209,17 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
                 const float y = sceneSnap(m.priceToY(v));
-                chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
+                chartHorizontalLine(canvas, m_view->plotLeft, right, y, grid);
             }
         }
     }
-    if (m_visibleCount > 1 && spacing > 0) {
+    if (m_view->visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
-        for (uint64_t i = (m_visibleFirst + k - 1) / k * k; i <= last; i += k) {
+        for (uint64_t i = (m_view->visibleFirst + k - 1) / k * k; i <= last; i += k) {
             const float x = sceneSnap(m.xForRow(double(i)));
-            if (x < m_plotLeft || x > right)
+            if (x < m_view->plotLeft || x > right)
                 continue;
-            chartVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
+            chartVerticalLine(canvas, x, m_view->plotTop, m_view->plotTop + m_view->plotHeight, grid);
         }
     }
     const uint64_t count = rowCount();
@@ -228,7 +229,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         const float y = sceneSnap(m.priceToY(prev));
-        chartHorizontalLine(canvas, m_plotLeft, right, y, line);
+        chartHorizontalLine(canvas, m_view->plotLeft, right, y, line);
     }
 }
 
@@ -238,18 +239,18 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     ChartCandleInputs in;
     in.rows = rows();
     in.rowCount = rowCount();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.barWidth = m_effectiveBarWidth;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.barWidth = m_view->effectiveBarWidth;
     in.series = ChartCandleInputs::Series(int(m_chartType));
     in.haValues = !realFamily();
     in.haColour = m_candleStyle == CandlesHaColor;
     in.climaxBodies = m_candleStyle == ClimaxBodies;
-    in.inverted = m_priceScaleInverted;
+    in.inverted = m_view->priceScaleInverted;
     in.theme = &m_theme;
     in.lastTradePrice = m_live.lastTradePrice();
     in.foldGate = m_live.foldGate();
@@ -263,21 +264,21 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
 void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+    if (m_view->visibleCount > 0 && m_view->plotWidth > 1) {
         canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-        if (m_scrollShiftPx != 0)
-            canvas->translate(float(m_scrollShiftPx), 0);
-        ChartCandlesPainter::paintFormingCandle(canvas, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi),
+        canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
+        if (m_view->scrollShiftPx != 0)
+            canvas->translate(float(m_view->scrollShiftPx), 0);
+        ChartCandlesPainter::paintFormingCandle(canvas, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
                                                 candleInputs());
         paintLayers(ChartPass::FormingCandle, canvas);
         if (m_studies->any()) {
-            const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+            const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
             FormingStudySegments::Frame frame;
             frame.mapper = &m;
-            frame.visibleFirst = m_visibleFirst;
-            frame.visibleCount = m_visibleCount;
-            frame.barWidth = m_effectiveBarWidth;
+            frame.visibleFirst = m_view->visibleFirst;
+            frame.visibleCount = m_view->visibleCount;
+            frame.barWidth = m_view->effectiveBarWidth;
             frame.barCount = rowCount();
             FormingStudySegments::paint(canvas, frame, m_studies->studyManager()->overlays());
         }
@@ -302,11 +303,11 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
-    const CoordinateMapper shown = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper shown = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     GammaLadderLayer& ladder = gammaLadder();
     ladder.paintLaneCaption(canvas);
     paintLayers(ChartPass::GammaLaneCaption, canvas);
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+    if (m_view->visibleCount > 0 && m_view->plotWidth > 1) {
         ladder.paintTopDiamonds(canvas, shown);
         paintLayers(ChartPass::GammaTopDiamonds, canvas);
         ladder.paintMagnetChevrons(canvas, shown);
@@ -330,12 +331,12 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
-    const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
-    chartVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
+    const float sx = std::round(m_view->plotLeft + m_view->plotWidth) + 0.5f;
+    chartVerticalLine(canvas, sx, m_view->plotTop, m_view->plotTop + m_view->plotHeight, spine);
     paintLayers(ChartPass::AxisSpine, canvas);
     drawChromeLayer(canvas);
     paintLayers(ChartPass::Chrome, canvas);
-    if (m_visibleCount > 0 && m_plotWidth > 1)
+    if (m_view->visibleCount > 0 && m_view->plotWidth > 1)
         drawDynamicOverlay(canvas);
     paintLayers(ChartPass::DynamicOverlay, canvas);
     renderStudyLegends(canvas);
@@ -369,7 +370,7 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     // gets it scaled to fit.
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+    if (m_view->visibleCount > 0 && m_view->plotWidth > 1) {
         // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
         // left rim, copied as four rectangles that do not overlap (a path clip of their union
         // would blend the image span by span).
@@ -404,7 +405,7 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
     const float W = float(width()), H = float(height());
-    const bool ready = m_visibleCount > 0 && m_plotWidth > 1;
+    const bool ready = m_view->visibleCount > 0 && m_view->plotWidth > 1;
     canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(m_theme.bgPanel));
     SkPaint rule(m_theme.borderStrong);
     rule.setStyle(SkPaint::kStroke_Style);
@@ -438,7 +439,7 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
 void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const auto* r = rows();
     const uint64_t count = rowCount();
-    if (!r || m_visibleCount == 0 || !(m_plotWidth > 1))
+    if (!r || m_view->visibleCount == 0 || !(m_view->plotWidth > 1))
         return;
     const float W = float(width()), H = float(height());
     const SkFont header = sceneMono(12), small = sceneMono(10);
@@ -467,7 +468,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     m_hintLeftEdge = W;
     if (H >= 300 && W >= 420) {
         const QByteArray hint =
-            tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(m_visibleCount).arg(count).toUtf8();
+            tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(m_view->visibleCount).arg(count).toUtf8();
         const float hintWidth = small.measureText(hint.constData(), size_t(hint.size()), SkTextEncoding::kUTF8);
         static const char kSample[] = "188888.88  +1888.88 (+88.88%)";
         const float sample = measureAscii(small, kSample, sizeof kSample - 1);
@@ -483,20 +484,20 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     SkPaint label(m_theme.fgMuted);
     label.setAntiAlias(true);
     char buf[48];
     const auto put = [&](double price) {
         const float y = m.priceToY(price);
-        if (y < m_plotTop + 6 || y > m_plotTop + m_plotHeight - 2)
+        if (y < m_view->plotTop + 6 || y > m_view->plotTop + m_view->plotHeight - 2)
             return;
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi, base = m_percentBase;
-    const int n = sceneGridLines(m_plotHeight);
-    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
-        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+    const double lo = m_view->shownPriceLo, hi = m_view->shownPriceHi, base = m_view->percentBase;
+    const int n = sceneGridLines(m_view->plotHeight);
+    if ((m_view->priceScaleMode == PriceScaleMode::Percent || m_view->priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+        const bool pct = m_view->priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
@@ -531,7 +532,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     const auto* r = rows();
     const uint64_t count = rowCount();
     m_liveEdgeRect = QRectF();
-    if (!r || count == 0 || m_visibleCount == 0 || !(m_plotWidth > 1))
+    if (!r || count == 0 || m_view->visibleCount == 0 || !(m_view->plotWidth > 1))
         return;
     if (!m_firstCandleLogged) {
         m_firstCandleLogged = true;
@@ -543,7 +544,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         ChartHeaderInputs in;
         in.rows = r;
         in.rowCount = count;
-        in.visibleFirst = m_visibleFirst;
+        in.visibleFirst = m_view->visibleFirst;
         in.lastTradePrice = m_live.lastTradePrice();
         in.decimals = decimals();
         in.headerRightEdge = m_headerRightEdge;
@@ -560,9 +561,9 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         in.theme = &m_theme;
         ChartHeaderReadout::paint(canvas, in, m_text);
     }
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     const float W = float(width()), H = float(height());
-    const float plotBottom = m_plotTop + m_plotHeight;
+    const float plotBottom = m_view->plotTop + m_view->plotHeight;
     const int d = decimals();
     const SkFont font = sceneMono(10);
     char buf[64];
@@ -575,8 +576,8 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         line.setPathEffect(sceneDash33());
-        const float y = std::clamp(m.priceToY(p), m_plotTop + 1, plotBottom - 1);
-        chartHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
+        const float y = std::clamp(m.priceToY(p), m_view->plotTop + 1, plotBottom - 1);
+        chartHorizontalLine(canvas, m_view->plotLeft, m_view->plotLeft + m_view->plotWidth, y, line, 6);
     }
     {
         // The last price, and the visible volume profile's point of control when that pass set
@@ -596,7 +597,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         SkPaint ink(m_theme.fg);
         ink.setAntiAlias(true);
         for (int i = 0; i < pillCount; ++i) {
-            const float c0 = std::clamp(pills[i].y, m_plotTop + 8, plotBottom - 8);
+            const float c0 = std::clamp(pills[i].y, m_view->plotTop + 8, plotBottom - 8);
             const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
             limit = c + 8;
             SkPaint pill(pills[i].color);
@@ -616,14 +617,14 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         SkPaint ink(m_theme.fgMuted);
         ink.setAntiAlias(true);
         const bool english = currentLocale() == QLatin1String("en");
-        const uint64_t n = m_visibleCount;
+        const uint64_t n = m_view->visibleCount;
         int previousDay = -1;
         float previousRight = -1e9f;
         bool first = true;
         m_timeLabelSpans.clear();
         for (int i = 0; i <= 6; ++i) {
             const uint64_t idx =
-                m_visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
+                m_view->visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
             const long sec = long(rowTimeMs(r[idx].time) / 1000);
             std::tm tm{};
             displayTm(sec, &tm);
@@ -651,8 +652,8 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             if (!shaped.blob)
                 continue;
             const float cx = m.xForRow(double(idx));
-            const float x = std::clamp(cx - shaped.width / 2, m_plotLeft,
-                                       std::max(m_plotLeft, m_plotLeft + m_plotWidth - shaped.width));
+            const float x = std::clamp(cx - shaped.width / 2, m_view->plotLeft,
+                                       std::max(m_view->plotLeft, m_view->plotLeft + m_view->plotWidth - shaped.width));
             if (x < previousRight + kTimeLabelGap)
                 continue;
             canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
@@ -663,26 +664,26 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         }
     }
 
-    if (pointerInPlot()) {
+    if (m_view->pointerInPlot()) {
         ChartCrosshairInputs in;
-        in.pointerX = m_mouse.x();
-        in.pointerY = m_mouse.y();
+        in.pointerX = m_view->mouse.x();
+        in.pointerY = m_view->mouse.y();
         in.width = width();
         in.canvasWidth = m_canvasWidth;
         in.devicePixelRatio = float(devicePixelRatioF());
         in.mapper = &m;
-        in.plotLeft = m_plotLeft;
-        in.plotTop = m_plotTop;
-        in.plotWidth = m_plotWidth;
-        in.plotHeight = m_plotHeight;
-        in.visibleFirst = m_visibleFirst;
-        in.visibleCount = m_visibleCount;
+        in.plotLeft = m_view->plotLeft;
+        in.plotTop = m_view->plotTop;
+        in.plotWidth = m_view->plotWidth;
+        in.plotHeight = m_view->plotHeight;
+        in.visibleFirst = m_view->visibleFirst;
+        in.visibleCount = m_view->visibleCount;
         in.rows = r;
         in.rowCount = count;
         in.decimals = d;
-        in.percentScale = m_priceScaleMode == PriceScaleMode::Percent;
-        in.indexedScale = m_priceScaleMode == PriceScaleMode::Indexed;
-        in.percentBase = m_percentBase;
+        in.percentScale = m_view->priceScaleMode == PriceScaleMode::Percent;
+        in.indexedScale = m_view->priceScaleMode == PriceScaleMode::Indexed;
+        in.percentBase = m_view->percentBase;
         in.tfDurationMs = m_tfDurationMs;
         in.datesHidden = m_datesHidden;
         in.realFamily = realFamily();
@@ -697,24 +698,24 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     linked.setStyle(SkPaint::kStroke_Style);
     linked.setStrokeWidth(1);
     linked.setPathEffect(sceneDash35());
-    const bool externalTime = m_externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    if (m_crosshairFraction >= 0 && !externalTime) {
-        const float x = m_plotLeft + float(m_crosshairFraction) * m_plotWidth;
-        chartVerticalLine(canvas, x, m_plotTop, plotBottom, linked, 8);
+    const bool externalTime = m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min();
+    if (m_view->crosshairFraction >= 0 && !externalTime) {
+        const float x = m_view->plotLeft + float(m_view->crosshairFraction) * m_view->plotWidth;
+        chartVerticalLine(canvas, x, m_view->plotTop, plotBottom, linked, 8);
     }
     float ex = 0;
-    if (externalTime && m_mouse.x() < 0 && externalTimeToX(m_externalCrosshairMs, m, ex)) {
-        ex = std::clamp(ex, m_plotLeft, m_plotLeft + m_plotWidth);
-        chartVerticalLine(canvas, ex, m_plotTop, plotBottom, linked, 8);
+    if (externalTime && m_view->mouse.x() < 0 && m_view->externalTimeToX(m_view->externalCrosshairMs, m, ex)) {
+        ex = std::clamp(ex, m_view->plotLeft, m_view->plotLeft + m_view->plotWidth);
+        chartVerticalLine(canvas, ex, m_view->plotTop, plotBottom, linked, 8);
     }
 
     // The way back to the newest bars while they are out of view.
-    if (m_visibleFirst + m_visibleCount < count) {
+    if (m_view->visibleFirst + m_view->visibleCount < count) {
         static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
         const QByteArray text = tr_("LIVE").toUtf8() + arrow;
         const ChartShapedText::ShapedText& shaped = m_text.shaped(sceneMono(9), 1, text.constData());
         const float bw = shaped.width + 14;
-        const float left = m_plotLeft + m_plotWidth - bw - 8, top = plotBottom - 24;
+        const float left = m_view->plotLeft + m_view->plotWidth - bw - 8, top = plotBottom - 24;
         const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
         SkPaint fill(sceneWithAlpha(m_theme.accent, 0x30));
         fill.setAntiAlias(true);

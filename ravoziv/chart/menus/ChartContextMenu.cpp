@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -89,12 +90,12 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
 
     const uint64_t n = chart.rowCount();
     const QuorvaneChartV2HaBar* rows = chart.rows();
-    const bool bars = rows && n > 0 && chart.visibleCount() > 0;
-    if (bars && chart.plotHeight() > 0 && y >= chart.plotTop() && y <= chart.plotTop() + chart.plotHeight() &&
-        chart.shownPriceHi() > chart.shownPriceLo())
+    const bool bars = rows && n > 0 && chart.view().visibleCount > 0;
+    if (bars && chart.view().plotHeight > 0 && y >= chart.view().plotTop && y <= chart.view().plotTop + chart.view().plotHeight &&
+        chart.view().shownPriceHi > chart.view().shownPriceLo)
         click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
-    if (bars && x >= chart.plotLeft() && x <= chart.plotLeft() + chart.plotWidth()) {
-        const CoordinateMapper m = chart.mapperFor(chart.viewport(), chart.shownPriceLo(), chart.shownPriceHi());
+    if (bars && x >= chart.view().plotLeft && x <= chart.view().plotLeft + chart.view().plotWidth) {
+        const CoordinateMapper m = chart.view().mapperFor(chart.view().viewport, chart.view().shownPriceLo, chart.view().shownPriceHi);
         const double at =
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
@@ -293,7 +294,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             int64_t ms = c->nowMs();
             const uint64_t n = c->rowCount();
             if (const QuorvaneChartV2HaBar* rows = c->rows(); rows && n > 0)
-                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->viewport().first, n - 1)].time);
+                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->view().viewport.first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
@@ -464,29 +465,29 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.priceScaleMode()) == i),
+        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().priceScaleMode) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (c)
-                                 c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
+                                 c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.isPriceScaleInverted()),
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().priceScaleInverted),
                      &QAction::triggered, &chart, [c] {
                          if (c)
-                             c->setPriceScaleInverted(!c->isPriceScaleInverted());
+                             c->view().setPriceScaleInverted(!c->view().priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.isScaleLocked()),
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->setScaleLocked(!c->isScaleLocked());
+                         c->view().setScaleLocked(!c->view().scaleLocked);
                          c->update();
                      });
     QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {
         if (!c)
             return;
         // The view reset, but a kinetic pan or zoom animation already running is left to finish.
-        c->resetView(false);
+        c->view().resetView(false);
         c->repaint();
     });
     QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, &chart, [c] {
@@ -513,11 +514,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
+    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.view().shownPriceHi > chart.view().shownPriceLo) {
         const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
         const QList<GexLevelsLayer::RestingLevel> shelves =
             DepthHeatLayer::shelvesFrom(
-                chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
+                chart.heatLayer().restingNow(chart.view().shownPriceLo, chart.view().shownPriceHi, chart.nowMs()));
         for (const RavozivGexLevel& level : chart.gexData().levels()) {
             if (!(level.price > 0))
                 continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -44,12 +45,12 @@ struct ChartCanvasV3::TestAccess {
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {
-        c.m_scaleLocked = true;
-        c.m_priceRangeValid = true;
-        c.m_priceRangeLo = lo;
-        c.m_priceRangeHi = hi;
-        c.m_shownPriceLo = lo; // no easing towards the new range
-        c.m_shownPriceHi = hi;
+        c.m_view->scaleLocked = true;
+        c.m_view->priceRangeValid = true;
+        c.m_view->priceRangeLo = lo;
+        c.m_view->priceRangeHi = hi;
+        c.m_view->shownPriceLo = lo; // no easing towards the new range
+        c.m_view->shownPriceHi = hi;
         c.markDirty();
     }
     static void setHits(ChartCanvasV3& c, const QList<Drawings::LevelHit>& hits) {
@@ -58,10 +59,10 @@ struct ChartCanvasV3::TestAccess {
     static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
     static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
     static void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
-        c.m_plotLeft = left;
-        c.m_plotTop = top;
-        c.m_plotWidth = width;
-        c.m_plotHeight = height;
+        c.m_view->plotLeft = left;
+        c.m_view->plotTop = top;
+        c.m_view->plotWidth = width;
+        c.m_view->plotHeight = height;
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
     // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
@@ -75,7 +76,7 @@ struct ChartCanvasV3::TestAccess {
         return c.m_volCones->algoConeStats(c.overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
-        return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
+        return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_view->visibleFirst + c.m_view->visibleCount - 1].ha_close;
     }
     static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
         c.m_timeframe = tf;
@@ -114,9 +115,9 @@ struct ChartCanvasV3::TestAccess {
     // the last paint showed.
     static bool frameDirty(const ChartCanvasV3& c) { return c.framePacing().frameDirty; }
     static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_rasterPixels; }
-    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_scrollShiftPx; }
-    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_externalCrosshairMs; }
-    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_crosshairFraction; }
+    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_view->scrollShiftPx; }
+    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_view->externalCrosshairMs; }
+    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_view->crosshairFraction; }
 };
 
 } // namespace quorvane

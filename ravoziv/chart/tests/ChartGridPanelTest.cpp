@@ -7,6 +7,7 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
@@ -380,8 +381,8 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
             ChartCanvasV3* p = grid.pane(i);
             const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
             int up = 0, down = 0;
-            for (int y = int(p->plotTop()); y < int(p->plotTop() + p->plotHeight()); ++y)
-                for (int x = int(p->plotLeft()); x < int(p->plotLeft() + p->plotWidth()); ++x) {
+            for (int y = int(p->view().plotTop); y < int(p->view().plotTop + p->view().plotHeight); ++y)
+                for (int x = int(p->view().plotLeft); x < int(p->view().plotLeft + p->view().plotWidth); ++x) {
                     const QPoint at = origin + QPoint(x, y);
                     if (!shot.rect().contains(at))
                         continue;

@@ -3,6 +3,7 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3View.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -289,7 +290,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     // The caption over the lane counts the strikes beyond the visible prices.
     ChartOverlayAccess::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
-    const double hi = c->shownPriceHi();
+    const double hi = c->view().shownPriceHi;
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
                       GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
@@ -320,13 +321,13 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
     // The fitted newest bars; an older stretch with bars beyond both edges; bars wider than the
     // plot allows; every bar in view.
     for (const View v : {View{80, 120, 0}, View{20, 60, 11}, View{150, 10, 40}, View{0, 200, 4.14f}}) {
-        Viewport& vp = c->viewportForTest();
+        Viewport& vp = c->view().viewport;
         vp.first = v.first;
         vp.visibleBars = v.bars;
         vp.barWidth = v.width;
         vp.frac = 0;
         c->prepareFrame();
-        const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+        const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
             one.push_back(c->heatLayer().heatTimeToX(t, m));
@@ -339,20 +340,20 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     c->setVolumeProfileEnabled(false);
     const QImage before = (c->prepareFrame(), c->renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
-    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
     c->seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
                                   episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
     c->prepareFrame();
     ASSERT_TRUE(c->heatLayer().hasPicture());
     const QImage after = c->renderSceneToImage();
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int y = int(std::lround(m.priceToY(price)));
     const float x1 = c->heatLayer().heatTimeToX(kT0 - 60000, m);
     int changed = 0;
-    for (int x = int(c->plotLeft()) + 5; x < int(x1) - 5; ++x)
+    for (int x = int(c->view().plotLeft) + 5; x < int(x1) - 5; ++x)
         changed += after.pixel(x, y) != before.pixel(x, y);
-    EXPECT_GT(changed, int(x1 - c->plotLeft()) / 3); // the candles lie over part of it
+    EXPECT_GT(changed, int(x1 - c->view().plotLeft) / 3); // the candles lie over part of it
     // Well away from the band, beyond its end, nothing changed at its height but the reference line.
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
@@ -385,9 +386,9 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
         c->setVolumeProfileEnabled(false);
     reused->prepareFrame();
     fresh->prepareFrame();
-    const double lo = reused->shownPriceLo(), hi = reused->shownPriceHi();
-    ASSERT_DOUBLE_EQ(fresh->shownPriceLo(), lo);
-    ASSERT_DOUBLE_EQ(fresh->shownPriceHi(), hi);
+    const double lo = reused->view().shownPriceLo, hi = reused->view().shownPriceHi;
+    ASSERT_DOUBLE_EQ(fresh->view().shownPriceLo, lo);
+    ASSERT_DOUBLE_EQ(fresh->view().shownPriceHi, hi);
     // Bands at both ends of the shown range: their outer edges reach the plot's border.
     const double top = hi, bottom = lo, middle = (lo + hi) / 2;
     reused->seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
@@ -407,12 +408,12 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     const QImage afterFresh = fresh->renderSceneToImage();
     ASSERT_EQ(afterReuse.size(), afterFresh.size());
     // Inside the plot, where the layer is shown (the axis beside it keeps its own history).
-    const QRect plot(int(reused->plotLeft()), int(reused->plotTop()), int(reused->plotWidth()),
-                     int(reused->plotHeight()));
+    const QRect plot(int(reused->view().plotLeft), int(reused->view().plotTop), int(reused->view().plotWidth),
+                     int(reused->view().plotHeight));
     EXPECT_TRUE(afterReuse.copy(plot) == afterFresh.copy(plot));
 
     // The middle band did show, and the bottom one shows now.
-    const CoordinateMapper m = reused->mapperFor(reused->viewport(), lo, hi);
+    const CoordinateMapper m = reused->view().mapperFor(reused->view().viewport, lo, hi);
     const int x = int(reused->heatLayer().heatTimeToX(kT0 - 120000, m)) - 3;
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));

@@ -3,6 +3,7 @@
 // offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
@@ -71,7 +72,7 @@ std::string names(const std::vector<ChartPass>& passes) {
 TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->studies().addStudy("rsi"); // a sub-pane, so the pane pass runs
-    chart->setPointerForTest(400, 200);
+    chart->view().setPointerForTest(400, 200);
     std::vector<ChartPass> expected;
     for (const ChartPassRow& row : chartPassOrder())
         expected.push_back(row.pass);
@@ -109,13 +110,13 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
 
 TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
-    chart->setPointerForTest(-1, -1);
+    chart->view().setPointerForTest(-1, -1);
     const QImage before = chart->renderSceneToImage();
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
     chart->prepareFrame();
     const QImage after = chart->renderSceneToImage();
     ASSERT_GT(marker.painted, 0);
-    const int x = int(chart->plotLeft()) + 52, y = int(chart->plotTop()) + 52;
+    const int x = int(chart->view().plotLeft) + 52, y = int(chart->view().plotTop) + 52;
     EXPECT_NE(before.pixel(x, y), 0xFFFF00FFu);
     EXPECT_EQ(after.pixel(x, y), 0xFFFF00FFu);
     // Under its square it is hit and offers its entry; beside it nothing is.
@@ -138,7 +139,7 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
 // and runs the one chosen; away from it the menu is the chart's own.
 TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
-    chart->setPointerForTest(-1, -1);
+    chart->view().setPointerForTest(-1, -1);
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
     chart->prepareFrame();
     chart->renderSceneToImage();
@@ -153,7 +154,7 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
         }
         return pick;
     });
-    const QPoint on(int(chart->plotLeft()) + 52, int(chart->plotTop()) + 52);
+    const QPoint on(int(chart->view().plotLeft) + 52, int(chart->view().plotTop) + 52);
     QContextMenuEvent click(QContextMenuEvent::Mouse, on, chart->mapToGlobal(on));
     QCoreApplication::sendEvent(chart.get(), &click);
     ASSERT_GE(seen.size(), 2);

@@ -5,6 +5,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "market/SessionTemplate.h"
 #include "studies/StudyCompare.h"
@@ -98,9 +99,9 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
         if (p.studyId == rsi)
             pane = &p;
     ASSERT_NE(pane, nullptr);
-    const float x = chart->plotLeft() +
-                    (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
-                        chart->viewportForTest().slotWidth(chart->plotWidth()) +
+    const float x = chart->view().plotLeft +
+                    (float(chart->barCountForTest() - 1 - chart->view().visibleFirst) + 0.5f) *
+                        chart->view().viewport.slotWidth(chart->view().plotWidth) +
                     float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)

@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -175,10 +176,10 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
-        ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), height);
+        ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
         EXPECT_EQ(c->profileLayer().computeVisibleProfile().rows, rows) << height;
     }
-    ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), 300);
+    ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
     const VolumeProfileLayer::VisibleProfile p = c->profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
@@ -363,7 +364,7 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     const float x = c->tradeTimeToX(t - 600000);
     ASSERT_FALSE(std::isnan(x));
     int changed = 0;
-    for (int y = int(c->plotTop()) + 16; y < int(c->plotTop()) + 31; ++y)
+    for (int y = int(c->view().plotTop) + 16; y < int(c->view().plotTop) + 31; ++y)
         for (int dx = -4; dx <= 4; ++dx)
             changed += with.pixel(int(x) + dx, y) != without.pixel(int(x) + dx, y);
     EXPECT_GT(changed, 5);

@@ -3,6 +3,8 @@
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3View.h"
+
 #include <QImage>
 
 #include <cmath>
@@ -31,7 +33,7 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(widths[i]);
         auto c = loadedChart(120, QSize(widths[i], 600));
-        c->setPointerForTest(-1, -1);
+        c->view().setPointerForTest(-1, -1);
         ASSERT_FALSE(c->isPriceLimitsEnabled()) << "off for a new trader";
         c->prepareFrame();
         const QImage off = c->renderSceneToImage();
@@ -39,8 +41,8 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         c->prepareFrame();
         const QImage on = c->renderSceneToImage();
         ASSERT_EQ(c->priceLimitMemo().size(), 4);
-        const int left = int(std::ceil(c->plotLeft())), bottom = int(c->plotTop() + c->plotHeight());
-        const int right = int(c->plotLeft() + c->plotWidth());
+        const int left = int(std::ceil(c->view().plotLeft)), bottom = int(c->view().plotTop + c->view().plotHeight);
+        const int right = int(c->view().plotLeft + c->view().plotWidth);
         // The band's top row, above the text: the panel colour over what lay there.
         const int y = bottom - 13;
         int x = left + 1;

@@ -7,6 +7,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"
@@ -99,7 +100,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         auto live = loadedChart(300, QSize(900, 700));
         auto full = loadedChart(300, QSize(900, 700));
         for (ChartCanvasV3* chart : {live.get(), full.get()}) {
-            chart->setPointerForTest(-1, -1);
+            chart->view().setPointerForTest(-1, -1);
             for (const char* type : {"rsi", "macd", "test.panestyles"})
                 ASSERT_NE(chart->studies().addStudy(type), 0u) << type;
         }
