@@ -503,7 +503,6 @@ private:
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
-    void applyDeferredResize();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
@@ -586,28 +585,16 @@ private:
     bool m_olderHistoryPending = false;
     int64_t m_olderHistoryRequestSec = 0;
     bool m_historyExhausted = false;
-    int m_canvasWidth = 0, m_canvasHeight = 0;
-    float m_rasterScale = 1.0f;
-    sk_sp<SkSurface> m_rasterSurface;
-    QImage m_rasterPixels; // the pixels m_rasterSurface draws into
-    bool m_presentedFromSurface = false;
-    // Where the surface changed since a paint last showed it. A frame the tick composes is
-    // shown by asking Qt for this region alone, not for the whole widget.
-    QRegion m_unpresented;
-    bool m_composedAhead = false; // the tick composed the frame the next paint shows
-    Viewport m_composedAheadView; // the view it was composed for
-    // Prepares and composes the frame on the surface (whole, its tail over the snapshot, or not
-    // at all when nothing changed) and adds what changed to m_unpresented.
-    void composeOnSurface();
-    QTimer* m_deferredResize = nullptr;
-    QElapsedTimer m_resizeClock;
-    int64_t m_lastResizeMs = -1000000;
+    // The raster surface every CPU frame is composed into, and its resizing
+    // (ChartCanvasV3Surface.h).
+    class Surface;
+    std::unique_ptr<Surface> m_surface;
 
+    // Pointer navigation
     std::unique_ptr<Navigation> m_navigation;
 
     // 12. Layer caches
     std::unique_ptr<FrameCaches> m_frameCaches;
-    bool m_tailFromLevels = false; // the raster already holds the drawings' levels snapshot
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;

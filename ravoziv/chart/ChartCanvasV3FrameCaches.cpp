@@ -2,6 +2,7 @@
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -95,9 +96,9 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
 
 uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
     FrameKey k;
-    k.add(uint64_t(m_chart.m_canvasWidth))
-        .add(uint64_t(m_chart.m_canvasHeight))
-        .add(uint64_t(int64_t(m_chart.m_rasterScale * 1000)));
+    k.add(uint64_t(m_chart.m_surface->canvasWidth))
+        .add(uint64_t(m_chart.m_surface->canvasHeight))
+        .add(uint64_t(int64_t(m_chart.m_surface->rasterScale * 1000)));
     k.add(m_chart.m_view->viewport.first)
         .add(m_chart.m_view->viewport.visibleBars)
         .addD(m_chart.m_view->viewport.frac)
@@ -123,9 +124,9 @@ void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
     const std::weak_ptr<int> guard = aliveGuard;
     QPointer<ChartCanvasV3> self(&m_chart);
     const sk_sp<SkPicture> picture = asyncRasterPicture;
-    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
-    const float scale = m_chart.m_rasterScale;
+    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
+    const float scale = m_chart.m_surface->rasterScale;
     const uint64_t signature = rasterGeomSig;
     QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
         sk_sp<SkImage> image;
@@ -178,8 +179,8 @@ void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uin
 sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
                                                               const std::function<void(SkCanvas*)>& paint,
                                                               const std::function<QRect()>& content) {
-    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
+    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
     if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
         pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
@@ -200,7 +201,7 @@ sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
     } else {
         c->clear(SK_ColorTRANSPARENT);
     }
-    c->scale(m_chart.m_rasterScale, m_chart.m_rasterScale);
+    c->scale(m_chart.m_surface->rasterScale, m_chart.m_surface->rasterScale);
     paint(c);
     surface->endPainting();
     surface.reset();
@@ -231,9 +232,9 @@ uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ?
 // What the motion picture shows, leaving out where the view is.
 uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     FrameKey key;
-    key.add(uint64_t(m_chart.m_canvasWidth))
-        .add(uint64_t(m_chart.m_canvasHeight))
-        .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
+    key.add(uint64_t(m_chart.m_surface->canvasWidth))
+        .add(uint64_t(m_chart.m_surface->canvasHeight))
+        .add(uint64_t(std::llround(m_chart.m_surface->rasterScale * 1000)));
     key.add(m_chart.m_dataGeneration).add(m_chart.m_workspaceGeneration).add(m_chart.rowCount());
     if (m_chart.m_chartType != ChartType::Candles)
         key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
@@ -305,7 +306,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     layerMapper = wide;
     motionRaster = true;
     const double started = FramePacing::clockMs();
-    motionLayer->repaint(key, wide, area, m_chart.m_rasterScale, [this, &wide](SkCanvas* c) {
+    motionLayer->repaint(key, wide, area, m_chart.m_surface->rasterScale, [this, &wide](SkCanvas* c) {
         if (m_chart.m_view->visibleCount > 0)
             m_chart.recordChartLayer(c, wide);
     });

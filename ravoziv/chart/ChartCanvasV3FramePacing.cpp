@@ -1,6 +1,7 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -112,15 +113,15 @@ void ChartCanvasV3::FramePacing::tick() {
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead = !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_rasterSurface &&
-                              m_chart.isVisible() && m_chart.m_canvasWidth == m_chart.width() && m_chart.m_canvasHeight == m_chart.height() &&
-                              m_chart.m_presentedFromSurface;
+    const bool composeAhead = !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_surface->rasterSurface &&
+                              m_chart.isVisible() && m_chart.m_surface->canvasWidth == m_chart.width() && m_chart.m_surface->canvasHeight == m_chart.height() &&
+                              m_chart.m_surface->presentedFromSurface;
     if (composeAhead) {
-        m_chart.composeOnSurface();
-        m_chart.m_composedAhead = true;
-        m_chart.m_composedAheadView = m_chart.m_view->viewport;
-        if (!m_chart.m_unpresented.isEmpty())
-            m_chart.update(m_chart.m_unpresented);
+        m_chart.m_surface->composeOnSurface();
+        m_chart.m_surface->composedAhead = true;
+        m_chart.m_surface->composedAheadView = m_chart.m_view->viewport;
+        if (!m_chart.m_surface->unpresented.isEmpty())
+            m_chart.update(m_chart.m_surface->unpresented);
         return;
     }
     m_chart.update();

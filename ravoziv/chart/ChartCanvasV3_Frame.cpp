@@ -11,6 +11,7 @@
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartLayerList.h"
@@ -46,15 +47,6 @@
 #include <memory>
 
 namespace quorvane {
-namespace {
-
-float chartRasterScaleFor(const QWidget* w) {
-    return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- geometry
 
 // ---------------------------------------------------------------- keys
 
@@ -249,7 +241,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_view->viewport.first);
+    key.add(uint64_t(m_surface->canvasWidth)).add(uint64_t(m_surface->canvasHeight)).add(m_dataGeneration).add(m_view->viewport.first);
     key.add(m_view->viewport.visibleBars).add(m_view->visibleCount).addRound(m_view->viewport.barWidth, 100);
     if (m_chartType != ChartType::Candles)
         key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
@@ -322,8 +314,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
     const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
-    const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
-    const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
+    const float sx = m_surface->canvasWidth >= 1 ? float(base.width()) / float(m_surface->canvasWidth) : 1.0f;
+    const float sy = m_surface->canvasHeight >= 1 ? float(base.height()) / float(m_surface->canvasHeight) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
@@ -389,7 +381,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         if (useImage && caches.chartLayerImage) {
             const SkMatrix keep = canvas->getTotalMatrix();
             canvas->resetMatrix();
-            canvas->drawImage(caches.chartLayerImage, float(m_view->scrollShiftPx) * m_rasterScale, 0);
+            canvas->drawImage(caches.chartLayerImage, float(m_view->scrollShiftPx) * m_surface->rasterScale, 0);
             canvas->setMatrix(keep);
         } else if (caches.layerRecorded) {
             canvas->drawPicture(caches.chartLayerPicture());
@@ -420,14 +412,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
                            m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
                            m_live.lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
-        caches.baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
+        caches.baseSnapshot = m_surface->rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)
         caches.baseSnapshot.reset();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
     caches.tailOnRaster = !gpu && caches.composingOnRaster && caches.baseSnapshot;
     if (caches.tailOnRaster) {
         // The next frame puts the base back only where this tail draws.
-        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_rasterPixels.size());
+        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->rasterPixels.size());
         caches.tailDamage.record(canvas);
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
@@ -449,93 +441,33 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
 
 // The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
 // paint, so that only what changed has to be shown.
-void ChartCanvasV3::composeOnSurface() {
-    FrameCaches& caches = *m_frameCaches;
-    const uint64_t h = prepareFrame();
-    caches.framePrepared = true;
-    const uint64_t b = computeBaseKey();
-    SkCanvas* c = m_rasterSurface->getCanvas();
-    if (b != caches.baseKey || !caches.baseSnapshot) {
-        if (b != caches.baseKey || h != caches.frameHash) {
-            caches.baseKey = b;
-            caches.frameHash = h;
-            caches.composingOnRaster = true;
-            renderScene(c);
-            caches.composingOnRaster = false;
-            m_unpresented = rect();
-            caches.tailDamage.clearChanged();
-        }
-    } else if (h != caches.frameHash) {
-        caches.frameHash = h;
-        c->resetMatrix();
-        caches.tailDamage.clearChanged();
-        // Over an unchanged drawn-level pass only what follows it is painted again.
-        const sk_sp<SkImage>& levels = m_drawings->levelsSnapshot();
-        const uint64_t levelsKey = levels ? computeLevelsKey() : 0;
-        m_tailFromLevels = levelsKey != 0 && levelsKey == m_drawings->levelsKey();
-        const sk_sp<SkImage>& under = m_tailFromLevels ? levels : caches.baseSnapshot;
-        // The snapshot goes back only where the last tail drew; the rest of the surface
-        // still holds it.
-        caches.tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
-        if (caches.tailDamage.lastRestoredPixels() < 0) {
-            SkPaint copy;
-            copy.setBlendMode(SkBlendMode::kSrc);
-            c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
-        }
-        c->scale(m_rasterScale, m_rasterScale);
-        caches.tailOnRaster = true;
-        caches.tailDamage.record(c);
-        drawSceneTail(c);
-        m_tailFromLevels = false;
-        if (FramePacing::perfHudEnabled())
-            m_framePacing->drawPerfHud(c);
-        caches.tailDamage.finish(c);
-        caches.tailOnRaster = false;
-        if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {
-            m_unpresented = rect();
-        } else {
-            // Device rectangles to the logical pixels that cover them.
-            const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
-            const QRect widget = rect();
-            for (const QRect& d : caches.tailDamage.changedSpans()) {
-                const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
-                const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
-                m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
-            }
-        }
-        caches.tailDamage.clearChanged();
-    }
-    m_rasterSurface->endPainting();
-    caches.framePrepared = false;
-}
-
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     if (m_framePacing->gpuHost && m_framePacing->gpuActive) {
         m_framePacing->gpuHost->update();
         return;
     }
-    if (chartRasterScaleFor(this) != m_rasterScale || !m_rasterSurface)
-        applyDeferredResize();
-    if (!m_rasterSurface)
+    if (Surface::rasterScaleFor(this) != m_surface->rasterScale || !m_surface->rasterSurface)
+        m_surface->applyDeferredResize();
+    if (!m_surface->rasterSurface)
         return;
     const double started = FramePacing::clockMs();
     ++m_framePacing->perf.paints;
-    if (m_canvasWidth == width() && m_canvasHeight == height()) {
+    if (m_surface->canvasWidth == width() && m_surface->canvasHeight == height()) {
         // Nothing changed since the tick composed the frame: the paint only shows it. (The view
         // is compared too: what the geometry derives from it is not keyed until prepared.)
-        const Viewport& was = m_composedAheadView;
+        const Viewport& was = m_surface->composedAheadView;
         const bool sameView = was.first == m_view->viewport.first && was.frac == m_view->viewport.frac &&
                               was.visibleBars == m_view->viewport.visibleBars && was.barWidth == m_view->viewport.barWidth;
-        const bool composed = m_composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
+        const bool composed = m_surface->composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
                               computeBaseKey() == m_frameCaches->baseKey && computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
-            composeOnSurface();
-        m_composedAhead = false;
+            m_surface->composeOnSurface();
+        m_surface->composedAhead = false;
         QPainter p(this);
         // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
         // into the window's backing store instead of being blended span by span.
-        const QImage img(m_rasterPixels.constBits(), m_rasterPixels.width(), m_rasterPixels.height(),
-                         m_rasterPixels.bytesPerLine(), QImage::Format_RGB32);
+        const QImage img(m_surface->rasterPixels.constBits(), m_surface->rasterPixels.width(), m_surface->rasterPixels.height(),
+                         m_surface->rasterPixels.bytesPerLine(), QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
@@ -545,22 +477,22 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
-                const QRectF src(r.x() * m_rasterScale, r.y() * m_rasterScale, r.width() * m_rasterScale,
-                                 r.height() * m_rasterScale);
+                const QRectF src(r.x() * m_surface->rasterScale, r.y() * m_surface->rasterScale, r.width() * m_surface->rasterScale,
+                                 r.height() * m_surface->rasterScale);
                 p.drawImage(QRectF(r), img, src);
             }
         }
-        m_presentedFromSurface = true;
-        m_unpresented -= event->region();
+        m_surface->presentedFromSurface = true;
+        m_surface->unpresented -= event->region();
         m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
         m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
         PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
-    m_rasterSurface->endPainting();
+    m_surface->rasterSurface->endPainting();
     QPainter p(this);
-    p.drawImage(rect(), m_rasterPixels);
+    p.drawImage(rect(), m_surface->rasterPixels);
     ++m_framePacing->perf.blits;
     m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
     PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
@@ -569,8 +501,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
 QImage ChartCanvasV3::renderSceneToImage(float scale) {
     const int w = std::max(1, int(std::lround(width() * scale)));
     const int h = std::max(1, int(std::lround(height() * scale)));
-    m_canvasWidth = width();
-    m_canvasHeight = height();
+    m_surface->canvasWidth = width();
+    m_surface->canvasHeight = height();
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -593,71 +525,12 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
 
 void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface) {
-        if (m_deferredResize)
-            m_deferredResize->stop();
-        if (m_framePacing->gpuHost)
-            m_framePacing->gpuHost->setGeometry(rect());
-        return;
-    }
-    if (!m_resizeClock.isValid())
-        m_resizeClock.start();
-    const int64_t now = m_resizeClock.elapsed();
-    const int64_t since = now - m_lastResizeMs;
-    m_lastResizeMs = now;
-    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_framePacing->gpuActive) {
-        applyDeferredResize();
-        return;
-    }
-    if (!m_deferredResize) {
-        m_deferredResize = new QTimer(this);
-        m_deferredResize->setSingleShot(true);
-        connect(m_deferredResize, &QTimer::timeout, this, &ChartCanvasV3::applyDeferredResize);
-    }
-    m_deferredResize->start(90);
-    update();
-}
-
-void ChartCanvasV3::applyDeferredResize() {
-    const float scale = chartRasterScaleFor(this);
-    if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface && scale == m_rasterScale) {
-        if (m_framePacing->gpuHost)
-            m_framePacing->gpuHost->setGeometry(rect());
-        update();
-        return;
-    }
-    m_canvasWidth = width();
-    m_canvasHeight = height();
-    m_rasterScale = scale;
-    dropChartLayerCaches();
-    m_frameCaches->baseSnapshot.reset();
-    m_drawings->dropLevelsSnapshot();
-    m_frameCaches->layerPixels = QImage();
-    m_frameCaches->chromeImage.reset();
-    m_frameCaches->baseKey = 0;
-    if (m_canvasWidth > 0 && m_canvasHeight > 0) {
-        const int w = std::max(1, int(std::lround(scale * m_canvasWidth)));
-        const int h = std::max(1, int(std::lround(scale * m_canvasHeight)));
-        // The surface draws into pixels the chart owns, so presenting a frame reads them in place.
-        m_rasterSurface.reset();
-        m_rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        if (!m_rasterPixels.isNull())
-            m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
-                                                     size_t(m_rasterPixels.bytesPerLine()));
-        m_presentedFromSurface = false;
-        if (m_framePacing->gpuHost)
-            m_framePacing->gpuHost->setGeometry(rect());
-        markDirty();
-        update();
-    } else {
-        m_rasterSurface.reset();
-        m_rasterPixels = QImage();
-    }
+    m_surface->noteResize();
 }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
     const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
-    ChartLayerView view = layerView(m_rasterScale);
+    ChartLayerView view = layerView(m_surface->rasterScale);
     view.mapper = &m;
     return m_layers->menuEntries(view, float(at.x()), float(at.y()));
 }

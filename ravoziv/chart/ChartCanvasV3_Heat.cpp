@@ -1,6 +1,7 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -69,11 +70,11 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.themeSignature = m_themeSignature;
     in.plotLeft = m_view->plotLeft;
     in.plotWidth = m_view->plotWidth;
-    in.canvasWidth = m_canvasWidth;
-    in.canvasHeight = m_canvasHeight;
+    in.canvasWidth = m_surface->canvasWidth;
+    in.canvasHeight = m_surface->canvasHeight;
     in.widgetWidth = width();
     in.widgetHeight = height();
-    in.rasterScale = m_rasterScale;
+    in.rasterScale = m_surface->rasterScale;
     in.scrollShiftPx = m_view->scrollShiftPx;
     in.first = m_view->viewport.first;
     in.visibleCount = m_view->visibleCount;

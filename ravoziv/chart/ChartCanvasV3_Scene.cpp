@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -293,11 +294,11 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     paintLayers(ChartPass::TradeOverlay, canvas);
     m_drawings->paintPass(canvas);
     paintLayers(ChartPass::Levels, canvas);
-    m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_rasterSurface.get() : nullptr);
+    m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_surface->rasterSurface.get() : nullptr);
 }
 
 void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
-    if (!m_tailFromLevels)
+    if (!m_surface->tailFromLevels)
         drawSceneTailToLevels(canvas);
     // The passes below belong to their own subsystems and are added at their marks, in this
     // order; the data they draw is already held and keyed here (the setters of
@@ -363,7 +364,7 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     ++m_framePacing->perf.chromeHit;
     const float r = float(devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
-    const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;
+    const float dev = m_surface->canvasWidth > 0 ? float(base.width()) / float(m_surface->canvasWidth) : r;
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
@@ -669,7 +670,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         in.pointerX = m_view->mouse.x();
         in.pointerY = m_view->mouse.y();
         in.width = width();
-        in.canvasWidth = m_canvasWidth;
+        in.canvasWidth = m_surface->canvasWidth;
         in.devicePixelRatio = float(devicePixelRatioF());
         in.mapper = &m;
         in.plotLeft = m_view->plotLeft;

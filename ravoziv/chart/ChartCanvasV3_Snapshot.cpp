@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -25,9 +26,9 @@
 namespace quorvane {
 
 QImage ChartCanvasV3::renderSceneAtScale(float scale) {
-    if (m_canvasWidth < 1 || m_canvasHeight < 1 || !(scale > 0))
+    if (m_surface->canvasWidth < 1 || m_surface->canvasHeight < 1 || !(scale > 0))
         return {};
-    const float kept = m_rasterScale;
+    const float kept = m_surface->rasterScale;
     const float exportScale = scale * kept;
     // Layers kept at the raster scale: a picture at another scale must not reuse them, and the
     // screen must not reuse the export's.
@@ -39,14 +40,14 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_frameCaches->chromeImage.reset();
         m_crosshair->dropCache();
         m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
-        m_rasterSurface.reset();
-        m_rasterPixels = QImage();
+        m_surface->rasterSurface.reset();
+        m_surface->rasterPixels = QImage();
     };
-    m_rasterScale = exportScale;
+    m_surface->rasterScale = exportScale;
     dropScaled();
 
-    const int w = std::max(1, int(std::lround(exportScale * m_canvasWidth)));
-    const int h = std::max(1, int(std::lround(exportScale * m_canvasHeight)));
+    const int w = std::max(1, int(std::lround(exportScale * m_surface->canvasWidth)));
+    const int h = std::max(1, int(std::lround(exportScale * m_surface->canvasHeight)));
     // The scene clears every pixel to an opaque colour, so premultiplied pixels drawn into an RGB32
     // buffer are already its RGB32 pixels: the result owns them without a converting copy.
     QImage result(w, h, QImage::Format_RGB32);
@@ -75,9 +76,9 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         result = QImage();
     }
 
-    m_rasterScale = kept;
+    m_surface->rasterScale = kept;
     dropScaled();
-    m_presentedFromSurface = false;
+    m_surface->presentedFromSurface = false;
     m_frameCaches->frameHash = 0;
     m_frameCaches->baseKey = 0;
     markDirty();

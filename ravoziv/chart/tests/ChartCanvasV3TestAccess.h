@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -36,7 +37,7 @@ struct ChartCanvasV3::Drawings::TestAccess {
 
 struct ChartCanvasV3::TestAccess {
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
-    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
+    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_surface->rasterScale = s; }
     static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.frameCaches().chartLayerImage; }
     static void setAsyncPicture(ChartCanvasV3& c) {
         c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
@@ -106,15 +107,15 @@ struct ChartCanvasV3::TestAccess {
     static bool hasPendingSnapshot(const ChartCanvasV3& c) { return bool(c.m_pendingSnapshot); }
     static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
     static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_poll; }
-    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
-    static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_surface->presentedFromSurface; }
+    static float rasterScale(const ChartCanvasV3& c) { return c.m_surface->rasterScale; }
     // Gamma, profile and bubble switches: a frame that went out, so a switch is seen asking anew.
     static void clearFrameDirty(ChartCanvasV3& c) { c.framePacing().frameDirty = false; }
 
     // The frame path (frame caches and pacing): whether a frame is asked for, and the pixels
     // the last paint showed.
     static bool frameDirty(const ChartCanvasV3& c) { return c.framePacing().frameDirty; }
-    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_rasterPixels; }
+    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_surface->rasterPixels; }
     static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_view->scrollShiftPx; }
     static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_view->externalCrosshairMs; }
     static double crosshairFraction(const ChartCanvasV3& c) { return c.m_view->crosshairFraction; }
