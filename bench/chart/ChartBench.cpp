@@ -20,6 +20,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -60,7 +61,7 @@ struct BenchChart {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         saveShots();
     }
 
@@ -74,7 +75,7 @@ struct BenchChart {
             img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
         };
         chart->invalidateData();
-        save(chart->renderSceneToImage(), "cold");
+        save(chart->scene().renderSceneToImage(), "cold");
         chart->repaint();
         save(chart->grab().toImage(), "screen");
         TradeTickList batch;
@@ -88,7 +89,7 @@ struct BenchChart {
         chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
         chart->setChartType(ChartCanvasV3::ChartType::Area);
-        save(chart->renderSceneToImage(), "area");
+        save(chart->scene().renderSceneToImage(), "area");
         chart->setChartType(ChartCanvasV3::ChartType::Candles);
         chart->view().setPointerForTest(900, 400);
         chart->repaint();
@@ -104,7 +105,7 @@ void BM_ChartColdFrame(benchmark::State& state) {
     BenchChart& b = benchChart();
     for (auto _ : state) {
         b.chart->invalidateData();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_ChartColdFrame)->Unit(benchmark::kMillisecond);

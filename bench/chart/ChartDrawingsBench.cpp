@@ -14,6 +14,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -78,7 +79,7 @@ struct DrawingBenchChart {
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         drawings = drwMixed(*chart, 200);
     }
     void setDrawn(bool on) { chart->drawings().setLevels(on ? drawings : QList<LevelObject>{}); }
@@ -94,7 +95,7 @@ void BM_ChartColdFrameWith200Drawings(benchmark::State& state) {
     b.setDrawn(state.range(0) != 0);
     for (auto _ : state) {
         b.chart->invalidateData();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
     b.setDrawn(false);
 }
@@ -164,7 +165,7 @@ BENCHMARK(BM_ChartCrosshairMoveWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_LevelHitTest200Drawings(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.setDrawn(true);
-    b.chart->renderSceneToImage();
+    b.chart->scene().renderSceneToImage();
     int x = 20, y = 60;
     int part = 0;
     for (auto _ : state) {

@@ -17,6 +17,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
@@ -55,13 +56,13 @@ struct OverlayChart {
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         if (overlays)
             addOverlays();
         else
             removeOverlays();
         chart->repaint();
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
     void removeOverlays() {
         chart->setVolumeProfileEnabled(false);
@@ -88,7 +89,7 @@ struct OverlayChart {
         chart->setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
                              RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1}, RavozivGexLevel{mid, "GEX FLIP", 2},
                              RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
     }
 };
 
@@ -106,7 +107,7 @@ void BM_OverlayFullFrame(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     for (auto _ : state) {
         c.chart->invalidateData();
-        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(c.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_OverlayFullFrame)->Unit(benchmark::kMillisecond);
@@ -115,7 +116,7 @@ void BM_OverlayPeerBareFrame(benchmark::State& state) {
     OverlayChart& c = bareChart();
     for (auto _ : state) {
         c.chart->invalidateData();
-        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(c.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_OverlayPeerBareFrame)->Unit(benchmark::kMillisecond);

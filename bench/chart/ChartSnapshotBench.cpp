@@ -8,6 +8,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartSnapshot.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -36,7 +37,7 @@ struct SnapshotBenchChart {
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
 };
 
@@ -49,7 +50,7 @@ void BM_ChartSnapshotExportRatio2(benchmark::State& state) {
     SnapshotBenchChart& b = snapChart();
     const QString caption = snapshotCaption("ES", "5m", chartbench::kLastStartSec * 1000);
     for (auto _ : state) {
-        const QImage shot = b.chart->renderSceneAtScale(2.0f);
+        const QImage shot = b.chart->scene().renderSceneAtScale(2.0f);
         benchmark::DoNotOptimize(withExportMark(shot, caption));
     }
 }
@@ -59,7 +60,7 @@ BENCHMARK(BM_ChartSnapshotExportRatio2)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_ChartSceneImageRatio2(benchmark::State& state) {
     SnapshotBenchChart& b = snapChart();
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage(2.0f));
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage(2.0f));
 }
 BENCHMARK(BM_ChartSceneImageRatio2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

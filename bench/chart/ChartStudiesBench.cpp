@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/OptionOverlaysPainter.h"
@@ -89,8 +90,8 @@ struct StudyBenchChart {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        chart->prepareFrame();
-        chart->renderSceneToImage();
+        chart->scene().prepareFrame();
+        chart->scene().renderSceneToImage();
     }
 };
 
@@ -119,8 +120,8 @@ void BM_ChartStudiesColdFrame(benchmark::State& state) {
     add(8, {"cone"});
     for (auto _ : state) {
         b.chart->invalidateData();
-        b.chart->prepareFrame();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        b.chart->scene().prepareFrame();
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
     b.chart->studies().clearStudies();
     b.rsi = b.chart->studies().addStudy("rsi");
@@ -195,7 +196,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(int(kStW * ratio), int(kStH * ratio)));
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(ratio, ratio);
-    b.chart->prepareFrame();
+    b.chart->scene().prepareFrame();
     int flip = 0;
     for (auto _ : state) {
         if (miss) {
@@ -224,7 +225,7 @@ BENCHMARK(BM_LegendCache)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"ratio", "mi
 void BM_OptionOverlay(benchmark::State& state) {
     StudyBenchChart& b = studyBenchChart();
     const bool cone = state.range(0) != 0, recompute = state.range(1) != 0;
-    b.chart->prepareFrame();
+    b.chart->scene().prepareFrame();
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
     SkCanvas* canvas = surface->getCanvas();
     const CoordinateMapper m =

@@ -2,6 +2,7 @@
 // caches, the history pipeline (request, off-thread build, application) and the live trades
 // that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -65,7 +66,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_drawings(std::make_unique<Drawings>(*this)),
       m_view(std::make_unique<View>(*this)), m_surface(std::make_unique<Surface>(*this)),
       m_navigation(std::make_unique<Navigation>(*this)),
-      m_frameCaches(std::make_unique<FrameCaches>(*this)),
+      m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
     m_marks = std::make_unique<Marks>(*this);

@@ -259,20 +259,12 @@ public:
     class View;
     View& view() const { return *m_view; }
 
-    // --- geometry and frame
-    uint64_t prepareFrame();
-    uint64_t computeBaseKey() const;
-    // What the drawn-level pass and the tail below it depend on, or 0 while the pass follows the
-    // pointer (placement preview, measuring ruler).
-    uint64_t computeLevelsKey() const;
-    uint64_t computeDrawingsKey() const;
-    uint64_t computeFrameHash() const;
-    uint64_t computeChromeKey() const;
+    // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
+    // passes in their order, the hit areas the last frame laid out), drawn by renderScene
+    class Scene;
+    Scene& scene() const { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
-    // snapshots); the on-screen caches are left as they were.
-    QImage renderSceneToImage(float scale = 1.0f);
     // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
     // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
     class FrameCaches;
@@ -289,20 +281,6 @@ public:
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
     class Navigation;
     Navigation& navigation() const { return *m_navigation; }
-
-    // --- painters (logical pixels)
-    void drawGridBaseline(SkCanvas* canvas);
-    void drawSceneTail(SkCanvas* canvas);
-    void drawSceneTailToLevels(SkCanvas* canvas);
-    void drawChromeLayer(SkCanvas* canvas);
-    void drawChrome(SkCanvas* canvas);
-    void drawDynamicOverlay(SkCanvas* canvas);
-    QRectF symbolHitRect() const { return m_symbolHitRect; }
-    QRectF liveEdgeRect() const { return m_liveEdgeRect; }
-    float headerRightEdge() const { return m_headerRightEdge; }
-    float hintLeftEdge() const { return m_hintLeftEdge; }
-    // Left and right x of each time label of the last frame, left to right.
-    const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
     // --- pushed overlay data: period levels, economic events, compare
     const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
@@ -400,8 +378,6 @@ public:
     void showPriceDossier(double price);
     // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
     quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const;
-    // The whole scene at `scale` times the raster density; the next screen frame is composed anew.
-    QImage renderSceneAtScale(float scale);
     void copySnapshotToClipboard();
 
 public slots:
@@ -503,10 +479,6 @@ private:
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();
-    void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawStaticOverlay(SkCanvas* canvas);
     int decimals() const;
 
     // 1. Data source and identity
@@ -593,16 +565,12 @@ private:
     // Pointer navigation
     std::unique_ptr<Navigation> m_navigation;
 
-    // 12. Layer caches
+    // 12. The scene and the layer caches
+    std::unique_ptr<Scene> m_scene;
     std::unique_ptr<FrameCaches> m_frameCaches;
-    float m_headerRightEdge = 0;
-    float m_hintLeftEdge = 1e9f;
-    QRectF m_symbolHitRect;
-    QList<QPair<float, float>> m_timeLabelSpans;
     PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
     std::unique_ptr<Marks> m_marks;
     void feedPaperTrading();
-    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
 
     // 15. Studies

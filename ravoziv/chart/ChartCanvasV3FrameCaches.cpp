@@ -2,6 +2,7 @@
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 
@@ -87,7 +88,7 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
         if (m_chart.m_view->visibleCount > 0)
-            m_chart.recordChartLayer(c, layerMapper);
+            m_chart.m_scene->recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
         m_chart.m_framePacing->perf.recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
     }
@@ -217,7 +218,7 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
         if (m_chart.m_view->visibleCount > 0)
-            m_chart.recordChartLayer(c, layerMapper);
+            m_chart.m_scene->recordChartLayer(c, layerMapper);
     });
     if (chartLayerImage)
         rasterGeomSig = currentRasterGeomSig();
@@ -308,7 +309,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     const double started = FramePacing::clockMs();
     motionLayer->repaint(key, wide, area, m_chart.m_surface->rasterScale, [this, &wide](SkCanvas* c) {
         if (m_chart.m_view->visibleCount > 0)
-            m_chart.recordChartLayer(c, wide);
+            m_chart.m_scene->recordChartLayer(c, wide);
     });
     m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - started) * 1e6;
     motionRaster = false;
@@ -374,7 +375,7 @@ void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(r, r);
-    m_chart.drawChrome(c);
+    m_chart.m_scene->drawChrome(c);
     chromeSurface->endPainting();
     chromeImage = chromeSurface->makeImageSnapshot();
 }

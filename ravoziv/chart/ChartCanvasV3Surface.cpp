@@ -1,6 +1,7 @@
 // The chart's raster surface: composing a frame on it (whole or its tail over the kept base)
 // and making it anew when the widget's size or density changes.
 #include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -28,9 +29,9 @@ float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
 
 void ChartCanvasV3::Surface::composeOnSurface() {
     FrameCaches& caches = *m_chart.m_frameCaches;
-    const uint64_t h = m_chart.prepareFrame();
+    const uint64_t h = m_chart.m_scene->prepareFrame();
     caches.framePrepared = true;
-    const uint64_t b = m_chart.computeBaseKey();
+    const uint64_t b = m_chart.m_scene->computeBaseKey();
     SkCanvas* c = rasterSurface->getCanvas();
     if (b != caches.baseKey || !caches.baseSnapshot) {
         if (b != caches.baseKey || h != caches.frameHash) {
@@ -48,7 +49,7 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         caches.tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.m_drawings->levelsSnapshot();
-        const uint64_t levelsKey = levels ? m_chart.computeLevelsKey() : 0;
+        const uint64_t levelsKey = levels ? m_chart.m_scene->computeLevelsKey() : 0;
         tailFromLevels = levelsKey != 0 && levelsKey == m_chart.m_drawings->levelsKey();
         const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
@@ -62,7 +63,7 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         c->scale(rasterScale, rasterScale);
         caches.tailOnRaster = true;
         caches.tailDamage.record(c);
-        m_chart.drawSceneTail(c);
+        m_chart.m_scene->drawSceneTail(c);
         tailFromLevels = false;
         if (FramePacing::perfHudEnabled())
             m_chart.m_framePacing->drawPerfHud(c);

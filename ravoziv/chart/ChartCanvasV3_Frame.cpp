@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
@@ -50,54 +51,55 @@ namespace quorvane {
 
 // ---------------------------------------------------------------- keys
 
-uint64_t ChartCanvasV3::computeBaseKey() const {
+uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
+    const View& view = *m_chart.m_view;
     FrameKey k;
-    k.add(computeChromeKey()).add(m_view->viewport.first).add(uint64_t(int64_t(m_view->scrollShiftPx))).flag(m_framePacing->interacting, 0x51);
+    k.add(computeChromeKey()).add(view.viewport.first).add(uint64_t(int64_t(view.scrollShiftPx))).flag(m_chart.m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(m_navigation->motionGesture(), 0x50);
-    if (m_chartType != ChartType::Candles) {
-        k.addRound(m_live.lastTradePrice(), 100);
-        if (m_live.formingBar().seeded) {
-            k.addRound(m_live.formingBar().haOpen, 100).addRound(m_live.formingBar().haHigh, 100);
-            k.addRound(m_live.formingBar().haLow, 100).addRound(m_live.formingBar().haClose, 100);
+    k.flag(m_chart.m_navigation->motionGesture(), 0x50);
+    if (m_chart.m_chartType != ChartType::Candles) {
+        k.addRound(m_chart.m_live.lastTradePrice(), 100);
+        if (m_chart.m_live.formingBar().seeded) {
+            k.addRound(m_chart.m_live.formingBar().haOpen, 100).addRound(m_chart.m_live.formingBar().haHigh, 100);
+            k.addRound(m_chart.m_live.formingBar().haLow, 100).addRound(m_chart.m_live.formingBar().haClose, 100);
         }
     }
-    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gex->generation());
-    k.add(econGeneration()).add(m_gex->layerGeneration()).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(m_chart.m_drawings->hoverGeneration()).add(m_chart.m_sceneObjectsGeneration).add(m_chart.m_drawings->drawGeneration()).add(m_chart.m_gex->generation());
+    k.add(m_chart.econGeneration()).add(m_chart.m_gex->layerGeneration()).flag(m_chart.m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_frameCaches->chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
-    k.add(m_periodLevelsGeneration).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
-    k.addD(m_view->shownPriceLo).addD(m_view->shownPriceHi);
+    k.add(m_chart.m_frameCaches->chartLayerKey).add(m_chart.m_dataGeneration).add(m_chart.m_studyOutputsGeneration).add(m_chart.m_heatLayer->generation());
+    k.add(m_chart.m_periodLevelsGeneration).add(m_chart.m_frameCaches->adoptedImages).add(m_chart.m_frameCaches->layerDrops);
+    k.addD(view.shownPriceLo).addD(view.shownPriceHi);
     return k.h;
 }
 
-uint64_t ChartCanvasV3::computeLevelsKey() const {
+uint64_t ChartCanvasV3::Scene::computeLevelsKey() const {
     const uint64_t drawings = computeDrawingsKey();
     if (drawings == 0)
         return 0;
     FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
-    const ChartLiveBar::FormingBar& f = m_live.formingBar();
+    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
     k.flag(f.seeded, 0x46);
     if (f.seeded) {
         k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
         k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
-    k.add(uint64_t(int(m_candleStyle)));
+    k.add(uint64_t(int(m_chart.m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studies->studyLiveGeneration());
+    k.add(m_chart.m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
-uint64_t ChartCanvasV3::computeDrawingsKey() const {
-    const uint64_t content = m_drawings->contentKey();
+uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
+    const uint64_t content = m_chart.m_drawings->contentKey();
     if (content == 0)
         return 0;
     FrameKey k;
@@ -105,77 +107,79 @@ uint64_t ChartCanvasV3::computeDrawingsKey() const {
     return k.h == 0 ? 1 : k.h;
 }
 
-uint64_t ChartCanvasV3::computeFrameHash() const {
+uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
+    const View& view = *m_chart.m_view;
     FrameKey k;
-    k.add(computeBaseKey()).add(uint64_t(int64_t(m_view->mouse.x()))).add(uint64_t(int64_t(m_view->mouse.y())));
-    k.addRound(m_view->crosshairFraction, 1000).add(uint64_t(m_view->externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
-    k.addRound(m_live.lastTradePrice(), 100).add(m_studies->studyLiveGeneration());
-    const ChartLiveBar::FormingBar& f = m_live.formingBar();
+    k.add(computeBaseKey()).add(uint64_t(int64_t(view.mouse.x()))).add(uint64_t(int64_t(view.mouse.y())));
+    k.addRound(view.crosshairFraction, 1000).add(uint64_t(view.externalCrosshairMs)).add(uint64_t(m_chart.m_framePacing->hoveredBar));
+    k.addRound(m_chart.m_live.lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
+    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
         k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
     }
     const int64_t fixed = fixedNowMsRef();
-    const int64_t now = fixed != 0 ? fixed : nowMs();
-    if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+    const int64_t now = fixed != 0 ? fixed : m_chart.nowMs();
+    if (!m_chart.m_filmMode && m_chart.m_live.foldGate() && m_chart.m_tfDurationMs >= 1 && m_chart.m_tfDurationMs <= 86399999)
         k.add(uint64_t(now / 1000));
-    if (m_priceLimitsEnabled)
+    if (m_chart.m_priceLimitsEnabled)
         k.add(uint64_t(now / 60000));
     return k.h;
 }
 
-uint64_t ChartCanvasV3::computeChromeKey() const {
+uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
+    const View& view = *m_chart.m_view;
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
-    mix(uint64_t(width()));
-    mix(uint64_t(height()));
-    mix(m_studies->studyConfigGeneration());
-    if (m_studies->any()) {
-        mix(m_dataGeneration);
-        mix(m_studyOutputsGeneration);
-        mix(m_optionsChain->chainGeneration());
+    mix(uint64_t(m_chart.width()));
+    mix(uint64_t(m_chart.height()));
+    mix(m_chart.m_studies->studyConfigGeneration());
+    if (m_chart.m_studies->any()) {
+        mix(m_chart.m_dataGeneration);
+        mix(m_chart.m_studyOutputsGeneration);
+        mix(m_chart.m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
-        if (hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_live.lastTradePrice()));
-            mix(m_studies->studyLiveGeneration());
+        if (m_chart.hasViewportAnchoredChromeStudy()) {
+            mix(round(100 * m_chart.m_live.lastTradePrice()));
+            mix(m_chart.m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
+        mix(m_chart.m_navigation->isPanActive() || m_chart.m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
-    mix(compareGeneration());
-    mix(uint64_t(int(m_view->priceScaleMode)) * 20931 + (m_view->priceScaleInverted ? 1 : 0));
-    mix(round(1000 * m_view->percentBase));
-    mix(m_view->visibleCount);
-    mix(rowCount());
-    mix(round(100 * m_view->effectiveBarWidth));
-    mix(round(1000 * m_view->priceZoom));
-    mix(round(1000 * m_view->pricePan));
-    mix(m_active ? 1 : 0);
-    mix(uint64_t(linkGroup));
-    mix(qHash(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol, 0));
-    mix(m_chromeLocked ? 199 : 0);
-    mix(m_datesHidden ? 311 : 0);
+    mix(m_chart.compareGeneration());
+    mix(uint64_t(int(view.priceScaleMode)) * 20931 + (view.priceScaleInverted ? 1 : 0));
+    mix(round(1000 * view.percentBase));
+    mix(view.visibleCount);
+    mix(m_chart.rowCount());
+    mix(round(100 * view.effectiveBarWidth));
+    mix(round(1000 * view.priceZoom));
+    mix(round(1000 * view.pricePan));
+    mix(m_chart.m_active ? 1 : 0);
+    mix(uint64_t(m_chart.linkGroup));
+    mix(qHash(m_chart.m_displaySymbol.isEmpty() ? m_chart.m_symbol : m_chart.m_displaySymbol, 0));
+    mix(m_chart.m_chromeLocked ? 199 : 0);
+    mix(m_chart.m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
-    mix(qHash(m_timeframe, 0));
-    mix(round(1000 * m_view->shownPriceLo));
-    mix(round(1000 * m_view->shownPriceHi));
-    if (m_live.formingBar().seeded)
-        mix(uint64_t(m_live.formingBar().climax));
-    mix(m_areaFillEnabled ? 1 : 0);
-    mix(m_profileLayer->visibleEnabled() ? 86 : 0);
-    mix(m_profileLayer->sessionsEnabled() ? 87 : 0);
-    mix(m_profileLayer->nakedPocEnabled() ? 78 : 0);
-    mix(m_profileLayer->developingVaEnabled() ? 68 : 0);
-    mix(m_heatLayer->enabled() ? 78 : 0);
-    mix(uint64_t(int(m_chartType)));
-    mix(m_themeSignature);
-    mix(m_live.foldGate() ? 241 : 0);
-    mix(m_loading ? 26 : 0);
-    mix(uint64_t(nowMs() / 60000));
-    mix(qHash(m_timeframe, 0));
+    mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_chartType)));
+    mix(qHash(m_chart.m_timeframe, 0));
+    mix(round(1000 * view.shownPriceLo));
+    mix(round(1000 * view.shownPriceHi));
+    if (m_chart.m_live.formingBar().seeded)
+        mix(uint64_t(m_chart.m_live.formingBar().climax));
+    mix(m_chart.m_areaFillEnabled ? 1 : 0);
+    mix(m_chart.m_profileLayer->visibleEnabled() ? 86 : 0);
+    mix(m_chart.m_profileLayer->sessionsEnabled() ? 87 : 0);
+    mix(m_chart.m_profileLayer->nakedPocEnabled() ? 78 : 0);
+    mix(m_chart.m_profileLayer->developingVaEnabled() ? 68 : 0);
+    mix(m_chart.m_heatLayer->enabled() ? 78 : 0);
+    mix(uint64_t(int(m_chart.m_chartType)));
+    mix(m_chart.m_themeSignature);
+    mix(m_chart.m_live.foldGate() ? 241 : 0);
+    mix(m_chart.m_loading ? 26 : 0);
+    mix(uint64_t(m_chart.nowMs() / 60000));
+    mix(qHash(m_chart.m_timeframe, 0));
     // The strip's words are painted in the language of the moment.
     mix(qHash(currentLocale(), 0));
     return h;
@@ -183,88 +187,89 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 // ---------------------------------------------------------------- frame preparation
 
-uint64_t ChartCanvasV3::prepareFrame() {
-    FrameCaches& caches = *m_frameCaches;
-    refreshLiveFoldGate();
-    m_studies->rebuildStudies();
+uint64_t ChartCanvasV3::Scene::prepareFrame() {
+    View& view = *m_chart.m_view;
+    FrameCaches& caches = *m_chart.m_frameCaches;
+    m_chart.refreshLiveFoldGate();
+    m_chart.m_studies->rebuildStudies();
     const double now = FramePacing::clockMs();
-    double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
+    double dt = m_chart.m_framePacing->lastPrepareMs > 0 ? now - m_chart.m_framePacing->lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
-    m_framePacing->lastPrepareMs = now;
-    Navigation& nav = *m_navigation;
+    m_chart.m_framePacing->lastPrepareMs = now;
+    Navigation& nav = *m_chart.m_navigation;
     const bool flinging = nav.stepPanKinetic(dt);
     const bool zooming = nav.stepZoomX(dt);
     const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
     if (dragging || flinging || zooming)
-        m_framePacing->lastInteractionMs = now;
-    m_framePacing->interacting = now - m_framePacing->lastInteractionMs < 250;
-    if (!m_live.foldGate() && !m_loading && !m_symbol.isEmpty() && nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
-        m_framePacing->lastStaleHistoryMs = nowMs();
-        emit historyRequested(m_symbol, m_timeframe);
+        m_chart.m_framePacing->lastInteractionMs = now;
+    m_chart.m_framePacing->interacting = now - m_chart.m_framePacing->lastInteractionMs < 250;
+    if (!m_chart.m_live.foldGate() && !m_chart.m_loading && !m_chart.m_symbol.isEmpty() && m_chart.nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
+        m_chart.m_framePacing->lastStaleHistoryMs = m_chart.nowMs();
+        emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
     }
     const double geometryStarted = FramePacing::clockMs();
-    m_view->computeGeometry();
-    m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
+    view.computeGeometry();
+    m_chart.m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
-    if (m_view->visibleCount == 0) {
-        m_framePacing->rangeAnimating = false;
-    } else if (!m_view->priceRangeValid) {
-        m_view->shownPriceLo = m_view->priceRangeLo;
-        m_view->shownPriceHi = m_view->priceRangeHi;
-        m_view->priceRangeValid = true;
-        m_framePacing->rangeAnimating = false;
+    if (view.visibleCount == 0) {
+        m_chart.m_framePacing->rangeAnimating = false;
+    } else if (!view.priceRangeValid) {
+        view.shownPriceLo = view.priceRangeLo;
+        view.shownPriceHi = view.priceRangeHi;
+        view.priceRangeValid = true;
+        m_chart.m_framePacing->rangeAnimating = false;
     } else if (dragging) {
-        m_view->shownPriceLo = m_view->priceRangeLo;
-        m_view->shownPriceHi = m_view->priceRangeHi;
-        m_framePacing->rangeAnimating = true;
+        view.shownPriceLo = view.priceRangeLo;
+        view.shownPriceHi = view.priceRangeHi;
+        m_chart.m_framePacing->rangeAnimating = true;
     } else {
-        const double eps = std::max(m_view->priceRangeHi - m_view->priceRangeLo, 1e-9) * 0.0001;
-        if (std::abs(m_view->shownPriceLo - m_view->priceRangeLo) <= eps && std::abs(m_view->shownPriceHi - m_view->priceRangeHi) <= eps) {
-            m_view->shownPriceLo = m_view->priceRangeLo;
-            m_view->shownPriceHi = m_view->priceRangeHi;
-            m_framePacing->rangeAnimating = false;
+        const double eps = std::max(view.priceRangeHi - view.priceRangeLo, 1e-9) * 0.0001;
+        if (std::abs(view.shownPriceLo - view.priceRangeLo) <= eps && std::abs(view.shownPriceHi - view.priceRangeHi) <= eps) {
+            view.shownPriceLo = view.priceRangeLo;
+            view.shownPriceHi = view.priceRangeHi;
+            m_chart.m_framePacing->rangeAnimating = false;
         } else {
             const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
-            m_view->shownPriceLo += (m_view->priceRangeLo - m_view->shownPriceLo) * a;
-            m_view->shownPriceHi += (m_view->priceRangeHi - m_view->shownPriceHi) * a;
-            m_framePacing->rangeAnimating = true;
+            view.shownPriceLo += (view.priceRangeLo - view.shownPriceLo) * a;
+            view.shownPriceHi += (view.priceRangeHi - view.shownPriceHi) * a;
+            m_chart.m_framePacing->rangeAnimating = true;
         }
     }
 
-    m_framePacing->hoveredBar = -1;
-    if (!nav.isPanActive() && m_view->visibleCount > 0 && m_view->pointerInPlot()) {
-        const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
-        const double f = m.firstPos + (m_view->mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_framePacing->hoveredBar =
-            int64_t(std::min<double>(double(m_view->visibleFirst + m_view->visibleCount - 1), std::floor(std::max(f, 0.0))));
+    m_chart.m_framePacing->hoveredBar = -1;
+    if (!nav.isPanActive() && view.visibleCount > 0 && view.pointerInPlot()) {
+        const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
+        const double f = m.firstPos + (view.mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+        m_chart.m_framePacing->hoveredBar =
+            int64_t(std::min<double>(double(view.visibleFirst + view.visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
+    m_chart.m_framePacing->repaintAgain = m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_surface->canvasWidth)).add(uint64_t(m_surface->canvasHeight)).add(m_dataGeneration).add(m_view->viewport.first);
-    key.add(m_view->viewport.visibleBars).add(m_view->visibleCount).addRound(m_view->viewport.barWidth, 100);
-    if (m_chartType != ChartType::Candles)
-        key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
-    key.flag(realFamily(), 0x62);
-    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
-    key.add(uint64_t(int(m_view->priceScaleMode)) * 0x3F5).flag(m_view->priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_view->plotHeight, 10);
+    key.add(uint64_t(m_chart.m_surface->canvasWidth)).add(uint64_t(m_chart.m_surface->canvasHeight)).add(m_chart.m_dataGeneration).add(view.viewport.first);
+    key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
+    if (m_chart.m_chartType != ChartType::Candles)
+        key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
+    key.flag(m_chart.realFamily(), 0x62);
+    key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
+    key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
+    key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
+    key.add(m_chart.m_gex->layerGeneration()).add(uint64_t(int(m_chart.m_chartType)) * 0x1F1).add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
+    key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5).flag(view.priceScaleInverted, 0x69).add(m_chart.m_themeSignature);
+    key.add(uint64_t(m_chart.rowCount()));
+    key.add(m_chart.m_studyOutputsGeneration).add(m_chart.m_studies->studyConfigGeneration()).addRound(view.plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
-            m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
+            view.priceScaleMode == PriceScaleMode::Logarithmic && view.shownPriceLo > 0 && caches.layerPriceLo > 0;
         const double ls =
             logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
         const double ss =
-            logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo) : m_view->shownPriceHi - m_view->shownPriceLo;
+            logSpan ? std::log(view.shownPriceHi) - std::log(view.shownPriceLo) : view.shownPriceHi - view.shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift =
-            std::max(std::abs(caches.layerPriceLo - m_view->shownPriceLo), std::abs(caches.layerPriceHi - m_view->shownPriceHi));
-        if (drift > 1e-9 && (!m_framePacing->rangeAnimating || ratio > 0.06)) {
+            std::max(std::abs(caches.layerPriceLo - view.shownPriceLo), std::abs(caches.layerPriceHi - view.shownPriceHi));
+        if (drift > 1e-9 && (!m_chart.m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
         }
@@ -273,21 +278,22 @@ uint64_t ChartCanvasV3::prepareFrame() {
         caches.rebuildChartLayer();
         caches.chartLayerKey = key.h;
     }
-    feedHeatLayer();
-    m_heatLayer->refresh(dragging || flinging || zooming);
+    m_chart.feedHeatLayer();
+    m_chart.m_heatLayer->refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
-void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const bool studies = m_studies->any();
-    if (m_areaFillEnabled && m_chartType == ChartType::Candles)
-        ChartAreaFill{rows(), rowCount(), m_view->visibleFirst, m_view->visibleCount, m_view->plotLeft, m_view->plotTop, m_view->plotWidth,
-                      m_view->plotHeight, &m_theme}
+void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
+    const View& view = *m_chart.m_view;
+    const bool studies = m_chart.m_studies->any();
+    if (m_chart.m_areaFillEnabled && m_chart.m_chartType == ChartType::Candles)
+        ChartAreaFill{m_chart.rows(), m_chart.rowCount(), view.visibleFirst, view.visibleCount, view.plotLeft, view.plotTop, view.plotWidth,
+                      view.plotHeight, &m_chart.m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
-    VolumeProfileLayer& profiles = profileLayer();
-    if (profiles.visibleEnabled() && !m_frameCaches->motionRaster) {
+    VolumeProfileLayer& profiles = m_chart.profileLayer();
+    if (profiles.visibleEnabled() && !m_chart.m_frameCaches->motionRaster) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
     }
@@ -295,13 +301,13 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         profiles.drawSessionProfiles(c, m);
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
-    if (!m_frameCaches->motionRaster)
-        gammaLadder().paintLadder(c, m);
-    ChartCandlesPainter::paintPrice(c, m, candleInputs());
+    if (!m_chart.m_frameCaches->motionRaster)
+        m_chart.gammaLadder().paintLadder(c, m);
+    ChartCandlesPainter::paintPrice(c, m, m_chart.candleInputs());
     if (studies)
-        renderOverlayStudies(c);
-    if (m_bubblesLayer->enabled())
-        bubblesLayer().draw(c, m);
+        m_chart.renderOverlayStudies(c);
+    if (m_chart.m_bubblesLayer->enabled())
+        m_chart.bubblesLayer().draw(c, m);
     if (studies)
         recordConeFills(c, m);
 }
@@ -322,9 +328,9 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const double composeStarted = selfPrepared ? FramePacing::clockMs() : 0.0;
     ++m_framePacing->perf.draws;
     if (!caches.framePrepared)
-        prepareFrame();
+        m_scene->prepareFrame();
     canvas->clear(m_theme.bg);
-    drawGridBaseline(canvas);
+    m_scene->drawGridBaseline(canvas);
     paintLayers(ChartPass::Grid, canvas);
     const SkMatrix logical = canvas->getTotalMatrix();
     // Layers of the composition passes draw in logical pixels, clipped to the plot.
@@ -424,7 +430,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
-    drawSceneTail(canvas);
+    m_scene->drawSceneTail(canvas);
     if (FramePacing::perfHudEnabled())
         m_framePacing->drawPerfHud(canvas);
     paintLayers(ChartPass::PerfHud, canvas);
@@ -459,7 +465,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         const bool sameView = was.first == m_view->viewport.first && was.frac == m_view->viewport.frac &&
                               was.visibleBars == m_view->viewport.visibleBars && was.barWidth == m_view->viewport.barWidth;
         const bool composed = m_surface->composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
-                              computeBaseKey() == m_frameCaches->baseKey && computeFrameHash() == m_frameCaches->frameHash;
+                              m_scene->computeBaseKey() == m_frameCaches->baseKey && m_scene->computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
             m_surface->composeOnSurface();
         m_surface->composedAhead = false;
@@ -498,11 +504,11 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
 }
 
-QImage ChartCanvasV3::renderSceneToImage(float scale) {
-    const int w = std::max(1, int(std::lround(width() * scale)));
-    const int h = std::max(1, int(std::lround(height() * scale)));
-    m_surface->canvasWidth = width();
-    m_surface->canvasHeight = height();
+QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
+    const int w = std::max(1, int(std::lround(m_chart.width() * scale)));
+    const int h = std::max(1, int(std::lround(m_chart.height() * scale)));
+    m_chart.m_surface->canvasWidth = m_chart.width();
+    m_chart.m_surface->canvasHeight = m_chart.height();
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -512,10 +518,10 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
-    m_frameCaches->framePrepared = false;
-    m_frameCaches->renderingToImage = true;
-    renderScene(surface->getCanvas());
-    m_frameCaches->renderingToImage = false;
+    m_chart.m_frameCaches->framePrepared = false;
+    m_chart.m_frameCaches->renderingToImage = true;
+    m_chart.renderScene(surface->getCanvas());
+    m_chart.m_frameCaches->renderingToImage = false;
     surface->endPainting();
     surface.reset();
     return image;

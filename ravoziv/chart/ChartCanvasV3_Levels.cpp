@@ -4,6 +4,7 @@
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/FrameKey.h"
@@ -1074,7 +1075,7 @@ void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
 void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (raster && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
-        m_levelsKey = m_chart.computeLevelsKey();
+        m_levelsKey = m_chart.m_scene->computeLevelsKey();
         if (m_levelsKey != 0)
             m_levelsSnapshot = raster->makeImageSnapshotReusing(std::move(previous));
     }
@@ -1133,7 +1134,7 @@ void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     if ((m_chart.m_navigation->motionGesture() || m_chart.m_navigation->zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
-    const uint64_t key = paintsOnRaster(target) ? m_chart.computeDrawingsKey() : 0;
+    const uint64_t key = paintsOnRaster(target) ? m_chart.m_scene->computeDrawingsKey() : 0;
     if (key == 0) {
         m_drawingsLayer.reset();
         runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });

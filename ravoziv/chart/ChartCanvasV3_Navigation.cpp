@@ -2,6 +2,7 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -71,7 +72,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
+    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
         m_view->visibleFirst + m_view->visibleCount < rowCount()) {
         m_view->resetView();
         repaint();
@@ -79,7 +80,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // The symbol in the header picks another symbol for this chart alone.
-    if (!m_symbolHitRect.isEmpty() && m_symbolHitRect.contains(QPointF(at))) {
+    if (!m_scene->symbolHitRect.isEmpty() && m_scene->symbolHitRect.contains(QPointF(at))) {
         event->accept();
         openSymbolPicker();
         return;

@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -188,23 +189,23 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     }
 }
 
-void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
+void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = m_chart.overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
                 drawSrZoneBands(canvas, m, f, *s);
 }
 
-void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = m_chart.overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            m_volCones->drawVolConeFill(canvas, m, f);
+            m_chart.m_volCones->drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
+            m_chart.m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -301,7 +302,7 @@ TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
 TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     auto chart = loadedChart(120);
     const ChartTheme& theme = chart->chartTheme();
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     const ChartLiveBar::FormingBar seed = chart->liveBar().formingBar();
     ASSERT_TRUE(seed.seeded);
     const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
@@ -322,7 +323,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_EQ(ChartCanvasV3::TestAccess::livePoll(*chart).tradesSincePoll(), 2);
     EXPECT_EQ(chart->tape().tapePrints().size(), 2u);
 
-    const QImage after = chart->renderSceneToImage();
+    const QImage after = chart->scene().renderSceneToImage();
     const int topAfter = topCandleRow(after, newestX - 2, newestX + 2, theme);
     const int topPrev = topCandleRow(after, prevX - 2, prevX + 2, theme);
     ASSERT_GE(topAfter, 0);
@@ -396,7 +397,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
         const QImage before = chart->grab().toImage();
         const uint64_t key = chart->frameCaches().baseKey;
         r.change(*chart);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage after = chart->grab().toImage();
         EXPECT_NE(chart->frameCaches().baseKey, key) << r.what;
         if (r.visible) {
@@ -423,11 +424,11 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
         chart->view().setPointerForTest(walk[i].x(), walk[i].y());
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const uint64_t base = chart->frameCaches().baseKey;
         const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(chart->frameCaches().baseKey, base) << "the frame drew over the kept base";
-        const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
 }
@@ -475,13 +476,13 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
     const QImage shown =
         chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
-    chart->renderSceneToImage(); // records the layer and rasterises it on the GUI thread
+    chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread
     const sk_sp<SkImage> sync = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(sync);
     ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
@@ -506,7 +507,7 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
 
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     ChartCanvasV3Access::setAsyncPicture(*chart);
     chart->frameCaches().startAsyncChartRaster();
     chart.reset();
@@ -522,12 +523,12 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     vp.visibleBars = 69;
     vp.setFirstClamped(10.5, chart->barCountForTest());
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
-    const QImage viaImage = chart->renderSceneToImage(2.0f);
+    const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
     EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
-    const QImage viaPicture = chart->renderSceneToImage(2.0f);
+    const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
     const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4, int(chart->view().plotWidth * 2),
                      int(chart->view().plotHeight * 2) - 8);
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
@@ -587,7 +588,7 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
                                                              }()}};
     for (const Shot& s : shots) {
         chart->setChartTheme(s.theme);
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1.png").arg(s.name)));
@@ -603,7 +604,7 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
 TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
     auto chart = loadedChart(150);
     const ChartTheme& t = chart->chartTheme();
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const QRect plot(int(chart->view().plotLeft) + 2, int(chart->view().plotTop) + 2, int(chart->view().plotWidth) - 4,
                      int(chart->view().plotHeight) - 4);
     const auto lit = [&](const QImage& img) {
@@ -614,11 +615,11 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
         return n;
     };
     chart->setChartType(ChartCanvasV3::ChartType::Line);
-    const QImage line = chart->renderSceneToImage();
+    const QImage line = chart->scene().renderSceneToImage();
     chart->setChartType(ChartCanvasV3::ChartType::Area);
-    const QImage area = chart->renderSceneToImage();
+    const QImage area = chart->scene().renderSceneToImage();
     chart->setChartType(ChartCanvasV3::ChartType::Baseline);
-    const QImage baseline = chart->renderSceneToImage();
+    const QImage baseline = chart->scene().renderSceneToImage();
     if (!qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR").isEmpty()) {
         area.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-area.png"));
         baseline.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-baseline.png"));
@@ -632,7 +633,7 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
 TEST_F(ChartCanvasV3Test, EmptyChartAwaitsData) {
     ChartCanvasV3 chart(&engine);
     chart.resize(600, 400);
-    const QImage img = chart.renderSceneToImage();
+    const QImage img = chart.scene().renderSceneToImage();
     const ChartTheme& t = chart.chartTheme();
     // Text in the middle, nothing drawn from bars.
     EXPECT_GT(img.width(), 0);
@@ -676,7 +677,7 @@ void sendKey(ChartCanvasV3& c, int key, Qt::KeyboardModifiers mods = Qt::NoModif
 
 TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const double lo = chart->navigation().priceRangeLo(), hi = chart->navigation().priceRangeHi();
 
     // A 5 px wiggle is a click: no fling, no moved gesture, the scale as it was.
@@ -730,7 +731,7 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
 
 TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     auto chart = loadedChart(3000);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     // Moves a few milliseconds apart give the velocity samples; the release follows at once.
     const auto flick = [&] {
         sendMouse(*chart, QEvent::MouseButtonPress, {600, 300});
@@ -765,7 +766,7 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     ASSERT_TRUE(chart->navigation().isKineticActive());
     const double before = chart->view().viewport.position();
     QThread::msleep(5);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_LT(chart->view().viewport.position(), before);
     sendKey(*chart, Qt::Key_Shift);
     EXPECT_FALSE(chart->navigation().isKineticActive());
@@ -773,7 +774,7 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
 
 TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
     auto chart = loadedChart(600, QSize(900, 520));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const int gutterX = chart->width() - 30;
     struct Row {
         int dy;
@@ -789,17 +790,17 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
         EXPECT_TRUE(chart->navigation().gestureMoved());
     }
     chart->view().resetView();
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const double span = chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo();
     chart->view().resetView();
     drag(*chart, {gutterX, 300}, {gutterX, 100});
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_NEAR(chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo(), span / 2, span * 0.01)
         << "the zoom reaches the range";
 
     // The time axis: dragging right by 200 px doubles the slot width, the right edge stays put.
     chart->view().resetView();
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
     const float w0 = chart->view().viewport.slotWidth(plotW);
     const double rightEdge = chart->view().viewport.position() + plotW / w0;
@@ -822,7 +823,7 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
 
 TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
     const float w0 = chart->view().viewport.slotWidth(plotW);
     // Any delta is one step.
@@ -857,7 +858,7 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
 
 TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
     const Viewport& vp = chart->view().viewport;
     const float fitted = vp.slotWidth(plotW);
@@ -927,7 +928,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
 
 TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     auto chart = loadedChart(2000);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const int64_t last = kLastStartSec * 1000;
     struct Row {
         int64_t from, to;
@@ -958,7 +959,7 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     chart->navigation().beginJumpToDate(QDate(2025, 6, 11));
     EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 0);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const Viewport& vp = chart->view().viewport;
     // Midnight in New York is 04:00 UTC: 600 bars to the newest, with 210 of margin each side.
     EXPECT_EQ(vp.visibleBars, 601u + 2 * 210u);
@@ -991,7 +992,7 @@ TEST_F(ChartCanvasV3Test, PaintedFramesAreTimedForThePerformanceOverlay) {
     auto chart = loadedChart(100);
     chart->show();
     const int before = PerfOverlay::chartPaintCount();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     EXPECT_EQ(PerfOverlay::chartPaintCount(), before) << "an export is not a painted frame";
     chart->grab();
     chart->view().setPointerForTest(300, 200);
@@ -1075,7 +1076,7 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
     const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_NE(chart->frameCaches().baseKey, 0u);
-    const QImage fresh = chart->renderSceneToImage();
+    const QImage fresh = chart->scene().renderSceneToImage();
     EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
 }
 
@@ -1097,13 +1098,13 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
 TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {
     auto chart = loadedChart(300, QSize(900, 520));
     const ChartTheme& t = chart->chartTheme();
-    const QImage plain = chart->renderSceneToImage();
+    const QImage plain = chart->scene().renderSceneToImage();
     const int W = chart->width();
     // The header leaves room for the readout; the view hint sits to its right on a wide chart.
-    EXPECT_GT(chart->headerRightEdge(), 8 + 18);
-    EXPECT_LT(chart->hintLeftEdge(), float(W));
-    EXPECT_GT(chart->hintLeftEdge(), chart->headerRightEdge());
-    EXPECT_GT(chart->symbolHitRect().width(), 6);
+    EXPECT_GT(chart->scene().headerRightEdge, 8 + 18);
+    EXPECT_LT(chart->scene().hintLeftEdge, float(W));
+    EXPECT_GT(chart->scene().hintLeftEdge, chart->scene().headerRightEdge);
+    EXPECT_GT(chart->scene().symbolHitRect.width(), 6);
 
     // The last price's pill fills the gutter at its height in the rising or falling colour.
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
@@ -1118,9 +1119,9 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
 
     // A crosshair linked by fraction draws its dashed column; the newest bars are in view, so
     // there is no live button.
-    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
     chart->view().setCrosshairFraction(0.5);
-    const QImage linked = chart->renderSceneToImage();
+    const QImage linked = chart->scene().renderSceneToImage();
     const int lx = int(chart->view().plotLeft + 0.5f * chart->view().plotWidth);
     EXPECT_GT(differingPixels(plain, linked, QRect(lx - 1, int(chart->view().plotTop), 3, int(chart->view().plotHeight))), 100);
     chart->view().setCrosshairFraction(-1);
@@ -1130,20 +1131,20 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     vp.barWidth = 8;
     vp.visibleBars = 100;
     vp.setFirstClamped(50, 300);
-    chart->renderSceneToImage();
-    const QRectF live = chart->liveEdgeRect();
+    chart->scene().renderSceneToImage();
+    const QRectF live = chart->scene().liveEdgeRect;
     ASSERT_FALSE(live.isEmpty());
     EXPECT_NEAR(live.right(), chart->view().plotLeft + chart->view().plotWidth - 8, 0.01);
     sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
     EXPECT_FALSE(chart->navigation().isPanActive());
     EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
-    chart->renderSceneToImage();
-    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+    chart->scene().renderSceneToImage();
+    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
 
     // A narrow chart has no room for the hint.
     chart->resize(419, 520);
-    chart->renderSceneToImage();
-    EXPECT_EQ(chart->hintLeftEdge(), 419.0f);
+    chart->scene().renderSceneToImage();
+    EXPECT_EQ(chart->scene().hintLeftEdge, 419.0f);
 }
 
 namespace {
@@ -1246,14 +1247,14 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](const ChartCanvasV3& c) { return c.profileLayer().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage before = chart->grab().toImage();
-        const uint64_t key = chart->computeBaseKey();
+        const uint64_t key = chart->scene().computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
         EXPECT_TRUE(ChartCanvasV3Access::frameDirty(*chart)) << r.what;
-        chart->prepareFrame();
-        const uint64_t changed = chart->computeBaseKey();
+        chart->scene().prepareFrame();
+        const uint64_t changed = chart->scene().computeBaseKey();
         EXPECT_NE(changed, key) << r.what;
         if (r.drawn) {
             const QImage after = chart->grab().toImage();
@@ -1261,11 +1262,11 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         }
         // The same push again.
         r.push(*chart);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         if (r.equalPushCounts)
-            EXPECT_NE(chart->computeBaseKey(), changed) << r.what << " (again)";
+            EXPECT_NE(chart->scene().computeBaseKey(), changed) << r.what << " (again)";
         else
-            EXPECT_EQ(chart->computeBaseKey(), changed) << r.what << " (again)";
+            EXPECT_EQ(chart->scene().computeBaseKey(), changed) << r.what << " (again)";
     }
 }
 
@@ -1276,19 +1277,19 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     chart->setVolumeProfileEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
-    const QImage one = chart->renderSceneToImage();
+    const QImage one = chart->scene().renderSceneToImage();
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
     chart->profileLayer().setVisiblePocPrice(chart->view().shownPriceLo + 0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
     chart->invalidateLayer();
-    const QImage two = chart->renderSceneToImage();
+    const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
     chart->profileLayer().setVisiblePocPrice(0);
     chart->invalidateLayer();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     int lastPillTop = -1;
-    const QImage base = chart->renderSceneToImage();
+    const QImage base = chart->scene().renderSceneToImage();
     for (int y = gutter.top(); y <= gutter.bottom() && lastPillTop < 0; ++y) {
         const uint32_t c = base.pixel(W - 2, y) | 0xFF000000u;
         if (c == (t.up | 0xFF000000u) || c == (t.down | 0xFF000000u))
@@ -1300,7 +1301,7 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
                                                          (chart->view().shownPriceHi - chart->view().shownPriceLo);
     chart->profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
-    const QImage stacked = chart->renderSceneToImage();
+    const QImage stacked = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
     EXPECT_GT(countColor(stacked, gutter, t.up) + countColor(stacked, gutter, t.down), 16 * 30);
 }
@@ -1365,11 +1366,11 @@ TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself)
 TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
     for (const int width : {330, 420, 900}) {
         auto chart = loadedChart(400, QSize(width, 300));
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1px.png").arg(width)));
-        const auto& spans = chart->timeLabelSpans();
+        const auto& spans = chart->scene().timeLabelSpans;
         ASSERT_GE(spans.size(), 2) << width;
         for (int i = 1; i < spans.size(); ++i)
             EXPECT_GE(spans[i].first, spans[i - 1].second + ChartCanvasV3::kTimeLabelGap) << width << " label " << i;

@@ -2,6 +2,7 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -398,7 +399,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     auto chart = chartOn();
     chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
@@ -456,7 +457,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
         levels << o;
     }
     chart->drawings().setLevels(levels);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
     const QPoint onLevel(
         mid.x(),
@@ -550,8 +551,8 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 // The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
     auto chart = chartOn();
-    chart->renderSceneToImage();
-    const QRectF label = chart->symbolHitRect();
+    chart->scene().renderSceneToImage();
+    const QRectF label = chart->scene().symbolHitRect;
     ASSERT_FALSE(label.isEmpty());
     struct PickCase {
         bool fromHeader;
@@ -581,6 +582,6 @@ TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
         }
         EXPECT_TRUE(pickOnly) << c.typed;
         EXPECT_EQ(chart->symbol().toStdString(), c.symbol);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
 }

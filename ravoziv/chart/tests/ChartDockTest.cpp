@@ -7,6 +7,7 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -103,7 +104,7 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 150; }));
     EXPECT_TRUE(service.requests().first().target.startsWith("/api/chart?symbol=ES"));
 
-    const QImage img = chart->renderSceneToImage();
+    const QImage img = chart->scene().renderSceneToImage();
     const ChartTheme& t = chart->chartTheme();
     int up = 0, down = 0;
     for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
@@ -173,7 +174,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(100, lastStart));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 100; }));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
 
     groups->assign(QStringLiteral("chartCanvasV3"), 3);
     const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, chart->view().plotTop + 50);
@@ -233,7 +234,7 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 120; }));
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     const double high = chart->liveBar().formingBar().realHigh + 25;
 
     AppCore& core = *window.core();
@@ -250,7 +251,7 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
             .arg(high, 0, 'f', 2));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->lastTradePrice() == high; }, 5000));
     EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
-    const QImage after = chart->renderSceneToImage();
+    const QImage after = chart->scene().renderSceneToImage();
     // The newest slot at the right end of the plot now reaches the new high.
     const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
     const int newestX = int(chart->view().plotLeft + (119 - double(chart->view().viewport.first) + 0.5) * slot);

@@ -1,6 +1,7 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
@@ -210,7 +211,7 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     auto chart = chartOn();
     chart->levelsEnabled = true;
     chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
         seen = menuEntries(m);

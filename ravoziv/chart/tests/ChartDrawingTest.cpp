@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -118,7 +119,7 @@ protected:
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
     CoordinateMapper mapper(const ChartCanvasV3& c) const {
@@ -323,7 +324,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     // A range reaching below zero: a click where the price is 0 or less creates nothing.
     auto low = chartOn("ES", 20.0);
     ChartDrawingAccess::lockRange(*low, -4, 24);
-    low->renderSceneToImage();
+    low->scene().renderSceneToImage();
     ASSERT_LT(low->view().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
     QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
@@ -410,7 +411,7 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
     const double a = std::round(mid * 4) / 4, b = a + 5, c = a - 8;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
                       drawLevel(3, LevelKind::Horizontal, c)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const CoordinateMapper m = mapper(*chart);
     const float ya = m.priceToY(a), yb = m.priceToY(b), yc = m.priceToY(c);
     const float x0 = chart->view().plotLeft + 100, x1 = chart->view().plotLeft + 300;
@@ -451,7 +452,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     const int64_t t = int64_t(r[chart->view().visibleFirst + 40].time) * 1000;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
@@ -480,7 +481,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     EXPECT_TRUE(chart->navigation().isPanActive());
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(40, 4));
     EXPECT_EQ(edits.count(), 0);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const CoordinateMapper m2 = mapper(*chart);
     const QPointF onLevel2(chart->view().plotLeft + 500, m2.priceToY(mid));
     mouse(*chart, QEvent::MouseButtonPress, onLevel2);
@@ -493,7 +494,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     // Three selected move together; the batch lists only those whose prices changed.
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().selectOnly(1);
     chart->drawings().toggleSelect(2);
     chart->drawings().toggleSelect(3);
@@ -632,7 +633,7 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
 
     // Home, fit mode and End.
     chart->view().resetView();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     ASSERT_LE(chart->view().viewport.barWidth, 0); // fit mode
     key(*chart, Qt::Key_Up);
     EXPECT_GT(chart->view().viewport.barWidth, 0); // zoomed from the fitted width, fit mode left
@@ -758,7 +759,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
 
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     auto chart = chartOn();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
     EXPECT_EQ(e.top, 24);
     EXPECT_EQ(e.bottom, 46);
@@ -771,12 +772,12 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
     EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
     chart->setChromeLocked(true);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     EXPECT_GT(chart->drawings().toolbarEdges().typeR[3], 0);
     EXPECT_EQ(chart->drawings().toolbarEdges().toolL[0], -1);
     EXPECT_EQ(chart->drawings().toolbarEdges().tfL[0], -1);
     chart->setChromeLocked(false);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const float tf15 = (chart->drawings().toolbarEdges().tfL[3] + chart->drawings().toolbarEdges().tfR[3]) / 2;
     click(*chart, QPointF(tf15, 35));
     EXPECT_EQ(chart->timeframe(), "15m");
@@ -809,7 +810,7 @@ void expectDashes(const QList<QPair<bool, int>>& runs, int onLen, int offLen, co
 TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     auto chart = chartOn();
     ChartDrawingAccess::lockRange(*chart, 4950, 5050);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const auto* r = ChartDrawingAccess::rows(*chart);
     const uint64_t v = chart->view().visibleFirst;
     const auto t = [&](uint64_t i) { return int64_t(r[v + i].time) * 1000; };
@@ -864,7 +865,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     chart->drawings().selectOnly(5);
     chart->drawings().toggleSelect(3);
     chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
-    QImage dark = chart->renderSceneToImage();
+    QImage dark = chart->scene().renderSceneToImage();
     ASSERT_LT(chart->view().shownPriceLo, 4952) << chart->view().shownPriceLo << " " << chart->view().shownPriceHi;
     ASSERT_GT(chart->view().shownPriceHi, 5048);
 
@@ -912,7 +913,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     // The hover card of the first level, beside the point the shot hook chose.
     chart->drawings().setHoveredLevelForShot(1);
     ASSERT_EQ(chart->drawings().hoveredLevelId(), 1);
-    const QImage carded = chart->renderSceneToImage();
+    const QImage carded = chart->scene().renderSceneToImage();
     const QPointF at = chart->drawings().hoverAnchor();
     const int cl = int(at.x()) + 14, ct = int(at.y()) + 8;
     const QRgb inCard = carded.pixel(cl + 3, ct + 40);
@@ -932,7 +933,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     currentThemeRef() = savedUi;
     ASSERT_TRUE(lightTheme.has_value());
     chart->setChartTheme(*lightTheme);
-    const QImage light = chart->renderSceneToImage();
+    const QImage light = chart->scene().renderSceneToImage();
     EXPECT_EQ(light.pixel(hx, hy), 0xFF38BDF8u);
     expectDashes(drawRuns(light, yDash, L + 60, L + 300, yellowish), 6, 4, "6/4 dash on light");
     if (const QByteArray dir = qgetenv("QUORVANE_TEST_SHOT_DIR"); !dir.isEmpty()) {
@@ -945,7 +946,7 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
     auto chart = chartOn();
     const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
     const CoordinateMapper m = mapper(*chart);
     const QPointF on(chart->view().plotLeft + 300, m.priceToY(mid) + 2);
@@ -1025,7 +1026,7 @@ TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
         {Tool::RiskReward, 8}, {Tool::Text, 13}, {Tool::None, -1}, {Tool::Vertical, -1}, {Tool::Select, 0}};
     for (const Row& row : rows) {
         chart->drawings().setDrawTool(row.tool);
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
         for (int s = 0; s < 14; ++s) {
             if (e.toolR[s] > img.width() - 2)
@@ -1054,16 +1055,16 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
     chart->drawings().setDrawTool(Tool::Fib);
     chart->view().setPointerForTest(int(b.x()), int(b.y()));
-    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0); // nothing placed yet
+    EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0); // nothing placed yet
     click(*chart, a);
     ASSERT_TRUE(chart->drawings().isPlacing());
     chart->view().setPointerForTest(int(b.x()), int(b.y()));
-    const int dashed = ghostPixels(chart->renderSceneToImage(), between);
+    const int dashed = ghostPixels(chart->scene().renderSceneToImage(), between);
     EXPECT_GT(dashed, 40);
     EXPECT_LT(dashed, 4 * 180 * 3 / 4); // 4 px on, 4 px off
     // Over the price axis nothing is previewed.
     chart->view().setPointerForTest(chart->width() - 20, int(y));
-    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0);
+    EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0);
     EXPECT_FALSE(chart->drawings().magnetSnapShown());
 }
 

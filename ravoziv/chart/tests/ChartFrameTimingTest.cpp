@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -173,7 +174,7 @@ TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     auto chart = paintedChart();
-    QImage img = chart->renderSceneToImage();
+    QImage img = chart->scene().renderSceneToImage();
     const QImage before = img.copy();
     sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(img.width(), img.height()),
                                                       img.bits(), size_t(img.bytesPerLine()));
@@ -214,7 +215,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     ASSERT_TRUE(timingWaitUntil([&] { return chart.framePacing().perfReady(); }));
 
     chart.setShotVisibleBars(50);
-    chart.prepareFrame();
+    chart.scene().prepareFrame();
     EXPECT_EQ(chart.view().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
     EXPECT_EQ(chart.view().viewport.first, 1u);
     EXPECT_TRUE(chart.framePacing().liveEdgeInViewForTest());

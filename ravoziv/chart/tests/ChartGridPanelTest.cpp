@@ -7,6 +7,7 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -247,7 +248,7 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     ChartGridPanel grid(&engine);
     grid.resize(900, 600);
     for (int i = 0; i < grid.paneCount(); ++i)
-        grid.pane(i)->prepareFrame();
+        grid.pane(i)->scene().prepareFrame();
     const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("crt"));
     ASSERT_TRUE(light.has_value());
 
@@ -255,7 +256,7 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     for (int i = 0; i < grid.paneCount(); ++i) {
         EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
         EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded) << "a new theme drops the layer " << i;
-        grid.pane(i)->prepareFrame();
+        grid.pane(i)->scene().prepareFrame();
         ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded);
     }
     grid.setChartTheme(*light);

@@ -4,6 +4,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -254,7 +255,7 @@ TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce)
 TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
-    c->prepareFrame();
+    c->scene().prepareFrame();
     ASSERT_TRUE(c->gammaLadder().renderable());
     struct Case {
         const char* name;
@@ -326,7 +327,7 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
         vp.visibleBars = v.bars;
         vp.barWidth = v.width;
         vp.frac = 0;
-        c->prepareFrame();
+        c->scene().prepareFrame();
         const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
@@ -338,15 +339,15 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
 TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
-    const QImage before = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage before = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
     const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
     c->seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
                                   episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
-    c->prepareFrame();
+    c->scene().prepareFrame();
     ASSERT_TRUE(c->heatLayer().hasPicture());
-    const QImage after = c->renderSceneToImage();
+    const QImage after = c->scene().renderSceneToImage();
     const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int y = int(std::lround(m.priceToY(price)));
     const float x1 = c->heatLayer().heatTimeToX(kT0 - 60000, m);
@@ -358,10 +359,10 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
     const uint64_t key = c->heatLayer().layerKey();
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->heatLayer().layerKey(), key);
     c->setHeatmapEnabled(false);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_FALSE(c->heatLayer().hasPicture());
 }
 
@@ -384,16 +385,16 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     auto fresh = loadedChart(200, QSize(900, 600));
     for (ChartCanvasV3* c : {reused.get(), fresh.get()})
         c->setVolumeProfileEnabled(false);
-    reused->prepareFrame();
-    fresh->prepareFrame();
+    reused->scene().prepareFrame();
+    fresh->scene().prepareFrame();
     const double lo = reused->view().shownPriceLo, hi = reused->view().shownPriceHi;
     ASSERT_DOUBLE_EQ(fresh->view().shownPriceLo, lo);
     ASSERT_DOUBLE_EQ(fresh->view().shownPriceHi, hi);
     // Bands at both ends of the shown range: their outer edges reach the plot's border.
     const double top = hi, bottom = lo, middle = (lo + hi) / 2;
     reused->seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
-    reused->prepareFrame();
-    const QImage withMiddle = reused->renderSceneToImage();
+    reused->scene().prepareFrame();
+    const QImage withMiddle = reused->scene().renderSceneToImage();
 
     // A full table of larger peaks evicts the middle band; two of them rest at the range's ends.
     QJsonArray later = outOfViewSeeds(hi + 100, DepthHeatLayer::kHeatLevelCap - 2);
@@ -402,10 +403,10 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     reused->seedHeatHistory(later);
     fresh->seedHeatHistory(later);
     ASSERT_FALSE(reused->heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(middle)));
-    reused->prepareFrame();
-    fresh->prepareFrame();
-    const QImage afterReuse = reused->renderSceneToImage();
-    const QImage afterFresh = fresh->renderSceneToImage();
+    reused->scene().prepareFrame();
+    fresh->scene().prepareFrame();
+    const QImage afterReuse = reused->scene().renderSceneToImage();
+    const QImage afterFresh = fresh->scene().renderSceneToImage();
     ASSERT_EQ(afterReuse.size(), afterFresh.size());
     // Inside the plot, where the layer is shown (the axis beside it keeps its own history).
     const QRect plot(int(reused->view().plotLeft), int(reused->view().plotTop), int(reused->view().plotWidth),

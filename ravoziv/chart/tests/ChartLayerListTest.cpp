@@ -3,6 +3,7 @@
 // offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartLayerList.h"
@@ -95,8 +96,8 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
                                [](ChartPass a, ChartPass b) { return chartPassRank(a) < chartPassRank(b); }));
 
     // A frame paints each at its pass: the log is the pass order, the doubled passes twice.
-    chart->prepareFrame();
-    chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    chart->scene().renderSceneToImage();
     std::vector<ChartPass> want;
     for (const ChartPass p : expected) {
         want.push_back(p);
@@ -111,10 +112,10 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
 TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->view().setPointerForTest(-1, -1);
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
-    chart->prepareFrame();
-    const QImage after = chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    const QImage after = chart->scene().renderSceneToImage();
     ASSERT_GT(marker.painted, 0);
     const int x = int(chart->view().plotLeft) + 52, y = int(chart->view().plotTop) + 52;
     EXPECT_NE(before.pixel(x, y), 0xFFFF00FFu);
@@ -131,8 +132,8 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     EXPECT_TRUE(chart->layers().menuEntries(view, float(x + 40), float(y)).empty());
     // Taken out again, the frame is what it was.
     ASSERT_NE(chart->layers().take(&marker), nullptr);
-    chart->prepareFrame();
-    EXPECT_EQ(chart->renderSceneToImage().pixel(x, y), before.pixel(x, y));
+    chart->scene().prepareFrame();
+    EXPECT_EQ(chart->scene().renderSceneToImage().pixel(x, y), before.pixel(x, y));
 }
 
 // A right click on a layer's drawing offers the layer's entries at the top of the chart's menu
@@ -141,8 +142,8 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->view().setPointerForTest(-1, -1);
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
-    chart->prepareFrame();
-    chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    chart->scene().renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
         seen.clear();

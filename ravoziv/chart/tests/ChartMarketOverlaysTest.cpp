@@ -4,6 +4,7 @@
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -95,8 +96,8 @@ QByteArray twoSessions(double firstLevel, double secondLevel, double touch) {
 class MarketOverlays : public ChartStudyTest {
 protected:
     static QImage frame(ChartCanvasV3& c) {
-        c.prepareFrame();
-        return c.renderSceneToImage();
+        c.scene().prepareFrame();
+        return c.scene().renderSceneToImage();
     }
     std::unique_ptr<ChartCanvasV3> sessionChart(const QByteArray& payload) {
         auto c = std::make_unique<ChartCanvasV3>(&engine);
@@ -107,9 +108,9 @@ protected:
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("AAPL", "5m", payload));
         EXPECT_TRUE(waitFor([&] { return c->barCountForTest() == 156; }));
         c->view().resetView();
-        c->prepareFrame();
+        c->scene().prepareFrame();
         c->navigation().frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
-        c->prepareFrame();
+        c->scene().prepareFrame();
         return c;
     }
 };
@@ -154,9 +155,9 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     EXPECT_EQ(differingPx(plain, lone, QRect(x, int(m.priceToY(mid + 2)) + 3, 1, yStop - int(m.priceToY(mid + 2)) - 6)),
               0);
     // Equal pushes change nothing.
-    const uint64_t key = c->computeBaseKey();
+    const uint64_t key = c->scene().computeBaseKey();
     c->marks().setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
-    EXPECT_EQ(c->computeBaseKey(), key);
+    EXPECT_EQ(c->scene().computeBaseKey(), key);
 }
 
 TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
@@ -217,7 +218,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
         GexSummary s;
         s.regime = regime;
         c->setGexSummary(s);
-        c->prepareFrame();
+        c->scene().prepareFrame();
         const GexStrike *above = nullptr, *below = nullptr;
         c->gammaLadder().magnetStrikes(&above, &below);
         EXPECT_EQ(above != nullptr, expected) << regime;
@@ -438,7 +439,7 @@ TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesA
     EXPECT_DOUBLE_EQ(film.tickSize(), 0.25);
     film.setTimeframe(QStringLiteral("5m"));
     EXPECT_DOUBLE_EQ(film.tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
-    const uint64_t chrome = film.computeChromeKey();
+    const uint64_t chrome = film.scene().computeChromeKey();
     film.setDatesHidden(true);
-    EXPECT_NE(film.computeChromeKey(), chrome);
+    EXPECT_NE(film.scene().computeChromeKey(), chrome);
 }

@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -120,7 +121,7 @@ protected:
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
                                                               wavePayload(n, kMenuLastStartSec, stepSec, base)));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
 
@@ -134,7 +135,7 @@ protected:
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
 

@@ -4,6 +4,7 @@
 // again only when the view leaves it, and the view at rest draws the layer afresh.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
@@ -50,7 +51,7 @@ protected:
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
         const QImage shown = ChartCanvasV3::TestAccess::presentedPixels(chart).copy();
-        const QImage fresh = chart.renderSceneToImage();
+        const QImage fresh = chart.scene().renderSceneToImage();
         int n = 0;
         for (int y = int(chart.view().plotTop) + 1; y < int(chart.view().plotTop + chart.view().plotHeight) - 1; ++y)
             for (int x = int(chart.view().plotLeft) + 1; x < int(chart.view().plotLeft + chart.view().plotWidth) - 1; ++x) {

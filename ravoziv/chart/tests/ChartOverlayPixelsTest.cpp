@@ -4,6 +4,7 @@
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -63,8 +64,8 @@ protected:
         ChartStudyTest::TearDown();
     }
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
-        chart.prepareFrame();
-        return chart.renderSceneToImage(scale);
+        chart.scene().prepareFrame();
+        return chart.scene().renderSceneToImage(scale);
     }
 };
 
@@ -232,7 +233,7 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
 TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     auto chart = loadedChart(200, QSize(800, 600));
     chart->studies().addStudy("rsi");
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     ASSERT_EQ(chart->studies().studyPanes().size(), 1u);
     frame(*chart, 2.0f);
     // At device scale 2 the image holds the pane band at twice the widget's resolution.
@@ -319,7 +320,7 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
         const uint64_t sessions = chart->studies().addStudy("sessions");
         chart->studies().setStudyInput(sessions, "overnight", studies::InputValue::ofBool(true));
         chart->studies().addStudy("rsi");
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage img = frame(*chart);
         const QString path = dir + "/studies-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
@@ -533,7 +534,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     const uint64_t ema = chart->studies().addStudy("ema");
     const uint64_t rsi = chart->studies().addStudy("rsi");
     const uint64_t macd = chart->studies().addStudy("macd");
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float L = chart->view().plotLeft, T = chart->view().plotTop;
     const auto press = [&](float x, float y) {
         QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,

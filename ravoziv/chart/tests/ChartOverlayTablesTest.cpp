@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
@@ -267,12 +268,12 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     EXPECT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
     EXPECT_EQ(c->compareLayer().closes().size(), 120);
     c->setCompareSpreadEnabled(true);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_GT(c->compareLayer().spreadPaneHeight(), 27.0f);
     EXPECT_LE(c->compareLayer().spreadPaneTop() + c->compareLayer().spreadPaneHeight(), float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
     c->setCompareSymbol("es");
@@ -342,7 +343,7 @@ TEST_F(OverlayTables, ExcursionsInMoneyBecomePrices) {
 
 TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesNothing) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->prepareFrame();
+    c->scene().prepareFrame();
     const uint64_t g = c->sceneObjectsGeneration();
     c->marks().setFilingEvents("insider", {});
     EXPECT_EQ(c->sceneObjectsGeneration(), g);
@@ -355,12 +356,12 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
     EXPECT_EQ(c->marks().filingEvents()[1].kind, 1);
     EXPECT_EQ(c->marks().filingEvents()[2].kind, 3);
-    const QImage with = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage with = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     c->marks().setFilingEvents("insider", {});
     ASSERT_EQ(c->marks().filingEvents().size(), 2);
     EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
     // The insider sale's triangle at the strip near the top of the pane is gone.
-    const QImage without = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage without = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     const float x = c->tradeTimeToX(t - 600000);
     ASSERT_FALSE(std::isnan(x));
     int changed = 0;

@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -152,7 +153,7 @@ protected:
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
         EXPECT_TRUE(waitFor([&] { return chart->barCountForTest() == uint64_t(n); }));
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         return chart;
     }
 

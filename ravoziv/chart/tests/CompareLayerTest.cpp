@@ -7,6 +7,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/CompareLayer.h"
 #include "chart/Viewport.h"
 #include "quorvane_engine.h"
@@ -60,8 +61,8 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", doubledCloses(charttest::wavePayload(120, kStudyLastStartSec))));
     ASSERT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
-    c->prepareFrame();
-    const QImage img = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage img = c->scene().renderSceneToImage();
     const CompareLayer& layer = c->compareLayer();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
     ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f) << "the pane lies under the plot";
@@ -89,6 +90,6 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     EXPECT_GE(onSpread, sampled * 9 / 10) << "the spread at its own scale";
     // Switched off, the pane gives its room back and nothing of the comparison is drawn there.
     c->setCompareSpreadEnabled(false);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
 }

@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartLayerList.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     auto c = loadedChart(kBars, QSize(900, 600));
     c->view().setPointerForTest(-1, -1);
-    const QImage before = c->renderSceneToImage();
+    const QImage before = c->scene().renderSceneToImage();
     const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
     ASSERT_GT(count, 20);
     struct Case {
@@ -66,8 +67,8 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     EXPECT_EQ(c->econGeneration(), generation + 1);
     c->setEconEvents(events);
     EXPECT_EQ(c->econGeneration(), generation + 1) << "the same events again change nothing";
-    c->prepareFrame();
-    const QImage after = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage after = c->scene().renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
         after.save(QString(qgetenv("QUORVANE_TEST_SHOT_DIR")) + "/econ_flags.png");
     const int bottom = int(c->view().plotTop + c->view().plotHeight);
@@ -98,11 +99,11 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     c->setEconEvents({cpi});
     const int x = int(std::round(barX(*c, bar))), bottom = int(c->view().plotTop + c->view().plotHeight);
     c->view().setPointerForTest(x + 40, bottom - 200);
-    c->prepareFrame();
-    const QImage away = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage away = c->scene().renderSceneToImage();
     c->view().setPointerForTest(x + 2, bottom - 8);
-    c->prepareFrame();
-    const QImage on = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage on = c->scene().renderSceneToImage();
     // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
     const QRect card(x - 40, bottom - 74, 80, 50);
     EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
@@ -125,11 +126,11 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     c->setEconEvents({nfp});
     const QRect corner(int(c->view().plotLeft + c->view().plotWidth) - 160, int(c->view().plotTop) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
-    c->prepareFrame();
-    const QImage early = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage early = c->scene().renderSceneToImage();
     fixedNowMsRef() = release - 1700000;
-    c->prepareFrame();
-    const QImage close = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage close = c->scene().renderSceneToImage();
     EXPECT_GT(pixelsChanged(early, close, corner), 50) << "the chip appears half an hour before";
     int red = 0;
     for (int y = corner.top(); y <= corner.bottom(); ++y)

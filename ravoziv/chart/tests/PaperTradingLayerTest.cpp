@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartTheme.h"
 #include "chart/PaperTradingLayer.h"
@@ -42,15 +43,15 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     const auto tickAt = [&](float y) { return std::round(m.yToPrice(y) * 4) / 4; };
     const double buyPrice = tickAt(c->view().plotTop + 120), sellPrice = tickAt(c->view().plotTop + 420);
     const double average = tickAt(c->view().plotTop + 270);
-    c->prepareFrame();
-    const QImage off = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage off = c->scene().renderSceneToImage();
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
     c->marks().setPaperPosition(pos);
     c->marks().setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
-    c->prepareFrame();
-    const QImage on = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage on = c->scene().renderSceneToImage();
     const PaperTradingLayer& layer = c->marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();

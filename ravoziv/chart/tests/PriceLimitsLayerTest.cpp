@@ -4,6 +4,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 
 #include <QImage>
 
@@ -35,11 +36,11 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         auto c = loadedChart(120, QSize(widths[i], 600));
         c->view().setPointerForTest(-1, -1);
         ASSERT_FALSE(c->isPriceLimitsEnabled()) << "off for a new trader";
-        c->prepareFrame();
-        const QImage off = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage off = c->scene().renderSceneToImage();
         c->setPriceLimitsEnabled(true);
-        c->prepareFrame();
-        const QImage on = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage on = c->scene().renderSceneToImage();
         ASSERT_EQ(c->priceLimitMemo().size(), 4);
         const int left = int(std::ceil(c->view().plotLeft)), bottom = int(c->view().plotTop + c->view().plotHeight);
         const int right = int(c->view().plotLeft + c->view().plotWidth);
@@ -55,8 +56,8 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
             for (int px = left; px < left + bandWidth[i]; px += 7)
                 ASSERT_EQ(on.pixel(px, above), off.pixel(px, above)) << "nothing above the band, x " << px;
         c->setPriceLimitsEnabled(false);
-        c->prepareFrame();
-        const QImage again = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage again = c->scene().renderSceneToImage();
         for (int px = left; px < left + bandWidth[i]; px += 3)
             ASSERT_EQ(again.pixel(px, y), off.pixel(px, y)) << "switched off, the band is gone";
     }

@@ -7,6 +7,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartLayerList.h"
@@ -114,8 +115,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 chart.repaint();
                 return chart.grab().toImage();
             }
-            chart.prepareFrame();
-            return chart.renderSceneToImage(scale);
+            chart.scene().prepareFrame();
+            return chart.scene().renderSceneToImage(scale);
         };
         render(*live);
         ASSERT_EQ(live->studies().studyPanes().size(), 3u);
@@ -161,7 +162,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         if (scale == 1) {
             EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
             live->setLastTrades({TradeTick{QStringLiteral("ES"), live->liveBar().formingBar().realClose + 1.5, 3, true, 0}});
-            live->prepareFrame();
+            live->scene().prepareFrame();
             EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
         }
     }

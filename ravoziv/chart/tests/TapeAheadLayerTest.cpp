@@ -4,6 +4,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/Viewport.h"
 
 #include <QImage>
@@ -20,14 +21,14 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     const double price = std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
     ASSERT_TRUE(c->liveBar().foldGate());
-    c->prepareFrame();
-    const QImage folding = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage folding = c->scene().renderSceneToImage();
     // Ninety seconds past the newest bar's end, prints stop folding into it.
     c->setNowForTest(kStudyLastStartSec * 1000 + 60000 + 91000);
     c->setLastTrade("ES", price, 1, true);
     ASSERT_FALSE(c->liveBar().foldGate());
-    c->prepareFrame();
-    const QImage ahead = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage ahead = c->scene().renderSceneToImage();
 
     const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int y = int(std::round(m.priceToY(price))), R = int(c->view().plotLeft + c->view().plotWidth);
