@@ -147,16 +147,14 @@ int64_t ChartCanvasV3::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : 
 
 // ---------------------------------------------------------------- setters
 
-void ChartCanvasV3::dropChartLayerCaches() { m_frameCaches->dropChartLayer(); }
-
 void ChartCanvasV3::invalidateData() {
     ++m_dataGeneration;
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
 }
 
 void ChartCanvasV3::invalidateLayer() {
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
 }
 
@@ -255,7 +253,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_loadStartMs = nowMs();
     rebuildWorkspace(true);
     ++m_dataGeneration;
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     // A chart never compares with itself.
     if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
@@ -282,7 +280,7 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     m_loadStartMs = nowMs();
     rebuildWorkspace(true);
     ++m_dataGeneration;
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
     if (!m_compareLayer->symbol().isEmpty()) {
@@ -388,7 +386,7 @@ void ChartCanvasV3::finishAppliedWorkspace() {
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {
         ++m_dataGeneration;
-        dropChartLayerCaches();
+        m_frameCaches->dropChartLayer();
     }
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
@@ -548,7 +546,7 @@ void ChartCanvasV3::refreshLiveFoldGate() {
         return;
     m_live.setFoldGate(g);
     if (m_chartType != ChartType::Candles || m_profileLayer->nakedPocEnabled())
-        dropChartLayerCaches();
+        m_frameCaches->dropChartLayer();
     markDirty();
 }
 

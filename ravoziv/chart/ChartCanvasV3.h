@@ -5,22 +5,18 @@
 #pragma once
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QPointF>
 #include <QSet>
 #include <QPoint>
-#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,7 +35,6 @@
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
 #include "render/canvas/SkRect.h"
-#include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 #include "studies/StudyTypes.h"
 
@@ -228,7 +223,7 @@ public:
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
 
-    // --- operations: style, theme, scale, view and replay
+    // --- operations: style, theme and replay (the scale and the view's reset are the view's)
     void setCandleStyle(CandleStyle style);
     void setChartType(ChartType type);
     void setChartTheme(const ChartTheme& theme);
@@ -390,6 +385,8 @@ public slots:
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
     void seedHeatHistory(const QJsonArray& episodes);
+    // A linked window's crosshair time (the view's; asked for by name where the chart's type is
+    // not known).
     void setExternalCrosshairTime(qint64 ms);
     void setSessionStatsEnabled(bool on);
     bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
@@ -475,7 +472,6 @@ private:
     int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void cancelInteractions();
-    void dropChartLayerCaches();
     void rebuildWorkspace(bool force);
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void finishAppliedWorkspace();

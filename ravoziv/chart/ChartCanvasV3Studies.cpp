@@ -6,6 +6,7 @@
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
@@ -515,7 +516,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         ++m_syncStudyComputes;
         ++m_chart.m_framePacing->perf.studyCompute;
         ++m_chart.m_studyOutputsGeneration;
-        m_chart.dropChartLayerCaches();
+        m_chart.m_frameCaches->dropChartLayer();
         return;
     }
     fillStudyBars(m_studyBarBuffer);
@@ -533,7 +534,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
             ++m_chart.m_studyOutputsGeneration;
-            m_chart.dropChartLayerCaches();
+            m_chart.m_frameCaches->dropChartLayer();
         }
         return;
     }
@@ -544,7 +545,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     ++m_syncStudyComputes;
     ++m_chart.m_framePacing->perf.studyCompute;
     ++m_chart.m_studyOutputsGeneration;
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
 }
 
 // ---------------------------------------------------------------- sub-pane layout

@@ -124,7 +124,7 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
     canvasWidth = m_chart.width();
     canvasHeight = m_chart.height();
     rasterScale = scale;
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
     m_chart.m_frameCaches->baseSnapshot.reset();
     m_chart.m_drawings->dropLevelsSnapshot();
     m_chart.m_frameCaches->layerPixels = QImage();

@@ -1,6 +1,7 @@
 // The chart's view: the geometry pass that lays out the plot and fits the price range, the
 // mapping every pass draws with, the price scale's switches, linked crosshairs and the pointer.
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -256,7 +257,7 @@ void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
     percentBase = 0;
     if (mode == PriceScaleMode::Logarithmic && scaleLocked && priceRangeLo <= 0)
         scaleLocked = false;
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
@@ -265,7 +266,7 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
     if (on == priceScaleInverted)
         return;
     priceScaleInverted = on;
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }

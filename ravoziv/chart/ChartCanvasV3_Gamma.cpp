@@ -4,6 +4,7 @@
 // ladder over another view than the screen's.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -88,7 +89,7 @@ bool ChartCanvasV3::isGexEnabled() const { return m_gex->levelsEnabled(); }
     void ChartCanvasV3::setter(type value) {                                                                           \
         if (!m_gex->dataSetter(value))                                                                                 \
             return;                                                                                                    \
-        dropChartLayerCaches();                                                                                        \
+        m_frameCaches->dropChartLayer();                                                                                        \
         markDirty();                                                                                                   \
     }
 QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)

@@ -75,7 +75,7 @@ void ChartCanvasV3::buildLayers() {
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
     // Their switches change what the chart layer records.
     const auto switched = [this] {
-        dropChartLayerCaches();
+        m_frameCaches->dropChartLayer();
         markDirty();
         update();
     };

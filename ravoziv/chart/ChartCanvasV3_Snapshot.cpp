@@ -34,7 +34,7 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
     // Layers kept at the raster scale: a picture at another scale must not reuse them, and the
     // screen must not reuse the export's.
     const auto dropScaled = [this] {
-        m_chart.dropChartLayerCaches();
+        m_chart.m_frameCaches->dropChartLayer();
         m_chart.m_frameCaches->layerPixels = QImage();
         m_chart.m_frameCaches->baseSnapshot.reset();
         m_chart.m_drawings->dropPictures();
