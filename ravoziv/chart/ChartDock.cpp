@@ -5,6 +5,7 @@
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
@@ -129,7 +130,7 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())
-                             chart->noteOlderHistoryResult(added);
+                             chart->series().noteOlderHistoryResult(added);
                      });
 }
 

@@ -1,6 +1,7 @@
 // The chart's study list and its computation: which job's result is applied and which is
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
 
     std::vector<studies::Bar> bars;
     chart->studies().fillStudyBars(bars);
-    studies::BarSeries series{bars.data(), bars.size(), chart->tickSize(), false, 0, 60, nullptr};
+    studies::BarSeries series{bars.data(), bars.size(), chart->series().tickSize(), false, 0, 60, nullptr};
     const auto expected = studies::computeStudyOutputs(chart->studies().studyManager()->snapshotConfig(), series);
     ASSERT_EQ(expected.size(), 1u);
     EXPECT_DOUBLE_EQ(lastValue(*chart, id), expected[0].output.subgraphs[0].values.back());
