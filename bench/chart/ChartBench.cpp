@@ -87,9 +87,9 @@ struct BenchChart {
         chart->setPointerForTest(611, 420);
         chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
-        chart->setChartType(ChartCanvasV3::ChartType::Area);
+        chart->series().setChartType(ChartCanvasV3::ChartType::Area);
         save(chart->renderSceneToImage(), "area");
-        chart->setChartType(ChartCanvasV3::ChartType::Candles);
+        chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
         chart->setPointerForTest(900, 400);
         chart->repaint();
     }
@@ -265,7 +265,7 @@ BENCHMARK(BM_ChartLayerSyncRaster)->Unit(benchmark::kMillisecond);
 // new layer is rasterised in the background while the old image stays on screen.
 void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     BenchChart& b = benchChart();
-    b.chart->setChartType(ChartCanvasV3::ChartType::Line);
+    b.chart->series().setChartType(ChartCanvasV3::ChartType::Line);
     b.chart->repaint();
     double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
@@ -279,7 +279,7 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
         }
         b.chart->repaint();
     }
-    b.chart->setChartType(ChartCanvasV3::ChartType::Candles);
+    b.chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
 }
 BENCHMARK(BM_ChartLayerBackgroundAdoption)->Unit(benchmark::kMillisecond);
 

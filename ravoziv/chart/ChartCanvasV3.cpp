@@ -148,25 +148,6 @@ void ChartCanvasV3::invalidateLayer() {
     markDirty();
 }
 
-void ChartCanvasV3::setCandleStyle(CandleStyle style) {
-    if (style == m_candleStyle)
-        return;
-    const auto family = [](CandleStyle s) { return s == Candles || s == CandlesHaColor; };
-    const bool sameFamily = family(style) == family(m_candleStyle);
-    m_candleStyle = style;
-    if (sameFamily)
-        invalidateLayer();
-    else
-        m_series->invalidateData();
-}
-
-void ChartCanvasV3::setChartType(ChartType type) {
-    if (type == m_chartType)
-        return;
-    m_chartType = type;
-    invalidateLayer();
-}
-
 // The whole theme is taken (ramp and reference line included), so a consumer that reads the
 // heat colours from the chart's copy sees what the signature promised.
 void ChartCanvasV3::setChartTheme(const ChartTheme& theme) {

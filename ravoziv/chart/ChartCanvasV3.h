@@ -151,8 +151,6 @@ public:
     QString timeframe() const { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
-    CandleStyle candleStyle() const { return m_candleStyle; }
-    ChartType chartType() const { return m_chartType; }
     PriceScaleMode priceScaleMode() const { return m_priceScaleMode; }
     bool isPriceScaleInverted() const { return m_priceScaleInverted; }
     bool isScaleLocked() const { return m_scaleLocked; }
@@ -212,9 +210,7 @@ public:
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
 
-    // --- operations: style, theme, scale, view and replay
-    void setCandleStyle(CandleStyle style);
-    void setChartType(ChartType type);
+    // --- operations: theme, scale and view
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
     // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
@@ -513,9 +509,7 @@ private:
     bool m_datesHidden = false;
     std::unique_ptr<Drawings> m_drawings;
 
-    // 10. Series style and theme
-    ChartType m_chartType = ChartType::Candles;
-    CandleStyle m_candleStyle = Candles;
+    // 10. Theme: every pass paints in it and every cache keys on its signature
     ChartTheme m_theme;
     uint64_t m_themeSignature = 0;
     QString m_themeOverrideName;

@@ -235,15 +235,15 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
         .add(uint64_t(m_chart.m_canvasHeight))
         .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
     key.add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
-    if (m_chart.m_chartType != ChartType::Candles)
+    if (m_chart.series().chartType() != ChartType::Candles)
         key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
     key.flag(m_chart.series().realFamily(), 0x62);
     key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
     key.add(m_chart.m_gex->layerGeneration())
-        .add(uint64_t(int(m_chart.m_chartType)) * 0x1F1)
-        .add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
+        .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
+        .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
     key.add(uint64_t(int(m_chart.m_priceScaleMode)) * 0x3F5)
         .flag(m_chart.m_priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);

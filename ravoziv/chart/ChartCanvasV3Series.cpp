@@ -65,8 +65,27 @@ int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
     return int64_t(lo) - 1;
 }
 
-bool ChartCanvasV3::Series::realFamily() const {
-    return m_chart.m_candleStyle == Candles || m_chart.m_candleStyle == CandlesHaColor;
+bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+
+// ---------------------------------------------------------------- the style
+
+void ChartCanvasV3::Series::setCandleStyle(CandleStyle style) {
+    if (style == m_candleStyle)
+        return;
+    const auto family = [](CandleStyle s) { return s == Candles || s == CandlesHaColor; };
+    const bool sameFamily = family(style) == family(m_candleStyle);
+    m_candleStyle = style;
+    if (sameFamily)
+        m_chart.invalidateLayer();
+    else
+        invalidateData();
+}
+
+void ChartCanvasV3::Series::setChartType(ChartType type) {
+    if (type == m_chartType)
+        return;
+    m_chartType = type;
+    m_chart.invalidateLayer();
 }
 
 uint64_t ChartCanvasV3::Series::completedBarsSignature() const {
@@ -337,7 +356,7 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
     if (g == m_live.foldGate())
         return;
     m_live.setFoldGate(g);
-    if (m_chart.m_chartType != ChartType::Candles || m_chart.m_profileLayer->nakedPocEnabled())
+    if (m_chartType != ChartType::Candles || m_chart.m_profileLayer->nakedPocEnabled())
         m_chart.dropChartLayerCaches();
     m_chart.markDirty();
 }

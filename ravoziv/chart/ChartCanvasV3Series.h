@@ -68,6 +68,13 @@ public:
     // Whether the candles are drawn from the real bars rather than the Heikin-Ashi ones.
     bool realFamily() const;
 
+    // --- the style: how the price pass draws the series. A candle style of the other family
+    // draws other bars, so the chart layer and the studies take them anew.
+    CandleStyle candleStyle() const { return m_candleStyle; }
+    ChartType chartType() const { return m_chartType; }
+    void setCandleStyle(CandleStyle style);
+    void setChartType(ChartType type);
+
     // --- the market: the rules of the symbol shown and the timeframe
     double tickSize() const { return m_tickSize; }
     const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
@@ -152,6 +159,10 @@ private:
     void onLivePoll();
 
     ChartCanvasV3& m_chart;
+
+    // The style
+    ChartType m_chartType = ChartType::Candles;
+    CandleStyle m_candleStyle = Candles;
 
     // The market and the clock
     int64_t m_tfDurationMs = 0;

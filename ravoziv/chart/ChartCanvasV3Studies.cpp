@@ -323,7 +323,7 @@ void ChartCanvasV3::Studies::noteWorkspaceApplied() {
 }
 
 uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
-    const uint64_t f = (m_chart.m_candleStyle == HeikinAshi || m_chart.m_candleStyle == ClimaxBodies) ? 1 : 0;
+    const uint64_t f = (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {

@@ -139,7 +139,7 @@ bool ChartCanvasV3::computeGeometry() {
         double liveHi = 0, liveLo = 0;
         const ChartLiveBar::FormingBar& f = m_series->liveBar().formingBar();
         if (f.seeded) {
-            if (m_chartType != ChartType::Candles) {
+            if (m_series->chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
             } else {
                 liveHi = real ? f.realHigh : f.haHigh;
@@ -229,7 +229,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_navigation->motionGesture(), 0x50);
-    if (m_chartType != ChartType::Candles) {
+    if (m_series->chartType() != ChartType::Candles) {
         k.addRound(m_series->liveBar().lastTradePrice(), 100);
         if (m_series->liveBar().formingBar().seeded) {
             k.addRound(m_series->liveBar().formingBar().haOpen, 100).addRound(m_series->liveBar().formingBar().haHigh, 100);
@@ -261,7 +261,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
         k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
-    k.add(uint64_t(int(m_candleStyle)));
+    k.add(uint64_t(int(m_series->candleStyle())));
     // So are the last stretches of the study lines.
     k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
@@ -331,7 +331,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_chromeLocked ? 199 : 0);
     mix(m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_series->chartType())));
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
@@ -343,7 +343,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_profileLayer->nakedPocEnabled() ? 78 : 0);
     mix(m_profileLayer->developingVaEnabled() ? 68 : 0);
     mix(m_heatLayer->enabled() ? 78 : 0);
-    mix(uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_series->chartType())));
     mix(m_themeSignature);
     mix(m_series->liveBar().foldGate() ? 241 : 0);
     mix(m_series->isLoading() ? 26 : 0);
@@ -416,13 +416,13 @@ uint64_t ChartCanvasV3::prepareFrame() {
     FrameKey key;
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_series->dataGeneration()).add(m_viewport.first);
     key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
-    if (m_chartType != ChartType::Candles)
+    if (m_series->chartType() != ChartType::Candles)
         key.addRound(m_series->liveBar().lastTradePrice(), 100).flag(m_series->liveBar().foldGate(), 0x61);
     key.flag(m_series->realFamily(), 0x62);
     key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_series->chartType())) * 0x1F1).add(uint64_t(int(m_series->candleStyle())) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(m_series->rowCount()));
     key.add(m_series->studyOutputsGeneration()).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
@@ -453,7 +453,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studies->any();
-    if (m_areaFillEnabled && m_chartType == ChartType::Candles)
+    if (m_areaFillEnabled && m_series->chartType() == ChartType::Candles)
         ChartAreaFill{m_series->rows(), m_series->rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
                       m_plotHeight, &m_theme}
             .paint(c, m);

@@ -246,10 +246,10 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     in.plotWidth = m_plotWidth;
     in.plotHeight = m_plotHeight;
     in.barWidth = m_effectiveBarWidth;
-    in.series = ChartCandleInputs::Series(int(m_chartType));
+    in.series = ChartCandleInputs::Series(int(m_series->chartType()));
     in.haValues = !m_series->realFamily();
-    in.haColour = m_candleStyle == CandlesHaColor;
-    in.climaxBodies = m_candleStyle == ClimaxBodies;
+    in.haColour = m_series->candleStyle() == CandlesHaColor;
+    in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
     in.inverted = m_priceScaleInverted;
     in.theme = &m_theme;
     in.lastTradePrice = m_series->liveBar().lastTradePrice();

@@ -108,7 +108,7 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.studyPanes = &m_studies->studyPanes();
     if (v.studies) {
         uint64_t s =
-            paneMix(14695981039346656037ull, (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0);
+            paneMix(14695981039346656037ull, (m_series->candleStyle() == HeikinAshi || m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);

@@ -77,7 +77,7 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)
-        chart->setCandleStyle(ChartCanvasV3::CandleStyle(style));
+        chart->series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
     const int mode = s.value(QStringLiteral("chartV3/scaleMode"), 0).toInt(&ok);
     if (ok && mode >= 0 && mode <= 3)
         chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));

@@ -147,7 +147,7 @@ bool gateCase(EngineHandle& engine, int index) {
     case 1: { // an edit whose result lands on swapped bars is dropped, and the edit still shows
         const uint64_t outputs = c.studies().studyOutputsGeneration();
         c.studies().setStudyInput(s.rsi, "period", gatePeriod(5));
-        c.setCandleStyle(ChartCanvasV3::HeikinAshi);
+        c.series().setCandleStyle(ChartCanvasV3::HeikinAshi);
         if (!gateSettled(c))
             return gateNote(index, "the job never came back"), false;
         if (c.studies().studyOutputsGeneration() != outputs)

@@ -314,20 +314,20 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QMenu* typeMenu = menu->addMenu(tr_("Chart Type"));
     const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.chartType()) == i),
+        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.series().chartType()) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (!c)
                                  return;
-                             c->setChartType(ChartCanvasV3::ChartType(i));
+                             c->series().setChartType(ChartCanvasV3::ChartType(i));
                          });
     QMenu* styleMenu = menu->addMenu(tr_("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
                                 QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.candleStyle()) == i),
+        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.series().candleStyle()) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (c)
-                                 c->setCandleStyle(ChartCanvasV3::CandleStyle(i));
+                                 c->series().setCandleStyle(ChartCanvasV3::CandleStyle(i));
                          });
 
     // 4. Per-chart theme, only while the window answers the choice.

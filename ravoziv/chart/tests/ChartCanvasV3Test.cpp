@@ -377,9 +377,9 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     };
     const Row rows[] = {
         {"theme", [](ChartCanvasV3& c) { c.setChartTheme(*ChartTheme::preset("classic")); }, true},
-        {"candle style", [](ChartCanvasV3& c) { c.setCandleStyle(ChartCanvasV3::HeikinAshi); }, true},
+        {"candle style", [](ChartCanvasV3& c) { c.series().setCandleStyle(ChartCanvasV3::HeikinAshi); }, true},
         {"inverted scale", [](ChartCanvasV3& c) { c.setPriceScaleInverted(true); }, true},
-        {"line chart", [](ChartCanvasV3& c) { c.setChartType(ChartCanvasV3::ChartType::Line); }, true},
+        {"line chart", [](ChartCanvasV3& c) { c.series().setChartType(ChartCanvasV3::ChartType::Line); }, true},
         {"completed bars",
          [](ChartCanvasV3& c) {
              SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(150, kLastStartSec, 60, 5003.0));
@@ -613,11 +613,11 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
                 n += (img.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
         return n;
     };
-    chart->setChartType(ChartCanvasV3::ChartType::Line);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Line);
     const QImage line = chart->renderSceneToImage();
-    chart->setChartType(ChartCanvasV3::ChartType::Area);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Area);
     const QImage area = chart->renderSceneToImage();
-    chart->setChartType(ChartCanvasV3::ChartType::Baseline);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Baseline);
     const QImage baseline = chart->renderSceneToImage();
     if (!qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR").isEmpty()) {
         area.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-area.png"));

@@ -136,9 +136,9 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.gexData().ladderEnabled(); }},
         {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
-         [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
-        {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
-        {"chartV3/candleStyle", -1, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
+        {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/candleStyle", -1, [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
         {"chartV3/scaleMode", 1,
          [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
@@ -358,7 +358,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
     chart->setPriceScaleInverted(true);
     chart->setCompareSymbol(QStringLiteral("NQ"));
@@ -379,7 +379,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     again->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->candleStyle(), ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(restored->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->isPriceScaleInverted());
     EXPECT_EQ(restored->compareSymbol(), QStringLiteral("NQ"));

@@ -247,7 +247,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
 TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     QSettings().setValue("chart/magnet_ohlc", true);
     auto chart = chartOn();
-    ASSERT_EQ(chart->candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
+    ASSERT_EQ(chart->series().candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
     const auto* r = ChartDrawingAccess::rows(*chart);
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.

@@ -53,11 +53,11 @@ double lastValue(const ChartCanvasV3& chart, uint64_t id) {
 
 TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandleFamily) {
     ChartCanvasV3 chart(&engine);
-    chart.setCandleStyle(ChartCanvasV3::Candles);
+    chart.series().setCandleStyle(ChartCanvasV3::Candles);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2bd473ccf799ull);
-    chart.setCandleStyle(ChartCanvasV3::HeikinAshi);
+    chart.series().setCandleStyle(ChartCanvasV3::HeikinAshi);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
-    chart.setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    chart.series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
     const uint64_t empty = chart.studies().computeStudyConfigHash();
     const uint64_t id = chart.studies().addStudy("rsi");
@@ -100,7 +100,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     const std::function<void(ChartCanvasV3&)> changes[] = {
         [](ChartCanvasV3& c) { ChartStudiesAccess::bumpWorkspaceGeneration(c); },
         [](ChartCanvasV3& c) {
-            c.setCandleStyle(c.candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
+            c.series().setCandleStyle(c.series().candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
                                                                        : ChartCanvasV3::Candles);
         },
     };
