@@ -3404,11 +3404,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3954,7 +3954,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>My voice notes (%1 in this span)</source>
-        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظة في هذا المدى)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -8230,7 +8230,7 @@ needs two</source>
     </message>
     <message>
         <source>top %1 of %2</source>
-        <translation>أعلى %1 من %2</translation>
+        <translation>أعلى %1 رمز من أصل %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -20974,7 +20974,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+        <translation>حذف كل التنبيهات (%1 تنبيه إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -34717,6 +34717,290 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>سيئ/خسارة</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:zero</source>
+        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:two</source>
+        <translation>حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:few</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:many</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>ملاحظتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:zero</source>
+        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:two</source>
+        <translation>ملاحظاتي الصوتية (ملاحظتان في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:few</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظات في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:many</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظةً في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:zero</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>مرة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:two</source>
+        <translation>مرتين</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:few</source>
+        <translation>%1 مرات</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:many</source>
+        <translation>%1 مرةً</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>أُغلق Quorvane Ravoziv بشكل غير متوقع %1 لم أسألك عنها. كانت الأحدث في %2. أودّ معرفة السبب.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 تحديث غاما</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:zero</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>تحديث غاما واحد</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:two</source>
+        <translation>تحديثَي غاما متتاليين</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:few</source>
+        <translation>%1 تحديثات غاما متتالية</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:many</source>
+        <translation>%1 تحديثًا متتاليًا للغاما</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+لا أنطلق إلا بعد أن تثبت القراءة الجديدة عبر %1 — دورة حركة واحدة عادةً ما تكون تنفّس النموذج، لا تحرّك الدفتر. يحمل الصف المنطلق الأرقام الفعلية قبل وبعد.
+
+إذا كانت بيانات الغاما أقدم من %2 أنتظر بدل الانطلاق: تنبيه عن جدران لم تعد تُنشر أسوأ من عدم وجود تنبيه.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:zero</source>
+        <translation>%1 سهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>سهم واحد</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:two</source>
+        <translation>سهمان</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:few</source>
+        <translation>%1 أسهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:many</source>
+        <translation>%1 سهمًا</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:zero</source>
+        <translation>اكتمل · %1 سهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>اكتمل · سهم واحد</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:two</source>
+        <translation>اكتمل · سهمان</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:few</source>
+        <translation>اكتمل · %1 أسهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:many</source>
+        <translation>اكتمل · %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:zero</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهم واحد</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:two</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهمان</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:few</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذت %1 أسهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:many</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:zero</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:two</source>
+        <translation>%1/%2 مفتوحتان</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:few</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:many</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:zero</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:two</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:few</source>
+        <translation>أعلى %1 رموز من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:many</source>
+        <translation>أعلى %1 رمزًا من أصل %2</translation>
     </message>
 </context>
 <context>

@@ -30458,6 +30458,98 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>bad/loss</source>
         <translation>schlecht/Verlust</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>einmal</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv wurde %1 unerwartet beendet, ohne dass ich Sie danach gefragt habe. Zuletzt am %2. Ich würde gern sehen, warum.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 Gamma-Update</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aufeinanderfolgende Gamma-Updates</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>ein Gamma-Update</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Ich löse erst aus, wenn der neue Wert über %1 gehalten hat — ein einzelner Bewegungszyklus ist meist das Atmen des Modells, keine Bewegung im Buch. Die ausgelöste Zeile enthält die tatsächlichen Werte vorher und nachher.
+
+Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu Walls, die nicht mehr veröffentlicht werden, ist schlimmer als gar kein Alarm.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 Stk.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 OFFEN</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>Top %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

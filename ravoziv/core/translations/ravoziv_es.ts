@@ -30318,6 +30318,98 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>bad/loss</source>
         <translation>malo/pérdida</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ARMADAS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 veces</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 actualizaciones de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Solo me activo cuando la nueva lectura se ha mantenido durante %1 — un solo ciclo de movimiento suele ser el modelo respirando, no el libro moviéndose. La fila activada muestra las cifras reales de antes y después.
+
+Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alerta sobre muros que ya no se publican es peor que ninguna alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 acc.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETADO · %1 acc.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Orden madre completada — %1 acc. ejecutada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABIERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30994,6 +30994,98 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>bad/loss</source>
         <translation>mauvais/perte</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Supprimer votre seule alerte ? Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Supprimer %1 alerte ? Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTES  %1 ARMÉES</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 mise à jour gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 mises à jour gamma consécutives</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 mise à jour gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Je ne me déclenche que lorsque la nouvelle valeur a tenu sur %1 — un seul cycle de mouvement, c&apos;est généralement le modèle qui respire, pas le book qui bouge. La ligne déclenchée indique les valeurs réelles avant et après.
+
+Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher : une alerte sur des murs qui ne sont plus publiés est pire que pas d&apos;alerte du tout.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 act.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>TERMINÉ · %1 act.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordre parent terminé — %1 act. exécutée</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 OUVERT</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30470,6 +30470,98 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>bad/loss</source>
         <translation>cattivo/perdita</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERT  %1 ATTIVI</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERT  %1 ATTIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 volte</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aggiornamenti gamma consecutivi</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Scatto solo quando la nuova lettura si è mantenuta per %1 — un solo ciclo di movimento di solito è il modello che respira, non il book che si muove. La riga scattata riporta i valori effettivi prima e dopo.
+
+Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su muri che non vengono più pubblicati è peggio di nessun alert.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 az.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETATO · %1 az.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordine padre completato — %1 az. eseguita</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 APERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 di %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

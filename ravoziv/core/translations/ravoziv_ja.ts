@@ -30034,6 +30034,50 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>bad/loss</source>
         <translation>悪/損失</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>アラート  %1 件 有効</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1ありました。最新は %2 です。原因を確認したいと思います。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 回のガンマ更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 回連続のガンマ更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+新しい値が %1 で維持された場合にのみ発動します — 1回だけの動きはたいていモデルの揺らぎで、ブックの変化ではありません。発動した行には実際の変化前後の数値が記録されます。
+
+ガンマデータが %2 より古い場合は発動せず保留します: もう公表されていないウォールについてのアラートは、アラートがないより悪いからです。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

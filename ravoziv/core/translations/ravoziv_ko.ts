@@ -29882,6 +29882,50 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>bad/loss</source>
         <translation>나쁨/손실</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>하나뿐인 알림을 삭제할까요? 되돌릴 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>내 음성 메모 (이 구간에 %1개)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>알림  %1개 활성</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1회</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1회</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1회의 감마 업데이트</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>연속 %1회의 감마 업데이트</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+새 값이 %1 동안 유지될 때만 발동합니다 — 한 번의 움직임은 대개 모델의 흔들림이지 장부의 변화가 아닙니다. 발동된 행에는 실제 전후 수치가 기록됩니다.
+
+감마 데이터가 %2보다 오래되면 발동하지 않고 보류합니다: 더 이상 게시되지 않는 월에 대한 알림은 알림이 없는 것보다 나쁩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

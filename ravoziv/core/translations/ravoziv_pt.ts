@@ -30994,6 +30994,98 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>bad/loss</source>
         <translation>ruim/perda</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Excluir %1 alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ATIVOS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 vezes</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>O Quorvane Ravoziv fechou inesperadamente %1 sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 atualizações de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Só disparo depois que a nova leitura se mantém por %1 — um ciclo de movimento geralmente é o modelo respirando, não o book se movendo. A linha disparada traz os valores reais de antes e depois.
+
+Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta sobre paredes que não estão mais sendo publicadas é pior do que nenhum alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 ação</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>CONCLUÍDO · %1 ação</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordem-mãe concluída — %1 ação executada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

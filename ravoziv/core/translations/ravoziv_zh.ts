@@ -29886,6 +29886,50 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>bad/loss</source>
         <translation>差/亏损</translation>
     </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>删除唯一的预警? 此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>我的语音备注 (此区间内 %1 条)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>预警  %1 已启用</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv 已意外关闭 %1，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>连续 %1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+只有当新读数在 %1 中保持时我才触发 — 单次变动通常只是模型的波动，而不是盘口在变。触发的行会记录实际的前后数值。
+
+如果 gamma 数据已超过 %2，我会暂缓而不触发: 针对已不再发布的墙位的预警，比没有预警更糟。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
