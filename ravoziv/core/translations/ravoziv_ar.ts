@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>إعادة التشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
+        <translation>إعادة تشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>المكتب معطّل — أُلغيت الأوامر المعلقة؛ تحتفظ الصفقة المفتوحة بأمر الـ bracket.</translation>
+        <translation>أُلغي تفعيل المكتب — أُلغيت الأوامر المعلّقة؛ تحتفظ الصفقة المفتوحة بأمرها المركّب.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -1782,6 +1782,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — رأى المكتب أول صفقة %2 عند %3، بعد بدء نصف الساعة الافتتاحية: لا مستويات لنطاق الافتتاح في هذه الجلسة، وتبقى تلك الأرجل خارج التداول.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>مستويات %1 وصلت: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>بانتظار جدران الصباح (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>لا جدران حتى %1؛ تتداول جلسة %2 مستوياتها الأخرى فقط.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>بانتظار مستويات %1 (نطاقات الشريط)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>نظام %1 وصل: غاما %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>تعذّرت كتابة حالة المكتب (%1) — السجل على القرص متأخر الآن.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>تعذّرت كتابة السجل إلى %1.</translation>
     </message>
 </context>
 <context>
@@ -35001,6 +35033,210 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>top %1 of %2|plural:many</source>
         <translation>أعلى %1 رمزًا من أصل %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — التداول فقط في: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — انتهت جلسة %2: أُلغيت الأوامر المعلّقة%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>، وأُغلق المركز المفتوح</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:zero</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:two</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرا دخول معلّقان، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:few</source>
+        <translation>%1 — موعد إيقاف %2: سُحبت %3 أوامر دخول معلّقة، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:many</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرَ دخول معلّقًا، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر شراء عند %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر بيع عند %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: شراء %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: بيع %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: شراء %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: بيع %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>أُوقف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>الهدف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>إغلاق عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:zero</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>إعادة تشغيل: أُلغي أمر معلّق واحد عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:two</source>
+        <translation>إعادة تشغيل: أُلغي أمران معلّقان عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:few</source>
+        <translation>إعادة تشغيل: أُلغيت %1 أوامر معلّقة عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:many</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمرًا معلّقًا عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:zero</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:two</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدان: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:few</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقود: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:many</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدًا: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>لا مستويات بعد</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:zero</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقة واحدة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:two</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقتين على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:few</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقات على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:many</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقةً على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:zero</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقة واحدة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:two</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:few</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقات؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:many</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقةً؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>المكتب: %1</translation>
     </message>
 </context>
 <context>

@@ -173,11 +173,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Neustart: der offene Trade kam flat zurück; mit null erfasst.</translation>
+        <translation>Neustart: der offene Trade kam glatt zurück; als null verbucht.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket.</translation>
+        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket-Order.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
+        <translation>Der Stand wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Alle Systeme im grünen Bereich.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — der Desk sah seinen ersten %2-Print um %3, nach Beginn der ersten halben Stunde: keine Opening-Range-Levels in dieser Session, diese Legs setzen aus.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1-Levels da: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Warte auf die Walls des Morgens (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Bis %1 keine Walls; die Session %2 handelt nur ihre anderen Levels.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Warte auf die %1-Levels (die Ranges des Tapes)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>Regime %1 da: Gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Der Desk-Stand ließ sich nicht schreiben (%1) — der Stand auf der Platte hinkt jetzt hinterher.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Der Stand ließ sich nicht nach %1 schreiben.</translation>
     </message>
 </context>
 <context>
@@ -30549,6 +30581,130 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>top %1 of %2|plural:one</source>
         <translation>Top %1 von %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — gehandelt wird nur: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — die Session %2 ist vorbei: ruhende Orders storniert%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, der offene Trade glattgestellt</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Die Paper-Engine hat einen Kauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Die Paper-Engine hat einen Verkauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Kauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Verkauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Long %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Short %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ausgestoppt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ziel bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakte: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>Session %1 offen für %2 · Gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>noch keine Levels</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk: %1</translation>
     </message>
 </context>
 <context>

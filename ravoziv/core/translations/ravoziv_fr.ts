@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules avait un champ hors limites ; les valeurs par défaut étudiées s&apos;appliquent pour ce champ.</translation>
+        <translation>autodesk/rules contenait un champ hors limites ; les valeurs par défaut étudiées s&apos;appliquent à ce champ.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Redémarrage : le trade ouvert est revenu flat ; enregistré à zéro.</translation>
+        <translation>Redémarrage : la position ouverte est revenue à plat ; enregistrée à zéro.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk désarmé — ordres en attente annulés ; un trade ouvert garde son bracket.</translation>
+        <translation>Desk désarmé — ordres en attente annulés ; une position ouverte garde son bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>L&apos;historique n&apos;est pas réinitialisé tant qu&apos;un trade est ouvert.</translation>
+        <translation>L&apos;historique n&apos;est pas remis à zéro tant qu&apos;une position est ouverte.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1694,6 +1694,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Tous les systèmes sont nominaux.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — le desk a vu sa première transaction %2 à %3, après le début de la première demi-heure : pas de niveaux de range d&apos;ouverture pour cette séance, ces jambes restent à l&apos;écart.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>niveaux %1 reçus : %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>En attente des murs du matin (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Pas de murs à %1 ; la séance %2 ne traite que ses autres niveaux.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>En attente des niveaux %1 (les ranges du tape)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>régime %1 reçu : gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Impossible d&apos;écrire l&apos;état du desk (%1) — l&apos;historique sur le disque est désormais en retard.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Impossible d&apos;écrire l&apos;historique dans %1.</translation>
     </message>
 </context>
 <context>
@@ -31085,6 +31117,130 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>top %1 of %2|plural:one</source>
         <translation>top %1 sur %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — négociation uniquement : %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>rien</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la séance %2 est terminée : ordres en attente annulés%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, la position ouverte soldée</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Le moteur papier a refusé un achat à %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Le moteur papier a refusé une vente à %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En attente : achat %1 %2 à %3, devant %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En attente : vente %1 %2 à %3, devant %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Exécuté : long %1 %2 à %3, %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Exécuté : short %1 %2 à %3, %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stoppé à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Objectif à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Soldée à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk armé — papier, %1 contrat : %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk armé — papier, %1 contrats : %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk armé — papier, %1 contrat : %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>séance %1 ouverte pour %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>pas encore de niveaux</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk : %1</translation>
     </message>
 </context>
 <context>

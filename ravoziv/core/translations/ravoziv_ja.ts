@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules に範囲外のフィールドがありました。そのフィールドには調査済みのデフォルトが適用されます。</translation>
+        <translation>autodesk/rules に範囲外の項目がありました。その項目には検証済みの既定値を使います。</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>再起動: 保有中のトレードはフラットで戻りました；ゼロとして記録。</translation>
+        <translation>再起動: 建玉はフラットで戻りました。ゼロとして記録します。</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>デスク無効化 — 待機注文を取消；保有中のトレードはブラケットを維持します。</translation>
+        <translation>デスクを停止 — 待機注文を取消。建玉はブラケットを維持します。</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>トレード保有中は記録をリセットしません。</translation>
+        <translation>建玉がある間は記録をリセットしません。</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>全システム正常。</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — デスクが最初の %2 の約定を見たのは %3、寄り付き後30分が始まった後でした: このセッションはオープニングレンジの水準がなく、該当するレッグは見送ります。</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 の水準が到着: %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>朝のウォールを待っています (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>%1 までにウォールなし。%2 セッションはほかの水準だけで取引します。</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>%1 の水準を待っています (テープのレンジ)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 のレジーム到着: ガンマ %2。</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>デスクの状態を書き込めませんでした (%1) — ディスク上の記録は遅れています。</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>記録を %1 に書き込めませんでした。</translation>
     </message>
 </context>
 <context>
@@ -30077,6 +30109,110 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 新しい値が %1 で維持された場合にのみ発動します — 1回だけの動きはたいていモデルの揺らぎで、ブックの変化ではありません。発動した行には実際の変化前後の数値が記録されます。
 
 ガンマデータが %2 より古い場合は発動せず保留します: もう公表されていないウォールについてのアラートは、アラートがないより悪いからです。</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 取引するのは %2 のみ。</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 セッション終了: 待機中の注文を取消%3。</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>、建玉は決済</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>ペーパーエンジンが %1 の買いを拒否しました。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>ペーパーエンジンが %1 の売りを拒否しました。</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 買い %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 売り %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 買い %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 売り %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>ストップ %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>目標 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>水準はまだなし</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>デスク: %1</translation>
     </message>
 </context>
 <context>

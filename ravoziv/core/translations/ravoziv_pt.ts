@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules tinha um campo fora do intervalo; os padrões pesquisados valem para esse campo.</translation>
+        <translation>autodesk/rules tinha um campo fora do intervalo; para esse campo valem os padrões pesquisados.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Reinício: o trade aberto voltou zerado; registrado como zero.</translation>
+        <translation>Reinício: a operação aberta voltou zerada; registrada como zero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Mesa desarmada — ordens pendentes canceladas; um trade aberto mantém seu bracket.</translation>
+        <translation>Mesa desarmada — ordens pendentes canceladas; uma operação aberta mantém seu bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>O registro não é zerado enquanto houver um trade aberto.</translation>
+        <translation>O registro não é zerado enquanto houver uma operação aberta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1694,6 +1694,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Todos os sistemas normais.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — a mesa viu seu primeiro negócio de %2 às %3, depois de iniciada a primeira meia hora: sem níveis da faixa de abertura nesta sessão, essas pernas ficam de fora.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>níveis de %1 recebidos: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Aguardando as paredes da manhã (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Sem paredes até %1; a sessão %2 opera só os outros níveis.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Aguardando os níveis de %1 (as faixas da fita)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>regime de %1 recebido: gama %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Não foi possível gravar o estado da mesa (%1) — o registro em disco agora está atrasado.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Não foi possível gravar o registro em %1.</translation>
     </message>
 </context>
 <context>
@@ -31085,6 +31117,130 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>top %1 of %2|plural:one</source>
         <translation>top %1 de %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — operando apenas: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — a sessão %2 terminou: ordens pendentes canceladas%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, a operação aberta zerada</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>O motor de papel recusou uma compra a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>O motor de papel recusou uma venda a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: compra %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: venda %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: comprado %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: vendido %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stopado a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Alvo a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sessão %1 aberta para %2 · gama %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>ainda sem níveis</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Mesa: %1</translation>
     </message>
 </context>
 <context>
