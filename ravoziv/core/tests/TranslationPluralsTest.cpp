@@ -403,6 +403,18 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     };
     const auto sessionsOpen = [](qint64 n) { return trCount("%1/%2 OPEN", "%1/%2 OPEN", n).arg(n).arg(12); };
     const auto topRows = [](qint64 n) { return trCount("top %1 of %2", "top %1 of %2", n).arg(n).arg(500); };
+    // The chart's level dossier: tests, holds and breaks each in their own count's form (one held
+    // of three tests), and the candle autopsy's prints kept and listed.
+    const auto dossier = [](qint64 n) {
+        return trCountArg("%1 test", "%1 tests", 3) + QStringLiteral(" · ") + trCountArg("%1 held", "%1 held", n) +
+               QStringLiteral(" · ") + trCountArg("%1 broke", "%1 broke", 3 - n);
+    };
+    const auto printsKept = [](qint64 n) { return trCountArg("PRINTS  ·  %1 held", "PRINTS  ·  %1 held", n); };
+    const auto printsListed = [](qint64 n) {
+        const char* const text =
+            "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
+        return trCount(text, text, n).arg(2000).arg(n).section(QLatin1Char('('), 0, 0);
+    };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -582,6 +594,18 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {topRows, "it", 25, "primi 25 di 500"},
         {topRows, "ar", 7, "أعلى 7 رموز من أصل 500"},
         {topRows, "ar", 25, "أعلى 25 رمزًا من أصل 500"},
+        {dossier, "fr", 1, "3 tests · 1 tenu · 2 cassés"},
+        {dossier, "fr", 2, "3 tests · 2 tenus · 1 cassé"},
+        {dossier, "es", 1, "3 pruebas · 1 sostenida · 2 rotas"},
+        {dossier, "pt", 2, "3 testes · 2 seguraram · 1 rompeu"},
+        {dossier, "ar", 1, "3 اختبارات · 1 صمد · 2 كُسرا"},
+        {dossier, "en", 1, "3 tests · 1 held · 2 broke"},
+        {printsKept, "fr", 1, "TRANSACTIONS  ·  1 conservée"},
+        {printsKept, "ar", 2, "الصفقات  ·  صفقتان محفوظتان"},
+        {printsKept, "ar", 7, "الصفقات  ·  7 صفقات محفوظة"},
+        {printsListed, "ar", 2005, "عرض آخر 2000 من 2005 صفقات "},
+        {printsListed, "ar", 2050, "عرض آخر 2000 من 2050 صفقةً "},
+        {printsListed, "ar", 2500, "عرض آخر 2000 من 2500 صفقة "},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

@@ -11502,7 +11502,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>PRINTS  ·  %1 held</source>
-        <translation>الصفقات  ·  %1 محفوظة</translation>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
     </message>
     <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
@@ -35237,6 +35237,94 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Desk: %1</source>
         <translation>المكتب: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:zero</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:two</source>
+        <translation>%1 صمدا</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:few</source>
+        <translation>%1 صمدت</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:many</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:zero</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:two</source>
+        <translation>%1 كُسرا</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:few</source>
+        <translation>%1 كُسرت</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:many</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:zero</source>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>الصفقات  ·  صفقة واحدة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:two</source>
+        <translation>الصفقات  ·  صفقتان محفوظتان</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:few</source>
+        <translation>الصفقات  ·  %1 صفقات محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:many</source>
+        <translation>الصفقات  ·  %1 صفقةً محفوظة</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:zero</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:two</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:few</source>
+        <translation>عرض آخر %1 من %2 صفقات (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:many</source>
+        <translation>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
     </message>
 </context>
 <context>

@@ -30706,6 +30706,30 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>PRINTS  ·  %1 vorhanden</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30566,6 +30566,30 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 sostenidas</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 sostenida</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotas</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rota</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>OPERACIONES  ·  %1 guardada</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

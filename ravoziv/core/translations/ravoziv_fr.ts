@@ -31242,6 +31242,30 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Desk: %1</source>
         <translation>Desk : %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 tenus</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 tenu</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 cassés</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 cassé</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>TRANSACTIONS  ·  %1 conservée</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

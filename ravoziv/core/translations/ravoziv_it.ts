@@ -30718,6 +30718,30 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 tenuti</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 tenuto</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotti</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rotto</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>STAMPE  ·  %1 conservata</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30214,6 +30214,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Desk: %1</source>
         <translation>デスク: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 回 維持</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 回 ブレイク</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

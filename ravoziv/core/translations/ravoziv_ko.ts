@@ -30062,6 +30062,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Desk: %1</source>
         <translation>데스크: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1회 지지</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1회 돌파</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31242,6 +31242,30 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 seguraram</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 segurou</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 romperam</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rompeu</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>NEGÓCIOS  ·  %1 guardado</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

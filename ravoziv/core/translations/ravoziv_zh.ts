@@ -30066,6 +30066,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Desk: %1</source>
         <translation>本台: %1</translation>
     </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 次守住</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 次突破</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
