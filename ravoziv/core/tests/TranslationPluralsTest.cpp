@@ -409,6 +409,24 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         return trCountArg("%1 test", "%1 tests", 3) + QStringLiteral(" · ") + trCountArg("%1 held", "%1 held", n) +
                QStringLiteral(" · ") + trCountArg("%1 broke", "%1 broke", 3 - n);
     };
+    // The footprint's counts under its plot, the back-test's result and the local feed's status.
+    const auto footprintCounts = [](qint64 n) {
+        return trCountArg("%1 imbalance", "%1 imbalances", n) + QStringLiteral("  -  ") +
+               trCountArg("1 bar", "%1 bars", 30);
+    };
+    const auto backtestDone = [](qint64 n) {
+        return trCount("Done — %1 trade, %2% return. Real run on recorded data.",
+                       "Done — %1 trades, %2% return. Real run on recorded data.", n)
+            .arg(n)
+            .arg(QStringLiteral("4.2"))
+            .section(QLatin1Char('.'), 0, 1);
+    };
+    const auto served = [](qint64 n) {
+        return tr_("Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.")
+            .arg(QStringLiteral("http://127.0.0.1:8765"), trCountArg("%1 feed", "%1 feeds", 2),
+                 trCountArg("%1 request answered", "%1 requests answered", n))
+            .section(QLatin1Char('.'), 0, 3);
+    };
     const auto printsKept = [](qint64 n) { return trCountArg("PRINTS  ·  %1 held", "PRINTS  ·  %1 held", n); };
     const auto printsListed = [](qint64 n) {
         const char* const text =
@@ -603,6 +621,16 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {printsKept, "fr", 1, "TRANSACTIONS  ·  1 conservée"},
         {printsKept, "ar", 2, "الصفقات  ·  صفقتان محفوظتان"},
         {printsKept, "ar", 7, "الصفقات  ·  7 صفقات محفوظة"},
+        {footprintCounts, "ar", 2, "اختلالان  -  30 شمعةً"},
+        {footprintCounts, "de", 1, "1 Ungleichgewicht  -  30 Bars"},
+        {footprintCounts, "ja", 47, "インバランス 47  -  30 本"},
+        {footprintCounts, "en", 1, "1 imbalance  -  30 bars"},
+        {backtestDone, "fr", 1, "Terminé — 1 trade, 4.2% de rendement"},
+        {backtestDone, "fr", 0, "Terminé — 0 trade, 4.2% de rendement"},
+        {backtestDone, "ar", 11, "تم — 11 صفقةً، عائد 4.2%"},
+        {backtestDone, "en", 1, "Done — 1 trade, 4.2% return"},
+        {served, "de", 1, "JSON (nur lesend) auf http://127.0.0.1:8765 — 2 Feeds, 1 Anfrage beantwortet"},
+        {served, "ar", 2, "يُقدَّم JSON للقراءة فقط على http://127.0.0.1:8765 — تغذيتان، تمت الإجابة على طلبين"},
         {printsListed, "ar", 2005, "عرض آخر 2000 من 2005 صفقات "},
         {printsListed, "ar", 2050, "عرض آخر 2000 من 2050 صفقةً "},
         {printsListed, "ar", 2500, "عرض آخر 2000 من 2500 صفقة "},

@@ -11862,7 +11862,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+        <translation>%1 رمز فقط مسعّر — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -14186,7 +14186,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا اختلاق.</translation>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -35325,6 +35325,214 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:many</source>
         <translation>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:zero</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>اختلال واحد</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:two</source>
+        <translation>اختلالان</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:few</source>
+        <translation>%1 اختلالات</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:many</source>
+        <translation>%1 اختلالًا</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:zero</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:two</source>
+        <translation>تم — %1 صفقتان، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:few</source>
+        <translation>تم — %1 صفقات، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:many</source>
+        <translation>تم — %1 صفقةً، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:zero</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>المسح: القيمة الوحيدة التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:two</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيمتين اللتين نُفّذتا أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:few</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:many</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:zero</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>المسح: فشلت القيمة الوحيدة — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:two</source>
+        <translation>المسح: فشلت القيمتان كلتاهما — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:few</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:many</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:zero</source>
+        <translation>لا رموز مسعّرة (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:two</source>
+        <translation>رمزان فقط مسعّران (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:few</source>
+        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:many</source>
+        <translation>%1 رمزًا فقط مسعّرًا — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>يُقدَّم JSON للقراءة فقط على %1 — %2، %3. يمكن لأي برنامج من أي حساب على هذا الجهاز قراءته.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:zero</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>تغذية واحدة</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:two</source>
+        <translation>تغذيتان</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:few</source>
+        <translation>%1 تغذيات</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:many</source>
+        <translation>%1 تغذيةً</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:zero</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>تمت الإجابة على طلب واحد</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:two</source>
+        <translation>تمت الإجابة على طلبين</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:few</source>
+        <translation>تمت الإجابة على %1 طلبات</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:many</source>
+        <translation>تمت الإجابة على %1 طلبًا</translation>
     </message>
 </context>
 <context>

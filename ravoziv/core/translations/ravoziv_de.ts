@@ -30730,6 +30730,86 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
         <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
     </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 Ungleichgewichte</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Sweep: der %1 gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Sweep: der %1 Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>JSON (nur lesend) auf %1 — %2, %3. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 Feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 Anfrage beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 Anfragen beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 Anfrage beantwortet</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31266,6 +31266,86 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
         <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
     </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 déséquilibre</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 déséquilibres</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 déséquilibre</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>JSON en lecture seule servi sur %1 — %2, %3. Tout programme de tout compte sur cette machine peut le lire.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 requête traitée</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 requêtes traitées</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 requête traitée</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30222,6 +30222,54 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 broke</source>
         <translation>%1 回 ブレイク</translation>
     </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>%1 で読み取り専用 JSON を配信中 — %2、%3。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30070,6 +30070,54 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 broke</source>
         <translation>%1회 돌파</translation>
     </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>불균형 %1개</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>불균형 %1개</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>%1에서 읽기 전용 JSON 제공 중 — %2, %3. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>피드 %1개</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>피드 %1개</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>응답한 요청 %1건</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>응답한 요청 %1건</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30074,6 +30074,54 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 broke</source>
         <translation>%1 次突破</translation>
     </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>正在 %1 上提供只读 JSON — %2，%3。本机任何账户的任何程序都能读取。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>已响应 %1 个请求</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>已响应 %1 个请求</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

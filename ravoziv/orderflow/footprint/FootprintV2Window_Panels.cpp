@@ -6,6 +6,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -260,10 +261,9 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         fpText(canvas, tr_("CVD").toUtf8(), 12, S + 94, fpMono(9), m_theme.fgDimmed);
     }
 
-    fpText(canvas,
-           QByteArray::number(m_imbalanceMarks) + " imbalances  -  " + QByteArray::number(static_cast<int>(m)) +
-               " bars",
-           8, f.plotBottom - 8, fpMono(8.5f), m_theme.fgDimmed);
+    const QString counts = trCountArg("%1 imbalance", "%1 imbalances", m_imbalanceMarks) + QStringLiteral("  -  ") +
+                           trCountArg("1 bar", "%1 bars", qint64(m));
+    fpText(canvas, counts.toUtf8(), 8, f.plotBottom - 8, fpMono(8.5f), m_theme.fgDimmed);
 }
 
 } // namespace quorvane
