@@ -15,6 +15,7 @@
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PatternMemoryRoot.h"
@@ -525,7 +526,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             const int agree = chart.gexLevelsLayer().agreeFor(level, profile, shelves);
             QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
             if (agree > 1)
-                text += QStringLiteral("  \u00b7  %1 agree").arg(agree);
+                text += trCountArg("  \u00b7  %1 agrees", "  \u00b7  %1 agree", agree);
             gammaRows.append({level.price, text, agree});
         }
         std::stable_sort(gammaRows.begin(), gammaRows.end(),

@@ -10,6 +10,7 @@
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PriceText.h"
 
@@ -167,12 +168,13 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
         }
         const int held = int(gathered.size());
         if (held > 0) {
-            d.addSection(tr_("PRINTS  \u00b7  %1 held").arg(held));
+            d.addSection(trCountArg("PRINTS  \u00b7  %1 held", "PRINTS  \u00b7  %1 held", held));
             size_t from = 0;
             if (held > kListedPrints) {
-                d.addNote(tr_("Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.")
-                              .arg(kListedPrints)
-                              .arg(held));
+                // Said by the whole count: the noun after it agrees with that one.
+                const char* const text =
+                    "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
+                d.addNote(trCount(text, text, held).arg(kListedPrints).arg(held));
                 from = size_t(held - kListedPrints);
             }
             for (size_t k = from; k < gathered.size(); ++k) {

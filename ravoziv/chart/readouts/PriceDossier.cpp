@@ -177,9 +177,10 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                 rate = tr_(" \u00b7 %1% held").arg(found->respectedCount * 100 / decided);
             else if (decided >= 1)
                 rate = tr_(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)").arg(decided).arg(5);
-            read = tr_("%1 tests \u00b7 %2 held \u00b7 %3 broke%4")
-                       .arg(QString::number(found->touchCount), QString::number(found->respectedCount),
-                            QString::number(found->brokenCount), rate);
+            // Each count with its own form: "held" and "broke" agree with theirs, not the tests'.
+            read = trCountArg("%1 test", "%1 tests", found->touchCount) + QStringLiteral(" \u00b7 ") +
+                   trCountArg("%1 held", "%1 held", found->respectedCount) + QStringLiteral(" \u00b7 ") +
+                   trCountArg("%1 broke", "%1 broke", found->brokenCount) + rate;
         }
         dlg.addRow({item, when, QStringLiteral("\u2014"), read},
                    scored ? ChartReadoutDialog::Primary : ChartReadoutDialog::Muted);
