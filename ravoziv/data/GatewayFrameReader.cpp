@@ -206,8 +206,9 @@ bool gfrSkip(od::value v, int depth) noexcept {
 }
 
 // One level as read: kept when its price is above 0, refused when its size is broken.
-[[gnu::always_inline]] inline void gfrAddLevel(QVector<DepthBook::Level>& out, double price, bool sizeIsNumber,
-                                               double size, uint32_t& rejected) {
+template <typename Levels>
+[[gnu::always_inline]] inline void gfrAddLevel(Levels& out, double price, bool sizeIsNumber, double size,
+                                               uint32_t& rejected) {
     if (!(price > 0.0) || !std::isfinite(price))
         return;
     uint32_t stored = 0;
@@ -215,7 +216,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
         ++rejected;
         return;
     }
-    out.append({price, stored});
+    out.push_back({price, stored});
 }
 
 bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
@@ -363,6 +364,9 @@ public:
         m_p = q + 1;
         return true;
     }
+    // Carries on from where `other`, a copy of this reader, got to.
+    void resumeAt(const GfrPlain& other) noexcept { m_p = other.m_p; }
+
     // A member's name and its colon.
     bool key(std::string_view& out) noexcept { return text(out) && take(':'); }
 
@@ -517,6 +521,8 @@ struct GatewayFrameReader::Impl {
     // Levels a side in the last depth frame: the next frame's lists are sized for as many, so a
     // book of a hundred levels is one allocation a side instead of one per doubling.
     qsizetype lastBids = 0, lastAsks = 0;
+    // The plain reader's levels of one side as read, before they become the book's.
+    std::vector<DepthBook::Level> levels;
 
     // A depth frame's ordering members as read.
     struct DepthOrder {
@@ -530,7 +536,8 @@ struct GatewayFrameReader::Impl {
     bool readPlain(const char* text, size_t length, GatewayFrame& out);
     bool readPlainTrade(GfrPlain& in, GatewayFrame& out);
     bool readPlainDepth(GfrPlain& in, GatewayFrame& out);
-    void startDepth(GatewayFrame& out);
+    // `sized`: the book's lists are sized for the levels of the last frame before they are read.
+    void startDepth(GatewayFrame& out, bool sized);
     void finishDepth(GatewayFrame& out, const DepthOrder& order);
     bool readData(od::value& v, GfrRoute route, GatewayFrame& out);
     bool readTrade(od::object& data, GatewayFrame& out);
@@ -609,11 +616,13 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
     return true;
 }
 
-void GatewayFrameReader::Impl::startDepth(GatewayFrame& out) {
+void GatewayFrameReader::Impl::startDepth(GatewayFrame& out, bool sized) {
     // The book is the one part of a frame that costs to reset, so only depth frames pay it.
     out.book = DepthBook{};
-    out.book.bids.reserve(std::max<qsizetype>(lastBids, kGfrMinLevels));
-    out.book.asks.reserve(std::max<qsizetype>(lastAsks, kGfrMinLevels));
+    if (sized) {
+        out.book.bids.reserve(std::max<qsizetype>(lastBids, kGfrMinLevels));
+        out.book.asks.reserve(std::max<qsizetype>(lastAsks, kGfrMinLevels));
+    }
     out.bidCount = out.askCount = 0;
 }
 
@@ -639,7 +648,7 @@ void GatewayFrameReader::Impl::finishDepth(GatewayFrame& out, const DepthOrder& 
 }
 
 bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
-    startDepth(out);
+    startDepth(out, true);
     DepthOrder order;
     unsigned seen = 0;
     for (auto fr : data) {
@@ -882,14 +891,21 @@ bool GatewayFrameReader::Impl::readPlainTrade(GfrPlain& in, GatewayFrame& out) {
 
 namespace {
 
-// One side's levels: an array of level objects with numeric prices and sizes.
-bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) {
+// One side's levels: an array of level objects with numeric prices and sizes, gathered in
+// `levels` (kept by the reader, so its room outlasts the frame) and handed to `out` at once.
+// The side is read with a copy of the cursor and counts of its own: the frame's cursor and
+// counts live in memory that the stores of the levels could alias, which would make every
+// character wait on a store and reload, at a cost that changes with where the heap lands.
+bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& levels, QVector<DepthBook::Level>& out,
+                    int& countOut, uint32_t& rejectedOut) {
+    GfrPlain in = frameIn;
+    levels.clear();
+    int count = 0;
+    uint32_t rejected = 0;
     if (!in.take('['))
         return false;
-    if (in.take(']'))
-        return true;
     bool ok = true;
-    do {
+    if (!in.take(']')) do {
         if (!in.take('{'))
             return false;
         ++count;
@@ -921,9 +937,16 @@ bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, ui
             if (!in.afterMember(ok, bit, seen, more))
                 return false;
         }
-        gfrAddLevel(out, price, sizeIsNumber, size, rejected);
+        gfrAddLevel(levels, price, sizeIsNumber, size, rejected);
     } while (in.next(']', ok));
-    return ok;
+    if (!ok)
+        return false;
+    frameIn.resumeAt(in);
+    countOut += count;
+    rejectedOut += rejected;
+    // Exactly as many as were kept, in one allocation and one copy.
+    out = QVector<DepthBook::Level>(levels.cbegin(), levels.cend());
+    return true;
 }
 
 } // namespace
@@ -931,7 +954,7 @@ bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, ui
 bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
     if (!in.take('{'))
         return false;
-    startDepth(out);
+    startDepth(out, false);
     DepthOrder order;
     unsigned seen = 0;
     bool more = !in.take('}');
@@ -947,10 +970,10 @@ bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
             ok = in.text(out.symbol);
         } else if (gfrKeyIs(raw, "bids")) {
             bit = 2;
-            ok = gfrPlainLevels(in, out.book.bids, out.bidCount, out.book.rejectedLevels);
+            ok = gfrPlainLevels(in, levels, out.book.bids, out.bidCount, out.book.rejectedLevels);
         } else if (gfrKeyIs(raw, "asks")) {
             bit = 4;
-            ok = gfrPlainLevels(in, out.book.asks, out.askCount, out.book.rejectedLevels);
+            ok = gfrPlainLevels(in, levels, out.book.asks, out.askCount, out.book.rejectedLevels);
         } else if (gfrKeyIs(raw, "seq")) {
             bit = 8;
             ok = order.seqIsNumber = in.number(order.seq);
