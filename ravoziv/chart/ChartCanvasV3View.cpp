@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "engine_bridge/ChartV2Workspace.h"
@@ -35,35 +36,37 @@ bool ChartCanvasV3::View::computeGeometry() {
     // The spread pane takes the bottom of the area under the plot top when there is room.
     m_chart.layoutComparePane();
     m_chart.m_studies->layoutStudyPanes(plotHeight);
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.m_series->rowCount();
     if (count == 0)
         return false;
-    const auto* r = m_chart.rows();
-    const int64_t t0 = rowTimeMs(r[0].time);
+    const auto* r = m_chart.m_series->rows();
+    const int64_t t0 = Series::rowTimeMs(r[0].time);
     Viewport& vp = viewport;
+    Series::Paging& paging = m_chart.m_series->paging();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.m_filmMode && !m_chart.m_chromeLocked && m_chart.m_knownFirstBarMs >= 1 && t0 >= 1 && t0 < m_chart.m_knownFirstBarMs) {
+        if (!m_chart.m_series->isFilmMode() && !m_chart.m_chromeLocked && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
+            t0 < paging.knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
                 const uint64_t mid = (lo + hi) / 2;
-                if (rowTimeMs(r[mid].time) < m_chart.m_knownFirstBarMs)
+                if (Series::rowTimeMs(r[mid].time) < paging.knownFirstBarMs)
                     lo = mid + 1;
                 else
                     hi = mid;
             }
             if (lo > 0) {
                 vp.absorbPrepend(lo, count);
-                if (m_chart.m_knownBarCount != 0)
-                    m_chart.m_knownBarCount += lo;
-                m_chart.m_olderHistoryPending = false;
+                if (paging.knownBarCount != 0)
+                    paging.knownBarCount += lo;
+                paging.olderPending = false;
             }
         }
-        if (m_chart.m_knownBarCount != 0 && m_chart.m_knownBarCount < count && vp.first + vp.visibleBars >= m_chart.m_knownBarCount)
-            vp.first += count - m_chart.m_knownBarCount;
+        if (paging.knownBarCount != 0 && paging.knownBarCount < count && vp.first + vp.visibleBars >= paging.knownBarCount)
+            vp.first += count - paging.knownBarCount;
         const float w = float(m_chart.width() - 72);
         if (w > 1) {
             if (lastPlotWidth > 0 && lastPlotWidth != w)
@@ -72,26 +75,23 @@ bool ChartCanvasV3::View::computeGeometry() {
         }
         vp.setFirstClamped(vp.position(), count);
     }
-    m_chart.m_knownBarCount = count;
-    m_chart.m_knownFirstBarMs = t0;
+    paging.knownBarCount = count;
+    paging.knownFirstBarMs = t0;
     visibleFirst = std::min<uint64_t>(vp.first, count);
     visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (visibleCount > 0 && vp.barWidth > 0 && !m_chart.m_olderHistoryPending && !m_chart.m_historyExhausted && !m_chart.m_chromeLocked &&
-        !m_chart.m_filmMode && vp.first == 0) {
+    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted && !m_chart.m_chromeLocked &&
+        !m_chart.m_series->isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
-        if (s != m_chart.m_olderHistoryRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1) {
-            m_chart.m_olderHistoryPending = true;
-            m_chart.m_olderHistoryRequestSec = s;
-            emit m_chart.olderHistoryRequested(m_chart.m_symbol, m_chart.m_timeframe, s);
-        }
+        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1)
+            m_chart.m_series->requestOlderHistory(s);
     } else if (vp.first >= 31) {
-        m_chart.m_olderHistoryPending = false;
+        paging.olderPending = false;
     }
 
-    const bool real = m_chart.realFamily();
-    if (extremes.generation != m_chart.m_workspaceGeneration || extremes.first != visibleFirst ||
+    const bool real = m_chart.m_series->realFamily();
+    if (extremes.generation != m_chart.m_series->workspaceGeneration() || extremes.first != visibleFirst ||
         extremes.count != visibleCount || extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
         for (uint64_t i = visibleFirst; i < visibleFirst + visibleCount; ++i) {
@@ -100,22 +100,22 @@ bool ChartCanvasV3::View::computeGeometry() {
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
-        extremes = {m_chart.m_workspaceGeneration, visibleFirst, visibleCount, real, lo, hi};
+        extremes = {m_chart.m_series->workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
     }
     double low = extremes.lo, high = extremes.hi;
     double p = 0;
     if (visibleCount > 0 && visibleFirst + visibleCount == count) {
         double liveHi = 0, liveLo = 0;
-        const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
+        const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
         if (f.seeded) {
-            if (m_chart.m_chartType != ChartType::Candles) {
+            if (m_chart.m_series->chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
             } else {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_chart.m_live.foldGate()) {
-            liveHi = liveLo = m_chart.m_live.lastTradePrice();
+        } else if (m_chart.m_series->liveBar().foldGate()) {
+            liveHi = liveLo = m_chart.m_series->liveBar().lastTradePrice();
         }
         const double range = high - low;
         if (liveLo > 0 && liveLo < low - 0.02 * range)
@@ -124,8 +124,8 @@ bool ChartCanvasV3::View::computeGeometry() {
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_chart.m_live.foldGate() && m_chart.m_live.lastTradePrice() > 0)
-            p = m_chart.m_live.lastTradePrice();
+        else if (m_chart.m_series->liveBar().foldGate() && m_chart.m_series->liveBar().lastTradePrice() > 0)
+            p = m_chart.m_series->liveBar().lastTradePrice();
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
@@ -191,21 +191,21 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
 }
 
 bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
-    const auto* r = m_chart.rows();
+    const auto* r = m_chart.m_series->rows();
     if (!r || visibleCount == 0)
         return false;
     const uint64_t end = visibleFirst + visibleCount;
-    if (ms < rowTimeMs(r[visibleFirst].time) || ms > rowTimeMs(r[end - 1].time))
+    if (ms < Series::rowTimeMs(r[visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
         return false;
     uint64_t lo = visibleFirst, hi = end;
     while (lo < hi) {
         const uint64_t mid = (lo + hi) / 2;
-        if (rowTimeMs(r[mid].time) < ms)
+        if (Series::rowTimeMs(r[mid].time) < ms)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo > visibleFirst && ms - rowTimeMs(r[lo - 1].time) <= rowTimeMs(r[lo].time) - ms)
+    if (lo > visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
         --lo;
     x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
     return true;
@@ -229,11 +229,6 @@ void ChartCanvasV3::View::resetView(bool stopMotion) {
 
 void ChartCanvasV3::View::resetViewState() {
     chartResetViewport(viewport);
-    m_chart.m_olderHistoryPending = false;
-    m_chart.m_historyExhausted = false;
-    m_chart.m_olderHistoryRequestSec = 0;
-    m_chart.m_knownBarCount = 0;
-    m_chart.m_knownFirstBarMs = 0;
     lastPlotWidth = -1;
     priceZoom = 1.0f;
     pricePan = 0.0f;
@@ -296,14 +291,14 @@ bool ChartCanvasV3::View::pointerInPlot() const {
 }
 
 void ChartCanvasV3::View::publishCrosshairAt(int x) {
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.m_series->rowCount();
     if (count == 0 || visibleCount == 0)
         return;
     const CoordinateMapper m = mapperFor(viewport, shownPriceLo, shownPriceHi);
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, visibleFirst + visibleCount - 1));
-    const int64_t ms = rowTimeMs(m_chart.rows()[idx].time);
+    const int64_t ms = Series::rowTimeMs(m_chart.m_series->rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
         emit m_chart.crosshairTimeChanged(ms);

@@ -3,6 +3,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -58,11 +59,11 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_chart.m_navigation->motionGesture(), 0x50);
-    if (m_chart.m_chartType != ChartType::Candles) {
-        k.addRound(m_chart.m_live.lastTradePrice(), 100);
-        if (m_chart.m_live.formingBar().seeded) {
-            k.addRound(m_chart.m_live.formingBar().haOpen, 100).addRound(m_chart.m_live.formingBar().haHigh, 100);
-            k.addRound(m_chart.m_live.formingBar().haLow, 100).addRound(m_chart.m_live.formingBar().haClose, 100);
+    if (m_chart.m_series->chartType() != ChartType::Candles) {
+        k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100);
+        if (m_chart.m_series->liveBar().formingBar().seeded) {
+            k.addRound(m_chart.m_series->liveBar().formingBar().haOpen, 100).addRound(m_chart.m_series->liveBar().formingBar().haHigh, 100);
+            k.addRound(m_chart.m_series->liveBar().formingBar().haLow, 100).addRound(m_chart.m_series->liveBar().formingBar().haClose, 100);
         }
     }
     k.add(m_chart.m_drawings->hoverGeneration()).add(m_chart.m_sceneObjectsGeneration).add(m_chart.m_drawings->drawGeneration()).add(m_chart.m_gex->generation());
@@ -70,7 +71,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chart.m_frameCaches->chartLayerKey).add(m_chart.m_dataGeneration).add(m_chart.m_studyOutputsGeneration).add(m_chart.m_heatLayer->generation());
+    k.add(m_chart.m_frameCaches->chartLayerKey).add(m_chart.m_series->dataGeneration()).add(m_chart.m_series->studyOutputsGeneration()).add(m_chart.m_heatLayer->generation());
     k.add(m_chart.m_periodLevelsGeneration).add(m_chart.m_frameCaches->adoptedImages).add(m_chart.m_frameCaches->layerDrops);
     k.addD(view.shownPriceLo).addD(view.shownPriceHi);
     return k.h;
@@ -83,14 +84,14 @@ uint64_t ChartCanvasV3::Scene::computeLevelsKey() const {
     FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
-    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
+    const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
     k.flag(f.seeded, 0x46);
     if (f.seeded) {
         k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
         k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
-    k.add(uint64_t(int(m_chart.m_candleStyle)));
+    k.add(uint64_t(int(m_chart.m_series->candleStyle())));
     // So are the last stretches of the study lines.
     k.add(m_chart.m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
@@ -112,15 +113,15 @@ uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(view.mouse.x()))).add(uint64_t(int64_t(view.mouse.y())));
     k.addRound(view.crosshairFraction, 1000).add(uint64_t(view.externalCrosshairMs)).add(uint64_t(m_chart.m_framePacing->hoveredBar));
-    k.addRound(m_chart.m_live.lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
-    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
+    k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
+    const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
         k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
     }
     const int64_t fixed = fixedNowMsRef();
-    const int64_t now = fixed != 0 ? fixed : m_chart.nowMs();
-    if (!m_chart.m_filmMode && m_chart.m_live.foldGate() && m_chart.m_tfDurationMs >= 1 && m_chart.m_tfDurationMs <= 86399999)
+    const int64_t now = fixed != 0 ? fixed : m_chart.m_series->nowMs();
+    if (!m_chart.m_series->isFilmMode() && m_chart.m_series->liveBar().foldGate() && m_chart.m_series->tfDurationMs() >= 1 && m_chart.m_series->tfDurationMs() <= 86399999)
         k.add(uint64_t(now / 1000));
     if (m_chart.m_priceLimitsEnabled)
         k.add(uint64_t(now / 60000));
@@ -136,13 +137,13 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(uint64_t(m_chart.height()));
     mix(m_chart.m_studies->studyConfigGeneration());
     if (m_chart.m_studies->any()) {
-        mix(m_chart.m_dataGeneration);
-        mix(m_chart.m_studyOutputsGeneration);
+        mix(m_chart.m_series->dataGeneration());
+        mix(m_chart.m_series->studyOutputsGeneration());
         mix(m_chart.m_optionsChain->chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (m_chart.hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_chart.m_live.lastTradePrice()));
+            mix(round(100 * m_chart.m_series->liveBar().lastTradePrice()));
             mix(m_chart.m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
@@ -152,7 +153,7 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(uint64_t(int(view.priceScaleMode)) * 20931 + (view.priceScaleInverted ? 1 : 0));
     mix(round(1000 * view.percentBase));
     mix(view.visibleCount);
-    mix(m_chart.rowCount());
+    mix(m_chart.m_series->rowCount());
     mix(round(100 * view.effectiveBarWidth));
     mix(round(1000 * view.priceZoom));
     mix(round(1000 * view.pricePan));
@@ -162,23 +163,23 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(m_chart.m_chromeLocked ? 199 : 0);
     mix(m_chart.m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_chartType)));
+    mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
     mix(qHash(m_chart.m_timeframe, 0));
     mix(round(1000 * view.shownPriceLo));
     mix(round(1000 * view.shownPriceHi));
-    if (m_chart.m_live.formingBar().seeded)
-        mix(uint64_t(m_chart.m_live.formingBar().climax));
+    if (m_chart.m_series->liveBar().formingBar().seeded)
+        mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
     mix(m_chart.m_areaFillEnabled ? 1 : 0);
     mix(m_chart.m_profileLayer->visibleEnabled() ? 86 : 0);
     mix(m_chart.m_profileLayer->sessionsEnabled() ? 87 : 0);
     mix(m_chart.m_profileLayer->nakedPocEnabled() ? 78 : 0);
     mix(m_chart.m_profileLayer->developingVaEnabled() ? 68 : 0);
     mix(m_chart.m_heatLayer->enabled() ? 78 : 0);
-    mix(uint64_t(int(m_chart.m_chartType)));
+    mix(uint64_t(int(m_chart.m_series->chartType())));
     mix(m_chart.m_themeSignature);
-    mix(m_chart.m_live.foldGate() ? 241 : 0);
-    mix(m_chart.m_loading ? 26 : 0);
-    mix(uint64_t(m_chart.nowMs() / 60000));
+    mix(m_chart.m_series->liveBar().foldGate() ? 241 : 0);
+    mix(m_chart.m_series->isLoading() ? 26 : 0);
+    mix(uint64_t(m_chart.m_series->nowMs() / 60000));
     mix(qHash(m_chart.m_timeframe, 0));
     // The strip's words are painted in the language of the moment.
     mix(qHash(currentLocale(), 0));
@@ -190,7 +191,7 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
 uint64_t ChartCanvasV3::Scene::prepareFrame() {
     View& view = *m_chart.m_view;
     FrameCaches& caches = *m_chart.m_frameCaches;
-    m_chart.refreshLiveFoldGate();
+    m_chart.m_series->refreshLiveFoldGate();
     m_chart.m_studies->rebuildStudies();
     const double now = FramePacing::clockMs();
     double dt = m_chart.m_framePacing->lastPrepareMs > 0 ? now - m_chart.m_framePacing->lastPrepareMs : 16.0;
@@ -203,8 +204,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     if (dragging || flinging || zooming)
         m_chart.m_framePacing->lastInteractionMs = now;
     m_chart.m_framePacing->interacting = now - m_chart.m_framePacing->lastInteractionMs < 250;
-    if (!m_chart.m_live.foldGate() && !m_chart.m_loading && !m_chart.m_symbol.isEmpty() && m_chart.nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
-        m_chart.m_framePacing->lastStaleHistoryMs = m_chart.nowMs();
+    if (!m_chart.m_series->liveBar().foldGate() && !m_chart.m_series->isLoading() && !m_chart.m_symbol.isEmpty() && m_chart.m_series->nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
+        m_chart.m_framePacing->lastStaleHistoryMs = m_chart.m_series->nowMs();
         emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
     }
     const double geometryStarted = FramePacing::clockMs();
@@ -246,18 +247,18 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     m_chart.m_framePacing->repaintAgain = m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->canvasWidth)).add(uint64_t(m_chart.m_surface->canvasHeight)).add(m_chart.m_dataGeneration).add(view.viewport.first);
+    key.add(uint64_t(m_chart.m_surface->canvasWidth)).add(uint64_t(m_chart.m_surface->canvasHeight)).add(m_chart.m_series->dataGeneration()).add(view.viewport.first);
     key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
-    if (m_chart.m_chartType != ChartType::Candles)
-        key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
-    key.flag(m_chart.realFamily(), 0x62);
+    if (m_chart.m_series->chartType() != ChartType::Candles)
+        key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).flag(m_chart.m_series->liveBar().foldGate(), 0x61);
+    key.flag(m_chart.m_series->realFamily(), 0x62);
     key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
-    key.add(m_chart.m_gex->layerGeneration()).add(uint64_t(int(m_chart.m_chartType)) * 0x1F1).add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
+    key.add(m_chart.m_gex->layerGeneration()).add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1).add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
     key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5).flag(view.priceScaleInverted, 0x69).add(m_chart.m_themeSignature);
-    key.add(uint64_t(m_chart.rowCount()));
-    key.add(m_chart.m_studyOutputsGeneration).add(m_chart.m_studies->studyConfigGeneration()).addRound(view.plotHeight, 10);
+    key.add(uint64_t(m_chart.m_series->rowCount()));
+    key.add(m_chart.m_series->studyOutputsGeneration()).add(m_chart.m_studies->studyConfigGeneration()).addRound(view.plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
@@ -286,8 +287,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
 void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
-    if (m_chart.m_areaFillEnabled && m_chart.m_chartType == ChartType::Candles)
-        ChartAreaFill{m_chart.rows(), m_chart.rowCount(), view.visibleFirst, view.visibleCount, view.plotLeft, view.plotTop, view.plotWidth,
+    if (m_chart.m_areaFillEnabled && m_chart.m_series->chartType() == ChartType::Candles)
+        ChartAreaFill{m_chart.m_series->rows(), m_chart.m_series->rowCount(), view.visibleFirst, view.visibleCount, view.plotLeft, view.plotTop, view.plotWidth,
                       view.plotHeight, &m_chart.m_theme}
             .paint(c, m);
     if (studies)
@@ -415,8 +416,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_view->mouse.x() >= 0 || m_view->crosshairFraction >= 0 ||
-                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
-                           m_live.lastTradePrice() > 0;
+                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_series->liveBar().formingBar().seeded ||
+                           m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
         caches.baseSnapshot = m_surface->rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -54,7 +55,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
                      nav.isPanActive(), nav.isPriceAxisDragActive(), nav.isTimeAxisDragActive());
         nav.endGestureFlags();
         m_studies->endDividerDrag();
-        applyPendingWorkspace();
+        m_series->applyPendingWorkspace();
     }
     const QPoint at = event->position().toPoint();
     // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
@@ -72,8 +73,8 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
-        m_view->visibleFirst + m_view->visibleCount < rowCount()) {
+    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) && m_series->rowCount() > 0 &&
+        m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
         m_view->resetView();
         repaint();
         event->accept();
@@ -96,10 +97,10 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
 
 void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_tickSize, orderMoved)) {
+    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             ++m_sceneObjectsGeneration;
             markDirty();
@@ -138,7 +139,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const PaperTradingLayer::Release order =
-        m_paperTradingLayer->release(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_tickSize);
+        m_paperTradingLayer->release(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
     if (order.handled) {
         ++m_sceneObjectsGeneration;
         markDirty();
@@ -235,7 +236,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     if ((nav.isPanActive() || nav.isPriceAxisDragActive() || m_studies->dividerDragIndex() >= 0) && !held) {
         m_navigation->cancelDrags();
         m_studies->endDividerDrag();
-        applyPendingWorkspace();
+        m_series->applyPendingWorkspace();
     }
     m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
     emit crosshairFractionChanged(-1);
@@ -269,7 +270,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     }
     if (m_drawings->key(event))
         return;
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     if (count == 0) {
         QWidget::keyPressEvent(event);
         return;

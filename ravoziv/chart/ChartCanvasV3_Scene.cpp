@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -121,9 +122,9 @@ const sk_sp<SkPathEffect>& sceneDash35() {
 ChartCanvasV3::Scene::Scene(ChartCanvasV3& chart) : m_chart(chart) {}
 
 int ChartCanvasV3::decimals() const {
-    if (!(m_tickSize > 0))
+    if (!(m_series->tickSize() > 0))
         return 2;
-    const int d = tickDecimals(m_tickSize);
+    const int d = tickDecimals(m_series->tickSize());
     return d < 0 ? 8 : d;
 }
 
@@ -131,7 +132,7 @@ int ChartCanvasV3::decimals() const {
 
 void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
     const View& view = *m_chart.m_view;
-    const auto* r = m_chart.rows();
+    const auto* r = m_chart.m_series->rows();
     if (!r || view.visibleCount == 0)
         return;
     const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
@@ -142,8 +143,8 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
         int64_t u = 0;
         const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
         for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = rowTimeMs(r[view.visibleFirst + i].time) / 1000;
-            const int64_t b = rowTimeMs(r[view.visibleFirst + i + 1].time) / 1000;
+            const int64_t a = Series::rowTimeMs(r[view.visibleFirst + i].time) / 1000;
+            const int64_t b = Series::rowTimeMs(r[view.visibleFirst + i + 1].time) / 1000;
             const int64_t d = b - a;
             if (d > 0 && (u == 0 || d < u))
                 u = d;
@@ -163,7 +164,7 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
                 m_chart.m_frameCaches->shadeSignature = m_chart.m_themeSignature;
                 m_chart.m_frameCaches->shadeValid = true;
             }
-            const SessionClock clock(m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol));
+            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol));
             SkPaint shade(m_chart.m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
@@ -209,7 +210,7 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
             chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
         }
     } else {
-        const double step = sceneGridStep(lo, hi, m_chart.m_tickSize, n);
+        const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
         if (step > 0) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
@@ -227,7 +228,7 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
             chartVerticalLine(canvas, x, view.plotTop, view.plotTop + view.plotHeight, grid);
         }
     }
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.m_series->rowCount();
     const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
     if (prev > lo && prev < hi) {
         SkPaint line(sceneWithAlpha(m_chart.m_theme.fgDimmed, 0x80));
@@ -242,8 +243,8 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
 
 ChartCandleInputs ChartCanvasV3::candleInputs() const {
     ChartCandleInputs in;
-    in.rows = rows();
-    in.rowCount = rowCount();
+    in.rows = m_series->rows();
+    in.rowCount = m_series->rowCount();
     in.visibleFirst = m_view->visibleFirst;
     in.visibleCount = m_view->visibleCount;
     in.plotLeft = m_view->plotLeft;
@@ -251,15 +252,15 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     in.plotWidth = m_view->plotWidth;
     in.plotHeight = m_view->plotHeight;
     in.barWidth = m_view->effectiveBarWidth;
-    in.series = ChartCandleInputs::Series(int(m_chartType));
-    in.haValues = !realFamily();
-    in.haColour = m_candleStyle == CandlesHaColor;
-    in.climaxBodies = m_candleStyle == ClimaxBodies;
+    in.series = ChartCandleInputs::Series(int(m_series->chartType()));
+    in.haValues = !m_series->realFamily();
+    in.haColour = m_series->candleStyle() == CandlesHaColor;
+    in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
     in.inverted = m_view->priceScaleInverted;
     in.theme = &m_theme;
-    in.lastTradePrice = m_live.lastTradePrice();
-    in.foldGate = m_live.foldGate();
-    in.forming = &m_live.formingBar();
+    in.lastTradePrice = m_series->liveBar().lastTradePrice();
+    in.foldGate = m_series->liveBar().foldGate();
+    in.forming = &m_series->liveBar().formingBar();
     return in;
 }
 
@@ -285,7 +286,7 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.visibleFirst = view.visibleFirst;
             frame.visibleCount = view.visibleCount;
             frame.barWidth = view.effectiveBarWidth;
-            frame.barCount = m_chart.rowCount();
+            frame.barCount = m_chart.m_series->rowCount();
             FormingStudySegments::paint(canvas, frame, m_chart.m_studies->studyManager()->overlays());
         }
         m_chart.paintLayers(ChartPass::FormingStudySegments, canvas);
@@ -445,8 +446,8 @@ void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
 // the grid's steps (the labels and the grid lines coincide).
 void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     const View& view = *m_chart.m_view;
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.m_series->rows();
+    const uint64_t count = m_chart.m_series->rowCount();
     if (!r || view.visibleCount == 0 || !(view.plotWidth > 1))
         return;
     const float W = float(m_chart.width()), H = float(m_chart.height());
@@ -456,10 +457,10 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     const QByteArray symbolText = shown.toUpper().toUtf8();
     const QByteArray tfText = m_chart.m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
-    const int64_t nowSec = (fixed != 0 ? fixed : m_chart.nowMs()) / 1000;
+    const int64_t nowSec = (fixed != 0 ? fixed : m_chart.m_series->nowMs()) / 1000;
     // A film tells the session of the minute it replays, not of today.
-    const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
-    const int64_t at = m_chart.m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
+    const int64_t lastRowSec = Series::rowTimeMs(r[count - 1].time) / 1000;
+    const int64_t at = m_chart.m_series->isFilmMode() ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
     const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
@@ -521,7 +522,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = sceneGridStep(lo, hi, m_chart.m_tickSize, n);
+    const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
     const int d = m_chart.decimals();
     if (step > 0) {
         int guard = 0;
@@ -538,35 +539,30 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
 
 void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
     const View& view = *m_chart.m_view;
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.m_series->rows();
+    const uint64_t count = m_chart.m_series->rowCount();
     liveEdgeRect = QRectF();
     if (!r || count == 0 || view.visibleCount == 0 || !(view.plotWidth > 1))
         return;
-    if (!m_chart.m_firstCandleLogged) {
-        m_chart.m_firstCandleLogged = true;
-        if (m_chart.m_loadStartMs > 0)
-            logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.m_symbol.toStdString(),
-                         m_chart.nowMs() - m_chart.m_loadStartMs);
-    }
+    m_chart.m_series->noteFirstCandlePainted();
     {
         ChartHeaderInputs in;
         in.rows = r;
         in.rowCount = count;
         in.visibleFirst = view.visibleFirst;
-        in.lastTradePrice = m_chart.m_live.lastTradePrice();
+        in.lastTradePrice = m_chart.m_series->liveBar().lastTradePrice();
         in.decimals = m_chart.decimals();
         in.headerRightEdge = headerRightEdge;
         in.hintLeftEdge = hintLeftEdge;
         in.width = m_chart.width();
-        in.nowMs = m_chart.nowMs();
-        in.bucketCurrent = m_chart.lastBarBucketIsCurrent();
-        in.filmMode = m_chart.m_filmMode;
-        in.tfDurationMs = m_chart.m_tfDurationMs;
-        in.loading = m_chart.m_loading;
-        in.loadStartMs = m_chart.m_loadStartMs;
+        in.nowMs = m_chart.m_series->nowMs();
+        in.bucketCurrent = m_chart.m_series->lastBarBucketIsCurrent();
+        in.filmMode = m_chart.m_series->isFilmMode();
+        in.tfDurationMs = m_chart.m_series->tfDurationMs();
+        in.loading = m_chart.m_series->isLoading();
+        in.loadStartMs = m_chart.m_series->loadStartMs();
         in.timeframe = m_chart.m_timeframe;
-        in.lastBarEndMs = m_chart.lastBarEndMs();
+        in.lastBarEndMs = m_chart.m_series->lastBarEndMs();
         in.theme = &m_chart.m_theme;
         ChartHeaderReadout::paint(canvas, in, m_chart.m_text);
     }
@@ -578,7 +574,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
     char buf[64];
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_chart.m_live.lastTradePrice() > 0 ? m_chart.m_live.lastTradePrice() : r[count - 1].ha_close;
+    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice() : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     {
         SkPaint line(sceneWithAlpha(m_chart.m_theme.accent, 0xCC));
@@ -634,13 +630,13 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         for (int i = 0; i <= 6; ++i) {
             const uint64_t idx =
                 view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
-            const long sec = long(rowTimeMs(r[idx].time) / 1000);
+            const long sec = long(Series::rowTimeMs(r[idx].time) / 1000);
             std::tm tm{};
             displayTm(sec, &tm);
             const int day = tm.tm_yday + 1000 * tm.tm_year;
             const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
             QByteArray text;
-            if (m_chart.m_tfDurationMs > 86399999) {
+            if (m_chart.m_series->tfDurationMs() > 86399999) {
                 if (english) {
                     std::strftime(buf, sizeof buf, "%b %d", &tm);
                     text = buf;
@@ -693,10 +689,10 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         in.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
         in.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
         in.percentBase = view.percentBase;
-        in.tfDurationMs = m_chart.m_tfDurationMs;
+        in.tfDurationMs = m_chart.m_series->tfDurationMs();
         in.datesHidden = m_chart.m_datesHidden;
-        in.realFamily = m_chart.realFamily();
-        in.forming = &m_chart.m_live.formingBar();
+        in.realFamily = m_chart.m_series->realFamily();
+        in.forming = &m_chart.m_series->liveBar().formingBar();
         in.theme = &m_chart.m_theme;
         in.themeSignature = m_chart.m_themeSignature;
         m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);

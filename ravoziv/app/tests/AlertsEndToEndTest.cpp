@@ -25,6 +25,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
@@ -135,7 +136,7 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     chart->setTimeframe(QStringLiteral("1m"));
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->barCountForTest() == 120u; }, 5000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
     auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
 
