@@ -14696,7 +14696,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal with a note.</source>
-        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 pts، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
+        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 نقطة، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be asked again after a restart.</source>
@@ -23336,11 +23336,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MM long</source>
-        <translation>صانع السوق شراء</translation>
+        <translation>MM شراء</translation>
     </message>
     <message>
         <source>MM short</source>
-        <translation>صانع السوق بيع</translation>
+        <translation>MM بيع</translation>
     </message>
     <message>
         <source>TOP SETTLEMENT FAILS</source>
@@ -23484,7 +23484,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90d</translation>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
     </message>
     <message>
         <source>strong</source>
@@ -34718,6 +34718,130 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>bad/loss</source>
         <translation>سيئ/خسارة</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>يلزم رمز سهم — %1 عقد آجل</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>العقود المفتوحة لمنصة واحدة</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>الأسعار التنفيذية بلا عقود مفتوحة غير معروضة</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>أعلى الأسعار التنفيذية حسب |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ارتباط متزايد</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>فك ارتباط</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>مستقر</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>نشط</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>فجوة سعرية</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>مرتفع</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>ضغط</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>صدرت</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 أخرى في العائلة</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>شهر</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>سنة</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9 أيام</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 أخرى هنا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:zero</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:two</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادان/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:few</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:many</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادًا/90 يومًا</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34805,6 +34929,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>سعر الإغلاق</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>متوسطة</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>الموقع</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>الصلاحية</translation>
     </message>
 </context>
 <context>
