@@ -2380,7 +2380,7 @@
     </message>
     <message>
         <source>Stat-arb cockpit: a pairs scanner over its live spread, regime + correlation context left, cointegration + dynamic hedge ratio right, and spread/causality/regime diagnostics across the bottom</source>
-        <translation>قمرة Stat-Arb: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
+        <translation>قمرة المراجحة الإحصائية: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
     </message>
     <message>
         <source>M&amp;&amp;A &amp;&amp; Catalysts</source>
@@ -9488,7 +9488,7 @@ needs two</source>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>مأخوذة من ماسح Stat-Arb + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
+        <translation>مأخوذة من ماسح المراجحة الإحصائية + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -12558,7 +12558,7 @@ Accounts appear here once they have traded.</source>
     </message>
     <message>
         <source>Multi-condition rule (price + any indicator study output) with AND/OR combinators</source>
-        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط AND/OR</translation>
+        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط و/أو</translation>
     </message>
     <message>
         <source>Alert on the dealer book moving — net gamma flipping sign, a wall migrating, the 0DTE share crossing a level. Fires on a change that holds across two gamma updates, and holds instead of firing when the gamma data is stale.</source>
@@ -16508,7 +16508,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>ماسح بشروط مجمّعة بـ AND</translation>
+        <translation>ماسح بشروط مجتمعة (و)</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -17004,7 +17004,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>سحابة Ichimoku</translation>
+        <translation>سحابة إيشيموكو</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
@@ -17484,7 +17484,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
-        <translation>ماسح Stat-Arb  (100 شمعة)</translation>
+        <translation>ماسح المراجحة الإحصائية  (100 شمعة)</translation>
     </message>
     <message>
         <source>STOCKS</source>
@@ -35174,7 +35174,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>&amp;Ichimoku Cloud</source>
-        <translation>سحابة Ichimoku(&amp;I)</translation>
+        <translation>سحابة إيشيموكو(&amp;I)</translation>
     </message>
     <message>
         <source>Williams %&amp;R</source>
@@ -35426,7 +35426,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Stat-&amp;Arb Scanner (cross-pair Z-score)</source>
-        <translation>ماسح Stat-Arb (Z-score بين الأزواج)(&amp;A)</translation>
+        <translation>ماسح المراجحة الإحصائية (Z-score بين الأزواج)(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
