@@ -73,6 +73,10 @@ struct StatusText {
     QString text;
     QColor colour;
 };
+// A status as the trader's language shows it: its row, its count pattern ("3 LIVE"), its
+// "HEAD — tail" rows or its " · " parts; as given without any (a status may be a venue's word).
+// Painters of a status drawn outside the panel header go through it.
+QString statusTranslation(const QString& status);
 
 QColor mixc(const QColor& a, const QColor& b, double t);
 void heatCell(QPainter& p, const QRect& cell, double value);

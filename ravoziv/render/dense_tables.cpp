@@ -43,6 +43,8 @@ void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.restore();
 }
 
+} // namespace
+
 // Status words may have a translation of their own; a status with a count ("3 LIVE"), a
 // "HEAD — tail" status or one of parts joined by " · " goes through its pattern or its parts;
 // without any the text is shown as given (a status may be data, such as a venue's own word).
@@ -59,8 +61,6 @@ QString statusTranslation(const QString& status) {
         part = trNumbered(part);
     return parts.join(dot);
 }
-
-} // namespace
 
 QColor bandColour() { return tablesLightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }
 

@@ -2412,7 +2412,7 @@
     </message>
     <message>
         <source>Stat-arb cockpit: a pairs scanner over its live spread, regime + correlation context left, cointegration + dynamic hedge ratio right, and spread/causality/regime diagnostics across the bottom</source>
-        <translation>قمرة Stat-Arb: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
+        <translation>قمرة المراجحة الإحصائية: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
     </message>
     <message>
         <source>M&amp;&amp;A &amp;&amp; Catalysts</source>
@@ -9520,7 +9520,7 @@ needs two</source>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>مأخوذة من ماسح Stat-Arb + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
+        <translation>مأخوذة من ماسح المراجحة الإحصائية + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -12590,7 +12590,7 @@ Accounts appear here once they have traded.</source>
     </message>
     <message>
         <source>Multi-condition rule (price + any indicator study output) with AND/OR combinators</source>
-        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط AND/OR</translation>
+        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط و/أو</translation>
     </message>
     <message>
         <source>Alert on the dealer book moving — net gamma flipping sign, a wall migrating, the 0DTE share crossing a level. Fires on a change that holds across two gamma updates, and holds instead of firing when the gamma data is stale.</source>
@@ -14728,7 +14728,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal with a note.</source>
-        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 pts، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
+        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 نقطة، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be asked again after a restart.</source>
@@ -16540,7 +16540,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>ماسح بشروط مجمّعة بـ AND</translation>
+        <translation>ماسح بشروط مجتمعة (و)</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -17036,7 +17036,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>سحابة Ichimoku</translation>
+        <translation>سحابة إيشيموكو</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
@@ -17516,7 +17516,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
-        <translation>ماسح Stat-Arb  (100 شمعة)</translation>
+        <translation>ماسح المراجحة الإحصائية  (100 شمعة)</translation>
     </message>
     <message>
         <source>STOCKS</source>
@@ -23368,11 +23368,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MM long</source>
-        <translation>صانع السوق شراء</translation>
+        <translation>MM شراء</translation>
     </message>
     <message>
         <source>MM short</source>
-        <translation>صانع السوق بيع</translation>
+        <translation>MM بيع</translation>
     </message>
     <message>
         <source>TOP SETTLEMENT FAILS</source>
@@ -23516,7 +23516,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90d</translation>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
     </message>
     <message>
         <source>strong</source>
@@ -35534,6 +35534,130 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered|plural:many</source>
         <translation>تمت الإجابة على %1 طلبًا</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>يلزم رمز سهم — %1 عقد آجل</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>العقود المفتوحة لمنصة واحدة</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>الأسعار التنفيذية بلا عقود مفتوحة غير معروضة</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>أعلى الأسعار التنفيذية حسب |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ارتباط متزايد</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>فك ارتباط</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>مستقر</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>نشط</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>فجوة سعرية</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>مرتفع</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>ضغط</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>صدرت</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 أخرى في العائلة</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>شهر</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>سنة</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9 أيام</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 أخرى هنا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:zero</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:two</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادان/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:few</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:many</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادًا/90 يومًا</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35621,6 +35745,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>سعر الإغلاق</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>متوسطة</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>الموقع</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>الصلاحية</translation>
     </message>
 </context>
 <context>
@@ -35851,7 +35990,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Ichimoku Cloud</source>
-        <translation>سحابة Ichimoku(&amp;I)</translation>
+        <translation>سحابة إيشيموكو(&amp;I)</translation>
     </message>
     <message>
         <source>Williams %&amp;R</source>
@@ -36103,7 +36242,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stat-&amp;Arb Scanner (cross-pair Z-score)</source>
-        <translation>ماسح Stat-Arb (Z-score بين الأزواج)(&amp;A)</translation>
+        <translation>ماسح المراجحة الإحصائية (Z-score بين الأزواج)(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>

@@ -30810,6 +30810,110 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>%1 requests answered|plural:one</source>
         <translation>%1 Anfrage beantwortet</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Aktiensymbol erforderlich — %1 ist ein Future</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI eines Handelsplatzes</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>Strikes ohne OI fehlen</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>Top-Strikes nach |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>KOPPLUNG STEIGT</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>ENTKOPPLUNG</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABIL</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>AKTIV</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ERHÖHT</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>STRESS</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>gemeldet</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 weitere in der Familie</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1J</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9T</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 weitere hier</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30891,7 +30995,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Vol</source>
         <comment>Volatility sector</comment>
-        <translation>Volatilität</translation>
+        <translation>Vola</translation>
     </message>
     <message>
         <source>CLOSE</source>
@@ -30902,6 +31006,21 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>the gamma flip</source>
         <comment>the gamma flip (a level the voice names)</comment>
         <translation>den Gamma-Flip</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Gültig bis</translation>
     </message>
 </context>
 <context>

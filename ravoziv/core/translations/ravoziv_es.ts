@@ -30670,6 +30670,110 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>%1 requests answered|plural:one</source>
         <translation>%1 solicitud respondida</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Se requiere un símbolo de acción — %1 es un futuro</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI de un solo mercado</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sin OI omitidos</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principales strikes por |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACOPLAMIENTO AL ALZA</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DESACOPLAMIENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>ESTABLE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ACTIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVADO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSIÓN</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>publicado</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 más en la familia</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9D</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 más aquí</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demanda · Ind% = extranjero · %1 subasta/90d</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30757,6 +30861,21 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CIERRE</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Vigencia</translation>
     </message>
 </context>
 <context>

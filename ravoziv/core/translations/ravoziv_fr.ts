@@ -31346,6 +31346,114 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>%1 requests answered|plural:one</source>
         <translation>%1 requête traitée</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Symbole d&apos;action requis — %1 est un contrat à terme</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI d&apos;une seule plateforme</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sans OI absents</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principaux strikes par |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>COUPLAGE EN HAUSSE</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DÉCOUPLAGE</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABLE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ACTIF</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ÉLEVÉ</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSION</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>publié</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 de plus dans la famille</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9J</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 de plus ici</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31433,6 +31541,21 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CLÔTURE</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Échéance</translation>
     </message>
 </context>
 <context>

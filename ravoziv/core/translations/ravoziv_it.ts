@@ -30822,6 +30822,110 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>%1 requests answered|plural:one</source>
         <translation>%1 richiesta evasa</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Serve un simbolo azionario — %1 è un future</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI di una sola piattaforma</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strike senza OI assenti</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>strike principali per |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACCOPPIAMENTO IN AUMENTO</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DISACCOPPIAMENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABILE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ATTIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVATO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSIONE</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>pubblicato</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 altre nella famiglia</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9G</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 altre qui</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = domanda · Ind% = estero · %1 asta/90g</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30909,6 +31013,21 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CHIUSURA</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Scadenza</translation>
     </message>
 </context>
 <context>

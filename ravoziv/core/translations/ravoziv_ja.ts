@@ -4182,7 +4182,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>%1% of OI settled</source>
-        <translation>OI の %1% が清算済み</translation>
+        <translation>建玉の %1% が清算済み</translation>
     </message>
     <message>
         <source>Positioning est. pending
@@ -4208,15 +4208,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>コール %1 OI</translation>
+        <translation>コール %1 建玉</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>プット %1 OI</translation>
+        <translation>プット %1 建玉</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>コール/プット OI</translation>
+        <translation>コール/プット建玉</translation>
     </message>
     <message>
         <source>net only</source>
@@ -4296,7 +4296,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 Σ OI</source>
-        <translation>%1 Σ OI</translation>
+        <translation>%1 Σ 建玉</translation>
     </message>
     <message>
         <source>%1 Σ VOL</source>
@@ -4412,7 +4412,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>OI-derived · ~60s · as of %1 %2</source>
-        <translation>OI 由来 · ~60s · %1 %2 時点</translation>
+        <translation>建玉ベース · ~60秒 · %1 %2 時点</translation>
     </message>
     <message>
         <source>VOL scale %1</source>
@@ -5502,7 +5502,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen</source>
-        <translation>モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、OI 凍結</translation>
+        <translation>モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、建玉固定</translation>
     </message>
     <message>
         <source>%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse</source>
@@ -8538,7 +8538,7 @@ needs two</source>
     </message>
     <message>
         <source>OKX USDT perps · total OI</source>
-        <translation>OKX USDT 無期限 · 総 OI</translation>
+        <translation>OKX USDT 無期限 · 総建玉</translation>
     </message>
     <message>
         <source>Perp</source>
@@ -8546,11 +8546,11 @@ needs two</source>
     </message>
     <message>
         <source>OI (USD)</source>
-        <translation>OI (USD)</translation>
+        <translation>建玉 (USD)</translation>
     </message>
     <message>
         <source>OI (coin)</source>
-        <translation>OI (コイン)</translation>
+        <translation>建玉 (コイン)</translation>
     </message>
     <message>
         <source>OKX perpetuals · open interest = leverage in the system</source>
@@ -9016,7 +9016,7 @@ needs two</source>
     </message>
     <message>
         <source>PCR OI</source>
-        <translation>PCR OI</translation>
+        <translation>PCR 建玉</translation>
     </message>
     <message>
         <source>Put Vol</source>
@@ -14620,7 +14620,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal with a note.</source>
-        <translation>ペーパーで %1 × %2、%3 pts でその日は終了、%4。有効化すると、すべての往復トレードがメモ付きで日誌に記録されます。</translation>
+        <translation>ペーパーで %1 × %2、%3 ポイントでその日は終了、%4。有効化すると、すべての往復トレードがメモ付きで日誌に記録されます。</translation>
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be asked again after a restart.</source>
@@ -16448,7 +16448,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AVG APR</source>
-        <translation>平均 APR</translation>
+        <translation>平均年率</translation>
     </message>
     <message>
         <source>After-hours (AMC)</source>
@@ -19746,7 +19746,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>the feed did not state this model&apos;s IV / OI basis, so it is not drawn</source>
-        <translation>フィードがこのモデルの IV / OI 基準を示していないため描画しません</translation>
+        <translation>フィードがこのモデルの IV / 建玉の基準を示していないため描画しません</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL) — no projection in this payload</source>
@@ -23932,11 +23932,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM · armed · %1 · today %2 pts · %3W %4L</source>
-        <translation>SIM · 有効 · %1 · 本日 %2 pts · %3勝 %4敗</translation>
+        <translation>SIM · 有効 · %1 · 本日 %2 ポイント · %3勝 %4敗</translation>
     </message>
     <message>
         <source>SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L</source>
-        <translation>SIM · 有効 · %1 · %2 ガンマ · 本日 %3 pts · %4勝 %5敗</translation>
+        <translation>SIM · 有効 · %1 · %2 ガンマ · 本日 %3 ポイント · %4勝 %5敗</translation>
     </message>
     <message>
         <source> · in a trade</source>
@@ -30270,6 +30270,110 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>応答済みリクエスト %1 件</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>株式銘柄が必要です — %1 は先物です</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>単一取引所の建玉</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>建玉のない行使価格は除外</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>|γ| 上位の行使価格</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>連動強まる</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>連動弱まる</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>横ばい</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>アクティブ</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>ギャップ銘柄</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>高め</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>逼迫</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>発表済</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>同系列にさらに +%1</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1ヶ月</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1年</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9日</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>ここにさらに +%1</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30357,6 +30461,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>終値</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>期日</translation>
     </message>
 </context>
 <context>

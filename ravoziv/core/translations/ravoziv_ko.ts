@@ -30118,6 +30118,110 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>응답한 요청 %1건</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>주식 종목이 필요합니다 — %1은(는) 선물입니다</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>단일 거래소 미결제약정</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>미결제약정 없는 행사가 제외</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>|γ| 상위 행사가</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>동조화 강화</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>탈동조화</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>보합</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>활성</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>갭 종목</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>상승</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>경색</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>발표됨</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>같은 계열 +%1개 더</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1개월</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1년</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9일</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>여기에 +%1개 더</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30205,6 +30309,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>종가</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>중간</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>만기</translation>
     </message>
 </context>
 <context>

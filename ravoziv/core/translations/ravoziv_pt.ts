@@ -31346,6 +31346,114 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>%1 requests answered|plural:one</source>
         <translation>%1 requisição atendida</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>É necessário um símbolo de ação — %1 é um futuro</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI de uma só plataforma</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sem OI ausentes</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principais strikes por |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACOPLAMENTO EM ALTA</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DESACOPLAMENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>ESTÁVEL</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ATIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVADO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSÃO</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>divulgado</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 a mais na família</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9D</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 a mais aqui</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31433,6 +31541,21 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>FECHAMENTO</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Média</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Validade</translation>
     </message>
 </context>
 <context>

@@ -30122,6 +30122,110 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>已响应 %1 个请求</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>需要股票代码 — %1 是期货</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>单一交易所持仓量</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>无持仓的行权价未列出</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>按 |γ| 排名靠前的行权价</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>联动增强</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>脱钩</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>平稳</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>活跃</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>跳空股</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>偏高</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>紧张</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>已公布</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>同系还有 +%1</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1个月</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1年</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9日</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>此处还有 +%1</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30209,6 +30313,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>收盘价</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>到期</translation>
     </message>
 </context>
 <context>

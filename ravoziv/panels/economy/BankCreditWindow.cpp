@@ -62,7 +62,8 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         if (row.annualPresent)
             annuals.append(row.annual);
         pulse::HeatTableRow line;
-        line.label = row.label;
+        // The feed's category ("Consumer") in the trader's language where it has the word.
+        line.label = trShown(row.label);
         line.level = row.levelPresent ? valueText(row.level) : pulse::dash();
         line.change = row.change3mPresent ? numtext::asprintf("%+.1f%%", row.change3m) : pulse::dash();
         line.changeColour = row.change3mPresent ? pulse::signColour(row.change3m) : kTextDimmed;
@@ -71,7 +72,7 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         line.annual = row.annualPresent ? numtext::asprintf("%+.1f%%", row.annual) : pulse::dash();
         table.append(line);
     }
-    return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), QStringLiteral("3M"), tr_("YoY")}, table,
+    return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), tr_("3M"), tr_("YoY")}, table,
                                  pulse::heatRange(annuals));
 }
 

@@ -107,7 +107,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
                                      f.ratio > 0.55   ? kLong
                                      : f.ratio < 0.45 ? kShort
                                                       : kTextSecondary}
-               << dense::HeaderField{QStringLiteral("STATE"), absorbing ? tr_("ABSORPTION") : QStringLiteral("ACTIVE"),
+               << dense::HeaderField{QStringLiteral("STATE"), absorbing ? tr_("ABSORPTION") : tr_("ACTIVE"),
                                      absorbing ? kWarning : kTextMuted};
     }
     p.save();

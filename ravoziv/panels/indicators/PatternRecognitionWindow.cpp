@@ -278,7 +278,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             p.setFont(monoFont(8, false));
             p.setPen(pv.isHigh ? kLong : kShort);
             p.drawText(QRect(QPoint(70, y), QPoint(121, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                       pv.isHigh ? QStringLiteral("HIGH") : tr_("LOW"));
+                       pv.isHigh ? tr_("HIGH") : tr_("LOW"));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(126, y), QPoint(177, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
                        QString::number(pv.bar));

@@ -363,16 +363,16 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             caption = QStringLiteral("%\u0394");
             break;
         case Col::M1:
-            caption = QStringLiteral("1M");
+            caption = tr_("1M");
             break;
         case Col::M3:
-            caption = QStringLiteral("3M");
+            caption = tr_("3M");
             break;
         case Col::M6:
-            caption = QStringLiteral("6M");
+            caption = tr_("6M");
             break;
         case Col::Y1:
-            caption = QStringLiteral("1Y");
+            caption = tr_("1Y");
             break;
         case Col::PctRange:
             caption = QStringLiteral("%R");

@@ -95,7 +95,7 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(m_regime == QLatin1String("STRESS") ? kShort : kTextPrimary);
     p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter, dense::fmtCompactDollars(m_total));
     if (!m_regime.isEmpty())
-        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, m_regime);
+        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, trShown(m_regime));
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
     p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,

@@ -301,7 +301,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
         if (groups) {
             const int cg = cell(next);
             p.setPen(kTextMuted);
-            p.drawText(boardCorners(cg, y, cg + widths[next] - 1, y + 17), Qt::AlignCenter, row.group);
+            p.drawText(boardCorners(cg, y, cg + widths[next] - 1, y + 17), Qt::AlignCenter, trShown(row.group));
             ++next;
         }
         const int cc = cell(next);

@@ -208,7 +208,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(28, y, N, 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
         for (int k = 0; k < 6; ++k)
             p.drawText(cells[k].translated(0, y).adjusted(0, 0, 0, 15 - kSrRowHeight), Qt::AlignCenter,
-                       QString::fromLatin1(headings[k]));
+                       tr_(headings[k]));
         y += 15;
         const QColor dotColour = cyclical ? kLong : kChart4;
         for (const Row* r : rows) {
