@@ -30318,6 +30318,510 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>bad/loss</source>
         <translation>malo/pérdida</translation>
     </message>
+    <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Deuda/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rent. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>BPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>PER futuro</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margen neto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VC</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/V</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDAD</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALORACIÓN</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Precio objetivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganancia/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>pérdida/venta</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANCE · al cierre del trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUJO DE CAJA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CUENTA DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>PRESENTACIONES RECIENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>PRESENTACIONES 13D RECIENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAYORES ADJUDICACIONES</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPACIONES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>ESCISIONES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participación del 5 %+ con intención de influir · NUEVO = posición activista reciente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = tenedor pasivo del 5 %+ · MOD = cambio en la participación</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro de la empresa escindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = control interno sobre la información financiera</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = quiebra o administración judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = los estados anteriores ya no son fiables</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emisiones corporativas grado de inversión y alto rendimiento</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de presentación tardía · 15 días de gracia</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas de la Sección 232, 301 y AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escaseces notificadas por los fabricantes a la FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Duda sustancial sobre la capacidad de continuar</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceros · TO-I = oferta del emisor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Señales 8-K / 10-K de texto completo de EDGAR, más recientes primero · NUEVO = presentación reciente, MOD = enmienda</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Señales de adquisiciones, participaciones y presentaciones tardías de EDGAR, escasez de medicamentos de la FDA · NUEVO = presentación reciente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>adjudicaciones de 7,5 M$ o más anunciadas por el Departamento de Defensa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteras, emergencias y seguridad del transporte</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>adjudicaciones de autopistas, aviación, transporte público y ferrocarril</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>mayores obligaciones contractuales de las agencias de salud</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>mayores subvenciones comprometidas a estados, universidades y entidades sin ánimo de lucro</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>mayores obligaciones de contratos principales, todas las agencias</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lanzamiento, módulos de aterrizaje y apoyo a misiones</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALLE DE LA PRODUCCIÓN</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>EL CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>oferta monetaria M2 · mensual</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sobre la tendencia</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos los préstamos de la banca comercial · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>en contracción</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>en expansión</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contracción</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansión</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real del trimestre en curso · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crecimiento esperado de las ventas · 12 meses · mensual</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>producción industrial · interanual · mensual</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vacantes por desempleado · Beveridge V/U · mensual</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total de la banca comercial · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>solicitudes iniciales semanales</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media de 3 meses · 0 = crecimiento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>bajando/sanando</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>subiendo/tensión</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>pasa el cursor para ver el valor · azul mejora · rojo empeora · sombreado = recesión NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICOS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVOS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SALIDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>RACHA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMÍA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AHORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Positivización</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Positivización alcista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol de la vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacapitalización</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>fecha/momento</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>sube/largo/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baja/corto/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/resaltado</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganancia/se mantuvo</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>pérdida/se desvaneció</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>débil/reducción-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>LETRAS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>BONOS CON CUPÓN</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TIPOS OFICIALES</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>DIFERENCIALES</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>LATAM</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BIENES</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVICIOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERIOS DE CONCESIÓN</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIAS PRIMAS</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPUESTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUCIONES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAÍZ</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>CRUDO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>REPO</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FLETES</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PUERTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>DINERO</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERACIÓN</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>INGRESOS</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTO</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOS 48 CONTIGUOS</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>ventas minoristas &amp; restauración · interanual · mensual</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30994,6 +30994,510 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>bad/loss</source>
         <translation>mauvais/perte</translation>
     </message>
+    <message>
+        <source>Analysts</source>
+        <translation>Analystes</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. moy. 30J</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Dette/CP</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rend. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>BPA (12M gliss.)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>PER prévisionnel</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Marge nette</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/ANC</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (12M gliss.)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/CA</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILITÉ</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALORISATION</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Objectif de cours</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>gain/achat</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perte/vente</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BILAN · en fin de trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUX DE TRÉSORERIE · trimestriel</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>COMPTE DE RÉSULTAT · trimestriel</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>DÉPÔTS RÉCENTS</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>DÉPÔTS 13D RÉCENTS</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>PLUS GROS MARCHÉS</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPATIONS 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPITRE 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>SCISSIONS</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participation de 5 %+ avec intention d&apos;influence · NOUV. = nouvelle position activiste</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = détenteur passif de 5 %+ · MOD = variation de la participation</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = enregistrement de la société scindée</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = contrôle interne de l&apos;information financière</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = faillite ou mise sous administration judiciaire</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = états antérieurs à ne plus considérer comme fiables</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Émissions d&apos;entreprises investment grade et high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = avis de dépôt tardif · délai de grâce de 15 jours</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Mesures Section 232, 301 et AD/CVD enregistrées</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Pénuries signalées par les fabricants à la FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Doute important sur la continuité d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = offre d&apos;un tiers · TO-I = offre de l&apos;émetteur</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Signaux 8-K / 10-K en texte intégral EDGAR, du plus récent · NOUV. = nouveau dépôt, MOD = amendement</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Signaux de rachat, de participation et de dépôt tardif d&apos;EDGAR, pénuries de médicaments de la FDA · NOUV. = nouveau dépôt</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>marchés de 7,5 M$ ou plus annoncés par le département de la Défense</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>marchés frontières, urgences et sûreté des transports</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>marchés routiers, aériens, transports en commun et ferroviaires</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>plus gros engagements contractuels des agences de santé</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>plus grosses subventions engagées envers les États, universités et associations</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>plus gros engagements de marchés principaux, toutes agences</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>marchés de lancement, d&apos;atterrisseurs et de soutien aux missions</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGRÉGATS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPOSANTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVES</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DÉTAIL DE LA PRODUCTION</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>LE CONSOMMATEUR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>masse monétaire M2 · mensuel</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>au-dessus de la tendance</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>tous les prêts des banques commerciales · trimestriel</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>en contraction</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>en expansion</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contraction</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansion</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB réel du trimestre en cours · annualisé</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>croissance attendue du chiffre d&apos;affaires · 12 mois · mensuel</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>production industrielle · sur un an · mensuel</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>postes vacants par chômeur · Beveridge V/U · mensuel</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédit total des banques commerciales · hebdomadaire</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>inscriptions hebdomadaires au chômage</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>moyenne sur 3 mois · 0 = croissance tendancielle</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>en baisse/assainissement</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>en hausse/tension</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>survolez pour la valeur · bleu en amélioration · rouge en dégradation · grisé = récession NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CYCLIQUES</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DÉFENSIVES</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRÉES</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SORTIES</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>DERNIER</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SÉRIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ÉCONOMIE</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITIQUE</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>MAINTENANT (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Pentification</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Pentification haussière</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol de la vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>méga-capitalisation</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>date/moment</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>hausse/long/achat</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baisse/short/élevé</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>moyen/mise en avant</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>gain/tenu</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perte/érodé</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>faible/réduction-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>BONS DU TRÉSOR</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TITRES À COUPON</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>COURBE</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TAUX DIRECTEURS</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>ÉCARTS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDE</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIE</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMÉRIQUE LATINE</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>ÉMERGENTS</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAYS</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BIENS</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVICES</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>PAYS NORDIQUES</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PÉRIPHÉRIE</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CONDITIONS D&apos;OCTROI</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATIÈRES PREMIÈRES</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSITE</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUTIONS</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAÏS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>BLÉ</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>BRUT</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DISTILLATS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>ESSENCE</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>PENSIONS (REPO)</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RÉSERVES</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRET</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MONNAIE</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>PRODUCTION</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>REVENUS</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>DÉPENSES</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>RÉGIONS</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>ventes au détail &amp; restauration · sur un an · mensuel</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30470,6 +30470,510 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>bad/loss</source>
         <translation>cattivo/perdita</translation>
     </message>
+    <message>
+        <source>Analysts</source>
+        <translation>Analisti</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30G</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Debito/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rend. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/E prospettico</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margine netto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/BV</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/E (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/S</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>REDDITIVITÀ</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUTAZIONE</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Prezzo obiettivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>guadagno/acquisto</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perdita/vendita</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>STATO PATRIMONIALE · a fine trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUSSI DI CASSA · trimestrale</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CONTO ECONOMICO · trimestrale</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>DEPOSITI RECENTI</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>DEPOSITI 13D RECENTI</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAGGIORI AGGIUDICAZIONI</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTECIPAZIONI 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>SCORPORI</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = quota del 5%+ con intento di influenza · NUOVO = nuova posizione attivista</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentore passivo del 5%+ · MOD = variazione della quota</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registrazione della società scorporata</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controllo interno sull&apos;informativa finanziaria</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = fallimento o amministrazione controllata</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = i bilanci precedenti non sono più attendibili</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissioni societarie investment grade e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = notifica di deposito tardivo · 15 giorni di proroga</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Misure Section 232, 301 e AD/CVD registrate</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Carenze segnalate dai produttori alla FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dubbi significativi sulla continuità aziendale</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = offerta di terzi · TO-I = offerta dell&apos;emittente</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Segnali 8-K / 10-K dal testo integrale EDGAR, dai più recenti · NUOVO = nuovo deposito, MOD = emendamento</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Segnali di acquisizioni, partecipazioni e depositi tardivi da EDGAR, carenze di farmaci dalla FDA · NUOVO = nuovo deposito</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>aggiudicazioni da 7,5 M$ in su annunciate dal Dipartimento della Difesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratti per frontiere, emergenze e sicurezza dei trasporti</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>aggiudicazioni per autostrade, aviazione, trasporto pubblico e ferrovie</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maggiori impegni contrattuali delle agenzie sanitarie</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maggiori sovvenzioni impegnate verso stati, università e non profit</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maggiori impegni di contratti principali, tutte le agenzie</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratti per lanci, lander e supporto alle missioni</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGGREGATI</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTI</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PROSPETTIVE</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETTAGLIO DELLA PRODUZIONE</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>IL CONSUMATORE</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>massa monetaria M2 · mensile</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sopra il trend</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>tutti i prestiti delle banche commerciali · trimestrale</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>in contrazione</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>in espansione</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contrazione</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>espansione</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIL reale del trimestre in corso · annualizzato</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescita attesa del fatturato · 12 mesi · mensile</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produzione industriale · a/a · mensile</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>posti vacanti per disoccupato · Beveridge V/U · mensile</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>credito totale delle banche commerciali · settimanale</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>richieste iniziali settimanali</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media a 3 mesi · 0 = crescita di trend</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>in calo/risanamento</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>in aumento/stress</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passa sopra per il valore · blu in miglioramento · rosso in peggioramento · ombreggiato = recessione NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CICLICI</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DIFENSIVI</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>AFFLUSSI</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>DEFLUSSI</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEGGIORE</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SERIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>ORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Irripidimento</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Irripidimento rialzista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol della vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>mega-cap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/orario</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>rialzo/long/acquisto</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>ribasso/short/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/evidenza</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>guadagno/tenuto</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perdita/decaduto</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>debole/riduzione-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILL</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TITOLI CEDOLARI</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TASSI UFFICIALI</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREAD</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DOMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMERICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTI</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAESI</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENI</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIZI</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>PAESI NORDICI</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERI DI CONCESSIONE</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIE PRIME</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSITO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUTI</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAIS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOIA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>GRANO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>GREGGIO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DISTILLATI</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>BENZINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>PRONTI CONTRO TERMINE</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RISERVE</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>NOLI</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTI</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MONETA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERAZIONE</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>REDDITO</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>SPESA</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONI</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

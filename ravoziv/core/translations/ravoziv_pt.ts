@@ -30994,6 +30994,510 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>bad/loss</source>
         <translation>ruim/perda</translation>
     </message>
+    <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. médio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Dívida/PL</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Div. yield</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>LPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/L projetado</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margem líquida</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VPA</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/L (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/R</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDADE</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUATION</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Preço-alvo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganho/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perda/venda</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANÇO · no fim do trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUXO DE CAIXA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>DEMONSTRAÇÃO DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>REGISTROS RECENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>REGISTROS 13D RECENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAIORES CONTRATOS</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPAÇÕES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>CISÕES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participação de 5%+ com intenção de influenciar · NOVO = posição ativista recente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentor passivo de 5%+ · ALT = mudança na participação</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro da empresa cindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controle interno sobre relatórios financeiros</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = falência ou administração judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = demonstrações anteriores não são mais confiáveis</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissões corporativas grau de investimento e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de entrega atrasada · 15 dias de carência</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas da Seção 232, 301 e AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escassez relatada pelos fabricantes à FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dúvida substancial sobre a continuidade operacional</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceiros · TO-I = oferta do emissor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Sinais 8-K / 10-K do texto completo do EDGAR, mais recentes primeiro · NOVO = registro recente, ALT = alteração</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Sinais de aquisições, participações e entregas atrasadas do EDGAR, escassez de medicamentos da FDA · NOVO = registro recente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>contratos de US$ 7,5 mi ou mais anunciados pelo Departamento de Defesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteiras, emergências e segurança de transportes</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>contratos de rodovias, aviação, transporte público e ferrovias</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maiores obrigações contratuais das agências de saúde</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maiores subsídios empenhados a estados, universidades e entidades sem fins lucrativos</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maiores obrigações de contratos principais, todas as agências</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lançamento, módulos de pouso e apoio a missões</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALHE DA PRODUÇÃO</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>O CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>base monetária M2 · mensal</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>acima da tendência</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos os empréstimos de bancos comerciais · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>em contração</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>em expansão</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contração</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansão</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real do trimestre corrente · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescimento esperado da receita · 12 meses · mensal</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produção industrial · anual · mensal</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vagas por desempregado · Beveridge V/U · mensal</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total dos bancos comerciais · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>pedidos iniciais semanais</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>média de 3 meses · 0 = crescimento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>em queda/recuperação</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>em alta/estresse</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passe o cursor para ver o valor · azul melhora · vermelho piora · sombreado = recessão NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICAS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVAS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SAÍDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PIOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SEQUÊNCIA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AGORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Inclinação</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Inclinação altista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol da vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/horário</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>alta/comprado/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baixa/vendido/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>médio/destaque</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganho/manteve</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perda/decaiu</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>fraco/redução-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILLS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TÍTULOS COM CUPOM</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TAXA BÁSICA</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREADS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ÁSIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMÉRICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENS</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIÇOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITÉRIOS DE CONCESSÃO</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>COMMODITIES</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUIÇÕES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MILHO</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>PETRÓLEO BRUTO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>COMPROMISSADAS</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRETE</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MOEDA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GERAÇÃO</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>RENDA</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTOS</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIÕES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendas no varejo &amp; alimentação · anual · mensal</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
