@@ -35222,6 +35222,162 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>مبيعات التجزئة &amp; خدمات الطعام · على أساس سنوي · شهري</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>أسبوعي%1 · حرارة التغير السنوي: انكماش ← توسع</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>شهري · الإنفاق مقابل المزاج%1 · الثقة: أحمر &lt; 65 &lt; أزرق 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>التقدير الآني للربع الحالي · سنوي%1 · المنقط = الاتجاه</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>ربع سنوي%1 · حرارة Δ: تحسّن ← تدهور</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>شهري%1 · نمو M2: أزرق = توسع / أحمر = انكماش</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>متوسط 3 أشهر · 0 = الاتجاه%1 · دون -0.70 = إشارة ركود</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>الطلب الضمني الأسبوعي · ارتفاع = أزرق / تراجع = أحمر%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ترابط السوق - متوسط |RHO| عبر جميع الأزواج</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:zero</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:two</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:few</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:many</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:zero</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:two</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:few</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسابيع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:many</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY شهر %1 · %2 · القوة النسبية = القطاع − SPY · الحرارة مطبّعة لكل عمود</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>انقر خلية لتعيين رمز الصف - الغامق |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>متوسط |rho| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>الحرارة = z مقابل متوسط الدول، محصورة عند ±2 سيغما - الإصدارات %1 - المصدر البنك الدولي</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - البطالة %2 - الأعمدة = نطاق الاتحاد الأوروبي، العلامة = هدف 2% - الأساسي = دون الطاقة/الغذاء - المصدر Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>عرض %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>مقابل %1%2 - %3 - انقر صفًا لتغيير المرجع</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO قبل الافتتاح · AMC بعد الإغلاق · البرتقالي = عملاقة القيمة · انقر الصف ← تعيين مساحة العمل</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ماسح مباشر - مرتب حسب |الفجوة %| - تمييز RVOL &gt;= 3x - انقر صفًا لعرض الرمز على الرسم</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R أبيض · مناطق ذروة الشراء/البيع -20/-80 أحمر/أزرق</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:zero</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:two</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:few</source>
+        <translation>عرض %1 من %2 رموز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:many</source>
+        <translation>عرض %1 من %2 رمزًا - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 أسابيع %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

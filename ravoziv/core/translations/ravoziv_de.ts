@@ -30962,6 +30962,106 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>Einzelhandel &amp; Gastronomie · ggü. Vj. · monatlich</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>wöchentlich%1 · Heat ggü. Vj.: schrumpfend → wachsend</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>monatlich · Ausgaben vs. Stimmung%1 · Stimmung: rot &lt; 65 &lt; blau 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>Nowcast laufendes Quartal · annualisiert%1 · gepunktet = Trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>vierteljährlich%1 · Δ-Heat: besser → schlechter</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>monatlich%1 · M2-Wachstum: blau = wachsend / rot = schrumpfend</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3-Monats-Durchschnitt · 0 = Trend%1 · unter -0,70 = Rezessionssignal</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>wöchentliche implizite Nachfrage · steigend = blau / fallend = rot%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · RS = Sektor − SPY · Heat je Spalte normiert</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>Zelle anklicken setzt das Zeilensymbol - fett |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>Ø|rho| %1 - am engsten %2+%3 %4 - invers %5+%6 %7 - gedämpft = im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>Heat = z ggü. Länderschnitt, begrenzt auf +/-2 Sigma - Stände %1 - Quelle Weltbank</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HVPI %1 - Arbeitslosigkeit %2 - Balken = EU-Spanne, Strich = 2-%-Ziel - Kern = ohne Energie/Nahrung - Quelle Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>zeige %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - ZEILE ANKLICKEN ZUM NEU VERANKERN</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO vor Eröffnung · AMC nach Schluss · orange = Mega-Cap · Zeile anklicken → Arbeitsbereich setzen</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Live-Screener - sortiert nach |Gap %| - RVOL &gt;= 3x markiert - Zeile anklicken zeigt das Symbol im Chart</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R weiß · überkauft/überverkauft -20/-80 rot/blau</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>%1 von %2 Symbol - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 Wo. %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

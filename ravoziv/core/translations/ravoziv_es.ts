@@ -30822,6 +30822,106 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>ventas minoristas &amp; restauración · interanual · mensual</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor interanual: contracción → expansión</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensual · gasto frente a ánimo%1 · confianza: rojo &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre en curso · anualizado%1 · punteado = tendencia</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: mejora → empeora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensual%1 · crecimiento de M2: azul = expansión / rojo = contracción</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media de 3 meses · 0 = tendencia%1 · por debajo de -0,70 = señal de recesión</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · sube = azul / baja = rojo%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = sector − SPY · calor normalizado por columna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>haz clic en una celda para fijar el símbolo de la fila - negrita |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - más estrecho %2+%3 %4 - inverso %5+%6 %7 - atenuado = dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z frente a la media entre países, acotado a +/-2 sigma - ediciones %1 - fuente Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Paro %2 - barras = rango de la UE, marca = objetivo del 2% - subyacente = sin energía/alimentos - fuente Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrando %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - HAZ CLIC EN UNA FILA PARA CAMBIAR LA REFERENCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes de la apertura · AMC tras el cierre · naranja = megacapitalización · clic en la fila → fijar espacio de trabajo</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener en vivo - ordenado por |Gap %| - RVOL &gt;= 3x marcado - haz clic en una fila para graficar el símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R blanco · zonas de sobrecompra/sobreventa -20/-80 rojo/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31498,6 +31498,114 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>ventes au détail &amp; restauration · sur un an · mensuel</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>hebdomadaire%1 · chaleur sur un an : contraction → expansion</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensuel · dépenses vs moral%1 · confiance : rouge &lt; 65 &lt; bleu 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast du trimestre en cours · annualisé%1 · pointillé = tendance</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestriel%1 · chaleur Δ : amélioration → dégradation</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensuel%1 · croissance de M2 : bleu = expansion / rouge = contraction</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>moyenne sur 3 mois · 0 = tendance%1 · sous -0,70 = signal de récession</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demande implicite hebdomadaire · hausse = bleu / baisse = rouge%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>COUPLAGE DU MARCHÉ - |RHO| MOYEN SUR TOUTES LES PAIRES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = secteur − SPY · chaleur normalisée par colonne</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>cliquez une cellule pour choisir le symbole de la ligne - gras |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| moy. %1 - plus serré %2+%3 %4 - inverse %5+%6 %7 - atténué = dans la bande de bruit</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>chaleur = z vs moyenne des pays, bornée à +/-2 sigma - millésimes %1 - source Banque mondiale</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCH %1 - Chômage %2 - barres = fourchette UE, repère = cible de 2% - sous-jacente = hors énergie/alimentation - source Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>affichage %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLIQUEZ UNE LIGNE POUR CHANGER DE RÉFÉRENCE</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO avant l&apos;ouverture · AMC après la clôture · orange = méga-capitalisation · clic sur la ligne → définir l&apos;espace de travail</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener en direct - trié par |Gap %| - RVOL &gt;= 3x signalé - cliquez une ligne pour afficher le symbole</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R blanc · zones surachat/survente -20/-80 rouge/bleu</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/j</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30974,6 +30974,106 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>settimanale%1 · calore a/a: contrazione → espansione</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensile · spesa vs umore%1 · fiducia: rosso &lt; 65 &lt; blu 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre in corso · annualizzato%1 · punteggiato = trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestrale%1 · calore Δ: miglioramento → peggioramento</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensile%1 · crescita M2: blu = espansione / rosso = contrazione</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media a 3 mesi · 0 = trend%1 · sotto -0,70 = segnale di recessione</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>domanda implicita settimanale · in aumento = blu / in calo = rosso%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = settore − SPY · calore normalizzato per colonna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clicca una cella per impostare il simbolo della riga - grassetto |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - più stretto %2+%3 %4 - inverso %5+%6 %7 - attenuato = dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calore = z vs media tra paesi, limitato a +/-2 sigma - edizioni %1 - fonte Banca Mondiale</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Disocc. %2 - barre = intervallo UE, tacca = obiettivo 2% - core = esclusi energia/alimentari - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrati %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLICCA UNA RIGA PER CAMBIARE RIFERIMENTO</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO prima dell&apos;apertura · AMC dopo la chiusura · arancione = mega-cap · clic sulla riga → imposta area di lavoro</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener live - ordinato per |Gap %| - RVOL &gt;= 3x evidenziato - clicca una riga per il grafico del simbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R bianco · zone ipercomprato/ipervenduto -20/-80 rosso/blu</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sett. %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

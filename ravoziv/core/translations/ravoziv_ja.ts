@@ -30538,6 +30538,102 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>小売 &amp; 外食売上高 · 前年比 · 月次</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>週次%1 · 前年比ヒート: 縮小 → 拡大</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月次 · 支出と消費者心理%1 · 景況感: 赤 &lt; 65 &lt; 青 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>今期ナウキャスト · 年率%1 · 点線 = トレンド</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>四半期%1 · Δヒート: 改善 → 悪化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月次%1 · M2伸び率: 青 = 拡大 / 赤 = 縮小</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3カ月平均 · 0 = トレンド%1 · -0.70未満 = 景気後退シグナル</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>週次インプライド需要 · 増加 = 青 / 減少 = 赤%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市場連動度 - 全ペアの平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1カ月 %1 · %2 · RS = セクター − SPY · ヒートは列ごとに正規化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>セルをクリックで行の銘柄を設定 - 太字 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最も強い連動 %2+%3 %4 - 逆相関 %5+%6 %7 - 淡色 = ノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>ヒート = 各国平均比のz値、±2σで上限 - 公表年 %1 - 出所 世界銀行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失業率 %2 - バー = EU内のレンジ、目盛り = 2%目標 - コア = エネルギー・食品除く - 出所 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>%1/%2 件を表示 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>対 %1%2 - %3 - 行をクリックで基準を変更</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 寄り前 · AMC 引け後 · オレンジ = 超大型株 · 行をクリック → ワークスペースに設定</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ライブスクリーナー - |ギャップ%|順 - RVOL &gt;= 3倍を強調 - 行をクリックでチャート表示</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白 · 買われ過ぎ/売られ過ぎ -20/-80 赤/青</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4週 %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30386,6 +30386,102 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>소매 &amp; 외식 판매 · 전년비 · 월간</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>주간%1 · 전년비 히트: 감소 → 증가</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>월간 · 지출 대 심리%1 · 심리지수: 빨강 &lt; 65 &lt; 파랑 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>이번 분기 나우캐스트 · 연율%1 · 점선 = 추세</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>분기%1 · Δ 히트: 개선 → 악화</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>월간%1 · M2 증가율: 파랑 = 증가 / 빨강 = 감소</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3개월 평균 · 0 = 추세%1 · -0.70 미만 = 경기침체 신호</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>주간 내재 수요 · 증가 = 파랑 / 감소 = 빨강%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>시장 동조화 - 전체 쌍 평균 |RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>은행 총여신 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>은행 총여신 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · RS = 섹터 − SPY · 히트는 열별 정규화</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>셀을 클릭해 행 종목 설정 - 굵게 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>평균 |rho| %1 - 최강 동조 %2+%3 %4 - 역상관 %5+%6 %7 - 흐림 = 노이즈 구간 내</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>히트 = 국가 평균 대비 z값, ±2시그마 제한 - 기준 연도 %1 - 출처 세계은행</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 실업률 %2 - 막대 = EU 범위, 눈금 = 2% 목표 - 근원 = 에너지·식품 제외 - 출처 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>%1/%2 표시 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>대비 %1%2 - %3 - 행을 클릭해 기준 변경</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 개장 전 · AMC 마감 후 · 주황 = 초대형주 · 행 클릭 → 작업공간 설정</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>실시간 스크리너 - |갭 %|순 정렬 - RVOL &gt;= 3x 표시 - 행을 클릭해 차트 보기</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 흰색 · 과매수/과매도 구간 -20/-80 빨강/파랑</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4주 %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

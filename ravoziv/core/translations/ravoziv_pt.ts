@@ -31498,6 +31498,114 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>vendas no varejo &amp; alimentação · anual · mensal</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor anual: contração → expansão</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensal · gastos vs humor%1 · confiança: vermelho &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast do trimestre corrente · anualizado%1 · pontilhado = tendência</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: melhora → piora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensal%1 · crescimento do M2: azul = expansão / vermelho = contração</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>média de 3 meses · 0 = tendência%1 · abaixo de -0,70 = sinal de recessão</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · alta = azul / queda = vermelho%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = setor − SPY · calor normalizado por coluna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clique numa célula para definir o símbolo da linha - negrito |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| médio %1 - mais estreito %2+%3 %4 - inverso %5+%6 %7 - esmaecido = dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z vs média entre países, limitado a +/-2 sigma - edições %1 - fonte Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IHPC %1 - Desemp. %2 - barras = faixa da UE, marca = meta de 2% - núcleo = sem energia/alimentos - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>exibindo %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLIQUE NUMA LINHA PARA MUDAR A REFERÊNCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes da abertura · AMC após o fechamento · laranja = megacap · clique na linha → definir área de trabalho</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener ao vivo - ordenado por |Gap %| - RVOL &gt;= 3x destacado - clique numa linha para ver o gráfico do símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R branco · zonas de sobrecompra/sobrevenda -20/-80 vermelho/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>exibindo %1 de %2 símbolos - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>exibindo %1 de %2 símbolo - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

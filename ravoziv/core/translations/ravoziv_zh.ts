@@ -30390,6 +30390,102 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>retail &amp; food-services sales · YoY · monthly</source>
         <translation>零售 &amp; 餐饮销售 · 同比 · 月度</translation>
     </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>每周%1 · 同比热度：收缩 → 扩张</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月度 · 支出与情绪%1 · 信心：红 &lt; 65 &lt; 蓝 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>本季度即时预测 · 年化%1 · 虚线 = 趋势</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>季度%1 · Δ热度：改善 → 恶化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月度%1 · M2增速：蓝 = 扩张 / 红 = 收缩</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3个月均值 · 0 = 趋势%1 · 低于-0.70 = 衰退信号</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>每周隐含需求 · 上升 = 蓝 / 下降 = 红%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市场联动 - 所有配对的平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1月 %1 · %2 · RS = 板块 − SPY · 热度按列归一化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>点击单元格设置行代码 - 粗体 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最紧密 %2+%3 %4 - 反向 %5+%6 %7 - 淡色 = 噪声带内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>热度 = 相对各国均值的z值，限定在±2σ - 数据年份 %1 - 来源 世界银行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失业率 %2 - 柱 = 欧盟区间，刻度 = 2%目标 - 核心 = 剔除能源/食品 - 来源 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>显示 %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>对比 %1%2 - %3 - 点击行切换基准</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 盘前 · AMC 盘后 · 橙色 = 超大盘股 · 点击行 → 设为工作区</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>实时筛选 - 按|跳空%|排序 - 标记RVOL &gt;= 3x - 点击行查看图表</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白色 · 超买/超卖区 -20/-80 红/蓝</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4周 %1 Mb/d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
