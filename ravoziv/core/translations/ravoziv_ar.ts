@@ -35378,6 +35378,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>4wk %1 Mb/d</source>
         <translation>4 أسابيع %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>الصفقات</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>التنبيهات</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) على التقارير السنوية المودعة لدى SEC · غ/م = مدخل ناقص · Z يفترض شركة صناعية · تحليل لا نصيحة</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL كما أودعت (10-Q/10-K، الأحدث يُعتمد) · · = الربع الرابع المالي مشتق من السنة − 9 أشهر · الهوامش والتدفق الحر محسوبة من البنود المودعة · على أساس سنوي = مقابل 4 أرباع سابقة</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>آخر 36 شهرًا، بمحاذاة أحدث قراءة - نزول الشريحة عن الخط المتقطع هو بعدها عن الهدف</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>الصفوف مرتبة حسب |rho| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>الحرارة ±%1 كامل المقياس - الخلية = تغير الأساس مقابل التسعير % - القطر = الأساس مقابل نفسه</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38144,6 +38172,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
     </message>
 </context>
 </TS>

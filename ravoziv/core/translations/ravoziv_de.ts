@@ -31062,6 +31062,34 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>4wk %1 Mb/d</source>
         <translation>4 Wo. %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>DEALS</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>WARNSIGNALE</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) auf Basis der eingereichten SEC-Jahresberichte · k. A. = Eingabe fehlt · Z unterstellt einen Industriebetrieb · Analyse, keine Beratung</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL wie eingereicht (10-Q/10-K, neueste Meldung gilt) · · = Geschäftsquartal Q4 abgeleitet GJ−9M · Margen + FCF aus den gemeldeten Zeilen berechnet · ggü. Vj. = gegenüber 4 Quartalen zuvor</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>letzte 36 Monate, am jüngsten Wert ausgerichtet - der Abstand des Chips zur gestrichelten Linie ist seine Entfernung vom Ziel</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>Zeilen nach |rho| sortiert - die Grafik ist DASSELBE 30T-Fenster, über vier Monate zurückgerollt - ausgegraute Zeilen liegen im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>Heat +/-%1 Vollausschlag - Zelle = Basis- vs. Kurswährung Veränderung % - Diagonale = Basis gegen sich selbst</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33825,6 +33853,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
     </message>
 </context>
 </TS>

@@ -30922,6 +30922,34 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERACIONES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre los informes anuales presentados a la SEC · n/d = falta el dato · Z supone una empresa industrial · análisis, no asesoramiento</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL tal como se presentó (10-Q/10-K, prevalece la última) · · = T4 fiscal derivado AF−9M · márgenes + FCL calculados de las partidas presentadas · interanual = frente a 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alineados en el último dato - la caída de la ficha bajo la línea discontinua es su distancia al objetivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>filas ordenadas por |rho| - el gráfico es la MISMA ventana de 30D desplazada hacia atrás cuatro meses - las filas en gris están dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 a escala completa - celda = variación % base frente a cotizada - diagonal = base frente a sí misma</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33676,6 +33704,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
     </message>
 </context>
 <context>

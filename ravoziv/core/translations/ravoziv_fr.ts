@@ -31606,6 +31606,34 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/j</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPÉRATIONS</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTES</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sur les rapports annuels déposés à la SEC · n.d. = donnée manquante · Z suppose un industriel · analyse, pas un conseil</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL tel que déposé (10-Q/10-K, le dernier dépôt prime) · · = T4 fiscal déduit EX−9M · marges + FCF calculés sur les lignes déposées · sur un an = vs 4 trimestres plus tôt</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>36 derniers mois, alignés sur la dernière publication - l&apos;écart de la pastille sous la ligne pointillée est sa distance à la cible</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>lignes classées par |rho| - le graphique est la MÊME fenêtre de 30J remontée sur quatre mois - les lignes grisées sont dans la bande de bruit</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>chaleur +/-%1 pleine échelle - cellule = variation % base vs cotée - diagonale = base vs elle-même</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34372,6 +34400,10 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Votre P&amp;L des jours d&apos;événement (&apos;jours CPI, 6 derniers&apos;) demande les dates de publication PASSÉES — le flux du calendrier ne donne aujourd&apos;hui que les prochaines. Cette section reste honnêtement vide jusqu&apos;à l&apos;arrivée de cette extension du flux.</translation>
     </message>
 </context>
 </TS>

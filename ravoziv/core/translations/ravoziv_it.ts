@@ -31074,6 +31074,34 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>4wk %1 Mb/d</source>
         <translation>4 sett. %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAZIONI</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>SEGNALAZIONI</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sui bilanci annuali depositati alla SEC · n.d. = dato mancante · Z presuppone un&apos;azienda manifatturiera · analisi, non consulenza</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL come depositato (10-Q/10-K, vale l&apos;ultimo deposito) · · = Q4 fiscale derivato da esercizio−9M · margini + FCF calcolati dalle voci depositate · a/a = vs 4 trimestri prima</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>ultimi 36 mesi, allineati sull&apos;ultimo dato - la distanza del chip dalla linea tratteggiata è la sua distanza dall&apos;obiettivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>righe ordinate per |rho| - il grafico è la STESSA finestra di 30G riportata indietro di quattro mesi - le righe in grigio sono dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calore +/-%1 fondo scala - cella = variazione % base vs quotata - diagonale = base vs se stessa</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33840,6 +33868,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
     </message>
 </context>
 </TS>

@@ -30634,6 +30634,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>4wk %1 Mb/d</source>
         <translation>4週 %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>案件</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>SEC提出済み年次報告書に基づくPiotroski F (2000) + Altman Z (1968) · n/a = 入力データなし · Zは製造業を想定 · 分析であり助言ではありません</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL提出ベース（10-Q/10-K、最新の提出を優先） · · = 会計Q4は通期−9カ月から算出 · 利益率とFCFは提出項目から計算 · 前年比 = 4四半期前との比較</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>直近36カ月、最新値で揃えて表示 - チップの破線からの下げ幅が目標との乖離</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行は|rho|順 - グラフは同じ30日窓を4カ月さかのぼったもの - 灰色の行はノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>ヒート ±%1 でフルスケール - セル = 基軸通貨対決済通貨の変化率% - 対角 = 基軸通貨同士</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33400,6 +33428,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>イベント日のP&amp;L（「CPI発表日、直近6回」）には過去の発表日が必要です — 現在のカレンダーフィードは今後の予定のみです。フィードの拡張が届くまで、この欄は正直に空のままです。</translation>
     </message>
 </context>
 </TS>

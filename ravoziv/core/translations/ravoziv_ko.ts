@@ -30482,6 +30482,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>4wk %1 Mb/d</source>
         <translation>4주 %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>딜</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>경고</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>SEC 제출 연간 보고서 기준 Piotroski F (2000) + Altman Z (1968) · n/a = 입력값 없음 · Z는 제조업체를 가정 · 분석일 뿐 투자 조언이 아님</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL 제출 기준 (10-Q/10-K, 최신 공시 우선) · · = 회계 4분기는 연간−9개월로 산출 · 마진과 FCF는 공시 항목으로 계산 · 전년비 = 4분기 전 대비</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>최근 36개월, 최신 발표치 기준 정렬 - 칩이 점선에서 내려간 만큼이 목표와의 거리</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>행은 |rho|순 정렬 - 그래프는 같은 30일 구간을 넉 달 전까지 되돌린 것 - 회색 행은 노이즈 구간 안</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>히트 ±%1 전체 범위 - 셀 = 기준통화 대 상대통화 변동률 % - 대각선 = 기준통화 자신</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33232,6 +33260,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>이벤트 당일 P&amp;L(&apos;CPI 발표일, 최근 6회&apos;)에는 과거 발표일이 필요합니다 — 현재 캘린더 피드는 향후 일정만 제공합니다. 피드 확장이 적용될 때까지 이 영역은 비어 있습니다.</translation>
     </message>
 </context>
 <context>

@@ -31606,6 +31606,34 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAÇÕES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre os relatórios anuais arquivados na SEC · n/d = dado ausente · Z supõe uma empresa industrial · análise, não recomendação</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL conforme arquivado (10-Q/10-K, vale o registro mais recente) · · = T4 fiscal derivado do ano−9M · margens + FCL calculados das linhas arquivadas · anual = vs 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alinhados no dado mais recente - a queda do chip abaixo da linha tracejada é a distância até a meta</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>linhas ordenadas por |rho| - o gráfico é a MESMA janela de 30D recuada por quatro meses - linhas em cinza estão dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 em escala total - célula = variação % base vs cotada - diagonal = base vs ela mesma</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34372,6 +34400,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
     </message>
 </context>
 </TS>

@@ -30486,6 +30486,34 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>4wk %1 Mb/d</source>
         <translation>4周 %1 Mb/d</translation>
     </message>
+    <message>
+        <source>DEALS</source>
+        <translation>交易</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>警示</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>基于SEC已提交年报的Piotroski F (2000) + Altman Z (1968) · n/a = 缺少输入 · Z假设为制造企业 · 仅为分析，非投资建议</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL 按申报原样（10-Q/10-K，以最新申报为准） · · = 财年第四季度由全年−9个月推算 · 利润率与自由现金流按申报科目计算 · 同比 = 对比4个季度前</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>最近36个月，以最新数据对齐 - 标签低于虚线的幅度即与目标的距离</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行按|rho|排序 - 图为同一30日窗口向前回溯四个月 - 灰色行位于噪声带内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>热度 ±%1 满刻度 - 单元格 = 基础货币对报价货币变动% - 对角线 = 基础货币自身</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33236,6 +33264,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>事件日P&amp;L（“CPI日，最近6次”）需要过往发布日期——目前日历数据只提供未来日程。在数据扩展上线前，此栏如实留空。</translation>
     </message>
 </context>
 <context>

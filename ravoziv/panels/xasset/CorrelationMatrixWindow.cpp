@@ -110,9 +110,9 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::StatusText status{m_status, kTextMuted};
     if (m_status == QLatin1String("LIVE") && N > 0 && hasMatrix())
         status = dense::freshnessStatus(m_lastUpdateMs, true, m_lastError, fixedOrWallNowMs());
-    const QString title = m_windowLabel.isEmpty() ? QStringLiteral("CORRELATION MATRIX")
+    const QString title = m_windowLabel.isEmpty() ? tr_("CORRELATION MATRIX")
                                                   : tr_("CORRELATION MATRIX - %1").arg(m_windowLabel);
-    const int h = dense::panelHeader(p, W, title, status.text, status.colour);
+    const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
 
     const auto noGrid = [this] {
         m_cellW = m_cellH = 0;

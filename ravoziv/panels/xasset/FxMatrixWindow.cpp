@@ -222,9 +222,9 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
 
     dense::legendFooter(
         p, R,
-        QStringLiteral("heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself")
+        tr_("heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself")
             .arg(numtext::asprintf("%.2f%%", scale)),
-        {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}});
+        {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}}, true);
 }
 
 } // namespace quorvane
