@@ -1,5 +1,6 @@
-// The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
-// or in the background), composition, presentation, resizing and the GPU path.
+// The chart's frame: the scene's keys of the layer caches and its frame preparation, the host's
+// composition of the passes (renderScene), presentation, resizing (onto the surface) and the GPU
+// path.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"

@@ -1,4 +1,4 @@
-// The chart's painters: grid and session shading, candles and the forming candle, the price
+// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming candle, the price
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
