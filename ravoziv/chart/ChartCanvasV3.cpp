@@ -55,9 +55,9 @@
 namespace quorvane {
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_series(std::make_unique<Series>(*this)), m_drawings(std::make_unique<Drawings>(*this)),
-      m_view(std::make_unique<View>(*this)), m_surface(std::make_unique<Surface>(*this)),
-      m_navigation(std::make_unique<Navigation>(*this)),
+    : QWidget(parent), m_engine(engine), m_series(std::make_unique<Series>(*this)),
+      m_drawings(std::make_unique<Drawings>(*this)), m_view(std::make_unique<View>(*this)),
+      m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
       m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();

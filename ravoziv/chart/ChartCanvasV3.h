@@ -409,7 +409,6 @@ private slots:
     void onFrameTick();
 
 private:
-
     void cancelInteractions();
     int decimals() const;
 

@@ -294,9 +294,17 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
         double layerLo, layerHi, shownLo, shownHi;
         CoordinateMapper mapper;
     };
-    const Saved saved{m_chart.m_view->visibleFirst, m_chart.m_view->visibleCount, m_chart.m_view->plotLeft, m_chart.m_view->plotTop,
-                      m_chart.m_view->plotWidth,    m_chart.m_view->plotHeight,   layerPriceLo,       layerPriceHi,
-                      m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi, layerMapper};
+    const Saved saved{m_chart.m_view->visibleFirst,
+                      m_chart.m_view->visibleCount,
+                      m_chart.m_view->plotLeft,
+                      m_chart.m_view->plotTop,
+                      m_chart.m_view->plotWidth,
+                      m_chart.m_view->plotHeight,
+                      layerPriceLo,
+                      layerPriceHi,
+                      m_chart.m_view->shownPriceLo,
+                      m_chart.m_view->shownPriceHi,
+                      layerMapper};
     m_chart.m_view->visibleFirst = first;
     m_chart.m_view->visibleCount = end > first ? end - first : 0;
     m_chart.m_view->plotLeft = wide.plotLeft;
@@ -328,10 +336,11 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
 }
 
 CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
-    CoordinateMapper view = m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    CoordinateMapper view =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
-    view.firstPos =
-        double(m_chart.m_view->visibleFirst) - double(m_chart.m_view->scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
+    view.firstPos = double(m_chart.m_view->visibleFirst) -
+                    double(m_chart.m_view->scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
     return view;
 }
 
@@ -343,8 +352,8 @@ void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     if (!motionLayer || !motionLayer->fits(key, view, m_chart.m_view->plotWidth))
         paintMotionLayer(view, key);
     canvas->save();
-    canvas->clipRect(
-        SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth, m_chart.m_view->plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
+                                      m_chart.m_view->plotHeight));
     // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
     CoordinateMapper edge = view;
     edge.firstPos = double(m_chart.m_view->visibleFirst);

@@ -128,9 +128,10 @@ void ChartCanvasV3::FramePacing::tick() {
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead = !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_surface->rasterSurface &&
-                              m_chart.isVisible() && m_chart.m_surface->canvasWidth == m_chart.width() && m_chart.m_surface->canvasHeight == m_chart.height() &&
-                              m_chart.m_surface->presentedFromSurface;
+    const bool composeAhead =
+        !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_surface->rasterSurface &&
+        m_chart.isVisible() && m_chart.m_surface->canvasWidth == m_chart.width() &&
+        m_chart.m_surface->canvasHeight == m_chart.height() && m_chart.m_surface->presentedFromSurface;
     if (composeAhead) {
         m_chart.m_surface->composeOnSurface();
         m_chart.m_surface->composedAhead = true;

@@ -108,7 +108,8 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
     m_panActive = true;
     m_pressPos = at;
     m_verticalPanActive = false;
-    m_panScaleSnapshot = {c.m_view->scaleLocked, c.m_view->priceRangeValid, c.m_view->priceRangeLo, c.m_view->priceRangeHi};
+    m_panScaleSnapshot = {c.m_view->scaleLocked, c.m_view->priceRangeValid, c.m_view->priceRangeLo,
+                          c.m_view->priceRangeHi};
     freezeFit();
     m_panStartFirst = c.m_view->viewport.first;
     m_pressPosition = c.m_view->viewport.position();
@@ -240,8 +241,8 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
         const float factor = std::clamp(float(at.x() - m_timeAxisPressX) / 200.0f + 1.0f, 0.2f, 8.0f);
         const float w = float(W - 72);
         if (count > 0 && w > 1)
-            c.m_view->viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft, w,
-                                             count);
+            c.m_view->viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft,
+                                                   w, count);
         c.markDirty();
     } else if (m_panActive) {
         const int dx = at.x() - m_pressPos.x();

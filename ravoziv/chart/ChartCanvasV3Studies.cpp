@@ -235,7 +235,8 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
 }
 
 int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth)
+    if (m_studyPanes.empty() || x < m_chart.m_view->plotLeft ||
+        x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;

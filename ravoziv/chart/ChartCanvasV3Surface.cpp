@@ -138,7 +138,7 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
         rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         if (!rasterPixels.isNull())
             rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), rasterPixels.bits(),
-                                                     size_t(rasterPixels.bytesPerLine()));
+                                                   size_t(rasterPixels.bytesPerLine()));
         presentedFromSurface = false;
         if (m_chart.m_framePacing->gpuHost)
             m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
@@ -149,6 +149,5 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
         rasterPixels = QImage();
     }
 }
-
 
 } // namespace quorvane

@@ -45,8 +45,8 @@ public:
     // Where the surface changed since a paint last showed it. A frame the tick composes is
     // shown by asking Qt for this region alone, not for the whole widget.
     QRegion unpresented;
-    bool composedAhead = false; // the tick composed the frame the next paint shows
-    Viewport composedAheadView; // the view it was composed for
+    bool composedAhead = false;  // the tick composed the frame the next paint shows
+    Viewport composedAheadView;  // the view it was composed for
     bool tailFromLevels = false; // the tail is drawn over the drawings' levels snapshot
 
     QTimer* deferredResize = nullptr;

@@ -65,7 +65,8 @@ bool ChartCanvasV3::View::computeGeometry() {
                 paging.olderPending = false;
             }
         }
-        if (paging.knownBarCount != 0 && paging.knownBarCount < count && vp.first + vp.visibleBars >= paging.knownBarCount)
+        if (paging.knownBarCount != 0 && paging.knownBarCount < count &&
+            vp.first + vp.visibleBars >= paging.knownBarCount)
             vp.first += count - paging.knownBarCount;
         const float w = float(m_chart.width() - 72);
         if (w > 1) {
@@ -161,8 +162,7 @@ bool ChartCanvasV3::View::computeGeometry() {
         priceRangeLo = logFit ? std::exp(c - h) : c - h;
         priceRangeHi = logFit ? std::exp(c + h) : c + h;
     }
-    if ((priceScaleMode == PriceScaleMode::Percent || priceScaleMode == PriceScaleMode::Indexed) &&
-        percentBase <= 0) {
+    if ((priceScaleMode == PriceScaleMode::Percent || priceScaleMode == PriceScaleMode::Indexed) && percentBase <= 0) {
         const auto& b = r[std::min(count - 1, visibleFirst)];
         percentBase = b.close > 0 ? b.close : b.ha_close;
     }
@@ -286,8 +286,8 @@ void ChartCanvasV3::View::clearExternalCrosshair() { setExternalCrosshairTime(st
 
 bool ChartCanvasV3::View::pointerInPlot() const {
     const int x = mouse.x(), y = mouse.y();
-    return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= plotLeft && x <= plotLeft + plotWidth &&
-           y >= plotTop && y <= plotTop + plotHeight;
+    return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= plotLeft &&
+           x <= plotLeft + plotWidth && y >= plotTop && y <= plotTop + plotHeight;
 }
 
 void ChartCanvasV3::View::publishCrosshairAt(int x) {

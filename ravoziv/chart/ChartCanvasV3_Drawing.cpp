@@ -202,7 +202,8 @@ void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
 // ---------------------------------------------------------------- geometry of drawings
 
 double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
-    if (!(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) || y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    if (!(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) ||
+        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return 0;
     const float lo = float(m_chart.m_view->shownPriceLo), hi = float(m_chart.m_view->shownPriceHi);
     if (m_chart.m_view->priceScaleInverted)
@@ -225,8 +226,9 @@ int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || m_chart.m_view->visibleCount == 0)
         return 0;
-    const float s =
-        m_chart.m_view->viewport.barWidth > 0 ? m_chart.m_view->viewport.barWidth : m_chart.m_view->plotWidth / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
+    const float s = m_chart.m_view->viewport.barWidth > 0
+                        ? m_chart.m_view->viewport.barWidth
+                        : m_chart.m_view->plotWidth / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
     const double p = m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
     idx = std::min({idx, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
@@ -265,9 +267,10 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0 && m_chart.m_view->visibleCount > 0) {
         const float w = m_chart.m_view->viewport.slotWidth(m_chart.m_view->plotWidth);
-        const double f = m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(w), 0.0001);
-        const uint64_t row =
-            std::min({uint64_t(std::floor(std::max(0.0, f))), m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
+        const double f =
+            m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(w), 0.0001);
+        const uint64_t row = std::min({uint64_t(std::floor(std::max(0.0, f))),
+                                       m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
         timeMs = Series::rowTimeMs(r[row].time);
     }
     sx = x;
@@ -276,9 +279,11 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     m_magnetSnapPoint = QPointF(-1, -1);
     // Read once per chart: pointer moves never touch the settings store.
     if (!magnetOn() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
-        m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
+        m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
         return false;
-    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     const uint64_t last = std::min(count - 1, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1);
     const double pos = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t row = std::min(uint64_t(std::floor(std::max(0.0, pos))), last);
@@ -319,10 +324,11 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
 
 bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
     if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
-        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
-        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
+        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_view->visibleCount == 0 ||
+        !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
         return false;
-    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     bool inside = false;
     const float ax = levelTimeToXUnclamped(m_anchor1Ms, m, inside);
     const float ay = m.priceToY(m_anchor1Price);
@@ -363,15 +369,17 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
     snapped = matched = false;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) ||
-        row >= count)
+    if (!r || count == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) || row >= count)
         return false;
     const double h = r[row].ha_high;
     if (!(h > 0))
         return false;
-    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     const float x = m.xForRow(double(row)), y = m.priceToY(h);
-    if (x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth || y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    if (x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
+        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return false;
     int64_t t = 0;
     float sx = 0, sy = 0;
@@ -393,7 +401,9 @@ float ChartCanvasV3::Drawings::gannUnit() const {
         if (mean > 0)
             return float(mean);
     }
-    return m_chart.m_view->visibleCount > 0 ? float((m_chart.m_view->shownPriceHi - m_chart.m_view->shownPriceLo) / double(m_chart.m_view->visibleCount)) : 0.0f;
+    return m_chart.m_view->visibleCount > 0 ? float((m_chart.m_view->shownPriceHi - m_chart.m_view->shownPriceLo) /
+                                                    double(m_chart.m_view->visibleCount))
+                                            : 0.0f;
 }
 
 // ---------------------------------------------------------------- building a drawing
@@ -465,8 +475,8 @@ bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& glo
 bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     if (!m_chart.levelsEnabled || m_drawTool == DrawTool::None)
         return false;
-    if (at.x() < m_chart.m_view->plotLeft || at.x() > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth || at.y() < m_chart.m_view->plotTop ||
-        at.y() > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    if (at.x() < m_chart.m_view->plotLeft || at.x() > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
+        at.y() < m_chart.m_view->plotTop || at.y() > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return false;
     double price = 0;
     int64_t t = 0;

@@ -56,24 +56,37 @@ namespace quorvane {
 uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
-    k.add(computeChromeKey()).add(view.viewport.first).add(uint64_t(int64_t(view.scrollShiftPx))).flag(m_chart.m_framePacing->interacting, 0x51);
+    k.add(computeChromeKey())
+        .add(view.viewport.first)
+        .add(uint64_t(int64_t(view.scrollShiftPx)))
+        .flag(m_chart.m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_chart.m_navigation->motionGesture(), 0x50);
     if (m_chart.m_series->chartType() != ChartType::Candles) {
         k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100);
         if (m_chart.m_series->liveBar().formingBar().seeded) {
-            k.addRound(m_chart.m_series->liveBar().formingBar().haOpen, 100).addRound(m_chart.m_series->liveBar().formingBar().haHigh, 100);
-            k.addRound(m_chart.m_series->liveBar().formingBar().haLow, 100).addRound(m_chart.m_series->liveBar().formingBar().haClose, 100);
+            k.addRound(m_chart.m_series->liveBar().formingBar().haOpen, 100)
+                .addRound(m_chart.m_series->liveBar().formingBar().haHigh, 100);
+            k.addRound(m_chart.m_series->liveBar().formingBar().haLow, 100)
+                .addRound(m_chart.m_series->liveBar().formingBar().haClose, 100);
         }
     }
-    k.add(m_chart.m_drawings->hoverGeneration()).add(m_chart.m_sceneObjectsGeneration).add(m_chart.m_drawings->drawGeneration()).add(m_chart.m_gex->generation());
+    k.add(m_chart.m_drawings->hoverGeneration())
+        .add(m_chart.m_sceneObjectsGeneration)
+        .add(m_chart.m_drawings->drawGeneration())
+        .add(m_chart.m_gex->generation());
     k.add(m_chart.econGeneration()).add(m_chart.m_gex->layerGeneration()).flag(m_chart.m_priceLimitsEnabled, 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chart.m_frameCaches->chartLayerKey).add(m_chart.m_series->dataGeneration()).add(m_chart.m_series->studyOutputsGeneration()).add(m_chart.m_heatLayer->generation());
-    k.add(m_chart.m_periodLevelsGeneration).add(m_chart.m_frameCaches->adoptedImages).add(m_chart.m_frameCaches->layerDrops);
+    k.add(m_chart.m_frameCaches->chartLayerKey)
+        .add(m_chart.m_series->dataGeneration())
+        .add(m_chart.m_series->studyOutputsGeneration())
+        .add(m_chart.m_heatLayer->generation());
+    k.add(m_chart.m_periodLevelsGeneration)
+        .add(m_chart.m_frameCaches->adoptedImages)
+        .add(m_chart.m_frameCaches->layerDrops);
     k.addD(view.shownPriceLo).addD(view.shownPriceHi);
     return k.h;
 }
@@ -113,7 +126,9 @@ uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(view.mouse.x()))).add(uint64_t(int64_t(view.mouse.y())));
-    k.addRound(view.crosshairFraction, 1000).add(uint64_t(view.externalCrosshairMs)).add(uint64_t(m_chart.m_framePacing->hoveredBar));
+    k.addRound(view.crosshairFraction, 1000)
+        .add(uint64_t(view.externalCrosshairMs))
+        .add(uint64_t(m_chart.m_framePacing->hoveredBar));
     k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
     if (f.seeded) {
@@ -122,7 +137,8 @@ uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     }
     const int64_t fixed = fixedNowMsRef();
     const int64_t now = fixed != 0 ? fixed : m_chart.m_series->nowMs();
-    if (!m_chart.m_series->isFilmMode() && m_chart.m_series->liveBar().foldGate() && m_chart.m_series->tfDurationMs() >= 1 && m_chart.m_series->tfDurationMs() <= 86399999)
+    if (!m_chart.m_series->isFilmMode() && m_chart.m_series->liveBar().foldGate() &&
+        m_chart.m_series->tfDurationMs() >= 1 && m_chart.m_series->tfDurationMs() <= 86399999)
         k.add(uint64_t(now / 1000));
     if (m_chart.m_priceLimitsEnabled)
         k.add(uint64_t(now / 60000));
@@ -205,7 +221,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     if (dragging || flinging || zooming)
         m_chart.m_framePacing->lastInteractionMs = now;
     m_chart.m_framePacing->interacting = now - m_chart.m_framePacing->lastInteractionMs < 250;
-    if (!m_chart.m_series->liveBar().foldGate() && !m_chart.m_series->isLoading() && !m_chart.m_symbol.isEmpty() && m_chart.m_series->nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
+    if (!m_chart.m_series->liveBar().foldGate() && !m_chart.m_series->isLoading() && !m_chart.m_symbol.isEmpty() &&
+        m_chart.m_series->nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
         m_chart.m_framePacing->lastStaleHistoryMs = m_chart.m_series->nowMs();
         emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
     }
@@ -226,7 +243,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         m_chart.m_framePacing->rangeAnimating = true;
     } else {
         const double eps = std::max(view.priceRangeHi - view.priceRangeLo, 1e-9) * 0.0001;
-        if (std::abs(view.shownPriceLo - view.priceRangeLo) <= eps && std::abs(view.shownPriceHi - view.priceRangeHi) <= eps) {
+        if (std::abs(view.shownPriceLo - view.priceRangeLo) <= eps &&
+            std::abs(view.shownPriceHi - view.priceRangeHi) <= eps) {
             view.shownPriceLo = view.priceRangeLo;
             view.shownPriceHi = view.priceRangeHi;
             m_chart.m_framePacing->rangeAnimating = false;
@@ -245,21 +263,32 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         m_chart.m_framePacing->hoveredBar =
             int64_t(std::min<double>(double(view.visibleFirst + view.visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_chart.m_framePacing->repaintAgain = m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
+    m_chart.m_framePacing->repaintAgain =
+        m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->canvasWidth)).add(uint64_t(m_chart.m_surface->canvasHeight)).add(m_chart.m_series->dataGeneration()).add(view.viewport.first);
+    key.add(uint64_t(m_chart.m_surface->canvasWidth))
+        .add(uint64_t(m_chart.m_surface->canvasHeight))
+        .add(m_chart.m_series->dataGeneration())
+        .add(view.viewport.first);
     key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
     if (m_chart.m_series->chartType() != ChartType::Candles)
-        key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).flag(m_chart.m_series->liveBar().foldGate(), 0x61);
+        key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100)
+            .flag(m_chart.m_series->liveBar().foldGate(), 0x61);
     key.flag(m_chart.m_series->realFamily(), 0x62);
     key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
     key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
     key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
-    key.add(m_chart.m_gex->layerGeneration()).add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1).add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
-    key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5).flag(view.priceScaleInverted, 0x69).add(m_chart.m_themeSignature);
+    key.add(m_chart.m_gex->layerGeneration())
+        .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
+        .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
+    key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5)
+        .flag(view.priceScaleInverted, 0x69)
+        .add(m_chart.m_themeSignature);
     key.add(uint64_t(m_chart.m_series->rowCount()));
-    key.add(m_chart.m_series->studyOutputsGeneration()).add(m_chart.m_studies->studyConfigGeneration()).addRound(view.plotHeight, 10);
+    key.add(m_chart.m_series->studyOutputsGeneration())
+        .add(m_chart.m_studies->studyConfigGeneration())
+        .addRound(view.plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
@@ -269,8 +298,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         const double ss =
             logSpan ? std::log(view.shownPriceHi) - std::log(view.shownPriceLo) : view.shownPriceHi - view.shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
-        const double drift =
-            std::max(std::abs(caches.layerPriceLo - view.shownPriceLo), std::abs(caches.layerPriceHi - view.shownPriceHi));
+        const double drift = std::max(std::abs(caches.layerPriceLo - view.shownPriceLo),
+                                      std::abs(caches.layerPriceHi - view.shownPriceHi));
         if (drift > 1e-9 && (!m_chart.m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
@@ -289,8 +318,15 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
     if (m_chart.m_areaFillEnabled && m_chart.m_series->chartType() == ChartType::Candles)
-        ChartAreaFill{m_chart.m_series->rows(), m_chart.m_series->rowCount(), view.visibleFirst, view.visibleCount, view.plotLeft, view.plotTop, view.plotWidth,
-                      view.plotHeight, &m_chart.m_theme}
+        ChartAreaFill{m_chart.m_series->rows(),
+                      m_chart.m_series->rowCount(),
+                      view.visibleFirst,
+                      view.visibleCount,
+                      view.plotLeft,
+                      view.plotTop,
+                      view.plotWidth,
+                      view.plotHeight,
+                      &m_chart.m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
@@ -345,16 +381,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         canvas->restore();
     };
 
-    const bool logSpan = m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
+    const bool logSpan =
+        m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
     const double shi = logSpan ? std::log(m_view->shownPriceHi) : m_view->shownPriceHi;
     const double L =
         std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
-    const double S =
-        std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo) : m_view->shownPriceHi - m_view->shownPriceLo, 1e-9);
+    const double S = std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo)
+                                      : m_view->shownPriceHi - m_view->shownPriceLo,
+                              1e-9);
     const double F = L / S;
-    const double G = m_view->priceScaleInverted ? (m_view->plotTop + m_view->plotHeight) * (1 - F) + (lhi - shi) * m_view->plotHeight / S
-                                          : m_view->plotTop * (1 - F) + (shi - lhi) * m_view->plotHeight / S;
+    const double G = m_view->priceScaleInverted
+                         ? (m_view->plotTop + m_view->plotHeight) * (1 - F) + (lhi - shi) * m_view->plotHeight / S
+                         : m_view->plotTop * (1 - F) + (shi - lhi) * m_view->plotHeight / S;
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
@@ -417,8 +456,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_view->mouse.x() >= 0 || m_view->crosshairFraction >= 0 ||
-                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_series->liveBar().formingBar().seeded ||
-                           m_series->liveBar().lastTradePrice() > 0;
+                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() ||
+                           m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
         caches.baseSnapshot = m_surface->rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)
@@ -465,17 +504,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // is compared too: what the geometry derives from it is not keyed until prepared.)
         const Viewport& was = m_surface->composedAheadView;
         const bool sameView = was.first == m_view->viewport.first && was.frac == m_view->viewport.frac &&
-                              was.visibleBars == m_view->viewport.visibleBars && was.barWidth == m_view->viewport.barWidth;
-        const bool composed = m_surface->composedAhead && sameView && !m_framePacing->frameDirty && !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
-                              m_scene->computeBaseKey() == m_frameCaches->baseKey && m_scene->computeFrameHash() == m_frameCaches->frameHash;
+                              was.visibleBars == m_view->viewport.visibleBars &&
+                              was.barWidth == m_view->viewport.barWidth;
+        const bool composed = m_surface->composedAhead && sameView && !m_framePacing->frameDirty &&
+                              !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
+                              m_scene->computeBaseKey() == m_frameCaches->baseKey &&
+                              m_scene->computeFrameHash() == m_frameCaches->frameHash;
         if (!composed)
             m_surface->composeOnSurface();
         m_surface->composedAhead = false;
         QPainter p(this);
         // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
         // into the window's backing store instead of being blended span by span.
-        const QImage img(m_surface->rasterPixels.constBits(), m_surface->rasterPixels.width(), m_surface->rasterPixels.height(),
-                         m_surface->rasterPixels.bytesPerLine(), QImage::Format_RGB32);
+        const QImage img(m_surface->rasterPixels.constBits(), m_surface->rasterPixels.width(),
+                         m_surface->rasterPixels.height(), m_surface->rasterPixels.bytesPerLine(),
+                         QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
@@ -485,8 +528,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
-                const QRectF src(r.x() * m_surface->rasterScale, r.y() * m_surface->rasterScale, r.width() * m_surface->rasterScale,
-                                 r.height() * m_surface->rasterScale);
+                const QRectF src(r.x() * m_surface->rasterScale, r.y() * m_surface->rasterScale,
+                                 r.width() * m_surface->rasterScale, r.height() * m_surface->rasterScale);
                 p.drawImage(QRectF(r), img, src);
             }
         }

@@ -86,11 +86,11 @@ void ChartCanvasV3::setGexEnabled(bool on) {
 bool ChartCanvasV3::isGexEnabled() const { return m_gex->levelsEnabled(); }
 
 // What the ladder draws is recorded in the chart layer.
-#define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                           \
+#define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                            \
     void ChartCanvasV3::setter(type value) {                                                                           \
         if (!m_gex->dataSetter(value))                                                                                 \
             return;                                                                                                    \
-        m_frameCaches->dropChartLayer();                                                                                        \
+        m_frameCaches->dropChartLayer();                                                                               \
         markDirty();                                                                                                   \
     }
 QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)

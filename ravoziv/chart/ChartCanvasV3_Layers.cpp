@@ -53,8 +53,9 @@ public:
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
-        const float spacing = c.m_view->viewport.barWidth > 0 ? c.m_view->viewport.barWidth
-                                                         : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
+        const float spacing = c.m_view->viewport.barWidth > 0
+                                  ? c.m_view->viewport.barWidth
+                                  : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
         return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing);
     }
     float bodyWidth() const override {
@@ -240,10 +241,10 @@ void ChartCanvasV3::feedCornerNotices() {
         limits.symbol = m_symbol;
         limits.nowMs = m_series->nowMs();
         limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_view->plotLeft + m_view->plotWidth - 4;
-        limits.left = lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 &&
-                              lanes.ladderRect[0] < lanes.ladderRect[2]
-                          ? lanes.ladderRect[2] + 2
-                          : m_view->plotLeft;
+        limits.left =
+            lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
+                ? lanes.ladderRect[2] + 2
+                : m_view->plotLeft;
     }
     m_priceLimitsLayer->setInputs(limits);
 }
@@ -257,7 +258,8 @@ const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceL
 void ChartCanvasV3::feedTapeAhead() {
     TapeAheadLayer::Inputs in;
     const double p = m_series->liveBar().lastTradePrice(), lo = m_view->shownPriceLo, hi = m_view->shownPriceHi;
-    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_view->plotHeight > 0 && hi > lo && lo < p && p < hi;
+    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_view->plotHeight > 0 &&
+               hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
         if (m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
@@ -286,10 +288,12 @@ float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
     const int64_t start = ms(bar);
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
-    const float spacing =
-        m_view->viewport.barWidth > 0 ? m_view->viewport.barWidth : m_view->plotWidth / float(std::max<uint64_t>(m_view->visibleCount, 1));
+    const float spacing = m_view->viewport.barWidth > 0
+                              ? m_view->viewport.barWidth
+                              : m_view->plotWidth / float(std::max<uint64_t>(m_view->visibleCount, 1));
     const float body = m_timeAxis->bodyWidth();
-    return float(m_view->plotLeft + (double(bar) - m_view->viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
+    return float(m_view->plotLeft + (double(bar) - m_view->viewport.position() + 0.5) * spacing +
+                 (fraction - 0.5) * body);
 }
 
 // ---------------------------------------------------------------- the reviewed round trip

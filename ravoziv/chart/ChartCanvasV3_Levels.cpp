@@ -197,7 +197,8 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         return;
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, lo, hi);
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, W = m_chart.m_view->plotWidth, H = m_chart.m_view->plotHeight, R = L + W, B = T + H;
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, W = m_chart.m_view->plotWidth,
+                H = m_chart.m_view->plotHeight, R = L + W, B = T + H;
     const SkRect plot = SkRect::MakeLTRB(L, T, R, B);
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
     const auto* r = m_chart.series().rows();
@@ -774,9 +775,10 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         canvas->drawRect(box, outline);
         canvas->drawRect(SkRect::MakeXYWH(xS - 3, yS - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
         canvas->drawRect(SkRect::MakeXYWH(xE - 3, yE - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
-        const float s = m_chart.m_view->viewport.barWidth > 0
-                            ? m_chart.m_view->viewport.barWidth
-                            : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
+        const float s =
+            m_chart.m_view->viewport.barWidth > 0
+                ? m_chart.m_view->viewport.barWidth
+                : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
         const int bars = s > 0 ? int(std::lround(std::abs(xE - xS) / s)) : 0;
         const long long D = std::llabs(static_cast<long long>(m_measureEndMs - m_measureStartMs));
         char dur[48];
@@ -828,15 +830,18 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         m_magnetSnapShown = false;
         return;
     }
-    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceLo < m_chart.m_view->shownPriceHi))
+    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceLo < m_chart.m_view->shownPriceHi))
         return;
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth, B = T + m_chart.m_view->plotHeight;
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
+                B = T + m_chart.m_view->plotHeight;
     const int px = m_chart.m_view->mouse.x(), py = m_chart.m_view->mouse.y();
     if (px < 0 || py < 0 || px < L || px > R || py < T || py > B) {
         m_magnetSnapShown = false;
         return;
     }
-    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     double price = 0;
     int64_t t = 0;
     float sx = float(px), sy = float(py);
@@ -1015,7 +1020,8 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     cw = std::max(cw, lvWidth(font, footer));
     const float ch = float(rowsOut.size()) * 12 + 19 + 12;
     const float cardW = cw + 16, cardH = ch + 4;
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth, B = T + m_chart.m_view->plotHeight;
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
+                B = T + m_chart.m_view->plotHeight;
     float left = x + 14, top = y + 8;
     if (left + cardW > R)
         left = x - cardW - 14;
@@ -1097,9 +1103,18 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
         return 0;
     FrameKey k;
     k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.m_themeSignature);
-    k.add(uint64_t(m_chart.width())).add(uint64_t(m_chart.height())).addD(m_chart.m_view->plotLeft).addD(m_chart.m_view->plotTop).addD(m_chart.m_view->plotWidth);
-    k.addD(m_chart.m_view->plotHeight).add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
-    k.add(uint64_t(int(m_chart.m_view->priceScaleMode))).flag(m_chart.m_view->priceScaleInverted, 0x49).add(m_hoverGeneration);
+    k.add(uint64_t(m_chart.width()))
+        .add(uint64_t(m_chart.height()))
+        .addD(m_chart.m_view->plotLeft)
+        .addD(m_chart.m_view->plotTop)
+        .addD(m_chart.m_view->plotWidth);
+    k.addD(m_chart.m_view->plotHeight)
+        .add(m_chart.series().dataGeneration())
+        .add(m_chart.series().workspaceGeneration())
+        .add(m_chart.series().rowCount());
+    k.add(uint64_t(int(m_chart.m_view->priceScaleMode)))
+        .flag(m_chart.m_view->priceScaleInverted, 0x49)
+        .add(m_hoverGeneration);
     k.addD(m_chart.series().tickSize()).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
@@ -1277,7 +1292,8 @@ bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
         m_alertLineY.insert(it.key(), sy * it.value() + ty);
 
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth, m_chart.m_view->plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
+                                      m_chart.m_view->plotHeight));
     const auto place = [&](const SparseImage& image, float ox, float ax) {
         canvas->save();
         canvas->translate(ox, ty);

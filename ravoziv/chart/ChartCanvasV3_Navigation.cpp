@@ -73,8 +73,8 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) && m_series->rowCount() > 0 &&
-        m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
+    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) &&
+        m_series->rowCount() > 0 && m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
         m_view->resetView();
         repaint();
         event->accept();
@@ -100,7 +100,8 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize(), orderMoved)) {
+    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
+                                  m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             ++m_sceneObjectsGeneration;
             markDirty();
@@ -138,8 +139,8 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    const PaperTradingLayer::Release order =
-        m_paperTradingLayer->release(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
+    const PaperTradingLayer::Release order = m_paperTradingLayer->release(
+        at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
     if (order.handled) {
         ++m_sceneObjectsGeneration;
         markDirty();

@@ -1,6 +1,7 @@
-// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming candle, the price
-// series, the scene tail in its fixed order, the cached chrome, the header readout and the
-// crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
+// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming
+// candle, the price series, the scene tail in its fixed order, the cached chrome, the header
+// readout and the crosshair with its bar readout card. All draw in logical pixels through the
+// canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
@@ -150,7 +151,8 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
                 u = d;
         }
         if (u >= 1 && u <= 82799) {
-            if (!m_chart.m_frameCaches->shadeValid || m_chart.m_frameCaches->shadeSignature != m_chart.m_themeSignature) {
+            if (!m_chart.m_frameCaches->shadeValid ||
+                m_chart.m_frameCaches->shadeSignature != m_chart.m_themeSignature) {
                 uint32_t color = sceneWithAlpha(m_chart.m_theme.fgDimmed, m_chart.m_theme.ethShadeAlpha);
                 if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
                     SkCanvas* c = s->getCanvas();
@@ -164,7 +166,8 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
                 m_chart.m_frameCaches->shadeSignature = m_chart.m_themeSignature;
                 m_chart.m_frameCaches->shadeValid = true;
             }
-            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol));
+            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate()
+                                                                         : sessionTemplateForSymbol(m_chart.m_symbol));
             SkPaint shade(m_chart.m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
@@ -196,7 +199,8 @@ void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
     const int n = sceneGridLines(view.plotHeight);
     const double base = view.percentBase;
     const float right = view.plotLeft + view.plotWidth;
-    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
+        base > 0) {
         const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
@@ -276,8 +280,8 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
         canvas->clipRect(SkRect::MakeXYWH(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight));
         if (view.scrollShiftPx != 0)
             canvas->translate(float(view.scrollShiftPx), 0);
-        ChartCandlesPainter::paintFormingCandle(canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi),
-                                                m_chart.candleInputs());
+        ChartCandlesPainter::paintFormingCandle(
+            canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), m_chart.candleInputs());
         m_chart.paintLayers(ChartPass::FormingCandle, canvas);
         if (m_chart.m_studies->any()) {
             const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
@@ -300,7 +304,8 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
     m_chart.paintLayers(ChartPass::TradeOverlay, canvas);
     m_chart.m_drawings->paintPass(canvas);
     m_chart.paintLayers(ChartPass::Levels, canvas);
-    m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get() : nullptr);
+    m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
+                                                                               : nullptr);
 }
 
 void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
@@ -371,7 +376,8 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
     ++m_chart.m_framePacing->perf.chromeHit;
     const float r = float(m_chart.devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
-    const float dev = m_chart.m_surface->canvasWidth > 0 ? float(base.width()) / float(m_chart.m_surface->canvasWidth) : r;
+    const float dev =
+        m_chart.m_surface->canvasWidth > 0 ? float(base.width()) / float(m_chart.m_surface->canvasWidth) : r;
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
@@ -403,8 +409,8 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
         }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
-                canvas->drawImageRect(m_chart.m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
-                                      SkCanvas::kStrict_SrcRectConstraint);
+                canvas->drawImageRect(m_chart.m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(),
+                                      nullptr, SkCanvas::kStrict_SrcRectConstraint);
     } else {
         canvas->drawImage(m_chart.m_frameCaches->chromeImage, 0, 0);
     }
@@ -505,7 +511,8 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     };
     const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
     const int n = sceneGridLines(view.plotHeight);
-    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
+        base > 0) {
         const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
@@ -574,7 +581,8 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
     char buf[64];
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice() : r[count - 1].ha_close;
+    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice()
+                                                                      : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     {
         SkPaint line(sceneWithAlpha(m_chart.m_theme.accent, 0xCC));

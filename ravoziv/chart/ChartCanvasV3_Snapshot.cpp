@@ -62,7 +62,8 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
         m_chart.m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        const bool keepInteracting = m_chart.m_framePacing->interacting, keepAnimating = m_chart.m_framePacing->rangeAnimating;
+        const bool keepInteracting = m_chart.m_framePacing->interacting,
+                   keepAnimating = m_chart.m_framePacing->rangeAnimating;
         m_chart.m_framePacing->interacting = true;
         m_chart.m_framePacing->rangeAnimating = true;
         m_chart.m_frameCaches->renderingToImage = true;

@@ -131,9 +131,9 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                     const float room = stats[0] - kChartBoxGap - (m_view->plotLeft + kChartBoxGap);
                     share = std::clamp(room / m_view->plotWidth, 0.0f, share);
                 }
-                const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_view->plotLeft, m_view->plotTop,
-                                                         m_view->plotWidth, m_view->plotHeight, trend->panel, share,
-                                                         m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
+                const SkRect r = drawTrendArchitectPanel(
+                    canvas, m_theme, monoTypeface(), m_view->plotLeft, m_view->plotTop, m_view->plotWidth,
+                    m_view->plotHeight, trend->panel, share, m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
                     m_studies->setTrendPanelRect(
@@ -226,7 +226,8 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
     const float spacing = m_view->effectiveBarWidth;
     const float top = m_view->plotTop, height = m_view->plotHeight;
     const double hi = m_frameCaches->layerPriceHi, lo = m_frameCaches->layerPriceLo;
-    const bool logMode = m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const bool logMode =
+        m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);

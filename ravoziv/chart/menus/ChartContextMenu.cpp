@@ -93,11 +93,12 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     const uint64_t n = chart.series().rowCount();
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const bool bars = rows && n > 0 && chart.view().visibleCount > 0;
-    if (bars && chart.view().plotHeight > 0 && y >= chart.view().plotTop && y <= chart.view().plotTop + chart.view().plotHeight &&
-        chart.view().shownPriceHi > chart.view().shownPriceLo)
+    if (bars && chart.view().plotHeight > 0 && y >= chart.view().plotTop &&
+        y <= chart.view().plotTop + chart.view().plotHeight && chart.view().shownPriceHi > chart.view().shownPriceLo)
         click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
     if (bars && x >= chart.view().plotLeft && x <= chart.view().plotLeft + chart.view().plotWidth) {
-        const CoordinateMapper m = chart.view().mapperFor(chart.view().viewport, chart.view().shownPriceLo, chart.view().shownPriceHi);
+        const CoordinateMapper m =
+            chart.view().mapperFor(chart.view().viewport, chart.view().shownPriceLo, chart.view().shownPriceHi);
         const double at =
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
@@ -473,13 +474,13 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().priceScaleInverted),
-                     &QAction::triggered, &chart, [c] {
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().priceScaleInverted), &QAction::triggered,
+                     &chart, [c] {
                          if (c)
                              c->view().setPriceScaleInverted(!c->view().priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked),
-                     &QAction::triggered, &chart, [c] {
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked), &QAction::triggered,
+                     &chart, [c] {
                          if (!c)
                              return;
                          c->view().setScaleLocked(!c->view().scaleLocked);
@@ -518,9 +519,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QList<GammaRow> gammaRows;
     if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.view().shownPriceHi > chart.view().shownPriceLo) {
         const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves =
-            DepthHeatLayer::shelvesFrom(
-                chart.heatLayer().restingNow(chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
+        const QList<GexLevelsLayer::RestingLevel> shelves = DepthHeatLayer::shelvesFrom(
+            chart.heatLayer().restingNow(chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
         for (const RavozivGexLevel& level : chart.gexData().levels()) {
             if (!(level.price > 0))
                 continue;

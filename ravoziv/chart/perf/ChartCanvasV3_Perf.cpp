@@ -60,7 +60,9 @@ void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
     logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_chart.m_symbol, perf, framesRequested, ticksSkipped));
 }
 
-bool ChartCanvasV3::FramePacing::perfReady() const { return m_chart.series().rowCount() > 0 && m_chart.m_view->visibleCount > 0 && perf.paints > 0; }
+bool ChartCanvasV3::FramePacing::perfReady() const {
+    return m_chart.series().rowCount() > 0 && m_chart.m_view->visibleCount > 0 && perf.paints > 0;
+}
 
 double ChartCanvasV3::FramePacing::perfPercentile(double p) const { return perf.percentile(p); }
 
@@ -72,14 +74,16 @@ void ChartCanvasV3::FramePacing::resetPerfStats() {
 
 bool ChartCanvasV3::FramePacing::liveEdgeInViewForTest() const {
     const uint64_t rows = m_chart.series().rowCount();
-    return rows > 0 && m_chart.m_view->visibleCount > 0 && rows - 1 >= m_chart.m_view->visibleFirst && rows - 1 < m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount;
+    return rows > 0 && m_chart.m_view->visibleCount > 0 && rows - 1 >= m_chart.m_view->visibleFirst &&
+           rows - 1 < m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount;
 }
 
 void ChartCanvasV3::FramePacing::setShotVisibleBars(int n) {
     const uint64_t rows = m_chart.series().rowCount();
     if (rows < 2 || n <= 0)
         return;
-    const double w = m_chart.m_view->plotWidth > 0 ? double(m_chart.m_view->plotWidth) : double(std::max(m_chart.width(), 290) - 90);
+    const double w =
+        m_chart.m_view->plotWidth > 0 ? double(m_chart.m_view->plotWidth) : double(std::max(m_chart.width(), 290) - 90);
     const double m = std::clamp(w / double(rows + 24), 1.0, 64.0);
     const uint64_t visible = std::min<uint64_t>(rows - 1, uint64_t(n));
     m_chart.m_view->viewport.barWidth = float(std::clamp(w / double(visible), m, 64.0));
@@ -115,7 +119,8 @@ void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {
 void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
     if (const QuorvaneChartV2HaBar* r = m_chart.series().rows()) {
-        const uint64_t at = std::min<uint64_t>(m_chart.series().rowCount() - 1, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount * 18 / 25);
+        const uint64_t at = std::min<uint64_t>(m_chart.series().rowCount() - 1,
+                                               m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount * 18 / 25);
         anchor = Series::rowTimeMs(r[at].time);
     }
     if (anchor <= 0)
@@ -342,7 +347,9 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     }
 
     const auto walkStart = [this] {
-        return m_chart.series().liveBar().lastTradePrice() > 0 ? m_chart.series().liveBar().lastTradePrice() : (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
+        return m_chart.series().liveBar().lastTradePrice() > 0
+                   ? m_chart.series().liveBar().lastTradePrice()
+                   : (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
     };
     resetPerfStats();
     {

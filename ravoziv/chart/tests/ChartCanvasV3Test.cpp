@@ -530,8 +530,8 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
-    const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4, int(chart->view().plotWidth * 2),
-                     int(chart->view().plotHeight * 2) - 8);
+    const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4,
+                     int(chart->view().plotWidth * 2), int(chart->view().plotHeight * 2) - 8);
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
 }
 
@@ -1124,7 +1124,9 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     chart->view().setCrosshairFraction(0.5);
     const QImage linked = chart->scene().renderSceneToImage();
     const int lx = int(chart->view().plotLeft + 0.5f * chart->view().plotWidth);
-    EXPECT_GT(differingPixels(plain, linked, QRect(lx - 1, int(chart->view().plotTop), 3, int(chart->view().plotHeight))), 100);
+    EXPECT_GT(
+        differingPixels(plain, linked, QRect(lx - 1, int(chart->view().plotTop), 3, int(chart->view().plotHeight))),
+        100);
     chart->view().setCrosshairFraction(-1);
 
     // Scrolled back: the live button appears and a click on it brings the newest bars back.
@@ -1281,7 +1283,8 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const QImage one = chart->scene().renderSceneToImage();
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->profileLayer().setVisiblePocPrice(chart->view().shownPriceLo + 0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
+    chart->profileLayer().setVisiblePocPrice(chart->view().shownPriceLo +
+                                             0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
     chart->invalidateLayer();
     const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
@@ -1298,8 +1301,8 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     }
     ASSERT_GE(lastPillTop, 0);
     const double lastPrice = chart->view().shownPriceHi - (double(lastPillTop + 8) - chart->view().plotTop) /
-                                                         chart->view().plotHeight *
-                                                         (chart->view().shownPriceHi - chart->view().shownPriceLo);
+                                                              chart->view().plotHeight *
+                                                              (chart->view().shownPriceHi - chart->view().shownPriceLo);
     chart->profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->scene().renderSceneToImage();

@@ -92,7 +92,8 @@ struct ChartCanvasV3::TestAccess {
     }
     static double lastClose(const ChartCanvasV3& c) {
         const Series& s = *c.m_series;
-        return s.lastTradePrice() > 0 ? s.lastTradePrice() : s.rows()[c.m_view->visibleFirst + c.m_view->visibleCount - 1].ha_close;
+        return s.lastTradePrice() > 0 ? s.lastTradePrice()
+                                      : s.rows()[c.m_view->visibleFirst + c.m_view->visibleCount - 1].ha_close;
     }
     static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
         c.m_timeframe = tf;

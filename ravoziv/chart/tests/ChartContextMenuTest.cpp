@@ -460,10 +460,10 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     chart->drawings().setLevels(levels);
     chart->scene().renderSceneToImage();
     ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
-    const QPoint onLevel(
-        mid.x(),
-        int(std::lround(
-            chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi).priceToY(price))));
+    const QPoint onLevel(mid.x(), int(std::lround(chart->view()
+                                                      .mapperFor(chart->view().viewport, chart->view().shownPriceLo,
+                                                                 chart->view().shownPriceHi)
+                                                      .priceToY(price))));
     QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
     QCoreApplication::sendEvent(chart.get(), &onDrawing);
     ASSERT_FALSE(seen.isEmpty());

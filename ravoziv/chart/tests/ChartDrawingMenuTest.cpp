@@ -217,7 +217,8 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
         seen = menuEntries(m);
         return static_cast<QAction*>(nullptr);
     });
-    const CoordinateMapper m = chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+    const CoordinateMapper m =
+        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
     const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, m.priceToY(5000));
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);

@@ -254,7 +254,8 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
     uint64_t row = 0;
-    for (uint64_t i = chart->view().visibleFirst + 2; i + 2 < chart->view().visibleFirst + chart->view().visibleCount; ++i)
+    for (uint64_t i = chart->view().visibleFirst + 2; i + 2 < chart->view().visibleFirst + chart->view().visibleCount;
+         ++i)
         if (r[i].ha_high >= r[i - 1].ha_high && r[i].ha_high >= r[i + 1].ha_high &&
             m.priceToY(r[i].ha_high) > chart->view().plotTop + 20) {
             row = i;
@@ -982,7 +983,8 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     EXPECT_EQ(chart->drawings().levelPriceAtY(top - 1), 0);
     const auto* r = ChartDrawingAccess::rows(*chart);
     const uint64_t last = chart->view().visibleFirst + chart->view().visibleCount - 1;
-    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().plotLeft + chart->view().plotWidth + 50), int64_t(r[last].time) * 1000);
+    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().plotLeft + chart->view().plotWidth + 50),
+              int64_t(r[last].time) * 1000);
     const CoordinateMapper m = mapper(*chart);
     bool inside = false;
     const int64_t tLast = int64_t(r[last].time) * 1000;

@@ -249,7 +249,8 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
         for (int x = right - 200; x < right; ++x)
             accent += near(img.pixel(x, y), t.accent);
     EXPECT_GT(accent, 5) << "the title is drawn in the accent colour";
-    EXPECT_EQ(img.pixel(int(chart->view().plotLeft) + 5, top + 30), before.pixel(int(chart->view().plotLeft) + 5, top + 30));
+    EXPECT_EQ(img.pixel(int(chart->view().plotLeft) + 5, top + 30),
+              before.pixel(int(chart->view().plotLeft) + 5, top + 30));
     EXPECT_EQ(img.pixel(right - 2, top + 90), before.pixel(right - 2, top + 90)) << "the box is 70 px high";
 }
 

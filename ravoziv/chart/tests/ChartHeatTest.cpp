@@ -329,7 +329,8 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
         vp.barWidth = v.width;
         vp.frac = 0;
         c->scene().prepareFrame();
-        const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+        const CoordinateMapper m =
+            c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
             one.push_back(c->heatLayer().heatTimeToX(t, m));

@@ -236,7 +236,8 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     c->setGexSummary(positive);
     const QImage img = frame(*c);
     const ChartEdgeLanes e = c->edgeLanes();
-    const CoordinateMapper now = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper now =
+        c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
     // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
     const auto width = [&](const QImage& im, int y) {
@@ -284,8 +285,8 @@ TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) 
     const QImage on = c->grab().toImage();
     c->setVolumeProfileEnabled(false);
     const QImage off = c->grab().toImage();
-    const QRect lane(int(c->view().plotLeft + 0.76f * c->view().plotWidth), int(c->view().plotTop), int(0.24f * c->view().plotWidth),
-                     int(c->view().plotHeight));
+    const QRect lane(int(c->view().plotLeft + 0.76f * c->view().plotWidth), int(c->view().plotTop),
+                     int(0.24f * c->view().plotWidth), int(c->view().plotHeight));
     EXPECT_GT(differingPx(on, off, lane), 200);
 }
 

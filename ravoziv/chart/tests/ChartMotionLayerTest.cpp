@@ -54,7 +54,8 @@ protected:
         const QImage fresh = chart.scene().renderSceneToImage();
         int n = 0;
         for (int y = int(chart.view().plotTop) + 1; y < int(chart.view().plotTop + chart.view().plotHeight) - 1; ++y)
-            for (int x = int(chart.view().plotLeft) + 1; x < int(chart.view().plotLeft + chart.view().plotWidth) - 1; ++x) {
+            for (int x = int(chart.view().plotLeft) + 1; x < int(chart.view().plotLeft + chart.view().plotWidth) - 1;
+                 ++x) {
                 const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
                 n += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
             }
@@ -62,7 +63,9 @@ protected:
     }
     // A quarter of a percent of the plot: a pixel's rounding along candle edges, where a picture
     // moved by a whole slot or stretched wrongly differs over several percent.
-    static int fewPixels(const ChartCanvasV3& chart) { return int(chart.view().plotWidth * chart.view().plotHeight / 400); }
+    static int fewPixels(const ChartCanvasV3& chart) {
+        return int(chart.view().plotWidth * chart.view().plotHeight / 400);
+    }
 };
 
 } // namespace

@@ -78,11 +78,13 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     chart->studies().addStudy("payoff");
     ASSERT_FALSE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
-    const float L = chart->view().plotLeft, W = chart->view().plotWidth, T = chart->view().plotTop, B = T + chart->view().plotHeight;
+    const float L = chart->view().plotLeft, W = chart->view().plotWidth, T = chart->view().plotTop,
+                B = T + chart->view().plotHeight;
     const int x0 = int(L + 0.1f * W);
     // A long call loses its premium below the strike (left of the axis) and gains above the
     // breakeven (right of it).
-    const CoordinateMapper m = chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+    const CoordinateMapper m =
+        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
     double strike = 0;
     for (const auto& p : chart->optionsChain().greekPts())
         if (std::abs(p.strike - chart->optionsChain().chainSpot()) < std::abs(strike - chart->optionsChain().chainSpot()))
@@ -166,8 +168,8 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              for (const studies::SrZone& z : zones.zones) {
                  const double mid = (z.lo + z.hi) / 2;
                  if (out.size() < 2 && mid > c.view().shownPriceLo && mid < c.view().shownPriceHi)
-                     out.push_back({c.view().plotLeft + 10, c.view().plotLeft + c.view().plotWidth - 80, std::round(m.priceToY(mid)),
-                                    0.6, "zone band"});
+                     out.push_back({c.view().plotLeft + 10, c.view().plotLeft + c.view().plotWidth - 80,
+                                    std::round(m.priceToY(mid)), 0.6, "zone band"});
              }
              return out;
          }},
@@ -180,7 +182,8 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
         const uint64_t id = chart->studies().addStudy(k.type);
         ASSERT_NE(id, 0u) << k.type;
         const QImage base = frame(*plain), img = frame(*chart);
-        const CoordinateMapper m = chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+        const CoordinateMapper m =
+            chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
         const std::vector<Mark> marks = k.marks(*chart, *chart->studies().studyManager()->find(id)->study, m);
         EXPECT_FALSE(marks.empty()) << k.type << ": nothing of it in view";
         for (const Mark& mark : marks) {
@@ -208,7 +211,8 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->view().plotLeft, T = chart->view().plotTop, B = T + chart->view().plotHeight;
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
-    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->view().plotWidth), int(B - T - 120))), 0)
+    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->view().plotWidth), int(B - T - 120))),
+              0)
         << "no profile";
 }
 
@@ -253,7 +257,8 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
     EXPECT_FALSE(chart->hasSubpaneImage());
-    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth), int(pane.height - 18));
+    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth),
+                         int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
     for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
@@ -383,7 +388,8 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->view().plotWidth * chart->view().plotHeight)
-        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x" << chart->view().plotHeight;
+        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x"
+        << chart->view().plotHeight;
     const float* stats = chart->sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
@@ -486,8 +492,9 @@ TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne)
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage cached = frame(*chart);
         ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore);
-        const QRect plot = QRectF(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth, chart->view().plotHeight)
-                               .toAlignedRect();
+        const QRect plot =
+            QRectF(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth, chart->view().plotHeight)
+                .toAlignedRect();
         EXPECT_EQ(differingClearly(fresh, cached, plot), 0);
     }
 }

@@ -65,7 +65,8 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     const QImage img = c->scene().renderSceneToImage();
     const CompareLayer& layer = c->compareLayer();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
-    ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f) << "the pane lies under the plot";
+    ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
+        << "the pane lies under the plot";
 
     const QuorvaneChartV2HaBar* rows = ChartCanvasV3::TestAccess::rows(*c);
     const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);

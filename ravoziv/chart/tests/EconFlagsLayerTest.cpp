@@ -83,8 +83,9 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         EXPECT_EQ(pixelsChanged(before, after, QRect(x - 12, bottom - 16, 10, 16)), 0) << k.what;
     }
     // Nothing else of the price pane moved.
-    EXPECT_EQ(pixelsChanged(before, after, QRect(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
-                                             int(c->view().plotHeight) - 16)),
+    EXPECT_EQ(pixelsChanged(before, after,
+                            QRect(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
+                                  int(c->view().plotHeight) - 16)),
               0);
 }
 

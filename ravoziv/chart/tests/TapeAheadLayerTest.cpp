@@ -19,7 +19,8 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     auto c = loadedChart(120, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
-    const double price = std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
+    const double price =
+        std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
     ASSERT_TRUE(c->series().liveBar().foldGate());
     c->scene().prepareFrame();

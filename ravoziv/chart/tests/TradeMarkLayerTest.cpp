@@ -31,7 +31,8 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     const QImage plain = c->scene().renderSceneToImage();
     const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
     const int openBar = first + count / 4, closeBar = first + count / 2;
-    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2, span = c->view().shownPriceHi - c->view().shownPriceLo;
+    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2,
+                 span = c->view().shownPriceHi - c->view().shownPriceLo;
     ChartCanvasV3::TradeMark mark;
     mark.active = true;
     mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
@@ -84,6 +85,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     c->marks().clearTradeMark();
     c->scene().prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
-    const QRect plot(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth), int(c->view().plotHeight));
+    const QRect plot(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
+                     int(c->view().plotHeight));
     EXPECT_EQ(pixelsChanged(plain, c->scene().renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
 }
