@@ -50,7 +50,6 @@ class SkImage;
 class SkPicture;
 class SkSurface;
 class SkTextBlob;
-struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
@@ -69,15 +68,11 @@ class StudyPaneLayer;
 struct ChartLayerMenuEntry;
 struct ChartLayerView;
 enum class ChartPass : uint8_t;
-class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-struct SessionTemplate;
 
 namespace studies {
-class StudyManager;
 struct InputRow;
-struct StudyComputed;
 struct StudyBench;
 } // namespace studies
 
