@@ -8,6 +8,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
