@@ -45,7 +45,6 @@ class SkImage;
 class SkPicture;
 class SkSurface;
 class SkTextBlob;
-struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
@@ -64,15 +63,11 @@ class StudyPaneLayer;
 struct ChartLayerMenuEntry;
 struct ChartLayerView;
 enum class ChartPass : uint8_t;
-class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-struct SessionTemplate;
 
 namespace studies {
-class StudyManager;
 struct InputRow;
-struct StudyComputed;
 struct StudyBench;
 } // namespace studies
 
