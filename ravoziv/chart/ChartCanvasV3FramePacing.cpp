@@ -1,6 +1,7 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
@@ -77,15 +78,15 @@ void ChartCanvasV3::FramePacing::tick() {
     // A timer brought forward for a batch of prints goes back to the display's interval.
     if (frameTimer && frameTimer->interval() != frameIntervalMs)
         frameTimer->start(frameIntervalMs);
-    const int64_t now = m_chart.nowMs();
+    const int64_t now = m_chart.series().nowMs();
     if (now - lastSecondTickMs >= 1000) {
         lastSecondTickMs = now;
-        m_chart.refreshLiveFoldGate();
+        m_chart.series().refreshLiveFoldGate();
         bool delayed = false, stale = false;
         int delay = 0;
-        if (SnapshotStore::instance().chartFeedMeta(m_chart.m_symbol, m_chart.historyKey(), &delayed, &delay, &stale))
-            m_chart.m_poll.setFeedMeta(delayed, delay, stale);
-        if (!m_chart.m_filmMode && m_chart.m_live.foldGate() && m_chart.m_tfDurationMs >= 1 && m_chart.m_tfDurationMs <= 86399999)
+        if (SnapshotStore::instance().chartFeedMeta(m_chart.m_symbol, m_chart.series().historyKey(), &delayed, &delay, &stale))
+            m_chart.series().livePoll().setFeedMeta(delayed, delay, stale);
+        if (!m_chart.series().isFilmMode() && m_chart.series().liveBar().foldGate() && m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
             m_chart.markDirty();
     }
     if (now / 60000 != minuteStamp) {
