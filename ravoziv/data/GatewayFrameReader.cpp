@@ -1016,7 +1016,7 @@ bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& room, QVec
     if (!in.take('['))
         return false;
     bool ok = true;
-    if (!in.take(']')) do {
+    for (bool another = !in.take(']'); another; another = in.next(']', ok)) {
         double price = 0.0, size = 0.0;
         if (in.compactLevel(price, size)) {
             ++count;
@@ -1054,7 +1054,7 @@ bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& room, QVec
                 return false;
         }
         gfrAddLevel(levels, price, sizeIsNumber, size, rejected);
-    } while (in.next(']', ok));
+    }
     if (!ok)
         return false;
     frameIn.resumeAt(in);
