@@ -43,7 +43,9 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
                   int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments = {}, int padLeft = 0,
                   int padRight = 0);
 void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height);
-int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15);
+// The text is looked up as it is painted, unless the caller composed it from its rows already.
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15,
+                  bool textIsFinal = false);
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);

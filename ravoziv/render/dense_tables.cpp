@@ -246,12 +246,12 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
     p.restore();
 }
 
-int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height) {
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height, bool textIsFinal) {
     p.save();
     p.fillRect(QRect(x, y, width, height), bandColour());
     p.setFont(derivedFont(p.font(), 700, 7.0, 130));
     p.setPen(kSpark);
-    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, tr_(text));
+    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;

@@ -410,7 +410,8 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 caption += QStringLiteral("   \u00b7   ") + sectionUnit[i];
             if (sectionCadence[i])
                 caption += QStringLiteral("   \u00b7   ") + tr_(kCadenceNames[std::clamp(r.cadence, 0, 5)]);
-            y = dense::sectionBanner(p, 8, y, W - 16, caption, 15);
+            // Put together from its looked-up parts, so the banner paints it as it is.
+            y = dense::sectionBanner(p, 8, y, W - 16, caption, 15, true);
             p.setFont(body);
         }
         if (y + kRowHeight > H - 32)
