@@ -342,7 +342,8 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     sheet::Config config;
     const QString name =
         a < m.names.size() && !m.names[a].isEmpty() ? QStringLiteral(" (%1)").arg(m.names[a]) : QString();
-    config.title = QStringLiteral("VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR").arg(m.symbols[a], name, m.windowLabel);
+    config.title = tr_("VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR").arg(m.symbols[a], name, m.windowLabel);
+    config.titleIsFinal = true;
     config.col1 = QStringLiteral("SYM");
     config.col2 = QStringLiteral("GROUP");
     config.col3 = QStringLiteral("RHO");

@@ -321,8 +321,9 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
                 tint.setAlpha(int(std::min(1.0, double(until - now) / 400.0) * 120));
                 p.fillRect(r, tint);
             }
+            // The tile's label is its symbol: shown as the desks write it, never looked up.
             dense::statTile(p, r, tile.symbol, QString::asprintf(tile.format.toLatin1().constData(), tile.last),
-                            kTextPrimary);
+                            kTextPrimary, true);
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);
             p.drawText(r.adjusted(6, 0, -5, -3), int(Qt::AlignRight | Qt::AlignBottom),

@@ -13,6 +13,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
@@ -316,8 +317,11 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     if (!m_hasData) {
         QString note;
         if (m_thinCount != -1)
-            note = tr_("Only %1 symbols priced \u2014 below the %2-symbol floor this panel prints a breadth number "
-                       "at. Nothing shown rather than a ratio off a handful of names.")
+            note = trCount("Only %1 symbol priced \u2014 below the %2-symbol floor this panel prints a breadth "
+                           "number at. Nothing shown rather than a ratio off a handful of names.",
+                           "Only %1 symbols priced \u2014 below the %2-symbol floor this panel prints a breadth "
+                           "number at. Nothing shown rather than a ratio off a handful of names.",
+                           m_thinCount)
                        .arg(m_thinCount)
                        .arg(kMinPriced);
         else
@@ -330,7 +334,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
                                              : QStringLiteral(QT_TR_NOOP("SESSION UNKNOWN"));
     const int y0 = dense::sectionBanner(
         p, 10, H + 4, w - 20, tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)),
-        15);
+        15, true);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
     p.drawText(briefing::edges(10, y0, 101, y0 + 17), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("Metric"));

@@ -153,10 +153,10 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const int H = dense::securityHeader(p, w, QStringLiteral("SYMBOL PROFILE"), m_symbol, fields, status, statusColour);
     if (!m_hasData) {
+        // The offline status is English and looked up; the waiting note has the symbol filled in.
+        const bool offline = m_status.startsWith(QLatin1String("OFFLINE"));
         dense::honestEmpty(p, briefing::edges(rect.left() + 16, rect.top() + H, rect.right() - 16, rect.bottom()),
-                           m_status.startsWith(QLatin1String("OFFLINE"))
-                               ? m_status
-                               : tr_("Awaiting fundamentals for %1...").arg(m_symbol));
+                           offline ? m_status : tr_("Awaiting fundamentals for %1...").arg(m_symbol), !offline);
         return;
     }
 

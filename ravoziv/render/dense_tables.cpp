@@ -137,7 +137,7 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
     for (const HeaderField& fact : facts) {
         const bool empty = fact.value.isEmpty();
         const QString value = empty ? QStringLiteral("\u2014") : fact.value;
-        const QString label = tr_(fact.label);
+        const QString label = fact.labelIsFinal ? fact.label : tr_(fact.label);
         const int labelAdv = lfm.horizontalAdvance(label);
         const int valueAdv = vfm.horizontalAdvance(value);
         const int labelEnd = x + labelAdv;
@@ -321,7 +321,8 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     }
 }
 
-void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour) {
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
+           bool keyIsFinal) {
     if (row.width() <= 16)
         return;
     p.save();
@@ -339,7 +340,7 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.setFont(keyFont);
     p.setPen(kTextMuted);
     p.drawText(QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               kfm.elidedText(tr_(key), Qt::ElideRight, keyW));
+               kfm.elidedText(keyIsFinal ? key : tr_(key), Qt::ElideRight, keyW));
     p.setFont(valueFont);
     p.setPen(valueColour);
     const int right = row.left() + row.width() - 8;
@@ -348,13 +349,14 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.restore();
 }
 
-void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour) {
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
+              bool labelIsFinal) {
     p.save();
     p.fillRect(tile, bandColour());
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
     p.drawText(QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-               Qt::AlignLeft | Qt::AlignVCenter, tr_(label));
+               Qt::AlignLeft | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
@@ -412,11 +414,11 @@ QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, in
     return cells;
 }
 
-void honestEmpty(QPainter& p, const QRect& rect, const QString& text) {
+void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal) {
     p.save();
     p.setFont(derivedFont(p.font(), 400, 9.5));
     p.setPen(kTextMuted);
-    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, tr_(text));
+    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : tr_(text));
     p.restore();
 }
 

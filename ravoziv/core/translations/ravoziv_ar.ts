@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>إعادة التشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
+        <translation>إعادة تشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>المكتب معطّل — أُلغيت الأوامر المعلقة؛ تحتفظ الصفقة المفتوحة بأمر الـ bracket.</translation>
+        <translation>أُلغي تفعيل المكتب — أُلغيت الأوامر المعلّقة؛ تحتفظ الصفقة المفتوحة بأمرها المركّب.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -1782,6 +1782,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — رأى المكتب أول صفقة %2 عند %3، بعد بدء نصف الساعة الافتتاحية: لا مستويات لنطاق الافتتاح في هذه الجلسة، وتبقى تلك الأرجل خارج التداول.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>مستويات %1 وصلت: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>بانتظار جدران الصباح (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>لا جدران حتى %1؛ تتداول جلسة %2 مستوياتها الأخرى فقط.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>بانتظار مستويات %1 (نطاقات الشريط)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>نظام %1 وصل: غاما %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>تعذّرت كتابة حالة المكتب (%1) — السجل على القرص متأخر الآن.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>تعذّرت كتابة السجل إلى %1.</translation>
     </message>
 </context>
 <context>
@@ -3404,11 +3436,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3954,7 +3986,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>My voice notes (%1 in this span)</source>
-        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظة في هذا المدى)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -8230,7 +8262,7 @@ needs two</source>
     </message>
     <message>
         <source>top %1 of %2</source>
-        <translation>أعلى %1 من %2</translation>
+        <translation>أعلى %1 رمز من أصل %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -11470,7 +11502,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>PRINTS  ·  %1 held</source>
-        <translation>الصفقات  ·  %1 محفوظة</translation>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
     </message>
     <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
@@ -11830,7 +11862,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+        <translation>%1 رمز فقط مسعّر — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -14154,7 +14186,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا اختلاق.</translation>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -20974,7 +21006,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+        <translation>حذف كل التنبيهات (%1 تنبيه إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -34719,6 +34751,1478 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>سيئ/خسارة</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>المحللون</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>متوسط الحجم 30 يومًا</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>الدين/حقوق الملكية</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>عائد التوزيعات</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>ربحية السهم (آخر 12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>مكرر الربحية المستقبلي</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>هامش صافي الربح</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>مكرر القيمة الدفترية</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>مكرر الربحية (آخر 12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>مكرر المبيعات</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>العائد على حقوق الملكية</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>الربحية</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>التقييم</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>السعر المستهدف</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ربح/شراء</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>خسارة/بيع</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>الميزانية العمومية · في نهاية الربع</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>التدفقات النقدية · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>قائمة الدخل · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>أحدث الإفصاحات</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>أحدث إفصاحات 13D</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>أكبر العقود الممنوحة</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>حصص 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>الفصل 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>الفصل والانبثاق</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = حصة 5%+ بنية التأثير · جديد = مركز ناشط حديث</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = حائز سلبي لحصة 5%+ · تعديل = تغيّر في الحصة</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>النموذج 10 = تسجيل الشركة المنفصلة</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = الرقابة الداخلية على التقارير المالية</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>البند 1.03 = إفلاس أو حراسة قضائية</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>البند 4.02 = القوائم السابقة لم يعد يُعتمد عليها</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>صفقات الشركات بدرجة استثمارية وعالية العائد</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = إشعار بتأخر الإفصاح · مهلة 15 يومًا</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>إجراءات المادة 232 و301 ومكافحة الإغراق والرسوم التعويضية المسجلة</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>حالات النقص التي أبلغ عنها المصنعون إلى FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>شكوك جوهرية حول القدرة على الاستمرار</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = عرض شراء من طرف ثالث · TO-I = عرض شراء من المُصدر</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>إشارات 8-K / 10-K من البحث النصي في EDGAR، الأحدث أولًا · جديد = إفصاح حديث، تعديل = تعديل</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>إشارات الاستحواذ والحصص والإفصاح المتأخر من EDGAR، ونقص الأدوية من FDA · جديد = إفصاح حديث</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>عقود بقيمة 7.5 مليون دولار أو أكثر أعلنتها وزارة الدفاع</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>عقود الحدود والطوارئ وأمن النقل</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>عقود الطرق السريعة والطيران والنقل العام والسكك الحديدية</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>أكبر التزامات العقود لدى الوكالات الصحية</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>أكبر التزامات المنح للولايات والجامعات والمنظمات غير الربحية</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>أكبر التزامات العقود الرئيسية، جميع الوكالات</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>عقود الإطلاق والمركبات الهابطة ودعم المهام</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>المجاميع</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>المكوّنات</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>التوقعات</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>تفاصيل الإنتاج</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>المستهلك</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>المعروض النقدي M2 · شهري</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>فوق الاتجاه</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>جميع قروض البنوك التجارية · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>انكماش</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>توسع</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>انكماش</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>توسع</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>الناتج المحلي الإجمالي الحقيقي للربع الحالي · سنوي</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>النمو المتوقع لإيرادات المبيعات · 12 شهرًا · شهري</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>الإنتاج الصناعي · على أساس سنوي · شهري</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>الوظائف الشاغرة لكل عاطل · منحنى بيفريدج V/U · شهري</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>إجمالي ائتمان البنوك التجارية · أسبوعي</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>طلبات إعانة البطالة الأولية الأسبوعية</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>متوسط 3 أشهر · 0 = نمو الاتجاه</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>تراجع/تعافٍ</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>ارتفاع/ضغط</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>مرّر المؤشر لرؤية القيمة · الأزرق تحسّن · الأحمر تدهور · المظلل = ركود حسب NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>القطاعات الدورية</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>القطاعات الدفاعية</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>التدفقات الداخلة</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>التدفقات الخارجة</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>الأسوأ أداءً</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>سلسلة متتالية</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>الاقتصاد</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>السياسة</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>الآن (بتوقيت شرق أمريكا)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>انحدار</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>انحدار صعودي</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>تقلب التقلب</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>عملاقة القيمة</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>التاريخ/التوقيت</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>صعود/مركز شراء/شراء</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>هبوط/مركز بيع/مرتفع</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>متوسط/تمييز</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ربح/صمد</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>خسارة/تلاشى</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>ضعيف/تقليص-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>أذون الخزانة</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>السندات ذات القسائم</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>المنحنى</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>أسعار السياسة النقدية</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>الفروق</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>الطلب</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>آسيا</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>أوروبا والشرق الأوسط وأفريقيا</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>أمريكا اللاتينية</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>الأسواق الناشئة</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>مجموعة السبع</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>الدول</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>السلع</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>الخدمات</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>دول الشمال</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>الأطراف</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>معايير الإقراض</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>السلع الأولية</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>المؤشر المركب</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>المساهمات</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>الذرة</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>فول الصويا</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>القمح</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>النفط الخام</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>المقطرات</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>البنزين</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>الريبو</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>الاحتياطيات</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>الشحن</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>الموانئ</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>النقود</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>التوليد</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>الدخل</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>الإنفاق</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>الولايات الـ48 الجنوبية</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>المناطق</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>مبيعات التجزئة &amp; خدمات الطعام · على أساس سنوي · شهري</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>أسبوعي%1 · حرارة التغير السنوي: انكماش ← توسع</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>شهري · الإنفاق مقابل المزاج%1 · الثقة: أحمر &lt; 65 &lt; أزرق 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>التقدير الآني للربع الحالي · سنوي%1 · المنقط = الاتجاه</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>ربع سنوي%1 · حرارة Δ: تحسّن ← تدهور</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>شهري%1 · نمو M2: أزرق = توسع / أحمر = انكماش</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>متوسط 3 أشهر · 0 = الاتجاه%1 · دون -0.70 = إشارة ركود</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>الطلب الضمني الأسبوعي · ارتفاع = أزرق / تراجع = أحمر%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ترابط السوق - متوسط |RHO| عبر جميع الأزواج</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:zero</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:two</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:few</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:many</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:zero</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:two</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:few</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسابيع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:many</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY شهر %1 · %2 · القوة النسبية = القطاع − SPY · الحرارة مطبّعة لكل عمود</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>انقر خلية لتعيين رمز الصف - الغامق |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>متوسط |rho| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>الحرارة = z مقابل متوسط الدول، محصورة عند ±2 سيغما - الإصدارات %1 - المصدر البنك الدولي</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - البطالة %2 - الأعمدة = نطاق الاتحاد الأوروبي، العلامة = هدف 2% - الأساسي = دون الطاقة/الغذاء - المصدر Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>عرض %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>مقابل %1%2 - %3 - انقر صفًا لتغيير المرجع</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO قبل الافتتاح · AMC بعد الإغلاق · البرتقالي = عملاقة القيمة · انقر الصف ← تعيين مساحة العمل</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ماسح مباشر - مرتب حسب |الفجوة %| - تمييز RVOL &gt;= 3x - انقر صفًا لعرض الرمز على الرسم</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R أبيض · مناطق ذروة الشراء/البيع -20/-80 أحمر/أزرق</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:zero</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:two</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:few</source>
+        <translation>عرض %1 من %2 رموز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:many</source>
+        <translation>عرض %1 من %2 رمزًا - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 أسابيع %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>الصفقات</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>التنبيهات</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) على التقارير السنوية المودعة لدى SEC · غ/م = مدخل ناقص · Z يفترض شركة صناعية · تحليل لا نصيحة</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL كما أودعت (10-Q/10-K، الأحدث يُعتمد) · · = الربع الرابع المالي مشتق من السنة − 9 أشهر · الهوامش والتدفق الحر محسوبة من البنود المودعة · على أساس سنوي = مقابل 4 أرباع سابقة</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>آخر 36 شهرًا، بمحاذاة أحدث قراءة - نزول الشريحة عن الخط المتقطع هو بعدها عن الهدف</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>الصفوف مرتبة حسب |rho| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>الحرارة ±%1 كامل المقياس - الخلية = تغير الأساس مقابل التسعير % - القطر = الأساس مقابل نفسه</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:zero</source>
+        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:two</source>
+        <translation>حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:few</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:many</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>ملاحظتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:zero</source>
+        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:two</source>
+        <translation>ملاحظاتي الصوتية (ملاحظتان في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:few</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظات في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:many</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظةً في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:zero</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>مرة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:two</source>
+        <translation>مرتين</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:few</source>
+        <translation>%1 مرات</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:many</source>
+        <translation>%1 مرةً</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>أُغلق Quorvane Ravoziv بشكل غير متوقع %1 لم أسألك عنها. كانت الأحدث في %2. أودّ معرفة السبب.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 تحديث غاما</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:zero</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>تحديث غاما واحد</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:two</source>
+        <translation>تحديثَي غاما متتاليين</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:few</source>
+        <translation>%1 تحديثات غاما متتالية</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:many</source>
+        <translation>%1 تحديثًا متتاليًا للغاما</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+لا أنطلق إلا بعد أن تثبت القراءة الجديدة عبر %1 — دورة حركة واحدة عادةً ما تكون تنفّس النموذج، لا تحرّك الدفتر. يحمل الصف المنطلق الأرقام الفعلية قبل وبعد.
+
+إذا كانت بيانات الغاما أقدم من %2 أنتظر بدل الانطلاق: تنبيه عن جدران لم تعد تُنشر أسوأ من عدم وجود تنبيه.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:zero</source>
+        <translation>%1 سهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>سهم واحد</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:two</source>
+        <translation>سهمان</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:few</source>
+        <translation>%1 أسهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:many</source>
+        <translation>%1 سهمًا</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:zero</source>
+        <translation>اكتمل · %1 سهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>اكتمل · سهم واحد</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:two</source>
+        <translation>اكتمل · سهمان</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:few</source>
+        <translation>اكتمل · %1 أسهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:many</source>
+        <translation>اكتمل · %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:zero</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهم واحد</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:two</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهمان</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:few</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذت %1 أسهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:many</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:zero</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:two</source>
+        <translation>%1/%2 مفتوحتان</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:few</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:many</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:zero</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:two</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:few</source>
+        <translation>أعلى %1 رموز من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:many</source>
+        <translation>أعلى %1 رمزًا من أصل %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — التداول فقط في: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — انتهت جلسة %2: أُلغيت الأوامر المعلّقة%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>، وأُغلق المركز المفتوح</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:zero</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:two</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرا دخول معلّقان، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:few</source>
+        <translation>%1 — موعد إيقاف %2: سُحبت %3 أوامر دخول معلّقة، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:many</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرَ دخول معلّقًا، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر شراء عند %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر بيع عند %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: شراء %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: بيع %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: شراء %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: بيع %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>أُوقف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>الهدف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>إغلاق عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:zero</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>إعادة تشغيل: أُلغي أمر معلّق واحد عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:two</source>
+        <translation>إعادة تشغيل: أُلغي أمران معلّقان عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:few</source>
+        <translation>إعادة تشغيل: أُلغيت %1 أوامر معلّقة عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:many</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمرًا معلّقًا عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:zero</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:two</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدان: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:few</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقود: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:many</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدًا: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>لا مستويات بعد</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:zero</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقة واحدة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:two</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقتين على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:few</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقات على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:many</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقةً على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:zero</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقة واحدة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:two</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:few</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقات؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:many</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقةً؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>المكتب: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:zero</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:two</source>
+        <translation>%1 صمدا</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:few</source>
+        <translation>%1 صمدت</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:many</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:zero</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:two</source>
+        <translation>%1 كُسرا</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:few</source>
+        <translation>%1 كُسرت</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:many</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:zero</source>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>الصفقات  ·  صفقة واحدة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:two</source>
+        <translation>الصفقات  ·  صفقتان محفوظتان</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:few</source>
+        <translation>الصفقات  ·  %1 صفقات محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:many</source>
+        <translation>الصفقات  ·  %1 صفقةً محفوظة</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:zero</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:two</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:few</source>
+        <translation>عرض آخر %1 من %2 صفقات (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:many</source>
+        <translation>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:zero</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>اختلال واحد</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:two</source>
+        <translation>اختلالان</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:few</source>
+        <translation>%1 اختلالات</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:many</source>
+        <translation>%1 اختلالًا</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:zero</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:two</source>
+        <translation>تم — %1 صفقتان، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:few</source>
+        <translation>تم — %1 صفقات، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:many</source>
+        <translation>تم — %1 صفقةً، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:zero</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>المسح: القيمة الوحيدة التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:two</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيمتين اللتين نُفّذتا أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:few</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:many</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:zero</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>المسح: فشلت القيمة الوحيدة — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:two</source>
+        <translation>المسح: فشلت القيمتان كلتاهما — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:few</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:many</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:zero</source>
+        <translation>لا رموز مسعّرة (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:two</source>
+        <translation>رمزان فقط مسعّران (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:few</source>
+        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:many</source>
+        <translation>%1 رمزًا فقط مسعّرًا — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>يُقدَّم JSON للقراءة فقط على %1 — %2، %3. يمكن لأي برنامج من أي حساب على هذا الجهاز قراءته.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:zero</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>تغذية واحدة</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:two</source>
+        <translation>تغذيتان</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:few</source>
+        <translation>%1 تغذيات</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:many</source>
+        <translation>%1 تغذيةً</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:zero</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>تمت الإجابة على طلب واحد</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:two</source>
+        <translation>تمت الإجابة على طلبين</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:few</source>
+        <translation>تمت الإجابة على %1 طلبات</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:many</source>
+        <translation>تمت الإجابة على %1 طلبًا</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>يلزم رمز سهم — %1 عقد آجل</translation>
     </message>
@@ -34821,10 +36325,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -37623,6 +39123,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
     </message>
 </context>
 </TS>

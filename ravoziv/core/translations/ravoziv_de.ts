@@ -173,11 +173,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Neustart: der offene Trade kam flat zurück; mit null erfasst.</translation>
+        <translation>Neustart: der offene Trade kam glatt zurück; als null verbucht.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket.</translation>
+        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket-Order.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
+        <translation>Der Stand wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Alle Systeme im grünen Bereich.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — der Desk sah seinen ersten %2-Print um %3, nach Beginn der ersten halben Stunde: keine Opening-Range-Levels in dieser Session, diese Legs setzen aus.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1-Levels da: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Warte auf die Walls des Morgens (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Bis %1 keine Walls; die Session %2 handelt nur ihre anderen Levels.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Warte auf die %1-Levels (die Ranges des Tapes)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>Regime %1 da: Gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Der Desk-Stand ließ sich nicht schreiben (%1) — der Stand auf der Platte hinkt jetzt hinterher.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Der Stand ließ sich nicht nach %1 schreiben.</translation>
     </message>
 </context>
 <context>
@@ -30459,6 +30491,958 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>schlecht/Verlust</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analysten</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Ø Vol. 30T</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Verschuldung/EK</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Div.-Rendite</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (TTM)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>KGV erw.</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Nettomarge</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>KBV</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>KGV (TTM)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>KUV</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>EKR</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILITÄT</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>BEWERTUNG</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Kursziel</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>Gewinn/Kauf</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>Verlust/Verkauf</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BILANZ · zum Quartalsende</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>CASHFLOW · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>GEWINN- UND VERLUSTRECHNUNG · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>AKTUELLE MELDUNGEN</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>AKTUELLE 13D-MELDUNGEN</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>GRÖSSTE VERGABEN</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G-BETEILIGUNGEN</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>ABSPALTUNGEN</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = Beteiligung ab 5 % mit Einflussabsicht · NEU = frische aktivistische Position</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = passiver Halter ab 5 % · ÄND = Änderung der Beteiligung</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = Registrierung der abgespaltenen Gesellschaft</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = internes Kontrollsystem der Finanzberichterstattung</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = Insolvenz oder Zwangsverwaltung</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = frühere Abschlüsse nicht mehr verlässlich</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Unternehmensemissionen Investment Grade und High Yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = Mitteilung verspäteter Einreichung · 15 Tage Frist</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Maßnahmen nach Section 232, 301 und AD/CVD laut Register</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Von Herstellern an die FDA gemeldete Engpässe</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Erhebliche Zweifel an der Fortführungsfähigkeit</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = Übernahmeangebot Dritter · TO-I = Rückkaufangebot des Emittenten</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR-Volltextsignale aus 8-K / 10-K, neueste zuerst · NEU = frische Meldung, ÄND = Änderung</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Übernahme-, Beteiligungs- und Verspätungssignale von EDGAR, Arzneimittelengpässe von der FDA · NEU = frische Meldung</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>Vergaben ab 7,5 Mio. $, vom Verteidigungsministerium bekanntgegeben</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>Aufträge für Grenzschutz, Katastrophenschutz und Verkehrssicherheit</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>Vergaben für Straßen, Luftfahrt, ÖPNV und Schiene</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>größte Vertragsverpflichtungen der Gesundheitsbehörden</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>größte Zuschussverpflichtungen an Bundesstaaten, Hochschulen und gemeinnützige Organisationen</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>größte Hauptauftragsverpflichtungen, alle Behörden</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>Aufträge für Starts, Landefähren und Missionsunterstützung</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGGREGATE</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>KOMPONENTEN</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>AUSBLICK</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>PRODUKTION IM DETAIL</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>DER VERBRAUCHER</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>Geldmenge M2 · monatlich</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>über Trend</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>alle Kredite der Geschäftsbanken · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>schrumpfend</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>wachsend</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>Kontraktion</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>Expansion</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>reales BIP des laufenden Quartals · annualisiert</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>erwartetes Umsatzwachstum · 12 Mon. · monatlich</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>Industrieproduktion · ggü. Vj. · monatlich</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>offene Stellen je Arbeitslosen · Beveridge V/U · monatlich</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>Kreditvolumen der Geschäftsbanken gesamt · wöchentlich</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>wöchentliche Erstanträge</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3-Monats-Durchschnitt · 0 = Trendwachstum</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>fallend/Erholung</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>steigend/Stress</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>Wert per Mauszeiger · blau besser · rot schlechter · schattiert = NBER-Rezession</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>ZYKLIKER</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVE</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ZUFLÜSSE</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>ABFLÜSSE</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>SCHLUSSLICHT</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SERIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>WIRTSCHAFT</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITIK</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>JETZT (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Versteilerung</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Bull-Steepening</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>Vol der Vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>Mega-Cap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>Datum/Zeitpunkt</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>steigend/Long/Kauf</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>fallend/Short/hoch</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>mittel/Hervorhebung</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>Gewinn/gehalten</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>Verlust/verblasst</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>weich/Abbau-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILLS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>KUPONANLEIHEN</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>KURVE</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>LEITZINS</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREADS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>NACHFRAGE</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIEN</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>LATEINAMERIKA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>SCHWELLENLÄNDER</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>LÄNDER</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>WAREN</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>DIENSTLEISTUNGEN</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NORDEN</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIPHERIE</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>KREDITSTANDARDS</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>ROHSTOFFE</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>GESAMTINDEX</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>BEITRÄGE</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAIS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJABOHNEN</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>WEIZEN</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>ROHÖL</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>MITTELDESTILLATE</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>BENZIN</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>REPO</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVEN</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRACHT</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>HÄFEN</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>GELDMENGE</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>ERZEUGUNG</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>EINKOMMEN</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>AUSGABEN</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONEN</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>Einzelhandel &amp; Gastronomie · ggü. Vj. · monatlich</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>wöchentlich%1 · Heat ggü. Vj.: schrumpfend → wachsend</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>monatlich · Ausgaben vs. Stimmung%1 · Stimmung: rot &lt; 65 &lt; blau 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>Nowcast laufendes Quartal · annualisiert%1 · gepunktet = Trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>vierteljährlich%1 · Δ-Heat: besser → schlechter</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>monatlich%1 · M2-Wachstum: blau = wachsend / rot = schrumpfend</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3-Monats-Durchschnitt · 0 = Trend%1 · unter -0,70 = Rezessionssignal</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>wöchentliche implizite Nachfrage · steigend = blau / fallend = rot%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · RS = Sektor − SPY · Heat je Spalte normiert</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>Zelle anklicken setzt das Zeilensymbol - fett |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>Ø|rho| %1 - am engsten %2+%3 %4 - invers %5+%6 %7 - gedämpft = im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>Heat = z ggü. Länderschnitt, begrenzt auf +/-2 Sigma - Stände %1 - Quelle Weltbank</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HVPI %1 - Arbeitslosigkeit %2 - Balken = EU-Spanne, Strich = 2-%-Ziel - Kern = ohne Energie/Nahrung - Quelle Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>zeige %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - ZEILE ANKLICKEN ZUM NEU VERANKERN</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO vor Eröffnung · AMC nach Schluss · orange = Mega-Cap · Zeile anklicken → Arbeitsbereich setzen</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Live-Screener - sortiert nach |Gap %| - RVOL &gt;= 3x markiert - Zeile anklicken zeigt das Symbol im Chart</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R weiß · überkauft/überverkauft -20/-80 rot/blau</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>%1 von %2 Symbol - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 Wo. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>DEALS</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>WARNSIGNALE</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) auf Basis der eingereichten SEC-Jahresberichte · k. A. = Eingabe fehlt · Z unterstellt einen Industriebetrieb · Analyse, keine Beratung</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL wie eingereicht (10-Q/10-K, neueste Meldung gilt) · · = Geschäftsquartal Q4 abgeleitet GJ−9M · Margen + FCF aus den gemeldeten Zeilen berechnet · ggü. Vj. = gegenüber 4 Quartalen zuvor</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>letzte 36 Monate, am jüngsten Wert ausgerichtet - der Abstand des Chips zur gestrichelten Linie ist seine Entfernung vom Ziel</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>Zeilen nach |rho| sortiert - die Grafik ist DASSELBE 30T-Fenster, über vier Monate zurückgerollt - ausgegraute Zeilen liegen im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>Heat +/-%1 Vollausschlag - Zelle = Basis- vs. Kurswährung Veränderung % - Diagonale = Basis gegen sich selbst</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>einmal</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv wurde %1 unerwartet beendet, ohne dass ich Sie danach gefragt habe. Zuletzt am %2. Ich würde gern sehen, warum.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 Gamma-Update</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aufeinanderfolgende Gamma-Updates</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>ein Gamma-Update</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Ich löse erst aus, wenn der neue Wert über %1 gehalten hat — ein einzelner Bewegungszyklus ist meist das Atmen des Modells, keine Bewegung im Buch. Die ausgelöste Zeile enthält die tatsächlichen Werte vorher und nachher.
+
+Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu Walls, die nicht mehr veröffentlicht werden, ist schlimmer als gar kein Alarm.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 Stk.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 OFFEN</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>Top %1 von %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — gehandelt wird nur: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — die Session %2 ist vorbei: ruhende Orders storniert%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, der offene Trade glattgestellt</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Die Paper-Engine hat einen Kauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Die Paper-Engine hat einen Verkauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Kauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Verkauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Long %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Short %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ausgestoppt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ziel bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakte: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>Session %1 offen für %2 · Gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>noch keine Levels</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>PRINTS  ·  %1 vorhanden</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 Ungleichgewichte</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Sweep: der %1 gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Sweep: der %1 Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>JSON (nur lesend) auf %1 — %2, %3. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 Feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 Anfrage beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 Anfragen beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 Anfrage beantwortet</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>Aktiensymbol erforderlich — %1 ist ein Future</translation>
     </message>
@@ -30541,10 +31525,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -33340,6 +34320,10 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
     </message>
 </context>
 </TS>

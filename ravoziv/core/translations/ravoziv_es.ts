@@ -169,15 +169,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules tenía un campo fuera de rango; para ese campo rigen los valores predeterminados investigados.</translation>
+        <translation>autodesk/rules tenía un campo fuera de rango; para ese campo se mantienen los valores por defecto estudiados.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Reinicio: el trade abierto volvió flat; registrado como cero.</translation>
+        <translation>Reinicio: la operación abierta volvió sin posición; registrada como cero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Mesa desarmada — órdenes en espera canceladas; un trade abierto conserva su bracket.</translation>
+        <translation>Mesa desarmada — órdenes en espera canceladas; una operación abierta conserva su bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>El registro no se reinicia mientras haya un trade abierto.</translation>
+        <translation>El registro no se reinicia mientras haya una operación abierta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Todos los sistemas en orden.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — la mesa vio su primera operación de %2 a las %3, ya empezada la primera media hora: sin niveles del rango de apertura en esta sesión, esas patas no operan.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>niveles de %1 listos: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Esperando los muros de la mañana (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Sin muros a las %1; la sesión %2 opera solo sus otros niveles.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Esperando los niveles de %1 (los rangos de la cinta)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>régimen de %1 listo: gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>No se pudo escribir el estado de la mesa (%1) — el registro en disco queda atrasado.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>No se pudo escribir el registro en %1.</translation>
     </message>
 </context>
 <context>
@@ -7502,7 +7534,7 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 trades, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+        <translation>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -30319,6 +30351,958 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>malo/pérdida</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Deuda/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rent. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>BPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>PER futuro</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margen neto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VC</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/V</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDAD</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALORACIÓN</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Precio objetivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganancia/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>pérdida/venta</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANCE · al cierre del trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUJO DE CAJA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CUENTA DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>PRESENTACIONES RECIENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>PRESENTACIONES 13D RECIENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAYORES ADJUDICACIONES</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPACIONES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>ESCISIONES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participación del 5 %+ con intención de influir · NUEVO = posición activista reciente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = tenedor pasivo del 5 %+ · MOD = cambio en la participación</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro de la empresa escindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = control interno sobre la información financiera</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = quiebra o administración judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = los estados anteriores ya no son fiables</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emisiones corporativas grado de inversión y alto rendimiento</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de presentación tardía · 15 días de gracia</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas de la Sección 232, 301 y AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escaseces notificadas por los fabricantes a la FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Duda sustancial sobre la capacidad de continuar</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceros · TO-I = oferta del emisor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Señales 8-K / 10-K de texto completo de EDGAR, más recientes primero · NUEVO = presentación reciente, MOD = enmienda</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Señales de adquisiciones, participaciones y presentaciones tardías de EDGAR, escasez de medicamentos de la FDA · NUEVO = presentación reciente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>adjudicaciones de 7,5 M$ o más anunciadas por el Departamento de Defensa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteras, emergencias y seguridad del transporte</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>adjudicaciones de autopistas, aviación, transporte público y ferrocarril</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>mayores obligaciones contractuales de las agencias de salud</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>mayores subvenciones comprometidas a estados, universidades y entidades sin ánimo de lucro</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>mayores obligaciones de contratos principales, todas las agencias</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lanzamiento, módulos de aterrizaje y apoyo a misiones</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALLE DE LA PRODUCCIÓN</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>EL CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>oferta monetaria M2 · mensual</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sobre la tendencia</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos los préstamos de la banca comercial · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>en contracción</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>en expansión</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contracción</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansión</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real del trimestre en curso · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crecimiento esperado de las ventas · 12 meses · mensual</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>producción industrial · interanual · mensual</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vacantes por desempleado · Beveridge V/U · mensual</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total de la banca comercial · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>solicitudes iniciales semanales</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media de 3 meses · 0 = crecimiento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>bajando/sanando</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>subiendo/tensión</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>pasa el cursor para ver el valor · azul mejora · rojo empeora · sombreado = recesión NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICOS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVOS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SALIDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>RACHA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMÍA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AHORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Positivización</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Positivización alcista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol de la vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacapitalización</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>fecha/momento</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>sube/largo/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baja/corto/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/resaltado</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganancia/se mantuvo</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>pérdida/se desvaneció</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>débil/reducción-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>LETRAS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>BONOS CON CUPÓN</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TIPOS OFICIALES</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>DIFERENCIALES</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>LATAM</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BIENES</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVICIOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERIOS DE CONCESIÓN</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIAS PRIMAS</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPUESTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUCIONES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAÍZ</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>CRUDO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>REPO</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FLETES</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PUERTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>DINERO</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERACIÓN</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>INGRESOS</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTO</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOS 48 CONTIGUOS</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>ventas minoristas &amp; restauración · interanual · mensual</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor interanual: contracción → expansión</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensual · gasto frente a ánimo%1 · confianza: rojo &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre en curso · anualizado%1 · punteado = tendencia</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: mejora → empeora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensual%1 · crecimiento de M2: azul = expansión / rojo = contracción</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media de 3 meses · 0 = tendencia%1 · por debajo de -0,70 = señal de recesión</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · sube = azul / baja = rojo%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = sector − SPY · calor normalizado por columna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>haz clic en una celda para fijar el símbolo de la fila - negrita |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - más estrecho %2+%3 %4 - inverso %5+%6 %7 - atenuado = dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z frente a la media entre países, acotado a +/-2 sigma - ediciones %1 - fuente Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Paro %2 - barras = rango de la UE, marca = objetivo del 2% - subyacente = sin energía/alimentos - fuente Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrando %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - HAZ CLIC EN UNA FILA PARA CAMBIAR LA REFERENCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes de la apertura · AMC tras el cierre · naranja = megacapitalización · clic en la fila → fijar espacio de trabajo</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener en vivo - ordenado por |Gap %| - RVOL &gt;= 3x marcado - haz clic en una fila para graficar el símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R blanco · zonas de sobrecompra/sobreventa -20/-80 rojo/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERACIONES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre los informes anuales presentados a la SEC · n/d = falta el dato · Z supone una empresa industrial · análisis, no asesoramiento</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL tal como se presentó (10-Q/10-K, prevalece la última) · · = T4 fiscal derivado AF−9M · márgenes + FCL calculados de las partidas presentadas · interanual = frente a 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alineados en el último dato - la caída de la ficha bajo la línea discontinua es su distancia al objetivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>filas ordenadas por |rho| - el gráfico es la MISMA ventana de 30D desplazada hacia atrás cuatro meses - las filas en gris están dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 a escala completa - celda = variación % base frente a cotizada - diagonal = base frente a sí misma</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ARMADAS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 veces</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 actualizaciones de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Solo me activo cuando la nueva lectura se ha mantenido durante %1 — un solo ciclo de movimiento suele ser el modelo respirando, no el libro moviéndose. La fila activada muestra las cifras reales de antes y después.
+
+Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alerta sobre muros que ya no se publican es peor que ninguna alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 acc.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETADO · %1 acc.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Orden madre completada — %1 acc. ejecutada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABIERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — solo se opera: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la sesión %2 terminó: órdenes en espera canceladas%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, la operación abierta cerrada</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>El motor de papel rechazó una compra a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>El motor de papel rechazó una venta a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En espera: compra %1 %2 a %3, delante de %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En espera: venta %1 %2 a %3, delante de %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ejecutada: largo %1 %2 a %3, %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ejecutada: corto %1 %2 a %3, %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stop ejecutado a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Objetivo a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Cerrada a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sesión %1 abierta para %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>aún sin niveles</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Mesa: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 sostenidas</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 sostenida</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotas</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rota</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>OPERACIONES  ·  %1 guardada</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 desequilibrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 desequilibrios</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 desequilibrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Barrido: el %1 valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Barrido: falló el %1 valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Sirviendo JSON de solo lectura en %1 — %2, %3. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 solicitud respondida</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 solicitudes respondidas</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 solicitud respondida</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>Se requiere un símbolo de acción — %1 es un futuro</translation>
     </message>
@@ -30401,10 +31385,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -33191,6 +34171,10 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
     </message>
 </context>
 <context>

@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Riavvio: il trade aperto è tornato flat; registrato come zero.</translation>
+        <translation>Riavvio: l&apos;operazione aperta è tornata flat; registrata come zero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk disarmato — ordini in attesa cancellati; un trade aperto mantiene il suo bracket.</translation>
+        <translation>Desk disarmato — ordini in attesa cancellati; un&apos;operazione aperta mantiene il suo bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>Il registro non viene azzerato mentre un trade è aperto.</translation>
+        <translation>Il registro non si azzera finché c&apos;è un&apos;operazione aperta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Tutti i sistemi regolari.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — il desk ha visto la sua prima stampa %2 alle %3, dopo l&apos;inizio della prima mezz&apos;ora: niente livelli dell&apos;opening range in questa sessione, quelle gambe restano fuori.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>livelli %1 arrivati: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>In attesa dei muri del mattino (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Nessun muro entro le %1; la sessione %2 opera solo gli altri livelli.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>In attesa dei livelli %1 (i range del nastro)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>regime %1 arrivato: gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Impossibile scrivere lo stato del desk (%1) — il registro su disco ora è indietro.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Impossibile scrivere il registro in %1.</translation>
     </message>
 </context>
 <context>
@@ -30471,6 +30503,958 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>cattivo/perdita</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analisti</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30G</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Debito/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rend. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/E prospettico</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margine netto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/BV</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/E (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/S</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>REDDITIVITÀ</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUTAZIONE</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Prezzo obiettivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>guadagno/acquisto</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perdita/vendita</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>STATO PATRIMONIALE · a fine trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUSSI DI CASSA · trimestrale</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CONTO ECONOMICO · trimestrale</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>DEPOSITI RECENTI</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>DEPOSITI 13D RECENTI</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAGGIORI AGGIUDICAZIONI</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTECIPAZIONI 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>SCORPORI</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = quota del 5%+ con intento di influenza · NUOVO = nuova posizione attivista</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentore passivo del 5%+ · MOD = variazione della quota</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registrazione della società scorporata</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controllo interno sull&apos;informativa finanziaria</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = fallimento o amministrazione controllata</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = i bilanci precedenti non sono più attendibili</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissioni societarie investment grade e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = notifica di deposito tardivo · 15 giorni di proroga</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Misure Section 232, 301 e AD/CVD registrate</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Carenze segnalate dai produttori alla FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dubbi significativi sulla continuità aziendale</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = offerta di terzi · TO-I = offerta dell&apos;emittente</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Segnali 8-K / 10-K dal testo integrale EDGAR, dai più recenti · NUOVO = nuovo deposito, MOD = emendamento</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Segnali di acquisizioni, partecipazioni e depositi tardivi da EDGAR, carenze di farmaci dalla FDA · NUOVO = nuovo deposito</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>aggiudicazioni da 7,5 M$ in su annunciate dal Dipartimento della Difesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratti per frontiere, emergenze e sicurezza dei trasporti</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>aggiudicazioni per autostrade, aviazione, trasporto pubblico e ferrovie</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maggiori impegni contrattuali delle agenzie sanitarie</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maggiori sovvenzioni impegnate verso stati, università e non profit</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maggiori impegni di contratti principali, tutte le agenzie</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratti per lanci, lander e supporto alle missioni</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGGREGATI</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTI</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PROSPETTIVE</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETTAGLIO DELLA PRODUZIONE</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>IL CONSUMATORE</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>massa monetaria M2 · mensile</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sopra il trend</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>tutti i prestiti delle banche commerciali · trimestrale</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>in contrazione</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>in espansione</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contrazione</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>espansione</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIL reale del trimestre in corso · annualizzato</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescita attesa del fatturato · 12 mesi · mensile</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produzione industriale · a/a · mensile</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>posti vacanti per disoccupato · Beveridge V/U · mensile</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>credito totale delle banche commerciali · settimanale</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>richieste iniziali settimanali</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media a 3 mesi · 0 = crescita di trend</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>in calo/risanamento</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>in aumento/stress</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passa sopra per il valore · blu in miglioramento · rosso in peggioramento · ombreggiato = recessione NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CICLICI</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DIFENSIVI</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>AFFLUSSI</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>DEFLUSSI</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEGGIORE</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SERIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>ORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Irripidimento</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Irripidimento rialzista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol della vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>mega-cap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/orario</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>rialzo/long/acquisto</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>ribasso/short/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/evidenza</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>guadagno/tenuto</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perdita/decaduto</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>debole/riduzione-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILL</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TITOLI CEDOLARI</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TASSI UFFICIALI</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREAD</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DOMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMERICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTI</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAESI</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENI</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIZI</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>PAESI NORDICI</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERI DI CONCESSIONE</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIE PRIME</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSITO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUTI</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAIS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOIA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>GRANO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>GREGGIO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DISTILLATI</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>BENZINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>PRONTI CONTRO TERMINE</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RISERVE</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>NOLI</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTI</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MONETA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERAZIONE</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>REDDITO</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>SPESA</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONI</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>settimanale%1 · calore a/a: contrazione → espansione</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensile · spesa vs umore%1 · fiducia: rosso &lt; 65 &lt; blu 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre in corso · annualizzato%1 · punteggiato = trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestrale%1 · calore Δ: miglioramento → peggioramento</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensile%1 · crescita M2: blu = espansione / rosso = contrazione</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media a 3 mesi · 0 = trend%1 · sotto -0,70 = segnale di recessione</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>domanda implicita settimanale · in aumento = blu / in calo = rosso%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = settore − SPY · calore normalizzato per colonna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clicca una cella per impostare il simbolo della riga - grassetto |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - più stretto %2+%3 %4 - inverso %5+%6 %7 - attenuato = dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calore = z vs media tra paesi, limitato a +/-2 sigma - edizioni %1 - fonte Banca Mondiale</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Disocc. %2 - barre = intervallo UE, tacca = obiettivo 2% - core = esclusi energia/alimentari - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrati %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLICCA UNA RIGA PER CAMBIARE RIFERIMENTO</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO prima dell&apos;apertura · AMC dopo la chiusura · arancione = mega-cap · clic sulla riga → imposta area di lavoro</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener live - ordinato per |Gap %| - RVOL &gt;= 3x evidenziato - clicca una riga per il grafico del simbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R bianco · zone ipercomprato/ipervenduto -20/-80 rosso/blu</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sett. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAZIONI</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>SEGNALAZIONI</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sui bilanci annuali depositati alla SEC · n.d. = dato mancante · Z presuppone un&apos;azienda manifatturiera · analisi, non consulenza</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL come depositato (10-Q/10-K, vale l&apos;ultimo deposito) · · = Q4 fiscale derivato da esercizio−9M · margini + FCF calcolati dalle voci depositate · a/a = vs 4 trimestri prima</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>ultimi 36 mesi, allineati sull&apos;ultimo dato - la distanza del chip dalla linea tratteggiata è la sua distanza dall&apos;obiettivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>righe ordinate per |rho| - il grafico è la STESSA finestra di 30G riportata indietro di quattro mesi - le righe in grigio sono dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calore +/-%1 fondo scala - cella = variazione % base vs quotata - diagonale = base vs se stessa</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERT  %1 ATTIVI</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERT  %1 ATTIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 volte</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aggiornamenti gamma consecutivi</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Scatto solo quando la nuova lettura si è mantenuta per %1 — un solo ciclo di movimento di solito è il modello che respira, non il book che si muove. La riga scattata riporta i valori effettivi prima e dopo.
+
+Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su muri che non vengono più pubblicati è peggio di nessun alert.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 az.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETATO · %1 az.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordine padre completato — %1 az. eseguita</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 APERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 di %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — si opera solo: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>niente</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la sessione %2 è finita: ordini in attesa cancellati%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, l&apos;operazione aperta chiusa</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Il motore paper ha rifiutato un acquisto a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Il motore paper ha rifiutato una vendita a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>In attesa: acquisto %1 %2 a %3, davanti a %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>In attesa: vendita %1 %2 a %3, davanti a %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Eseguito: long %1 %2 a %3, %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Eseguito: short %1 %2 a %3, %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stoppato a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Target a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Chiusa a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk armato — paper, %1 contratto: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk armato — paper, %1 contratti: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk armato — paper, %1 contratto: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sessione %1 aperta per %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>ancora nessun livello</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 tenuti</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 tenuto</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotti</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rotto</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>STAMPE  ·  %1 conservata</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 squilibrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 squilibri</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 squilibrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Sweep: il %1 valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Sweep: il %1 valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Servo JSON in sola lettura su %1 — %2, %3. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 richiesta evasa</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 richieste evase</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 richiesta evasa</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>Serve un simbolo azionario — %1 è un future</translation>
     </message>
@@ -30553,10 +31537,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -33355,6 +34335,10 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
     </message>
 </context>
 </TS>

@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules に範囲外のフィールドがありました。そのフィールドには調査済みのデフォルトが適用されます。</translation>
+        <translation>autodesk/rules に範囲外の項目がありました。その項目には検証済みの既定値を使います。</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>再起動: 保有中のトレードはフラットで戻りました；ゼロとして記録。</translation>
+        <translation>再起動: 建玉はフラットで戻りました。ゼロとして記録します。</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>デスク無効化 — 待機注文を取消；保有中のトレードはブラケットを維持します。</translation>
+        <translation>デスクを停止 — 待機注文を取消。建玉はブラケットを維持します。</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>トレード保有中は記録をリセットしません。</translation>
+        <translation>建玉がある間は記録をリセットしません。</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>全システム正常。</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — デスクが最初の %2 の約定を見たのは %3、寄り付き後30分が始まった後でした: このセッションはオープニングレンジの水準がなく、該当するレッグは見送ります。</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 の水準が到着: %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>朝のウォールを待っています (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>%1 までにウォールなし。%2 セッションはほかの水準だけで取引します。</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>%1 の水準を待っています (テープのレンジ)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 のレジーム到着: ガンマ %2。</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>デスクの状態を書き込めませんでした (%1) — ディスク上の記録は遅れています。</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>記録を %1 に書き込めませんでした。</translation>
     </message>
 </context>
 <context>
@@ -30035,6 +30067,838 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>悪/損失</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>アナリスト</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>30日平均出来高</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>負債資本比率</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>配当利回り</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS（直近12カ月）</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>予想PER</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>純利益率</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>PBR</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER（直近12カ月）</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>PSR</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>収益性</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>バリュエーション</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>目標株価</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>上昇/買い</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>下落/売り</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>貸借対照表 · 四半期末</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>キャッシュフロー · 四半期</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>損益計算書 · 四半期</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>最新の提出書類</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>最新の13D提出書類</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>大型受注案件</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G保有</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>連邦破産法11条</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>スピンオフ</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = 影響力行使目的の5%超保有 · 新規 = 新たなアクティビスト保有</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = 5%超の純投資保有 · 訂正 = 保有比率の変更</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = 分離会社の登録届出</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = 財務報告に係る内部統制</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = 破産または管財人の選任</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = 過去の財務諸表は信頼できない</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>投資適格債とハイイールド債の社債発行</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = 提出遅延の通知 · 猶予15日</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>232条・301条およびAD/CVD措置の記録</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>メーカーがFDAに報告した供給不足</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>継続企業の前提に関する重要な疑義</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = 第三者による公開買付け · TO-I = 発行体による公開買付け</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR全文検索の8-K / 10-Kシグナル、新しい順 · 新規 = 新規提出、訂正 = 訂正報告</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>EDGARの買収・大量保有・提出遅延シグナル、FDAの医薬品供給不足 · 新規 = 新規提出</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>国防総省が発表した750万ドル以上の契約</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>国境・緊急事態・運輸保安の契約</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>道路・航空・公共交通・鉄道の契約</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>保健関連機関の大型契約債務</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>州・大学・非営利団体への大型補助金</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>全機関の大型元請契約債務</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>打ち上げ・着陸機・ミッション支援の契約</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>通貨集計量</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>構成要素</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>見通し</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>生産の内訳</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>消費者</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>M2マネーストック · 月次</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>トレンド超え</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>商業銀行の全貸出 · 四半期</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>今期の実質GDP · 年率</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>売上高の予想伸び率 · 12カ月 · 月次</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>鉱工業生産 · 前年比 · 月次</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>失業者1人当たり求人数 · ベバリッジV/U · 月次</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>商業銀行の総与信 · 週次</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>週次新規失業保険申請件数</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3カ月平均 · 0 = トレンド成長</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>低下/改善</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>上昇/ストレス</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>ホバーで値を表示 · 青は改善 · 赤は悪化 · 網掛け = NBER景気後退期</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>景気敏感株</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>ディフェンシブ株</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>資金流入</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>資金流出</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>最大下落</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>連続</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>経済</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>政治</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>現在（米東部時間）</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>スティープ化</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>ブル・スティープ化</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>ボラティリティのボラティリティ</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>超大型株</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>日付/タイミング</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>上昇/ロング/買い</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>下落/ショート/高</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>中/強調</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>利益/維持</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>損失/劣化</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>緩和/縮小-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>短期国債</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>利付国債</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>カーブ</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>政策金利</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>需要</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>アジア</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>中南米</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>新興国</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>国別</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>財</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>サービス</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>北欧</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>周縁国</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>貸出態度</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>コモディティ</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>総合</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>寄与度</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>トウモロコシ</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>大豆</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>小麦</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>留出油</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>ガソリン</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>レポ</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>準備預金</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>運賃</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>港湾</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>マネー</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>発電量</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>所得</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>支出</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>本土48州</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>地域別</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>小売 &amp; 外食売上高 · 前年比 · 月次</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>週次%1 · 前年比ヒート: 縮小 → 拡大</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月次 · 支出と消費者心理%1 · 景況感: 赤 &lt; 65 &lt; 青 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>今期ナウキャスト · 年率%1 · 点線 = トレンド</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>四半期%1 · Δヒート: 改善 → 悪化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月次%1 · M2伸び率: 青 = 拡大 / 赤 = 縮小</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3カ月平均 · 0 = トレンド%1 · -0.70未満 = 景気後退シグナル</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>週次インプライド需要 · 増加 = 青 / 減少 = 赤%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市場連動度 - 全ペアの平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1カ月 %1 · %2 · RS = セクター − SPY · ヒートは列ごとに正規化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>セルをクリックで行の銘柄を設定 - 太字 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最も強い連動 %2+%3 %4 - 逆相関 %5+%6 %7 - 淡色 = ノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>ヒート = 各国平均比のz値、±2σで上限 - 公表年 %1 - 出所 世界銀行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失業率 %2 - バー = EU内のレンジ、目盛り = 2%目標 - コア = エネルギー・食品除く - 出所 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>%1/%2 件を表示 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>対 %1%2 - %3 - 行をクリックで基準を変更</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 寄り前 · AMC 引け後 · オレンジ = 超大型株 · 行をクリック → ワークスペースに設定</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ライブスクリーナー - |ギャップ%|順 - RVOL &gt;= 3倍を強調 - 行をクリックでチャート表示</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白 · 買われ過ぎ/売られ過ぎ -20/-80 赤/青</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4週 %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>案件</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>SEC提出済み年次報告書に基づくPiotroski F (2000) + Altman Z (1968) · n/a = 入力データなし · Zは製造業を想定 · 分析であり助言ではありません</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL提出ベース（10-Q/10-K、最新の提出を優先） · · = 会計Q4は通期−9カ月から算出 · 利益率とFCFは提出項目から計算 · 前年比 = 4四半期前との比較</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>直近36カ月、最新値で揃えて表示 - チップの破線からの下げ幅が目標との乖離</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行は|rho|順 - グラフは同じ30日窓を4カ月さかのぼったもの - 灰色の行はノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>ヒート ±%1 でフルスケール - セル = 基軸通貨対決済通貨の変化率% - 対角 = 基軸通貨同士</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>アラート  %1 件 有効</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1ありました。最新は %2 です。原因を確認したいと思います。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 回のガンマ更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 回連続のガンマ更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+新しい値が %1 で維持された場合にのみ発動します — 1回だけの動きはたいていモデルの揺らぎで、ブックの変化ではありません。発動した行には実際の変化前後の数値が記録されます。
+
+ガンマデータが %2 より古い場合は発動せず保留します: もう公表されていないウォールについてのアラートは、アラートがないより悪いからです。</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 取引するのは %2 のみ。</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 セッション終了: 待機中の注文を取消%3。</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>、建玉は決済</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>ペーパーエンジンが %1 の買いを拒否しました。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>ペーパーエンジンが %1 の売りを拒否しました。</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 買い %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 売り %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 買い %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 売り %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>ストップ %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>目標 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>水準はまだなし</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>デスク: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 回 維持</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 回 ブレイク</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>%1 で読み取り専用 JSON を配信中 — %2、%3。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>株式銘柄が必要です — %1 は先物です</translation>
     </message>
@@ -30117,10 +30981,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -32919,6 +33779,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>イベント日のP&amp;L（「CPI発表日、直近6回」）には過去の発表日が必要です — 現在のカレンダーフィードは今後の予定のみです。フィードの拡張が届くまで、この欄は正直に空のままです。</translation>
     </message>
 </context>
 </TS>

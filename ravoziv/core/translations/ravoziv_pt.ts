@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules tinha um campo fora do intervalo; os padrões pesquisados valem para esse campo.</translation>
+        <translation>autodesk/rules tinha um campo fora do intervalo; para esse campo valem os padrões pesquisados.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Reinício: o trade aberto voltou zerado; registrado como zero.</translation>
+        <translation>Reinício: a operação aberta voltou zerada; registrada como zero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Mesa desarmada — ordens pendentes canceladas; um trade aberto mantém seu bracket.</translation>
+        <translation>Mesa desarmada — ordens pendentes canceladas; uma operação aberta mantém seu bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>O registro não é zerado enquanto houver um trade aberto.</translation>
+        <translation>O registro não é zerado enquanto houver uma operação aberta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1694,6 +1694,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Todos os sistemas normais.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — a mesa viu seu primeiro negócio de %2 às %3, depois de iniciada a primeira meia hora: sem níveis da faixa de abertura nesta sessão, essas pernas ficam de fora.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>níveis de %1 recebidos: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Aguardando as paredes da manhã (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Sem paredes até %1; a sessão %2 opera só os outros níveis.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Aguardando os níveis de %1 (as faixas da fita)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>regime de %1 recebido: gama %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Não foi possível gravar o estado da mesa (%1) — o registro em disco agora está atrasado.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Não foi possível gravar o registro em %1.</translation>
     </message>
 </context>
 <context>
@@ -7526,7 +7558,7 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 trades, %2% de retorno. Execução real sobre dados gravados.</translation>
+        <translation>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -30995,6 +31027,966 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>ruim/perda</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. médio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Dívida/PL</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Div. yield</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>LPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/L projetado</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margem líquida</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VPA</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/L (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/R</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDADE</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUATION</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Preço-alvo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganho/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perda/venda</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANÇO · no fim do trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUXO DE CAIXA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>DEMONSTRAÇÃO DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>REGISTROS RECENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>REGISTROS 13D RECENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAIORES CONTRATOS</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPAÇÕES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>CISÕES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participação de 5%+ com intenção de influenciar · NOVO = posição ativista recente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentor passivo de 5%+ · ALT = mudança na participação</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro da empresa cindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controle interno sobre relatórios financeiros</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = falência ou administração judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = demonstrações anteriores não são mais confiáveis</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissões corporativas grau de investimento e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de entrega atrasada · 15 dias de carência</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas da Seção 232, 301 e AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escassez relatada pelos fabricantes à FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dúvida substancial sobre a continuidade operacional</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceiros · TO-I = oferta do emissor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Sinais 8-K / 10-K do texto completo do EDGAR, mais recentes primeiro · NOVO = registro recente, ALT = alteração</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Sinais de aquisições, participações e entregas atrasadas do EDGAR, escassez de medicamentos da FDA · NOVO = registro recente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>contratos de US$ 7,5 mi ou mais anunciados pelo Departamento de Defesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteiras, emergências e segurança de transportes</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>contratos de rodovias, aviação, transporte público e ferrovias</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maiores obrigações contratuais das agências de saúde</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maiores subsídios empenhados a estados, universidades e entidades sem fins lucrativos</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maiores obrigações de contratos principais, todas as agências</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lançamento, módulos de pouso e apoio a missões</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALHE DA PRODUÇÃO</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>O CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>base monetária M2 · mensal</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>acima da tendência</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos os empréstimos de bancos comerciais · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>em contração</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>em expansão</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contração</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansão</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real do trimestre corrente · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescimento esperado da receita · 12 meses · mensal</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produção industrial · anual · mensal</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vagas por desempregado · Beveridge V/U · mensal</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total dos bancos comerciais · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>pedidos iniciais semanais</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>média de 3 meses · 0 = crescimento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>em queda/recuperação</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>em alta/estresse</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passe o cursor para ver o valor · azul melhora · vermelho piora · sombreado = recessão NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICAS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVAS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SAÍDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PIOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SEQUÊNCIA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AGORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Inclinação</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Inclinação altista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol da vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/horário</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>alta/comprado/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baixa/vendido/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>médio/destaque</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganho/manteve</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perda/decaiu</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>fraco/redução-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILLS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TÍTULOS COM CUPOM</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TAXA BÁSICA</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREADS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ÁSIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMÉRICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENS</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIÇOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITÉRIOS DE CONCESSÃO</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>COMMODITIES</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUIÇÕES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MILHO</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>PETRÓLEO BRUTO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>COMPROMISSADAS</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRETE</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MOEDA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GERAÇÃO</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>RENDA</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTOS</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIÕES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendas no varejo &amp; alimentação · anual · mensal</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor anual: contração → expansão</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensal · gastos vs humor%1 · confiança: vermelho &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast do trimestre corrente · anualizado%1 · pontilhado = tendência</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: melhora → piora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensal%1 · crescimento do M2: azul = expansão / vermelho = contração</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>média de 3 meses · 0 = tendência%1 · abaixo de -0,70 = sinal de recessão</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · alta = azul / queda = vermelho%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = setor − SPY · calor normalizado por coluna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clique numa célula para definir o símbolo da linha - negrito |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| médio %1 - mais estreito %2+%3 %4 - inverso %5+%6 %7 - esmaecido = dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z vs média entre países, limitado a +/-2 sigma - edições %1 - fonte Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IHPC %1 - Desemp. %2 - barras = faixa da UE, marca = meta de 2% - núcleo = sem energia/alimentos - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>exibindo %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLIQUE NUMA LINHA PARA MUDAR A REFERÊNCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes da abertura · AMC após o fechamento · laranja = megacap · clique na linha → definir área de trabalho</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener ao vivo - ordenado por |Gap %| - RVOL &gt;= 3x destacado - clique numa linha para ver o gráfico do símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R branco · zonas de sobrecompra/sobrevenda -20/-80 vermelho/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>exibindo %1 de %2 símbolos - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>exibindo %1 de %2 símbolo - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAÇÕES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre os relatórios anuais arquivados na SEC · n/d = dado ausente · Z supõe uma empresa industrial · análise, não recomendação</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL conforme arquivado (10-Q/10-K, vale o registro mais recente) · · = T4 fiscal derivado do ano−9M · margens + FCL calculados das linhas arquivadas · anual = vs 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alinhados no dado mais recente - a queda do chip abaixo da linha tracejada é a distância até a meta</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>linhas ordenadas por |rho| - o gráfico é a MESMA janela de 30D recuada por quatro meses - linhas em cinza estão dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 em escala total - célula = variação % base vs cotada - diagonal = base vs ela mesma</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Excluir %1 alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ATIVOS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 vezes</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>O Quorvane Ravoziv fechou inesperadamente %1 sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 atualizações de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Só disparo depois que a nova leitura se mantém por %1 — um ciclo de movimento geralmente é o modelo respirando, não o book se movendo. A linha disparada traz os valores reais de antes e depois.
+
+Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta sobre paredes que não estão mais sendo publicadas é pior do que nenhum alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 ação</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>CONCLUÍDO · %1 ação</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordem-mãe concluída — %1 ação executada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — operando apenas: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — a sessão %2 terminou: ordens pendentes canceladas%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, a operação aberta zerada</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>O motor de papel recusou uma compra a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>O motor de papel recusou uma venda a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: compra %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: venda %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: comprado %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: vendido %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stopado a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Alvo a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sessão %1 aberta para %2 · gama %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>ainda sem níveis</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Mesa: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 seguraram</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 segurou</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 romperam</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rompeu</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>NEGÓCIOS  ·  %1 guardado</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 desequilíbrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 desequilíbrios</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 desequilíbrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Servindo JSON somente leitura em %1 — %2, %3. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 requisição atendida</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 requisições atendidas</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 requisição atendida</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>É necessário um símbolo de ação — %1 é um futuro</translation>
     </message>
@@ -31081,10 +32073,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -33883,6 +34871,10 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
     </message>
 </context>
 </TS>

@@ -169,15 +169,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules 有字段超出范围；该字段沿用研究得出的默认值。</translation>
+        <translation>autodesk/rules 有一个字段超出范围；该字段沿用经过研究的默认值。</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>重启: 未平仓交易恢复为空仓；记录为零。</translation>
+        <translation>重启: 持仓回来时已无仓位；记为零。</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>工作台已停用 — 挂单已撤销；未平仓交易保留其括号单。</translation>
+        <translation>本台已停用 — 挂单已撤销；持仓保留其括号单。</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>有未平仓交易时不会重置记录。</translation>
+        <translation>有持仓时不重置记录。</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1678,6 +1678,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>所有系统运行正常。</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — 本台在 %3 才看到第一笔 %2 成交，开盘半小时已经开始: 本时段没有开盘区间价位，这些腿不参与。</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 价位已到: %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>等待早盘墙位 (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>到 %1 仍无墙位；%2 时段只交易其他价位。</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>等待 %1 价位 (成交带的区间)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 状态已到: gamma %2。</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>无法写入本台状态 (%1) — 磁盘上的记录现已落后。</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>无法将记录写入 %1。</translation>
     </message>
 </context>
 <context>
@@ -29887,6 +29919,838 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>差/亏损</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>分析师</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>30日均量</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>负债权益比</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>股息率</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>每股收益（TTM）</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>预期市盈率</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>净利率</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>市净率</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>市盈率（TTM）</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>市销率</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>净资产收益率</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>盈利能力</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>估值</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>目标价</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>上涨/买入</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>下跌/卖出</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>资产负债表 · 季末</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>现金流量 · 季度</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>利润表 · 季度</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>最新申报</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>最新13D申报</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>最大合同授予</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G持股</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>破产法第11章</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>分拆</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = 以施加影响为目的的5%以上持股 · 新 = 新建激进投资者头寸</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = 5%以上被动持股 · 修订 = 持股变动</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>表格10 = 分拆公司的注册登记</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = 财务报告内部控制</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>第1.03项 = 破产或接管</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>第4.02项 = 以往报表不再可靠</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>投资级与高收益公司债发行</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = 延迟申报通知 · 宽限15天</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>232条款、301条款及反倾销/反补贴措施记录</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>制造商向FDA报告的短缺</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>对持续经营能力存在重大疑虑</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = 第三方要约收购 · TO-I = 发行人要约回购</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR全文检索8-K / 10-K信号，最新在前 · 新 = 新申报，修订 = 修正</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>来自EDGAR的收购、持股及延迟申报信号，来自FDA的药品短缺 · 新 = 新申报</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>国防部公布的750万美元及以上合同</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>边境、应急及交通安全合同</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>公路、航空、公共交通及铁路合同</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>卫生机构最大合同支出</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>向州政府、大学及非营利组织发放的最大拨款</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>所有机构最大主合同支出</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>发射、着陆器及任务支持合同</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>货币总量</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>分项</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>展望</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>产出明细</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>消费者</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>M2货币存量 · 月度</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>高于趋势</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>商业银行全部贷款 · 季度</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>扩张</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>扩张</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>本季度实际GDP · 年化</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>预期销售收入增长 · 12个月 · 月度</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>工业产出 · 同比 · 月度</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>每名失业者对应的职位空缺 · 贝弗里奇V/U · 月度</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>商业银行信贷总额 · 每周</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>每周首次申领失业救济人数</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3个月均值 · 0 = 趋势增长</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>下降/修复</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>上升/承压</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>悬停查看数值 · 蓝色改善 · 红色恶化 · 阴影 = NBER衰退期</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>周期股</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>防御股</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>资金流入</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>资金流出</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>跌幅最大</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>连续</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>经济</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>政治</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>当前（美东时间）</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>陡峭化</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>牛陡</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>波动率的波动</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>超大盘股</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>日期/时段</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>上涨/多头/买入</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>下跌/空头/高</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>中/强调</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>盈利/保持</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>亏损/衰减</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>偏松/缩表-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>短期国库券</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>附息国债</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>政策利率</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>利差</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>需求</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>亚洲</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>欧洲、中东及非洲</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>拉美</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>新兴市场</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>七国集团</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>服务</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>北欧</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>外围国家</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>信贷标准</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>大宗商品</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>综合</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>贡献</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>玉米</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>大豆</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>小麦</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>馏分油</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>汽油</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>回购</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>准备金</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>运费</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>港口</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>货币</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>发电量</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>收入</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>支出</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>本土48州</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>地区</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>零售 &amp; 餐饮销售 · 同比 · 月度</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>每周%1 · 同比热度：收缩 → 扩张</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月度 · 支出与情绪%1 · 信心：红 &lt; 65 &lt; 蓝 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>本季度即时预测 · 年化%1 · 虚线 = 趋势</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>季度%1 · Δ热度：改善 → 恶化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月度%1 · M2增速：蓝 = 扩张 / 红 = 收缩</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3个月均值 · 0 = 趋势%1 · 低于-0.70 = 衰退信号</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>每周隐含需求 · 上升 = 蓝 / 下降 = 红%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市场联动 - 所有配对的平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1月 %1 · %2 · RS = 板块 − SPY · 热度按列归一化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>点击单元格设置行代码 - 粗体 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最紧密 %2+%3 %4 - 反向 %5+%6 %7 - 淡色 = 噪声带内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>热度 = 相对各国均值的z值，限定在±2σ - 数据年份 %1 - 来源 世界银行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失业率 %2 - 柱 = 欧盟区间，刻度 = 2%目标 - 核心 = 剔除能源/食品 - 来源 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>显示 %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>对比 %1%2 - %3 - 点击行切换基准</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 盘前 · AMC 盘后 · 橙色 = 超大盘股 · 点击行 → 设为工作区</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>实时筛选 - 按|跳空%|排序 - 标记RVOL &gt;= 3x - 点击行查看图表</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白色 · 超买/超卖区 -20/-80 红/蓝</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4周 %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>交易</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>警示</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>基于SEC已提交年报的Piotroski F (2000) + Altman Z (1968) · n/a = 缺少输入 · Z假设为制造企业 · 仅为分析，非投资建议</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL 按申报原样（10-Q/10-K，以最新申报为准） · · = 财年第四季度由全年−9个月推算 · 利润率与自由现金流按申报科目计算 · 同比 = 对比4个季度前</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>最近36个月，以最新数据对齐 - 标签低于虚线的幅度即与目标的距离</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行按|rho|排序 - 图为同一30日窗口向前回溯四个月 - 灰色行位于噪声带内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>热度 ±%1 满刻度 - 单元格 = 基础货币对报价货币变动% - 对角线 = 基础货币自身</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>删除唯一的预警? 此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>我的语音备注 (此区间内 %1 条)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>预警  %1 已启用</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv 已意外关闭 %1，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>连续 %1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+只有当新读数在 %1 中保持时我才触发 — 单次变动通常只是模型的波动，而不是盘口在变。触发的行会记录实际的前后数值。
+
+如果 gamma 数据已超过 %2，我会暂缓而不触发: 针对已不再发布的墙位的预警，比没有预警更糟。</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 仅交易: %2。</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 时段结束: 挂单已撤销%3。</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>，持仓已平仓</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>模拟引擎拒绝了 %1 的买单。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>模拟引擎拒绝了 %1 的卖单。</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>挂单: 买入 %1 %2 @ %3，在 %4 之前 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>挂单: 卖出 %1 %2 @ %3，在 %4 之前 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>成交: 多头 %1 %2 @ %3，%4 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>成交: 空头 %1 %2 @ %3，%4 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>止损 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>目标 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>平仓 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 时段开始 %2 · gamma %3 · %4。</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>尚无价位</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>本台: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 次守住</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 次突破</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>正在 %1 上提供只读 JSON — %2，%3。本机任何账户的任何程序都能读取。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>已响应 %1 个请求</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>已响应 %1 个请求</translation>
+    </message>
+    <message>
         <source>Equity symbol required — %1 is a future</source>
         <translation>需要股票代码 — %1 是期货</translation>
     </message>
@@ -29969,10 +30833,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>NM</source>
         <translation>NM</translation>
-    </message>
-    <message>
-        <source>ROE</source>
-        <translation>ROE</translation>
     </message>
     <message>
         <source>FCF</source>
@@ -32755,6 +33615,10 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>事件日P&amp;L（“CPI日，最近6次”）需要过往发布日期——目前日历数据只提供未来日程。在数据扩展上线前，此栏如实留空。</translation>
     </message>
 </context>
 <context>

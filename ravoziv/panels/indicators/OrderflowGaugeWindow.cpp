@@ -117,7 +117,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.restore();
     if (!live) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), QPoint(w - 1, ht - 1)),
-                           tr_("Waiting for live T&S on %1…").arg(m_gauge.symbol()));
+                           tr_("Waiting for live T&S on %1…").arg(m_gauge.symbol()), true);
         return;
     }
     const int y = dense::sectionBanner(p, 8, h + 32, w - 16, QStringLiteral("BUY / SELL PRESSURE"), 15);

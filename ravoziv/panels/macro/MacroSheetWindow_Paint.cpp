@@ -405,12 +405,11 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             if (y + 32 > H - 32)
                 break;
             previousGroup = r.group;
-            QString caption = r.groupSense.isEmpty() ? probed(r.group) : trSense(r.group, r.groupSense);
+            QString caption = r.groupSense.isEmpty() ? tr_(r.group) : trSense(r.group, r.groupSense);
             if (!sectionUnit[i].isEmpty())
                 caption += QStringLiteral("   \u00b7   ") + sectionUnit[i];
             if (sectionCadence[i])
                 caption += QStringLiteral("   \u00b7   ") + tr_(kCadenceNames[std::clamp(r.cadence, 0, 5)]);
-            // Put together from its looked-up parts, so the banner paints it as it is.
             y = dense::sectionBanner(p, 8, y, W - 16, caption, 15, true);
             p.setFont(body);
         }

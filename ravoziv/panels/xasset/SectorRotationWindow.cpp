@@ -260,11 +260,11 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     block(QStringLiteral("DEFENSIVES"), false);
 
     const QString footer =
-        QStringLiteral("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
+        tr_("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
             .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),
-                 m_regime.isEmpty() ? QStringLiteral("\u2014") : m_regime);
+                 m_regime.isEmpty() ? QStringLiteral("\u2014") : tr_(m_regime));
     dense::legendFooter(p, rect, footer,
-                        {{QStringLiteral("outperform"), kLong}, {QStringLiteral("underperform"), kShort}});
+                        {{tr_("outperform"), kLong}, {tr_("underperform"), kShort}}, true);
 }
 
 } // namespace quorvane
