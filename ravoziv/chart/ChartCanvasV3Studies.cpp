@@ -5,6 +5,7 @@
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
@@ -108,7 +109,7 @@ void ChartCanvasV3::Studies::ensureStudyManager() {
 }
 
 void ChartCanvasV3::Studies::noteStudiesChanged() {
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
     rebuildStudiesAsync();
@@ -247,7 +248,7 @@ void ChartCanvasV3::Studies::clearStudies() {
         return;
     m_studyManager->clear();
     m_chart.m_optionsChain->consumersCleared();
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
 }
@@ -302,27 +303,27 @@ studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
         bench.levelPrices.push_back(std::move(levels));
         bench.priceUnits.push_back(inst && inst->output.target == 0);
     }
-    bench.tickSize = m_chart.m_tickSize;
+    bench.tickSize = m_chart.series().tickSize();
     const SessionTemplate* tpl =
-        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
+        m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol);
     bench.sessionHour = tpl ? tpl->sessionResetHour : 0;
-    bench.realBars = m_chart.realFamily();
+    bench.realBars = m_chart.series().realFamily();
     return bench;
 }
 
 // ---------------------------------------------------------------- computation
 
-uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.m_studyOutputsGeneration; }
+uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.series().studyOutputsGeneration(); }
 
 void ChartCanvasV3::Studies::noteWorkspaceApplied() {
     const bool studiesPending = m_studiesJobId != 0;
     m_studiesJobId = 0;
-    if ((studiesPending || m_chart.m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
+    if ((studiesPending || m_chart.series().dataGeneration() != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
         rebuildStudiesAsync();
 }
 
 uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
-    const uint64_t f = (m_chart.m_candleStyle == HeikinAshi || m_chart.m_candleStyle == ClimaxBodies) ? 1 : 0;
+    const uint64_t f = (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -378,23 +379,24 @@ studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i
 
 void ChartCanvasV3::Studies::fillStudyBars(std::vector<studies::Bar>& out) const {
     out.clear();
-    const auto* r = m_chart.rows();
-    const uint64_t n = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t n = m_chart.series().rowCount();
     if (!r)
         return;
     out.resize(n);
-    const bool ha = !m_chart.realFamily();
+    const bool ha = !m_chart.series().realFamily();
+    const ChartLiveBar::FormingBar& forming = m_chart.series().liveBar().formingBar();
     for (uint64_t i = 0; i < n; ++i)
-        out[i] = studyBarAt(r, n, i, ha, m_chart.m_live.formingBar());
+        out[i] = studyBarAt(r, n, i, ha, forming);
 }
 
 uint64_t ChartCanvasV3::Studies::studyBarsKey() const {
     uint64_t h = kStudyHashSeed;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * kStudyHashPrime; };
-    mix(m_chart.m_workspaceGeneration);
-    mix(m_chart.realFamily() ? 1 : 2);
-    mix(m_chart.lastBarBucketIsCurrent() ? 3 : 4);
-    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
+    mix(m_chart.series().workspaceGeneration());
+    mix(m_chart.series().realFamily() ? 1 : 2);
+    mix(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4);
+    const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
     mix(f.seeded ? 5 : 6);
     for (double v : {f.haOpen, f.haHigh, f.haLow, f.haClose, f.volume, f.buyVolume, f.sellVolume, f.realOpen,
                      f.realHigh, f.realLow, f.realClose})
@@ -408,12 +410,12 @@ studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studi
     studies::BarSeries series;
     series.bars = bars.data();
     series.count = bars.size();
-    series.tickSize = m_chart.m_tickSize;
-    series.lastBarClosed = !m_chart.lastBarBucketIsCurrent();
+    series.tickSize = m_chart.series().tickSize();
+    series.lastBarClosed = !m_chart.series().lastBarBucketIsCurrent();
     const SessionTemplate* tpl =
-        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
+        m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol);
     series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
-    series.intervalSec = int32_t(m_chart.m_tfDurationMs / 1000);
+    series.intervalSec = int32_t(m_chart.series().tfDurationMs() / 1000);
     return series;
 }
 
@@ -429,16 +431,16 @@ bool ChartCanvasV3::Studies::studiesResumeOverCurrentBars() {
 
 void ChartCanvasV3::Studies::rebuildStudiesAsync() {
     if (!m_studyManager || m_studyManager->instances.empty()) {
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         return;
     }
     if (WorkspaceBuildService::instance().isInline())
         return; // the frame-time pass computes instead
-    if (!m_chart.m_workspace)
+    if (!m_chart.series().workspace())
         return;
     StudyJobInput in;
     fillStudyBars(in.bars);
-    const uint64_t generation = m_chart.m_workspaceGeneration;
+    const uint64_t generation = m_chart.series().workspaceGeneration();
     const uint64_t hash = computeStudyConfigHash();
     in.symbol = m_chart.m_symbol;
     in.config = m_studyManager->snapshotConfig();
@@ -458,12 +460,12 @@ void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> r
         const uint64_t hash = computeStudyConfigHash();
         if (job != 0 && job == m_studiesJobId) {
             m_studiesJobId = 0;
-            if (m_chart.m_workspaceGeneration == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
+            if (m_chart.series().workspaceGeneration() == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
                 auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
                 if (snapshot->computedStudies && m_studyManager->adoptComputed(*snapshot->computedStudies)) {
                     m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
-                    m_studiesValidGeneration = m_chart.m_dataGeneration;
-                    ++m_chart.m_studyOutputsGeneration;
+                    m_studiesValidGeneration = m_chart.series().dataGeneration();
+                    m_chart.series().noteStudyOutputsChanged();
                     m_studiesCurrent = true;
                     m_chart.invalidateLayer();
                 }
@@ -484,7 +486,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         return;
     if (m_studiesJobId != 0)
         return;
-    const bool outOfDate = m_chart.m_dataGeneration != m_studiesValidGeneration;
+    const bool outOfDate = m_chart.series().dataGeneration() != m_studiesValidGeneration;
     const uint64_t key = studyBarsKey();
     if (!outOfDate && m_studyBars.sameInputs(key))
         return;
@@ -493,14 +495,14 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
     uint64_t source = kStudyHashSeed;
     for (const uint64_t v :
-         {m_chart.m_workspaceGeneration, uint64_t(m_chart.realFamily() ? 1 : 2),
-          uint64_t(m_chart.lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_chart.m_live.formingBar().seeded ? 5 : 6),
-          uint64_t(m_chart.m_live.formingBar().time), m_chart.rowCount()})
+         {m_chart.series().workspaceGeneration(), uint64_t(m_chart.series().realFamily() ? 1 : 2),
+          uint64_t(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_chart.series().liveBar().formingBar().seeded ? 5 : 6),
+          uint64_t(m_chart.series().liveBar().formingBar().time), m_chart.series().rowCount()})
         source = (source ^ v) * kStudyHashPrime;
-    const uint64_t n = m_chart.rowCount();
-    if (!outOfDate && m_chart.rows() && m_studyBars.sameSource(source, n)) {
-        const studies::Bar newest = studyBarAt(m_chart.rows(), n, n - 1, !m_chart.realFamily(), m_chart.m_live.formingBar());
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+    const uint64_t n = m_chart.series().rowCount();
+    if (!outOfDate && m_chart.series().rows() && m_studyBars.sameSource(source, n)) {
+        const studies::Bar newest = studyBarAt(m_chart.series().rows(), n, n - 1, !m_chart.series().realFamily(), m_chart.series().liveBar().formingBar());
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         if (sameStudyBar(newest, m_studyBars.bars().back()))
             return;
         m_studyBars.rememberNewest(newest);
@@ -513,7 +515,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
         ++m_chart.m_framePacing->perf.studyCompute;
-        ++m_chart.m_studyOutputsGeneration;
+        m_chart.series().noteStudyOutputsChanged();
         m_chart.dropChartLayerCaches();
         return;
     }
@@ -523,7 +525,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     const studies::StudySymbolScope scope(m_chart.m_symbol);
     if (m_studyBars.known() &&
         m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         if (first == ChartStudyBars::kUnchanged)
             return;
         m_studyManager->computeLive(series, first);
@@ -531,18 +533,18 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         m_studyBars.rememberSource(source);
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
-            ++m_chart.m_studyOutputsGeneration;
+            m_chart.series().noteStudyOutputsChanged();
             m_chart.dropChartLayerCaches();
         }
         return;
     }
-    m_studiesValidGeneration = m_chart.m_dataGeneration;
+    m_studiesValidGeneration = m_chart.series().dataGeneration();
     m_studyManager->computeAll(series, true);
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
     ++m_chart.m_framePacing->perf.studyCompute;
-    ++m_chart.m_studyOutputsGeneration;
+    m_chart.series().noteStudyOutputsChanged();
     m_chart.dropChartLayerCaches();
 }
 
@@ -725,7 +727,7 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
     restoreStudyList(*m_studyManager, bytes);
     if (m_chart.m_optionsChain->chainConsumerActive())
         m_chart.m_optionsChain->consumerAdded();
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
     rebuildStudiesAsync();

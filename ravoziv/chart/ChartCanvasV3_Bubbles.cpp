@@ -1,6 +1,7 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ClusterBubblesLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -11,9 +12,9 @@ namespace quorvane {
 // view than the screen's), so it is handed the view each time.
 ClusterBubblesLayer& ChartCanvasV3::bubblesLayer() const {
     ClusterBubblesLayer::Inputs in;
-    if (m_workspace)
-        in.clusters = m_workspace->clusters();
-    in.rowCount = rowCount();
+    if (m_series->workspace())
+        in.clusters = m_series->workspace()->clusters();
+    in.rowCount = m_series->rowCount();
     in.visibleFirst = m_visibleFirst;
     in.visibleCount = m_visibleCount;
     in.plotTop = m_plotTop;

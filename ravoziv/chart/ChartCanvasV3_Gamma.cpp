@@ -3,6 +3,7 @@
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -24,8 +25,8 @@ GammaLadderLayer& ChartCanvasV3::gammaLadder() const {
     in.shownLo = m_shownPriceLo;
     in.shownHi = m_shownPriceHi;
     in.visibleCount = m_visibleCount;
-    in.tickSize = m_tickSize;
-    in.lastPrice = m_live.lastTradePrice();
+    in.tickSize = m_series->tickSize();
+    in.lastPrice = m_series->liveBar().lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
     in.theme = &m_theme;
     m_gammaLadder->setInputs(in);
@@ -45,14 +46,14 @@ GexLevelsLayer& ChartCanvasV3::gexLevelsLayer() const {
     in.shownLo = m_shownPriceLo;
     in.shownHi = m_shownPriceHi;
     in.visibleCount = m_visibleCount;
-    in.tickSize = m_tickSize;
-    in.decimals = decimalsForTick(m_tickSize);
+    in.tickSize = m_series->tickSize();
+    in.decimals = decimalsForTick(m_series->tickSize());
     in.symbol = m_symbol;
     in.lanes = edgeLanes();
     std::copy_n(sessionStatsBox(), 4, in.sessionBox);
     in.profiles = &profileLayer();
     in.heat = m_heatLayer;
-    in.nowMs = nowMs();
+    in.nowMs = m_series->nowMs();
     in.theme = &m_theme;
     m_gexLevels->setInputs(in);
     return *m_gexLevels;

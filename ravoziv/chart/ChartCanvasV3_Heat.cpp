@@ -1,6 +1,7 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -28,21 +29,21 @@ void ChartCanvasV3::ingestDepthBook(const QString& symbol, std::shared_ptr<const
     if (!book || !tradeSymbolMatches(m_symbol, symbol))
         return;
     m_depthBook = std::move(book);
-    if (m_heatLayer->ingestBook(*m_depthBook, nowMs()))
+    if (m_heatLayer->ingestBook(*m_depthBook, m_series->nowMs()))
         markDirty();
 }
 
 void ChartCanvasV3::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
     if (!tradeSymbolMatches(m_symbol, symbol))
         return;
-    if (m_heatLayer->ingestSnapshot(snapshot, nowMs()))
+    if (m_heatLayer->ingestSnapshot(snapshot, m_series->nowMs()))
         markDirty();
 }
 
 void ChartCanvasV3::seedHeatHistory(const QJsonArray& episodes) {
     if (episodes.isEmpty())
         return;
-    if (m_heatLayer->seedHistory(episodes, nowMs())) {
+    if (m_heatLayer->seedHistory(episodes, m_series->nowMs())) {
         markDirty();
         update();
     }
@@ -61,9 +62,9 @@ bool ChartCanvasV3::isHeatmapEnabled() const { return m_heatLayer->enabled(); }
 
 void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     DepthHeatLayer::Inputs in;
-    in.rows = rows();
-    in.rowCount = rowCount();
-    in.nowMs = nowMs();
+    in.rows = m_series->rows();
+    in.rowCount = m_series->rowCount();
+    in.nowMs = m_series->nowMs();
     in.theme = &m_theme;
     in.themeSignature = m_themeSignature;
     in.plotLeft = m_plotLeft;
@@ -79,7 +80,7 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.barWidth = m_viewport.barWidth;
     in.priceScaleMode = int(m_priceScaleMode);
     in.priceScaleInverted = m_priceScaleInverted;
-    in.dataGeneration = m_dataGeneration;
+    in.dataGeneration = m_series->dataGeneration();
     in.layerMapper = m_frameCaches->layerMapper;
     in.layerPriceLo = m_frameCaches->layerPriceLo;
     in.layerPriceHi = m_frameCaches->layerPriceHi;

@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -48,7 +49,7 @@ public:
         return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
     }
     float xInBar(int64_t timeMs) const override { return m_chart.tradeTimeToX(timeMs); }
-    int64_t barAt(int64_t timeMs) const override { return m_chart.barIndexAt(timeMs); }
+    int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
         const float spacing = c.m_viewport.barWidth > 0 ? c.m_viewport.barWidth
@@ -128,8 +129,8 @@ void ChartCanvasV3::feedPaperTrading() {
     PaperTradingLayer::Inputs in;
     in.shownLo = m_shownPriceLo;
     in.shownHi = m_shownPriceHi;
-    in.decimals = decimalsForTick(m_tickSize);
-    in.lastTradePrice = m_live.lastTradePrice();
+    in.decimals = decimalsForTick(m_series->tickSize());
+    in.lastTradePrice = m_series->liveBar().lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
@@ -150,12 +151,12 @@ void ChartCanvasV3::layoutComparePane() {
 void ChartCanvasV3::feedCompare() {
     CompareLayer::Inputs in;
     if (!m_compareLayer->symbol().isEmpty()) {
-        in.rows = rows();
-        in.rowCount = rowCount();
+        in.rows = m_series->rows();
+        in.rowCount = m_series->rowCount();
         in.shownLo = m_shownPriceLo;
         in.shownHi = m_shownPriceHi;
         in.chartSymbol = m_symbol.toUpper();
-        in.hasWorkspace = bool(m_workspace);
+        in.hasWorkspace = bool(m_series->workspace());
     }
     m_compareLayer->setInputs(in);
 }
@@ -206,18 +207,18 @@ uint64_t vixKey() {
 // price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
 void ChartCanvasV3::feedCornerNotices() {
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsEnabled && m_workspace && m_plotWidth > 0;
+    stats.shown = m_sessionStatsEnabled && m_series->workspace() && m_plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
     limits.shown = m_priceLimitsEnabled && m_plotWidth > 1 && m_plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
     if (stats.shown) {
-        stats.rows = rows();
-        stats.rowCount = rowCount();
-        stats.tickSize = m_tickSize;
-        stats.dataGeneration = m_dataGeneration;
-        stats.nowMs = nowMs();
+        stats.rows = m_series->rows();
+        stats.rowCount = m_series->rowCount();
+        stats.tickSize = m_series->tickSize();
+        stats.dataGeneration = m_series->dataGeneration();
+        stats.nowMs = m_series->nowMs();
         // An engine fault must not escape painting; the row then shows the dash.
         if (m_engine) {
             try {
@@ -236,7 +237,7 @@ void ChartCanvasV3::feedCornerNotices() {
     m_sessionStatsLayer->setInputs(stats);
     if (limits.shown) {
         limits.symbol = m_symbol;
-        limits.nowMs = nowMs();
+        limits.nowMs = m_series->nowMs();
         limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_plotLeft + m_plotWidth - 4;
         limits.left = lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 &&
                               lanes.ladderRect[0] < lanes.ladderRect[2]
@@ -254,8 +255,8 @@ const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceL
 // price is in view, placed by the shown range as the price axis places it.
 void ChartCanvasV3::feedTapeAhead() {
     TapeAheadLayer::Inputs in;
-    const double p = m_live.lastTradePrice(), lo = m_shownPriceLo, hi = m_shownPriceHi;
-    in.shown = !m_live.foldGate() && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    const double p = m_series->liveBar().lastTradePrice(), lo = m_shownPriceLo, hi = m_shownPriceHi;
+    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
         if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
@@ -270,28 +271,11 @@ void ChartCanvasV3::feedTapeAhead() {
 
 // ---------------------------------------------------------------- bars at times
 
-int64_t ChartCanvasV3::barIndexAt(int64_t timeMs) const {
-    const auto* r = rows();
-    const uint64_t n = rowCount();
-    if (!r || n == 0)
-        return -1;
-    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
-    uint64_t lo = 0, hi = n;
-    while (lo < hi) {
-        const uint64_t mid = (lo + hi) / 2;
-        if (ms(mid) > timeMs)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return int64_t(lo) - 1;
-}
-
 float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    const auto* r = rows();
-    const uint64_t n = rowCount();
-    const int64_t found = barIndexAt(timeMs);
+    const auto* r = m_series->rows();
+    const uint64_t n = m_series->rowCount();
+    const int64_t found = m_series->barIndexAt(timeMs);
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);

@@ -4,6 +4,7 @@
 // the same lists again and again, so the setters that can compare cheaply skip an equal push
 // entirely.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/CompareLayer.h"
 
@@ -30,7 +31,7 @@ void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
         return;
     if (!s.isEmpty()) {
         emit historyRequested(s, m_timeframe);
-        m_compareLayer->rebuild(historyKey()); // the store may hold the history already
+        m_compareLayer->rebuild(m_series->historyKey()); // the store may hold the history already
     }
     invalidateLayer();
     markDirty();
@@ -54,8 +55,7 @@ void ChartCanvasV3::setDisplaySymbol(const QString& label) {
         return;
     m_displaySymbol = label;
     const QString market = label.isEmpty() ? m_symbol : label;
-    m_tickSize = tickSizeForSymbol(market);
-    m_sessionTemplate = sessionTemplateForSymbol(market);
+    m_series->adoptMarket(market);
     dropChartLayerCaches();
     markDirty();
 }

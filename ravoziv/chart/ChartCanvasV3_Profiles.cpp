@@ -1,5 +1,6 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/VolumeProfileLayer.h"
@@ -13,10 +14,10 @@ namespace quorvane {
 // another view than the screen's), so the layer is handed it each time.
 VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     VolumeProfileLayer::Inputs in;
-    in.rows = rows();
-    in.rowCount = rowCount();
-    in.workspaceGeneration = m_workspaceGeneration;
-    in.dataGeneration = m_dataGeneration;
+    in.rows = m_series->rows();
+    in.rowCount = m_series->rowCount();
+    in.workspaceGeneration = m_series->workspaceGeneration();
+    in.dataGeneration = m_series->dataGeneration();
     in.visibleFirst = m_visibleFirst;
     in.visibleCount = m_visibleCount;
     in.shownLo = m_shownPriceLo;
@@ -25,10 +26,10 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     in.plotTop = m_plotTop;
     in.plotWidth = m_plotWidth;
     in.plotHeight = m_plotHeight;
-    in.sessions = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
-    in.tickSize = m_tickSize;
-    in.decimals = decimalsForTick(m_tickSize);
-    in.liveFoldGate = m_live.foldGate();
+    in.sessions = m_series->sessionTemplate() ? m_series->sessionTemplate() : sessionTemplateForSymbol(m_symbol);
+    in.tickSize = m_series->tickSize();
+    in.decimals = decimalsForTick(m_series->tickSize());
+    in.liveFoldGate = m_series->liveBar().foldGate();
     in.theme = &m_theme;
     in.profileRight = m_plotLeft + m_plotWidth;
     if (m_profileLayer->visibleEnabled()) {

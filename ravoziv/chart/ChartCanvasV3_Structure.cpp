@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -89,14 +90,14 @@ StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
     f.shownHi = m_shownPriceHi;
     f.priceScaleMode = int(m_priceScaleMode);
     f.inverted = m_priceScaleInverted;
-    f.rows = rows();
-    f.rowCount = rowCount();
+    f.rows = m_series->rows();
+    f.rowCount = m_series->rowCount();
     f.visibleFirst = m_visibleFirst;
     f.visibleCount = m_visibleCount;
     f.barWidth = m_effectiveBarWidth;
-    f.lastTradePrice = m_live.lastTradePrice();
-    f.dataGeneration = m_dataGeneration;
-    f.nowMs = nowMs();
+    f.lastTradePrice = m_series->liveBar().lastTradePrice();
+    f.dataGeneration = m_series->dataGeneration();
+    f.nowMs = m_series->nowMs();
     f.studies = m_studies->studyManager();
     f.periodLevels = &m_periodLevels;
     return f;
@@ -217,7 +218,7 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
     const uint64_t first = m_visibleFirst, count = m_visibleCount;
-    const uint64_t end = std::min<uint64_t>(first + count, rowCount() > 0 ? rowCount() - 1 : 0);
+    const uint64_t end = std::min<uint64_t>(first + count, m_series->rowCount() > 0 ? m_series->rowCount() - 1 : 0);
     if (end <= first)
         return;
     const float spacing = m_effectiveBarWidth;

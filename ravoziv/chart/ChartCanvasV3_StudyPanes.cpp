@@ -1,6 +1,7 @@
 // What the chart hands its study layers (the sub-panes, StudyPaneLayer, and the legend rows,
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -94,7 +95,7 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.plotTop = m_plotTop;
     v.plotWidth = m_plotWidth;
     v.plotHeight = m_plotHeight;
-    v.rowCount = rowCount();
+    v.rowCount = m_series->rowCount();
     v.visibleFirst = m_visibleFirst;
     v.visibleCount = m_visibleCount;
     v.firstPos = m_viewport.position();
@@ -107,13 +108,13 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.studyPanes = &m_studies->studyPanes();
     if (v.studies) {
         uint64_t s =
-            paneMix(14695981039346656037ull, (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0);
+            paneMix(14695981039346656037ull, (m_series->candleStyle() == HeikinAshi || m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);
         v.studySetKey = paneMix(s, m_studies->studyConfigGeneration());
     }
-    v.studyOutputsGeneration = m_studyOutputsGeneration;
+    v.studyOutputsGeneration = m_series->studyOutputsGeneration();
     v.studyLiveGeneration = m_studies->studyLiveGeneration();
     v.pointerX = m_mouse.x();
     v.pointerY = m_mouse.y();

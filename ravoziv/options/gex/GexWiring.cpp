@@ -5,6 +5,7 @@
 #include "shell/windows/SignInGateWiring.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
@@ -234,7 +235,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
         return;
     const std::optional<HeatHistoryRequest> request =
         heatHistoryRequest(chart->isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
-                           QDateTime::currentMSecsSinceEpoch(), chart->loadedFirstBarMs());
+                           QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
     if (!request)
         return;
     chart->setProperty("_heatSeedSym", request->marker);
