@@ -55,31 +55,17 @@ void ChartCanvasV3::refreshFrameTickInterval() { m_framePacing->refreshTickInter
 void ChartCanvasV3::onGpuUnavailable() { m_framePacing->gpuUnavailable(); }
 
 // A print is what the trader watches: a batch that leaves the chart dirty runs the tick at once
-// rather than up to an interval later when the timer comes round, and the timer then counts
-// its next interval from here. The bus hands batches on at its own rate, but its period and the
-// display's are not in step: a batch may come a few milliseconds short of an interval after the
-// last frame, and would then wait most of another. So a batch only has to keep half an interval
-// from the last frame (frames never come faster than twice the display's rate); one that comes
-// sooner brings the timer forward to the end of that half, not to the end of the interval.
+// when the last frame was asked for at least one interval ago, rather than up to an interval
+// later when the timer comes round. The timer then counts its next interval from here, so
+// frames are still asked for at most once per interval, as the display shows them.
 void ChartCanvasV3::FramePacing::tickNowForPrints() {
-    if (!frameTimer || !frameDirty)
+    if (!frameTimer || !frameDirty || clockMs() - lastFrameAskedAt < frameIntervalMs)
         return;
-    const double since = clockMs() - lastFrameAskedAt;
-    const double spacing = printFrameSpacingMs();
-    if (since >= spacing) {
-        frameTimer->start(frameIntervalMs);
-        tick();
-        return;
-    }
-    const int due = std::max(1, int(std::ceil(spacing - since)));
-    if (frameTimer->remainingTime() > due)
-        frameTimer->start(due);
+    frameTimer->start(frameIntervalMs);
+    tick();
 }
 
 void ChartCanvasV3::FramePacing::tick() {
-    // A timer brought forward for a batch of prints goes back to the display's interval.
-    if (frameTimer && frameTimer->interval() != frameIntervalMs)
-        frameTimer->start(frameIntervalMs);
     const int64_t now = m_chart.series().nowMs();
     if (now - lastSecondTickMs >= 1000) {
         lastSecondTickMs = now;

@@ -175,14 +175,14 @@ TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
     EXPECT_FALSE(chart->framePacing().perfReady()) << "ready again only after the next paint";
 }
 
-// A batch of prints asks for its frame at once unless a frame was asked less than half an
-// interval ago; then the timer is brought forward to the end of that half, not left to come
-// round a whole interval after the last frame.
-TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasJustAsked) {
+// A batch of prints asks for its frame at once when the last frame was asked an interval ago or
+// more, and otherwise leaves it to the timer, so frames never come faster than the display shows
+// them.
+TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasAskedWithinAnInterval) {
     auto chart = paintedChart();
     ChartCanvasV3::FramePacing& pacing = chart->framePacing();
     ASSERT_NE(pacing.frameTimer, nullptr);
-    const double interval = pacing.frameIntervalMs, spacing = pacing.printFrameSpacingMs();
+    const double interval = pacing.frameIntervalMs;
     double price = chart->series().liveBar().formingBar().realClose;
     const auto batch = [&] {
         price += 0.25;
@@ -192,32 +192,23 @@ TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasJustAsked)
         const char* what;
         double sinceLastFrameMs;
     };
-    const Case atOnce[] = {{"after a quiet spell", 10 * interval},
-                           {"a millisecond short of an interval, as the bus's period may come", interval - 1},
-                           {"just past half an interval", spacing + 0.5}};
+    const Case atOnce[] = {{"after a quiet spell", 10 * interval}, {"an interval after the last frame", interval + 0.5}};
     for (const Case& c : atOnce) {
         SCOPED_TRACE(c.what);
         pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
         const uint64_t before = pacing.framesRequested;
         batch();
         EXPECT_EQ(pacing.framesRequested, before + 1);
-        EXPECT_EQ(pacing.frameTimer->interval(), pacing.frameIntervalMs) << "the timer counts its interval afresh";
     }
 
-    // Right after a frame: the batch waits, but only for the rest of the half interval.
+    // Right after a frame: no second frame within the interval; the timer's own tick paints it.
     const double asked = ChartCanvasV3::FramePacing::clockMs();
     pacing.lastFrameAskedAt = asked;
     const uint64_t before = pacing.framesRequested;
     batch();
-    const double waited = ChartCanvasV3::FramePacing::clockMs() - asked;
-    if (waited < spacing) {
-        EXPECT_EQ(pacing.framesRequested, before) << "no second frame within half an interval";
-        EXPECT_LE(pacing.frameTimer->remainingTime(), int(std::ceil(spacing)));
-    } else {
-        EXPECT_EQ(pacing.framesRequested, before + 1) << "the half interval was over when the batch came";
-    }
+    if (ChartCanvasV3::FramePacing::clockMs() - asked < interval)
+        EXPECT_EQ(pacing.framesRequested, before) << "no second frame within an interval";
     ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == before + 1; }));
-    EXPECT_EQ(pacing.frameTimer->interval(), pacing.frameIntervalMs) << "the timer is back at the display's interval";
 }
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
