@@ -11,7 +11,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
@@ -67,13 +67,12 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
       m_navigation(std::make_unique<Navigation>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
-    m_marks = std::make_unique<Marks>(*this);
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    buildLayers();
+    m_overlays = std::make_unique<Overlays>(*this);
 
     m_themeSignature = m_theme.signature();
     m_tfDurationMs = computeTfDurationMs();
@@ -242,22 +241,6 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
     update();
 }
 
-void ChartCanvasV3::setSessionStatsEnabled(bool on) {
-    if (on == m_sessionStatsEnabled)
-        return;
-    m_sessionStatsEnabled = on;
-    update();
-}
-
-void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
-    if (on == m_priceLimitsEnabled)
-        return;
-    m_priceLimitsEnabled = on;
-    m_priceLimitsLayer->dropCache();
-    markDirty();
-    update();
-}
-
 void ChartCanvasV3::onDisplayClockChanged() {
     markDirty();
     update();
@@ -318,9 +301,8 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_displaySymbol.clear();
     resetViewState();
     m_live.clear();
-    m_heatLayer->clear();
     m_tape.clear();
-    m_depthBook.reset();
+    m_overlays->clearDepth();
     m_loading = true;
     m_loadStartMs = nowMs();
     rebuildWorkspace(true);
@@ -328,8 +310,8 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     dropChartLayerCaches();
     markDirty();
     // A chart never compares with itself.
-    if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
-        setCompareSymbol(QString());
+    if (!m_overlays->compareLayer().symbol().isEmpty() && m_overlays->compareLayer().symbol() == m_symbol.toUpper())
+        m_overlays->setCompareSymbol(QString());
     m_optionsChain->chartSymbolChanged();
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
@@ -355,9 +337,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     dropChartLayerCaches();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
-    if (!m_compareLayer->symbol().isEmpty()) {
-        m_compareLayer->reset();
-        emit historyRequested(m_compareLayer->symbol(), m_timeframe);
+    if (!m_overlays->compareLayer().symbol().isEmpty()) {
+        m_overlays->compareLayer().reset();
+        emit historyRequested(m_overlays->compareLayer().symbol(), m_timeframe);
     }
     emit timeframeChanged(m_timeframe);
 }
@@ -365,8 +347,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
 void ChartCanvasV3::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (timeframe != historyKey())
         return;
-    if (!m_compareLayer->symbol().isEmpty() && symbol.compare(m_compareLayer->symbol(), Qt::CaseInsensitive) == 0)
-        m_compareLayer->rebuild(historyKey());
+    if (!m_overlays->compareLayer().symbol().isEmpty() &&
+        symbol.compare(m_overlays->compareLayer().symbol(), Qt::CaseInsensitive) == 0)
+        m_overlays->compareLayer().rebuild(historyKey());
     if (symbol.toUpper() != m_symbol.toUpper())
         return;
     m_loading = false;
@@ -418,8 +401,8 @@ void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result
         m_studies->onStudiesBuilt(token, std::move(result));
         return;
     }
-    if (token != 0 && token == m_compareLayer->jobId()) {
-        if (m_compareLayer->onBuilt(std::move(result))) {
+    if (token != 0 && token == m_overlays->compareLayer().jobId()) {
+        if (m_overlays->compareLayer().onBuilt(std::move(result))) {
             markDirty();
             update();
         }
@@ -617,7 +600,7 @@ void ChartCanvasV3::refreshLiveFoldGate() {
     if (g == m_live.foldGate())
         return;
     m_live.setFoldGate(g);
-    if (m_chartType != ChartType::Candles || m_profileLayer->nakedPocEnabled())
+    if (m_chartType != ChartType::Candles || m_overlays->profileSwitches().nakedPocEnabled())
         dropChartLayerCaches();
     markDirty();
 }

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -237,10 +238,12 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     if (m_chart.m_chartType != ChartType::Candles)
         key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
     key.flag(m_chart.realFamily(), 0x62);
-    key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
-    key.add(m_chart.m_gex->layerGeneration())
+    key.flag(m_chart.m_overlays->profileSwitches().visibleEnabled(), 0x63)
+        .flag(m_chart.m_overlays->profileSwitches().sessionsEnabled(), 0x64);
+    key.flag(m_chart.m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
+        .flag(m_chart.m_overlays->profileSwitches().developingVaEnabled(), 0x66);
+    key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
+    key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_chartType)) * 0x1F1)
         .add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_chart.m_priceScaleMode)) * 0x3F5)
@@ -346,12 +349,12 @@ void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     edge.firstPos = double(m_chart.m_visibleFirst);
     canvas->save();
     canvas->translate(float(m_chart.m_scrollShiftPx), 0);
-    if (m_chart.m_profileLayer->visibleEnabled()) {
-        VolumeProfileLayer& profiles = m_chart.profileLayer();
+    if (m_chart.m_overlays->profileSwitches().visibleEnabled()) {
+        VolumeProfileLayer& profiles = m_chart.m_overlays->profileLayer();
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(canvas, edge);
     }
-    m_chart.gammaLadder().paintLadder(canvas, edge);
+    m_chart.m_overlays->gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
     motionLayer->draw(canvas, view);
     canvas->restore();

@@ -4,6 +4,7 @@
 // the newest job and neither the bars nor the configuration changed since it was submitted. The
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -664,7 +665,7 @@ void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF&
 }
 
 QRectF ChartCanvasV3::Studies::boxTitleRect(FoldingBox box) const {
-    return box == FoldingBox::SessionStats ? m_chart.m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
+    return box == FoldingBox::SessionStats ? m_chart.m_overlays->sessionStatsLayer().titleRect() : m_boxTitle[int(box)];
 }
 
 bool ChartCanvasV3::Studies::trendArchitectActive() {
@@ -734,11 +735,11 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
 // ---------------------------------------------------------------- legends and dividers
 
 const std::vector<StudyLegendHit>& ChartCanvasV3::Studies::legendHits() const {
-    return m_chart.m_studyLegendLayer->legendHits();
+    return m_chart.m_overlays->studyLegendLayer().legendHits();
 }
 
 const std::vector<StudyPaneCtrlHit>& ChartCanvasV3::Studies::paneCtrlHits() const {
-    return m_chart.m_studyLegendLayer->paneCtrlHits();
+    return m_chart.m_overlays->studyLegendLayer().paneCtrlHits();
 }
 
 // A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that

@@ -1,6 +1,6 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ClusterBubblesLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -9,18 +9,21 @@ namespace quorvane {
 
 // The pass reads the view as it stands when it paints (the motion picture paints it over another
 // view than the screen's), so it is handed the view each time.
-ClusterBubblesLayer& ChartCanvasV3::bubblesLayer() const {
+ClusterBubblesLayer& ChartCanvasV3::Overlays::bubblesLayer() const {
+    const ChartCanvasV3& c = m_chart;
     ClusterBubblesLayer::Inputs in;
-    if (m_workspace)
-        in.clusters = m_workspace->clusters();
-    in.rowCount = rowCount();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.plotTop = m_plotTop;
-    in.plotHeight = m_plotHeight;
-    in.theme = &m_theme;
+    if (c.m_workspace)
+        in.clusters = c.m_workspace->clusters();
+    in.rowCount = c.rowCount();
+    in.visibleFirst = c.m_visibleFirst;
+    in.visibleCount = c.m_visibleCount;
+    in.plotTop = c.m_plotTop;
+    in.plotHeight = c.m_plotHeight;
+    in.theme = &c.m_theme;
     m_bubblesLayer->setInputs(in);
     return *m_bubblesLayer;
 }
+
+bool ChartCanvasV3::Overlays::bubblesEnabled() const { return m_bubblesLayer->enabled(); }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 // that cancel or delete. The chart never writes the store: it raises requests and shows what its
 // owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "core/Logging.h"
@@ -62,7 +63,7 @@ ChartCanvasV3::Drawings::Drawings(ChartCanvasV3& chart) : m_chart(chart) {}
 
 void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
     m_levels = levels;
-    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.m_overlays->noteSceneObjectsChanged();
     ++m_drawGeneration;
     if (m_primarySelectedId != 0 || m_hoveredLevelId != 0 || !m_selectedIds.isEmpty()) {
         QSet<qint64> present;
@@ -82,7 +83,7 @@ void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
 
 void ChartCanvasV3::Drawings::setAlertLines(const QList<AlertLine>& lines) {
     m_alertLines = lines;
-    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.m_overlays->noteSceneObjectsChanged();
     m_chart.markDirty();
 }
 

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -64,7 +65,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotWidth = float(width() - 72);
     m_plotHeight = float(height()) - m_plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    layoutComparePane();
+    m_overlays->layoutComparePane();
     m_studies->layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
@@ -236,13 +237,21 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
             k.addRound(m_live.formingBar().haLow, 100).addRound(m_live.formingBar().haClose, 100);
         }
     }
-    k.add(m_drawings->hoverGeneration()).add(m_sceneObjectsGeneration).add(m_drawings->drawGeneration()).add(m_gex->generation());
-    k.add(econGeneration()).add(m_gex->layerGeneration()).flag(m_priceLimitsEnabled, 0x7A);
+    k.add(m_drawings->hoverGeneration())
+        .add(m_overlays->sceneObjectsGeneration())
+        .add(m_drawings->drawGeneration())
+        .add(m_overlays->gexData().generation());
+    k.add(m_overlays->econGeneration())
+        .add(m_overlays->gexData().layerGeneration())
+        .flag(m_overlays->isPriceLimitsEnabled(), 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_frameCaches->chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatLayer->generation());
-    k.add(m_periodLevelsGeneration).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
+    k.add(m_frameCaches->chartLayerKey)
+        .add(m_dataGeneration)
+        .add(m_studyOutputsGeneration)
+        .add(m_overlays->heatLayer().generation());
+    k.add(m_overlays->periodLevelsGeneration()).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
     return k.h;
 }
@@ -292,7 +301,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     const int64_t now = fixed != 0 ? fixed : nowMs();
     if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
         k.add(uint64_t(now / 1000));
-    if (m_priceLimitsEnabled)
+    if (m_overlays->isPriceLimitsEnabled())
         k.add(uint64_t(now / 60000));
     return k.h;
 }
@@ -317,7 +326,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
-    mix(compareGeneration());
+    mix(m_overlays->compareGeneration());
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
     mix(m_visibleCount);
@@ -338,11 +347,11 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_live.formingBar().seeded)
         mix(uint64_t(m_live.formingBar().climax));
     mix(m_areaFillEnabled ? 1 : 0);
-    mix(m_profileLayer->visibleEnabled() ? 86 : 0);
-    mix(m_profileLayer->sessionsEnabled() ? 87 : 0);
-    mix(m_profileLayer->nakedPocEnabled() ? 78 : 0);
-    mix(m_profileLayer->developingVaEnabled() ? 68 : 0);
-    mix(m_heatLayer->enabled() ? 78 : 0);
+    mix(m_overlays->profileSwitches().visibleEnabled() ? 86 : 0);
+    mix(m_overlays->profileSwitches().sessionsEnabled() ? 87 : 0);
+    mix(m_overlays->profileSwitches().nakedPocEnabled() ? 78 : 0);
+    mix(m_overlays->profileSwitches().developingVaEnabled() ? 68 : 0);
+    mix(m_overlays->heatLayer().enabled() ? 78 : 0);
     mix(uint64_t(int(m_chartType)));
     mix(m_themeSignature);
     mix(m_live.foldGate() ? 241 : 0);
@@ -419,10 +428,14 @@ uint64_t ChartCanvasV3::prepareFrame() {
     if (m_chartType != ChartType::Candles)
         key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
     key.flag(realFamily(), 0x62);
-    key.flag(m_profileLayer->visibleEnabled(), 0x63).flag(m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_profileLayer->nakedPocEnabled(), 0x65).flag(m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_bubblesLayer->enabled(), 0x67).flag(m_areaFillEnabled, 0x68);
-    key.add(m_gex->layerGeneration()).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.flag(m_overlays->profileSwitches().visibleEnabled(), 0x63)
+        .flag(m_overlays->profileSwitches().sessionsEnabled(), 0x64);
+    key.flag(m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
+        .flag(m_overlays->profileSwitches().developingVaEnabled(), 0x66);
+    key.flag(m_overlays->bubblesEnabled(), 0x67).flag(m_areaFillEnabled, 0x68);
+    key.add(m_overlays->gexData().layerGeneration())
+        .add(uint64_t(int(m_chartType)) * 0x1F1)
+        .add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
     key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
@@ -446,8 +459,8 @@ uint64_t ChartCanvasV3::prepareFrame() {
         caches.rebuildChartLayer();
         caches.chartLayerKey = key.h;
     }
-    feedHeatLayer();
-    m_heatLayer->refresh(dragging || flinging || zooming);
+    m_overlays->feedHeatLayer();
+    m_overlays->heatLayer().refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -459,7 +472,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
-    VolumeProfileLayer& profiles = profileLayer();
+    VolumeProfileLayer& profiles = m_overlays->profileLayer();
     if (profiles.visibleEnabled() && !m_frameCaches->motionRaster) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
@@ -469,12 +482,12 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
     if (!m_frameCaches->motionRaster)
-        gammaLadder().paintLadder(c, m);
+        m_overlays->gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, candleInputs());
     if (studies)
         renderOverlayStudies(c);
-    if (m_bubblesLayer->enabled())
-        bubblesLayer().draw(c, m);
+    if (m_overlays->bubblesEnabled())
+        m_overlays->bubblesLayer().draw(c, m);
     if (studies)
         recordConeFills(c, m);
 }
@@ -498,15 +511,15 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         prepareFrame();
     canvas->clear(m_theme.bg);
     drawGridBaseline(canvas);
-    paintLayers(ChartPass::Grid, canvas);
+    m_overlays->paintLayers(ChartPass::Grid, canvas);
     const SkMatrix logical = canvas->getTotalMatrix();
     // Layers of the composition passes draw in logical pixels, clipped to the plot.
     const auto compositionLayers = [&](ChartPass pass) {
-        if (!m_layers->has(pass))
+        if (!m_overlays->layers().has(pass))
             return;
         canvas->save();
         canvas->setMatrix(logical);
-        paintLayers(pass, canvas);
+        m_overlays->paintLayers(pass, canvas);
         canvas->restore();
     };
 
@@ -534,13 +547,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
-    feedHeatLayer(gpu, float(G), float(F));
-    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage && m_heatLayer->rasterDue(canvas)) {
+    m_overlays->feedHeatLayer(gpu, float(G), float(F));
+    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage &&
+        m_overlays->heatLayer().rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
         const bool handedOff = QThreadPool::globalInstance()->tryStart([this, &heatDone] {
-            m_heatLayer->rasterize();
+            m_overlays->heatLayer().rasterize();
             heatDone.signal();
         });
         caches.rasterizeChartLayer();
@@ -564,20 +578,20 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->restore();
     if (motion)
         caches.drawMotionFrameLayer(canvas);
-    if (m_layers->has(ChartPass::ChartLayer)) {
+    if (m_overlays->layers().has(ChartPass::ChartLayer)) {
         canvas->save();
         canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-        paintLayers(ChartPass::ChartLayer, canvas);
+        m_overlays->paintLayers(ChartPass::ChartLayer, canvas);
         canvas->restore();
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
-    if (!gpu && caches.composingOnRaster && !m_layers->layers().empty()) {
+    if (!gpu && caches.composingOnRaster && !m_overlays->layers().layers().empty()) {
         const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-        ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+        ChartLayerView view = m_overlays->layerView(canvas->getTotalMatrix().getScaleX());
         view.mapper = &m;
         view.overBase = true;
-        m_layers->paintUnderTail(canvas, view);
+        m_overlays->layers().paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
@@ -600,7 +614,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     drawSceneTail(canvas);
     if (FramePacing::perfHudEnabled())
         m_framePacing->drawPerfHud(canvas);
-    paintLayers(ChartPass::PerfHud, canvas);
+    m_overlays->paintLayers(ChartPass::PerfHud, canvas);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
@@ -818,24 +832,6 @@ void ChartCanvasV3::applyDeferredResize() {
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
     }
-}
-
-std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    ChartLayerView view = layerView(m_rasterScale);
-    view.mapper = &m;
-    return m_layers->menuEntries(view, float(at.x()), float(at.y()));
-}
-
-// The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.
-void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
-    if (!m_layers->has(pass))
-        return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
-    view.mapper = &m;
-    view.overBase = m_frameCaches->tailOnRaster || m_frameCaches->composingOnRaster;
-    m_layers->paint(pass, canvas, view);
 }
 
 } // namespace quorvane

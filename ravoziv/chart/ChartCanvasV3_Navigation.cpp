@@ -2,6 +2,7 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -81,7 +82,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
     if (m_drawings->levelDragMode() != 0)
         m_drawings->endDrag();
-    if (m_drawings->toolbarPress(at) || chartStudyButtonPress(*this, at) || m_paperTradingLayer->press(at)) {
+    if (m_drawings->toolbarPress(at) || chartStudyButtonPress(*this, at) || m_overlays->paperTradingLayer().press(at)) {
         event->accept();
         return;
     }
@@ -120,9 +121,10 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_paperTradingLayer->move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize, orderMoved)) {
+    if (m_overlays->paperTradingLayer().move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize,
+                                             orderMoved)) {
         if (orderMoved) {
-            ++m_sceneObjectsGeneration;
+            m_overlays->noteSceneObjectsChanged();
             markDirty();
         }
         QWidget::mouseMoveEvent(event);
@@ -159,9 +161,9 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const PaperTradingLayer::Release order =
-        m_paperTradingLayer->release(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize);
+        m_overlays->paperTradingLayer().release(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize);
     if (order.handled) {
-        ++m_sceneObjectsGeneration;
+        m_overlays->noteSceneObjectsChanged();
         markDirty();
         if (order.cancel)
             emit cancelOrderRequested(order.id);

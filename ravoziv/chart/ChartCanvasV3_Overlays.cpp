@@ -4,6 +4,7 @@
 // the same lists again and again, so the setters that can compare cheaply skip an equal push
 // entirely.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/CompareLayer.h"
 
@@ -12,37 +13,35 @@
 
 namespace quorvane {
 
-// Period levels are recomputed by their owner on every bar; an equal list still counts, and
-// the owner expects the change on screen at once.
-void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
+void ChartCanvasV3::Overlays::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;
     ++m_periodLevelsGeneration;
-    update();
+    m_chart.update();
 }
 
 // ---------------------------------------------------------------- compare symbol
 
-void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
+void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
-    if (s == m_symbol.toUpper())
+    if (s == m_chart.m_symbol.toUpper())
         s.clear();
     if (!m_compareLayer->setSymbol(s))
         return;
     if (!s.isEmpty()) {
-        emit historyRequested(s, m_timeframe);
-        m_compareLayer->rebuild(historyKey()); // the store may hold the history already
+        emit m_chart.historyRequested(s, m_chart.m_timeframe);
+        m_compareLayer->rebuild(m_chart.historyKey()); // the store may hold the history already
     }
-    invalidateLayer();
-    markDirty();
-    update();
+    m_chart.invalidateLayer();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
-void ChartCanvasV3::setCompareSpreadEnabled(bool on) {
+void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
     if (!m_compareLayer->setSpreadEnabled(on))
         return;
-    dropChartLayerCaches();
-    markDirty();
-    update();
+    m_chart.dropChartLayerCaches();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
 // ---------------------------------------------------------------- film room and chrome

@@ -1,5 +1,5 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/VolumeProfileLayer.h"
@@ -11,26 +11,27 @@ namespace quorvane {
 
 // The passes read the frame as it stands when they paint (the motion picture paints them over
 // another view than the screen's), so the layer is handed it each time.
-VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
+VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
+    const ChartCanvasV3& c = m_chart;
     VolumeProfileLayer::Inputs in;
-    in.rows = rows();
-    in.rowCount = rowCount();
-    in.workspaceGeneration = m_workspaceGeneration;
-    in.dataGeneration = m_dataGeneration;
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.sessions = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
-    in.tickSize = m_tickSize;
-    in.decimals = decimalsForTick(m_tickSize);
-    in.liveFoldGate = m_live.foldGate();
-    in.theme = &m_theme;
-    in.profileRight = m_plotLeft + m_plotWidth;
+    in.rows = c.rows();
+    in.rowCount = c.rowCount();
+    in.workspaceGeneration = c.m_workspaceGeneration;
+    in.dataGeneration = c.m_dataGeneration;
+    in.visibleFirst = c.m_visibleFirst;
+    in.visibleCount = c.m_visibleCount;
+    in.shownLo = c.m_shownPriceLo;
+    in.shownHi = c.m_shownPriceHi;
+    in.plotLeft = c.m_plotLeft;
+    in.plotTop = c.m_plotTop;
+    in.plotWidth = c.m_plotWidth;
+    in.plotHeight = c.m_plotHeight;
+    in.sessions = c.m_sessionTemplate ? c.m_sessionTemplate : sessionTemplateForSymbol(c.m_symbol);
+    in.tickSize = c.m_tickSize;
+    in.decimals = decimalsForTick(c.m_tickSize);
+    in.liveFoldGate = c.m_live.foldGate();
+    in.theme = &c.m_theme;
+    in.profileRight = c.m_plotLeft + c.m_plotWidth;
     if (m_profileLayer->visibleEnabled()) {
         const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;
@@ -42,9 +43,11 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
 }
 
 // The point of control belongs to the profile pass; without the pass there is none to show. The
-// layer tells the chart of a switch that moved (buildLayers).
-void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }
+// layer tells the chart of a switch that moved (the overlays' constructor).
+void ChartCanvasV3::Overlays::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }
 
-bool ChartCanvasV3::isVolumeProfileEnabled() const { return m_profileLayer->visibleEnabled(); }
+void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_overlays->setVolumeProfileEnabled(on); }
+
+bool ChartCanvasV3::Overlays::isVolumeProfileEnabled() const { return m_profileLayer->visibleEnabled(); }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -270,7 +271,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             canvas->translate(float(m_scrollShiftPx), 0);
         ChartCandlesPainter::paintFormingCandle(canvas, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi),
                                                 candleInputs());
-        paintLayers(ChartPass::FormingCandle, canvas);
+        m_overlays->paintLayers(ChartPass::FormingCandle, canvas);
         if (m_studies->any()) {
             const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
             FormingStudySegments::Frame frame;
@@ -281,17 +282,17 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.barCount = rowCount();
             FormingStudySegments::paint(canvas, frame, m_studies->studyManager()->overlays());
         }
-        paintLayers(ChartPass::FormingStudySegments, canvas);
+        m_overlays->paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
-    feedPaperTrading();
-    paintLayers(ChartPass::PaperTrading, canvas);
-    paintLayers(ChartPass::GhostFills, canvas);
-    paintLayers(ChartPass::GhostEvents, canvas);
-    paintLayers(ChartPass::FilingEvents, canvas);
-    paintLayers(ChartPass::TradeOverlay, canvas);
+    m_overlays->feedPaperTrading();
+    m_overlays->paintLayers(ChartPass::PaperTrading, canvas);
+    m_overlays->paintLayers(ChartPass::GhostFills, canvas);
+    m_overlays->paintLayers(ChartPass::GhostEvents, canvas);
+    m_overlays->paintLayers(ChartPass::FilingEvents, canvas);
+    m_overlays->paintLayers(ChartPass::TradeOverlay, canvas);
     m_drawings->paintPass(canvas);
-    paintLayers(ChartPass::Levels, canvas);
+    m_overlays->paintLayers(ChartPass::Levels, canvas);
     m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_rasterSurface.get() : nullptr);
 }
 
@@ -303,41 +304,41 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
     const CoordinateMapper shown = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    GammaLadderLayer& ladder = gammaLadder();
+    GammaLadderLayer& ladder = m_overlays->gammaLadder();
     ladder.paintLaneCaption(canvas);
-    paintLayers(ChartPass::GammaLaneCaption, canvas);
+    m_overlays->paintLayers(ChartPass::GammaLaneCaption, canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
         ladder.paintTopDiamonds(canvas, shown);
-        paintLayers(ChartPass::GammaTopDiamonds, canvas);
+        m_overlays->paintLayers(ChartPass::GammaTopDiamonds, canvas);
         ladder.paintMagnetChevrons(canvas, shown);
-        paintLayers(ChartPass::GammaMagnetChevrons, canvas);
+        m_overlays->paintLayers(ChartPass::GammaMagnetChevrons, canvas);
     }
-    if (m_gex->levelsEnabled())
-        gexLevelsLayer().paint(canvas, shown);
-    paintLayers(ChartPass::GexLevels, canvas);
-    feedCornerNotices();
-    paintLayers(ChartPass::SessionStats, canvas);
-    paintLayers(ChartPass::PriceLimits, canvas);
-    feedCompare();
-    paintLayers(ChartPass::CompareOverlay, canvas);
-    placeEconCountdown();
-    paintLayers(ChartPass::EconFlags, canvas);
+    if (m_overlays->gexData().levelsEnabled())
+        m_overlays->gexLevelsLayer().paint(canvas, shown);
+    m_overlays->paintLayers(ChartPass::GexLevels, canvas);
+    m_overlays->feedCornerNotices();
+    m_overlays->paintLayers(ChartPass::SessionStats, canvas);
+    m_overlays->paintLayers(ChartPass::PriceLimits, canvas);
+    m_overlays->feedCompare();
+    m_overlays->paintLayers(ChartPass::CompareOverlay, canvas);
+    m_overlays->placeEconCountdown();
+    m_overlays->paintLayers(ChartPass::EconFlags, canvas);
 
-    feedTapeAhead();
-    paintLayers(ChartPass::TapeAhead, canvas);
+    m_overlays->feedTapeAhead();
+    m_overlays->paintLayers(ChartPass::TapeAhead, canvas);
     renderSubpaneStudies(canvas);
-    paintLayers(ChartPass::CompareSpreadPane, canvas);
+    m_overlays->paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
     chartVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
-    paintLayers(ChartPass::AxisSpine, canvas);
+    m_overlays->paintLayers(ChartPass::AxisSpine, canvas);
     drawChromeLayer(canvas);
-    paintLayers(ChartPass::Chrome, canvas);
+    m_overlays->paintLayers(ChartPass::Chrome, canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
-    paintLayers(ChartPass::DynamicOverlay, canvas);
+    m_overlays->paintLayers(ChartPass::DynamicOverlay, canvas);
     renderStudyLegends(canvas);
 }
 
@@ -588,7 +589,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         };
         Pill pills[2] = {{p, p >= ref ? m_theme.up : m_theme.down, m.priceToY(p)}, {}};
         int pillCount = 1;
-        if (const double poc = m_profileLayer->visiblePocPrice(); poc > 0)
+        if (const double poc = m_overlays->profileSwitches().visiblePocPrice(); poc > 0)
             pills[pillCount++] = {poc, m_theme.accent, m.priceToY(poc)};
         if (pillCount == 2 && pills[1].y < pills[0].y)
             std::swap(pills[0], pills[1]);

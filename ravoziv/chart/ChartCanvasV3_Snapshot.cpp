@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -38,7 +39,7 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_drawings->dropPictures();
         m_frameCaches->chromeImage.reset();
         m_crosshair->dropCache();
-        m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
+        m_overlays->layers().dropCaches(); // the heat layer's picture, image and buffer among them
         m_rasterSurface.reset();
         m_rasterPixels = QImage();
     };

@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -98,7 +99,7 @@ StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
     f.dataGeneration = m_dataGeneration;
     f.nowMs = nowMs();
     f.studies = m_studies->studyManager();
-    f.periodLevels = &m_periodLevels;
+    f.periodLevels = &m_overlays->periodLevels();
     return f;
 }
 
@@ -124,7 +125,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
                 float share = kChartCornerShare;
-                if (const float* stats = sessionStatsBox(); stats[2] > stats[0] && m_plotWidth > 0) {
+                if (const float* stats = m_overlays->sessionStatsBox(); stats[2] > stats[0] && m_plotWidth > 0) {
                     const float room = stats[0] - kChartBoxGap - (m_plotLeft + kChartBoxGap);
                     share = std::clamp(room / m_plotWidth, 0.0f, share);
                 }

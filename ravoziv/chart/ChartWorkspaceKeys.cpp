@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "shell/MainShellWindow.h"
@@ -22,8 +23,8 @@ void registerChartWorkspaceKeys(AppCore& core) {
             map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->candleStyle()));
             map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->priceScaleMode()));
             map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
-            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
-            map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
+            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
+            map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
             map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
         });
 }

@@ -700,7 +700,7 @@ void GameFilmWindow::onProgress(qint64 nowMs, qint64 fromMs, qint64) {
         rewindToTape(nowMs);
     }
     revealChartThrough(nowMs);
-    m_chart->marks().setGhostReplayClock(nowMs);
+    m_chart->overlays().marks().setGhostReplayClock(nowMs);
     playNotesUpTo(nowMs);
     updateClock(nowMs);
 }

@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -143,7 +144,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // What the layers under the pointer offer (the topmost layer's entries first): an overlay
     // adds its entries without this menu knowing it.
-    if (std::vector<ChartLayerMenuEntry> entries = chart.layerMenuEntries(click.pos); !entries.empty()) {
+    if (std::vector<ChartLayerMenuEntry> entries = chart.overlays().layerMenuEntries(click.pos); !entries.empty()) {
         for (ChartLayerMenuEntry& e : entries)
             QObject::connect(menu->addAction(e.text), &QAction::triggered, &chart,
                              [c, action = std::move(e.action)] {
@@ -382,7 +383,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  }
                              });
         QMenu* compare = menu->addMenu(tr_("Compare"));
-        const QString other = chart.compareSymbol();
+        const QString other = chart.overlays().compareSymbol();
         QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
                                         : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
         QObject::connect(with, &QAction::triggered, &chart, [c] {
@@ -394,20 +395,20 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 return;
             const QString picked = dialog.pickedSymbol().trimmed().toUpper();
             if (!picked.isEmpty())
-                c->setCompareSymbol(picked);
+                c->overlays().setCompareSymbol(picked);
         });
         if (!other.isEmpty())
             QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart,
                              [c] {
                                  if (c)
-                                     c->setCompareSymbol(QString());
+                                     c->overlays().setCompareSymbol(QString());
                              });
         compare->addSeparator();
-        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.isCompareSpreadEnabled());
+        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.overlays().isCompareSpreadEnabled());
         spread->setEnabled(!other.isEmpty());
         QObject::connect(spread, &QAction::triggered, &chart, [c] {
             if (c)
-                c->setCompareSpreadEnabled(!c->isCompareSpreadEnabled());
+                c->overlays().setCompareSpreadEnabled(!c->overlays().isCompareSpreadEnabled());
         });
     }
 
@@ -513,15 +514,15 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
-        const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves =
-            DepthHeatLayer::shelvesFrom(
-                chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
-        for (const RavozivGexLevel& level : chart.gexData().levels()) {
+    if (alertReceiver && !chart.overlays().gexData().levels().isEmpty() &&
+        chart.shownPriceHi() > chart.shownPriceLo()) {
+        const VisibleVolumeProfile profile = chart.overlays().profileLayer().computeVisibleProfile();
+        const QList<GexLevelsLayer::RestingLevel> shelves = DepthHeatLayer::shelvesFrom(
+            chart.overlays().heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
+        for (const RavozivGexLevel& level : chart.overlays().gexData().levels()) {
             if (!(level.price > 0))
                 continue;
-            const int agree = chart.gexLevelsLayer().agreeFor(level, profile, shelves);
+            const int agree = chart.overlays().gexLevelsLayer().agreeFor(level, profile, shelves);
             QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
             if (agree > 1)
                 text += QStringLiteral("  \u00b7  %1 agree").arg(agree);

@@ -6,6 +6,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -1193,56 +1194,68 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
     const Row rows[] = {
         {"gamma levels",
          [](ChartCanvasV3& c) {
-             c.setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
+             c.overlays().setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.gexData().levels().size() == 1 && c.gexData().levels()[0].price == 5005; }, false,
-         true},
-        {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
-         [](const ChartCanvasV3& c) { return c.gexData().status() == QLatin1String("GEX: sign in"); }, false, false},
-        {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage); }, false, true},
-        {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
-         [prior](const ChartCanvasV3& c) { return c.gexData().priors() == QList<GexPriorWindow>{prior}; }, false, false},
+         [](const ChartCanvasV3& c) {
+             return c.overlays().gexData().levels().size() == 1 && c.overlays().gexData().levels()[0].price == 5005;
+         },
+         false, true},
+        {"gamma status", [](ChartCanvasV3& c) { c.overlays().setGexStatus(QStringLiteral("GEX: sign in")); },
+         [](const ChartCanvasV3& c) { return c.overlays().gexData().status() == QLatin1String("GEX: sign in"); }, false,
+         false},
+        {"gamma strikes", [](ChartCanvasV3& c) { c.overlays().setGexStrikes(twoStrikes()); },
+         [](const ChartCanvasV3& c) {
+             return c.overlays().gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
+         },
+         false, true},
+        {"gamma priors", [prior](ChartCanvasV3& c) { c.overlays().setGexPriors({prior}); },
+         [prior](const ChartCanvasV3& c) { return c.overlays().gexData().priors() == QList<GexPriorWindow>{prior}; },
+         false, false},
         {"gamma top strikes",
          [](ChartCanvasV3& c) {
-             c.setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
+             c.overlays().setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
          },
-         [](const ChartCanvasV3& c) { return c.gexData().topStrikes().size() == 2; }, false, false},
-        {"gamma summary", [summary](ChartCanvasV3& c) { c.setGexSummary(summary); },
-         [summary](const ChartCanvasV3& c) { return c.gexData().summary() == summary; }, false, false},
+         [](const ChartCanvasV3& c) { return c.overlays().gexData().topStrikes().size() == 2; }, false, false},
+        {"gamma summary", [summary](ChartCanvasV3& c) { c.overlays().setGexSummary(summary); },
+         [summary](const ChartCanvasV3& c) { return c.overlays().gexData().summary() == summary; }, false, false},
         {"period levels",
          [](ChartCanvasV3& c) {
-             c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
+             c.overlays().setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
-        {"economic events", [cpi](ChartCanvasV3& c) { c.setEconEvents({cpi}); },
-         [cpi](const ChartCanvasV3& c) { return c.econEvents() == QList<ChartEconEvent>{cpi}; }, false, false},
+         [](const ChartCanvasV3& c) { return c.overlays().periodLevels().size() == 1; }, true, false},
+        {"economic events", [cpi](ChartCanvasV3& c) { c.overlays().setEconEvents({cpi}); },
+         [cpi](const ChartCanvasV3& c) { return c.overlays().econEvents() == QList<ChartEconEvent>{cpi}; }, false,
+         false},
         {"drawings", [](ChartCanvasV3& c) { c.drawings().setLevels({levelWithId(7)}); },
-         [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; }, true, false},
+         [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; },
+         true, false},
         {"alert lines",
          [](ChartCanvasV3& c) {
              c.drawings().setAlertLines({{QStringLiteral("a1"), 5002.5}});
          },
-         [](const ChartCanvasV3& c) { return c.drawings().alertLines().size() == 1 && c.drawings().alertLines()[0].second == 5002.5; }, true,
-         false},
+         [](const ChartCanvasV3& c) {
+             return c.drawings().alertLines().size() == 1 && c.drawings().alertLines()[0].second == 5002.5;
+         },
+         true, false},
         {"touch summaries",
          [](ChartCanvasV3& c) {
              c.drawings().setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
          },
-         [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true, false},
-        {"compare spread", [](ChartCanvasV3& c) { c.setCompareSpreadEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }, false, false},
+         [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true,
+         false},
+        {"compare spread", [](ChartCanvasV3& c) { c.overlays().setCompareSpreadEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }, false, false},
         {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
          [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
         {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
          [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
         {"point of control",
          [](ChartCanvasV3& c) {
-             c.setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.profileLayer().setVisiblePocPrice(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
+             c.overlays().setVolumeProfileEnabled(false); // the profile pass would put its own point of control
+             c.overlays().profileLayer().setVisiblePocPrice(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
              c.invalidateLayer();
          },
-         [](const ChartCanvasV3& c) { return c.profileLayer().visiblePocPrice() > 0; }, true, true},
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
         chart->prepareFrame();
@@ -1272,18 +1285,19 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
 // one close below the other is pushed down so they never overlap.
 TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     auto chart = loadedChart(150);
-    chart->setVolumeProfileEnabled(false); // its pass would put its own point of control
+    chart->overlays().setVolumeProfileEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
     const QImage one = chart->renderSceneToImage();
     const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->profileLayer().setVisiblePocPrice(chart->shownPriceLo() + 0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
+    chart->overlays().profileLayer().setVisiblePocPrice(chart->shownPriceLo() +
+                                                        0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
     chart->invalidateLayer();
     const QImage two = chart->renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
-    chart->profileLayer().setVisiblePocPrice(0);
+    chart->overlays().profileLayer().setVisiblePocPrice(0);
     chart->invalidateLayer();
     chart->renderSceneToImage();
     int lastPillTop = -1;
@@ -1297,7 +1311,7 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const double lastPrice = chart->shownPriceHi() - (double(lastPillTop + 8) - chart->plotTop()) /
                                                          chart->plotHeight() *
                                                          (chart->shownPriceHi() - chart->shownPriceLo());
-    chart->profileLayer().setVisiblePocPrice(lastPrice);
+    chart->overlays().profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
@@ -1343,21 +1357,21 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
 TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {
     auto chart = loadedChart(50);
     QSignalSpy history(chart.get(), &ChartCanvasV3::historyRequested);
-    chart->setCompareSymbol(QStringLiteral(" es "));
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    chart->overlays().setCompareSymbol(QStringLiteral(" es "));
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
     EXPECT_EQ(history.count(), 0);
-    const uint64_t g = chart->compareGeneration();
-    chart->setCompareSymbol(QStringLiteral(" nq"));
-    EXPECT_EQ(chart->compareSymbol(), QStringLiteral("NQ"));
+    const uint64_t g = chart->overlays().compareGeneration();
+    chart->overlays().setCompareSymbol(QStringLiteral(" nq"));
+    EXPECT_EQ(chart->overlays().compareSymbol(), QStringLiteral("NQ"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("NQ"));
     EXPECT_EQ(history.at(0).at(1).toString(), QStringLiteral("1m"));
-    EXPECT_GT(chart->compareGeneration(), g);
+    EXPECT_GT(chart->overlays().compareGeneration(), g);
     chart->setTimeframe(QStringLiteral("5m"));
     EXPECT_EQ(history.count(), 3); // the chart's own history, then the compare symbol's
     EXPECT_EQ(history.at(2).at(0).toString(), QStringLiteral("NQ"));
     chart->setSymbol(QStringLiteral("NQ"));
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
 }
 
 // On a narrow chart the seven time labels do not all fit: those that would touch are left out.

@@ -8,6 +8,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -40,9 +41,9 @@ struct ChartCanvasV3::TestAccess {
     static void setAsyncPicture(ChartCanvasV3& c) {
         c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
     }
-    static void bumpHeat(ChartCanvasV3& c) { c.m_heatLayer->bumpGeneration(); }
+    static void bumpHeat(ChartCanvasV3& c) { c.overlays().heatLayer().bumpGeneration(); }
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
-    static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
+    static void bumpPeriodLevels(ChartCanvasV3& c) { c.overlays().setPeriodLevels(c.overlays().periodLevels()); }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {
         c.m_scaleLocked = true;
         c.m_priceRangeValid = true;
@@ -103,7 +104,9 @@ struct ChartCanvasV3::TestAccess {
     static uint64_t workspaceGeneration(const ChartCanvasV3& c) { return c.m_workspaceGeneration; }
     static uint64_t workspaceJobId(const ChartCanvasV3& c) { return c.m_workspaceJobId; }
     static bool hasPendingSnapshot(const ChartCanvasV3& c) { return bool(c.m_pendingSnapshot); }
-    static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
+    static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) {
+        return c.overlays().latestDepthBook();
+    }
     static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_poll; }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }

@@ -2,6 +2,7 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -396,7 +397,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     auto chart = chartOn();
-    chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
+    chart->overlays().setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
@@ -409,7 +410,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     EXPECT_TRUE(rows[0].startsWith("CALL WALL 5005.00"));
     EXPECT_TRUE(rows[1].startsWith("FLIP 5000.00"));
     EXPECT_TRUE(rows[2].startsWith("PUT WALL 4995.00"));
-    const QStringList expected = chart->gexLevelsLayer().alertEntries();
+    const QStringList expected = chart->overlays().gexLevelsLayer().alertEntries();
     EXPECT_EQ(rows, expected);
     for (QAction* a : gamma->menu()->actions())
         EXPECT_EQ(a->font().bold(), a->text().contains(" agree")) << a->text().toStdString();
@@ -486,12 +487,12 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
     });
     menuEntry(*menu, "Compare/Compare With\u2026")->trigger();
     EXPECT_TRUE(pickOnly);
-    EXPECT_EQ(chart->compareSymbol(), "NQ");
+    EXPECT_EQ(chart->overlays().compareSymbol(), "NQ");
     auto again = menuAt(*chart, mid);
     EXPECT_TRUE(menuEntry(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
     EXPECT_TRUE(menuEntry(*again, "Compare/Spread Pane (A-B)")->isEnabled());
     menuEntry(*again, "Compare/Clear Compare (NQ)")->trigger();
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
 }
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {

@@ -7,6 +7,7 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
@@ -125,15 +126,18 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         std::function<bool(const ChartCanvasV3&)> holds;
     };
     const Row rows[] = {
-        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.isHeatmapEnabled(); }},
-        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.isVolumeProfileEnabled(); }},
-        {"overlays/session_vp", true, [](const ChartCanvasV3& c) { return c.profileLayer().sessionsEnabled(); }},
-        {"overlays/naked_poc", true, [](const ChartCanvasV3& c) { return c.profileLayer().nakedPocEnabled(); }},
-        {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.profileLayer().developingVaEnabled(); }},
-        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.bubblesLayer().enabled(); }},
-        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.isGexEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.gexData().ladderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
+        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.overlays().isHeatmapEnabled(); }},
+        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.overlays().isVolumeProfileEnabled(); }},
+        {"overlays/session_vp", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().sessionsEnabled(); }},
+        {"overlays/naked_poc", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().nakedPocEnabled(); }},
+        {"overlays/developing_va", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().developingVaEnabled(); }},
+        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.overlays().bubblesLayer().enabled(); }},
+        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.overlays().isGexEnabled(); }},
+        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.overlays().gexData().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.overlays().gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
@@ -142,9 +146,9 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
          [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
         {"chartV3/compareSymbol", "nq",
-         [](const ChartCanvasV3& c) { return c.compareSymbol() == QStringLiteral("NQ"); }},
-        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.compareSymbol().isEmpty(); }},
-        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }},
+         [](const ChartCanvasV3& c) { return c.overlays().compareSymbol() == QStringLiteral("NQ"); }},
+        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.overlays().compareSymbol().isEmpty(); }},
+        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }},
     };
     MainShellWindow window(&engine, &dispatcher, nullptr, true);
     for (const Row& r : rows) {
@@ -360,8 +364,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     chart->setCandleStyle(ChartCanvasV3::ClimaxBodies);
     chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
     chart->setPriceScaleInverted(true);
-    chart->setCompareSymbol(QStringLiteral("NQ"));
-    chart->setCompareSpreadEnabled(true);
+    chart->overlays().setCompareSymbol(QStringLiteral("NQ"));
+    chart->overlays().setCompareSpreadEnabled(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
     EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCanvasV3::ClimaxBodies));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
@@ -381,8 +385,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     EXPECT_EQ(restored->candleStyle(), ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(restored->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->isPriceScaleInverted());
-    EXPECT_EQ(restored->compareSymbol(), QStringLiteral("NQ"));
-    EXPECT_TRUE(restored->isCompareSpreadEnabled());
+    EXPECT_EQ(restored->overlays().compareSymbol(), QStringLiteral("NQ"));
+    EXPECT_TRUE(restored->overlays().isCompareSpreadEnabled());
     delete again;
 }
 

@@ -4,6 +4,7 @@
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
@@ -376,13 +377,13 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_GT(chart->studies().trendPanelRect().width(), 150);
     // A chart as short as the default desk's: the table keeps to its corner, clear of the
     // session statistics box.
-    chart->setSessionStatsEnabled(true);
+    chart->overlays().setSessionStatsEnabled(true);
     chart->resize(957, 232);
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->plotWidth() * chart->plotHeight())
         << trend.width() << "x" << trend.height() << " over " << chart->plotWidth() << "x" << chart->plotHeight();
-    const float* stats = chart->sessionStatsBox();
+    const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     QSettings().setValue("chart/trend_panel_hidden", true);
@@ -448,14 +449,14 @@ BoxInk inkInside(const QImage& img, const QRectF& box, QRgb fill) {
 TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) {
     auto chart = loadedChart(400, QSize(540, 200));
     chart->studies().addStudy("trendarchitect");
-    ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
+    ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
     const ChartTheme& theme = ChartTheme::quorvane();
     const QImage first = frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->plotWidth() << "x" << chart->plotHeight();
     EXPECT_LE(trend.width(), 0.5 * chart->plotWidth());
     EXPECT_LE(trend.height(), 0.5 * chart->plotHeight());
-    const float* stats = chart->sessionStatsBox();
+    const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
@@ -579,7 +580,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         QCoreApplication::sendEvent(&chart, &up);
     };
     const auto boxOf = [](const ChartCanvasV3& chart) {
-        const float* s = chart.sessionStatsBox();
+        const float* s = chart.overlays().sessionStatsBox();
         return s[2] > s[0] ? QRectF(QPointF(s[0], s[1]), QPointF(s[2], s[3])) : QRectF();
     };
 
@@ -590,7 +591,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     for (const auto& c : charts) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
         auto chart = loadedChart(200, c.size);
-        ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
+        ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
         frame(*chart);
         const QRectF box = boxOf(*chart);
         if (c.drawn >= 0)
@@ -630,10 +631,10 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         auto both = loadedChart(400, size);
         both->studies().addStudy("trendarchitect");
-        both->setGammaLadderEnabled(true);
-        both->setGammaLadderPos(0);
+        both->overlays().setGammaLadderEnabled(true);
+        both->overlays().setGammaLadderPos(0);
         const double mid = (both->shownPriceLo() + both->shownPriceHi()) / 2;
-        both->setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
+        both->overlays().setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box
         const QRectF stats = boxOf(*both), trend = both->studies().trendPanelRect();

@@ -2,6 +2,7 @@
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -265,11 +266,11 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     // of the press.
     // A band of depth heat in view, whose layer must follow the price pane's new height.
     const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
-    chart->seedHeatHistory(QJsonArray{QJsonObject{
+    chart->overlays().seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->prepareFrame();
-    ASSERT_TRUE(chart->heatLayer().hasPicture());
-    const uint64_t heatKey = chart->heatLayer().layerKey();
+    ASSERT_TRUE(chart->overlays().heatLayer().hasPicture());
+    const uint64_t heatKey = chart->overlays().heatLayer().layerKey();
     const float top0 = chart->studies().studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
@@ -279,7 +280,8 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
     chart->prepareFrame();
-    EXPECT_NE(chart->heatLayer().layerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
+    EXPECT_NE(chart->overlays().heatLayer().layerKey(), heatKey)
+        << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)

@@ -5,6 +5,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
 
@@ -60,11 +61,11 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         e.importance = k.importance;
         events.append(e);
     }
-    const uint64_t generation = c->econGeneration();
-    c->setEconEvents(events);
-    EXPECT_EQ(c->econGeneration(), generation + 1);
-    c->setEconEvents(events);
-    EXPECT_EQ(c->econGeneration(), generation + 1) << "the same events again change nothing";
+    const uint64_t generation = c->overlays().econGeneration();
+    c->overlays().setEconEvents(events);
+    EXPECT_EQ(c->overlays().econGeneration(), generation + 1);
+    c->overlays().setEconEvents(events);
+    EXPECT_EQ(c->overlays().econGeneration(), generation + 1) << "the same events again change nothing";
     c->prepareFrame();
     const QImage after = c->renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
@@ -94,7 +95,7 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     cpi.title = QStringLiteral("Consumer Price Index (MoM)");
     cpi.importance = ChartEconEvent::kHighImpact;
     cpi.expected = QStringLiteral("0.3%");
-    c->setEconEvents({cpi});
+    c->overlays().setEconEvents({cpi});
     const int x = int(std::round(barX(*c, bar))), bottom = int(c->plotTop() + c->plotHeight());
     c->setPointerForTest(x + 40, bottom - 200);
     c->prepareFrame();
@@ -105,9 +106,9 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
     const QRect card(x - 40, bottom - 74, 80, 50);
     EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
-    const ChartLayer* flags = c->layers().find(ChartPass::EconFlags);
+    const ChartLayer* flags = c->overlays().layers().find(ChartPass::EconFlags);
     ASSERT_NE(flags, nullptr);
-    ChartLayerView view = c->layerView(1.0f);
+    ChartLayerView view = c->overlays().layerView(1.0f);
     EXPECT_TRUE(flags->hitTest(view, float(x + 2), float(bottom - 8)));
     EXPECT_FALSE(flags->hitTest(view, float(x + 30), float(bottom - 8)));
     EXPECT_FALSE(flags->hitTest(view, float(x + 2), float(bottom - 60)));
@@ -121,7 +122,7 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     nfp.timeMs = release;
     nfp.title = QStringLiteral("Employment Situation");
     nfp.importance = ChartEconEvent::kHighImpact;
-    c->setEconEvents({nfp});
+    c->overlays().setEconEvents({nfp});
     const QRect corner(int(c->plotLeft() + c->plotWidth()) - 160, int(c->plotTop()) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
     c->prepareFrame();

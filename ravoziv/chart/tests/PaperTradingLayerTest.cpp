@@ -35,7 +35,7 @@ PaperOrder restingOrder(uint64_t id, bool buy, double price, const char* kind) {
 
 TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColours) {
     auto c = loadedChart(200, QSize(1000, 640));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->setPointerForTest(-1, -1);
     const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
     const auto tickAt = [&](float y) { return std::round(m.yToPrice(y) * 4) / 4; };
@@ -46,11 +46,12 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
-    c->marks().setPaperPosition(pos);
-    c->marks().setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
+    c->overlays().marks().setPaperPosition(pos);
+    c->overlays().marks().setPaperOrders(
+        {restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
     c->prepareFrame();
     const QImage on = c->renderSceneToImage();
-    const PaperTradingLayer& layer = c->marks().paperTradingLayer();
+    const PaperTradingLayer& layer = c->overlays().marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
     const int tagLeft = int(c->plotLeft() + c->plotWidth()) - 80;

@@ -2,6 +2,7 @@
 // it lays its band along the bottom-left of the price pane, and a narrower chart takes a shorter
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include <QImage>
 
@@ -32,13 +33,13 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         SCOPED_TRACE(widths[i]);
         auto c = loadedChart(120, QSize(widths[i], 600));
         c->setPointerForTest(-1, -1);
-        ASSERT_FALSE(c->isPriceLimitsEnabled()) << "off for a new trader";
+        ASSERT_FALSE(c->overlays().isPriceLimitsEnabled()) << "off for a new trader";
         c->prepareFrame();
         const QImage off = c->renderSceneToImage();
-        c->setPriceLimitsEnabled(true);
+        c->overlays().setPriceLimitsEnabled(true);
         c->prepareFrame();
         const QImage on = c->renderSceneToImage();
-        ASSERT_EQ(c->priceLimitMemo().size(), 4);
+        ASSERT_EQ(c->overlays().priceLimitMemo().size(), 4);
         const int left = int(std::ceil(c->plotLeft())), bottom = int(c->plotTop() + c->plotHeight());
         const int right = int(c->plotLeft() + c->plotWidth());
         // The band's top row, above the text: the panel colour over what lay there.
@@ -52,7 +53,7 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         for (const int above : {bottom - 16, bottom - 40})
             for (int px = left; px < left + bandWidth[i]; px += 7)
                 ASSERT_EQ(on.pixel(px, above), off.pixel(px, above)) << "nothing above the band, x " << px;
-        c->setPriceLimitsEnabled(false);
+        c->overlays().setPriceLimitsEnabled(false);
         c->prepareFrame();
         const QImage again = c->renderSceneToImage();
         for (int px = left; px < left + bandWidth[i]; px += 3)

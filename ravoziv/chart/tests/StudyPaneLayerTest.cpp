@@ -7,6 +7,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"
@@ -58,7 +59,7 @@ void registerPaneStyles() {
 }
 
 StudyPaneLayer& paneLayer(ChartCanvasV3& chart) {
-    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.layers().find(ChartPass::StudyPanes));
+    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.overlays().layers().find(ChartPass::StudyPanes));
     EXPECT_NE(layer, nullptr);
     return *layer;
 }
@@ -144,7 +145,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 full->setLastTrades(batch);
             }
             const QImage shown = render(*live);
-            full->layers().dropCaches();
+            full->overlays().layers().dropCaches();
             const QImage repainted = render(*full);
             ASSERT_EQ(shown.size(), repainted.size());
             QPoint at;
@@ -158,10 +159,10 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         // The cache answers for the view it was painted for, and no longer once a print moved
         // the forming bar.
         if (scale == 1) {
-            EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
+            EXPECT_TRUE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
             live->setLastTrades({TradeTick{QStringLiteral("ES"), live->liveBar().formingBar().realClose + 1.5, 3, true, 0}});
             live->prepareFrame();
-            EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
+            EXPECT_FALSE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
         }
     }
 }

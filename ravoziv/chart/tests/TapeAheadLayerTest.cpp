@@ -4,6 +4,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/Viewport.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include <QImage>
 
@@ -14,7 +15,7 @@ using namespace quorvane::studytest;
 
 TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPastTheBars) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->setPointerForTest(-1, -1);
     const double price = std::round((c->shownPriceLo() + (c->shownPriceHi() - c->shownPriceLo()) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);

@@ -23,21 +23,21 @@ int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - 
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = loadedChart(kMarkBars, QSize(900, 600));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->setPointerForTest(-1, -1);
     c->prepareFrame();
     const QImage plain = c->renderSceneToImage();
     const int first = int(c->visibleFirst()), count = int(c->visibleCount());
     const int openBar = first + count / 4, closeBar = first + count / 2;
     const double mid = (c->shownPriceLo() + c->shownPriceHi()) / 2, span = c->shownPriceHi() - c->shownPriceLo();
-    ChartCanvasV3::TradeMark mark;
+    ChartTradeMark mark;
     mark.active = true;
     mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
     mark.closeMs = markBarMs(closeBar) + 30000;
     mark.favourablePrice = mid + span / 5;
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;
-    c->marks().setTradeMark(mark);
+    c->overlays().marks().setTradeMark(mark);
     c->prepareFrame();
     const QImage band = c->renderSceneToImage();
 
@@ -68,9 +68,9 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     }
 
     // A filled entry triangle under its price at its fill's bar, and the result over the entry.
-    mark.fills = {ChartCanvasV3::TradeMarkFill{mark.openMs, mid, 1, true, true},
-                  ChartCanvasV3::TradeMarkFill{mark.closeMs, mid, 1, false, false}};
-    c->marks().setTradeMark(mark);
+    mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{mark.closeMs, mid, 1, false, false}};
+    c->overlays().marks().setTradeMark(mark);
     c->prepareFrame();
     const QImage filled = c->renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
@@ -79,7 +79,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->plotTop()) + 2, 60, 14)), 20) << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
-    c->marks().clearTradeMark();
+    c->overlays().marks().clearTradeMark();
     c->prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
     const QRect plot(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()), int(c->plotHeight()));
