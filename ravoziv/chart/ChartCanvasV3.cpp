@@ -82,24 +82,6 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &ChartCanvasV3::onHistoryIngested);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &ChartCanvasV3::onWorkspaceBuilt);
-    m_optionsChain = new ChartOptionsChain(
-        {[this] { return m_symbol; },
-         [this] {
-             if (const studies::StudyManager* manager = m_studies->studyManager())
-                 for (const studies::StudyInstance& inst : manager->instances)
-                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
-                         return true;
-             return false;
-         },
-         [this] {
-             const auto* r = rows();
-             const uint64_t n = rowCount();
-             return m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : (r && n ? r[n - 1].ha_close : 0);
-         }},
-        this);
-    connect(m_optionsChain, &ChartOptionsChain::changed, this, [this] { markDirty(); });
-    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
-    m_volCones = std::make_unique<VolConesPainter>();
 
     rebuildWorkspace(false);
     m_framePacing->start();
@@ -298,7 +280,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_tfDurationMs = computeTfDurationMs();
     m_tickSize = tickSizeForSymbol(m_symbol);
     m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
-    m_displaySymbol.clear();
+    m_overlays->clearDisplaySymbol();
     resetViewState();
     m_live.clear();
     m_tape.clear();
@@ -312,10 +294,10 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     // A chart never compares with itself.
     if (!m_overlays->compareLayer().symbol().isEmpty() && m_overlays->compareLayer().symbol() == m_symbol.toUpper())
         m_overlays->setCompareSymbol(QString());
-    m_optionsChain->chartSymbolChanged();
+    m_studies->optionsChain().chartSymbolChanged();
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
-    m_optionsChain->maybeFetchChain();
+    m_studies->optionsChain().maybeFetchChain();
 }
 
 void ChartCanvasV3::setTimeframe(const QString& timeframe) {
@@ -325,7 +307,7 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     cancelInteractions();
     m_timeframe = tf;
     m_tfDurationMs = computeTfDurationMs();
-    const QString& market = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
+    const QString& market = m_overlays->displaySymbol().isEmpty() ? m_symbol : m_overlays->displaySymbol();
     m_tickSize = tickSizeForSymbol(market);
     m_sessionTemplate = sessionTemplateForSymbol(market);
     resetViewState();

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
-#include <QPointF>
 #include <QSet>
 #include <QPoint>
 #include <QRectF>
@@ -33,18 +32,13 @@
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "data/TradeTick.h"
-#include "market/ChartEventRecords.h"
-#include "market/GexRecords.h"
 #include "market/LevelObject.h"
-#include "market/PaperTypes.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 #include "studies/StudyTypes.h"
 
 class QTimer;
-class QJsonArray;
-class QJsonObject;
 class QKeyEvent;
 class QMouseEvent;
 class SkCanvas;
@@ -79,12 +73,6 @@ struct ChartComputedSnapshot {
     std::vector<studies::Bar> studyBars;
     bool studyLastClosed = false;
 };
-
-// The options chain and the painters of the chart-drawn studies (their sections of the chart below).
-class ChartOptionsChain;
-class OptionOverlaysPainter;
-class VolConesPainter;
-struct StudyOverlayFrame;
 
 // The painters of the price and the crosshair (their section of the chart below).
 class ChartCrosshair;
@@ -159,8 +147,8 @@ public:
 
     // --- the chart's own layers and what its owners push onto them: the layer list and the time
     // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
-    // levels and economic events, the compare symbol, the marks and the paper book, and the
-    // corner boxes' switches (ChartCanvasV3Overlays.h)
+    // levels and economic events, the compare symbol, the marks and the paper book, the corner
+    // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
     class Overlays;
     Overlays& overlays() const { return *m_overlays; }
 
@@ -261,35 +249,10 @@ public:
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
-    // folding boxes and the saved forms (ChartCanvasV3Studies.h)
+    // folding boxes, the chart-drawn studies with the options chain they read, and the saved
+    // forms (ChartCanvasV3Studies.h)
     class Studies;
     Studies& studies() const { return *m_studies; }
-
-    // --- the options chain the option studies draw from (ChartOptionsChain)
-    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
-
-    // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
-    // VolConesPainter, StructureOverlays, dispatched from _Structure.cpp), sub-panes and legends
-    // (_StudyPanes.cpp)
-    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
-    // What the chart-drawn studies are handed for the frame as it stands.
-    StudyOverlayFrame overlayFrame() const;
-    // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
-    void drawStudyOverlays(SkCanvas* canvas);
-    void renderOverlayStudies(SkCanvas* canvas) const;
-    void renderSubpaneStudies(SkCanvas* canvas);
-    void renderStudyLegends(SkCanvas* canvas);
-    // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
-    // Architect table, which keeps to its corner).
-    bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
-    bool hasExpensiveFills() const;
-    // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
-    uint64_t subpaneCacheMisses() const;
-    uint64_t legendCacheMisses() const;
-    const QImage& subpaneRasterForTest() const;
-    bool hasSubpaneImage() const;
-    // Stands in for a surface that cannot be made (tests of the picture fallback).
-    static void setFailSurfacesForTest(bool fail);
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
@@ -300,17 +263,6 @@ public:
     // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
     // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
     static int decimalsForTick(double tick);
-    // The film room's label in place of the symbol in the header; `setSymbol` clears it.
-    void setDisplaySymbol(const QString& label);
-    QString displaySymbol() const { return m_displaySymbol; }
-    void setChromeLocked(bool on);
-    bool isChromeLocked() const { return m_chromeLocked; }
-    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
-    // the time of day only.
-    void setDatesHidden(bool on);
-    bool datesHidden() const { return m_datesHidden; }
-    void setAreaFillEnabled(bool on);
-    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
     bool isFilmMode() const { return m_filmMode; }
 
     // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
@@ -437,7 +389,6 @@ private:
     int64_t m_tfDurationMs = 0;
     double m_tickSize = 0.01;
     const SessionTemplate* m_sessionTemplate = nullptr;
-    QString m_displaySymbol;
     bool m_loading = false;
     int64_t m_loadStartMs = 0;
     bool m_filmMode = false;
@@ -468,10 +419,7 @@ private:
     void foldLastTrade(double price, double size, bool isBuy);
     void seedFormingBar();
 
-    // Display switches the passes read, and the drawings.
-    bool m_areaFillEnabled = false;
-    bool m_chromeLocked = false;
-    bool m_datesHidden = false;
+    // The drawings.
     std::unique_ptr<Drawings> m_drawings;
 
     // 10. Series style and theme
@@ -546,11 +494,6 @@ private:
     std::unique_ptr<Studies> m_studies;
     // The layer list and the chart's own layers in it, with what the owners push onto them.
     std::unique_ptr<Overlays> m_overlays;
-
-    // 16. Options chain and the painters of the chart-drawn studies
-    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
-    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
-    std::unique_ptr<VolConesPainter> m_volCones;
 
     // 13, 14. GPU and frame pacing
     std::unique_ptr<FramePacing> m_framePacing;

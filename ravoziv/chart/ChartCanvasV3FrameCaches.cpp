@@ -242,7 +242,7 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
         .flag(m_chart.m_overlays->profileSwitches().sessionsEnabled(), 0x64);
     key.flag(m_chart.m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
         .flag(m_chart.m_overlays->profileSwitches().developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
+    key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
     key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_chartType)) * 0x1F1)
         .add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);

@@ -153,15 +153,32 @@ public:
     // --- the session statistics box (SessionStatsLayer) and the price-limit notice
     // (PriceLimitsLayer) in the tail's corners
     void setSessionStatsEnabled(bool on);
-    bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
+    bool isSessionStatsEnabled() const;
     void setPriceLimitsEnabled(bool on);
-    bool isPriceLimitsEnabled() const { return m_priceLimitsEnabled; }
+    bool isPriceLimitsEnabled() const;
     // The session statistics box of the last frame: left, top, right, bottom (all 0 when none).
     const float* sessionStatsBox() const;
     SessionStatsLayer& sessionStatsLayer() const { return *m_sessionStatsLayer; }
     // The price-limit notice's versions as last made.
     const QList<QByteArray>& priceLimitMemo() const;
     PriceLimitsLayer& priceLimitsLayer() const { return *m_priceLimitsLayer; }
+
+    // --- display switches the chart's own passes read
+    // The film room's label in place of the symbol in the header; the chart prices, rounds and
+    // sessions as the market it names. `setSymbol` clears it.
+    void setDisplaySymbol(const QString& label);
+    const QString& displaySymbol() const { return m_displaySymbol; }
+    void clearDisplaySymbol() { m_displaySymbol.clear(); }
+    // The chart of a film or drill: no edits, orders or history paging from its chrome.
+    void setChromeLocked(bool on);
+    bool isChromeLocked() const { return m_chromeLocked; }
+    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
+    // the time of day only.
+    void setDatesHidden(bool on);
+    bool datesHidden() const { return m_datesHidden; }
+    // The translucent fill under the closes (ChartAreaFill), recorded with the chart layer.
+    void setAreaFillEnabled(bool on);
+    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
 
     // --- the study panes and legends as layers (StudyPaneLayer, StudyLegendLayer)
     StudyPaneLayer& studyPaneLayer() const { return *m_studyPaneLayer; }
@@ -208,8 +225,10 @@ private:
     QList<ChartPeriodLevel> m_periodLevels;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
-    bool m_sessionStatsEnabled = true;
-    bool m_priceLimitsEnabled = false;
+    QString m_displaySymbol;
+    bool m_chromeLocked = false;
+    bool m_datesHidden = false;
+    bool m_areaFillEnabled = false;
 };
 
 } // namespace quorvane

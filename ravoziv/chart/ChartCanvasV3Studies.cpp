@@ -9,6 +9,9 @@
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
@@ -97,7 +100,29 @@ std::shared_ptr<void> studyRunJob(StudyJobInput in) {
 
 // ---------------------------------------------------------------- list operations
 
-ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {}
+// The options chain answers for the chart's symbol, fetches only while a study it serves is shown
+// and prices at the last print (the newest close before any).
+ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {
+    m_optionsChain = new ChartOptionsChain(
+        {[&chart] { return chart.m_symbol; },
+         [this] {
+             if (m_studyManager)
+                 for (const studies::StudyInstance& inst : m_studyManager->instances)
+                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
+                         return true;
+             return false;
+         },
+         [&chart] {
+             const auto* r = chart.rows();
+             const uint64_t n = chart.rowCount();
+             return chart.m_live.lastTradePrice() > 0 ? chart.m_live.lastTradePrice()
+                                                      : (r && n ? r[n - 1].ha_close : 0);
+         }},
+        &chart);
+    QObject::connect(m_optionsChain, &ChartOptionsChain::changed, &chart, [&chart] { chart.markDirty(); });
+    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
+    m_volCones = std::make_unique<VolConesPainter>();
+}
 
 ChartCanvasV3::Studies::~Studies() = default;
 
@@ -121,7 +146,7 @@ uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     if (id == 0)
         return 0;
     if (ChartOptionsChain::servesStudy(typeId.toUtf8().constData()))
-        m_chart.m_optionsChain->consumerAdded();
+        m_optionsChain->consumerAdded();
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
@@ -138,7 +163,7 @@ void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     if (const studies::StudyInstance* inst = m_studyManager->find(id); inst && inst->study)
         type = QString::fromUtf8(inst->study->typeId());
     m_studyManager->remove(id);
-    m_chart.m_optionsChain->consumerRemoved();
+    m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
         emit m_chart.studyRemoved(type);
@@ -247,7 +272,7 @@ void ChartCanvasV3::Studies::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
-    m_chart.m_optionsChain->consumersCleared();
+    m_optionsChain->consumersCleared();
     ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
@@ -724,8 +749,8 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
         return;
     ensureStudyManager();
     restoreStudyList(*m_studyManager, bytes);
-    if (m_chart.m_optionsChain->chainConsumerActive())
-        m_chart.m_optionsChain->consumerAdded();
+    if (m_optionsChain->chainConsumerActive())
+        m_optionsChain->consumerAdded();
     ++m_chart.m_dataGeneration;
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();

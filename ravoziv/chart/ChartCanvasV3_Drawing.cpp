@@ -126,7 +126,7 @@ void ChartCanvasV3::Drawings::clearSelection() {
 }
 
 int ChartCanvasV3::Drawings::clearAllDrawings() {
-    if (!m_chart.levelsEnabled || m_chart.m_chromeLocked || m_levels.isEmpty())
+    if (!m_chart.levelsEnabled || m_chart.m_overlays->isChromeLocked() || m_levels.isEmpty())
         return 0;
     QList<qint64> ids;
     for (const LevelObject& o : m_levels)

@@ -78,7 +78,8 @@ bool ChartCanvasV3::computeGeometry() {
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_filmMode && !m_chromeLocked && m_knownFirstBarMs >= 1 && t0 >= 1 && t0 < m_knownFirstBarMs) {
+        if (!m_filmMode && !m_overlays->isChromeLocked() && m_knownFirstBarMs >= 1 && t0 >= 1 &&
+            t0 < m_knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
                 const uint64_t mid = (lo + hi) / 2;
@@ -110,8 +111,8 @@ bool ChartCanvasV3::computeGeometry() {
     m_visibleCount = std::min<uint64_t>(count - m_visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (m_visibleCount > 0 && vp.barWidth > 0 && !m_olderHistoryPending && !m_historyExhausted && !m_chromeLocked &&
-        !m_filmMode && vp.first == 0) {
+    if (m_visibleCount > 0 && vp.barWidth > 0 && !m_olderHistoryPending && !m_historyExhausted &&
+        !m_overlays->isChromeLocked() && !m_filmMode && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != m_olderHistoryRequestSec && timeframeBucketSeconds(m_timeframe) >= 1) {
             m_olderHistoryPending = true;
@@ -316,10 +317,10 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     if (m_studies->any()) {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
-        mix(m_optionsChain->chainGeneration());
+        mix(m_studies->optionsChain().chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
-        if (hasViewportAnchoredChromeStudy()) {
+        if (m_studies->hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_live.lastTradePrice()));
             mix(m_studies->studyLiveGeneration());
         }
@@ -336,9 +337,9 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(round(1000 * m_pricePan));
     mix(m_active ? 1 : 0);
     mix(uint64_t(linkGroup));
-    mix(qHash(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol, 0));
-    mix(m_chromeLocked ? 199 : 0);
-    mix(m_datesHidden ? 311 : 0);
+    mix(qHash(m_overlays->displaySymbol().isEmpty() ? m_symbol : m_overlays->displaySymbol(), 0));
+    mix(m_overlays->isChromeLocked() ? 199 : 0);
+    mix(m_overlays->datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));
@@ -346,7 +347,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(round(1000 * m_shownPriceHi));
     if (m_live.formingBar().seeded)
         mix(uint64_t(m_live.formingBar().climax));
-    mix(m_areaFillEnabled ? 1 : 0);
+    mix(m_overlays->isAreaFillEnabled() ? 1 : 0);
     mix(m_overlays->profileSwitches().visibleEnabled() ? 86 : 0);
     mix(m_overlays->profileSwitches().sessionsEnabled() ? 87 : 0);
     mix(m_overlays->profileSwitches().nakedPocEnabled() ? 78 : 0);
@@ -432,7 +433,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         .flag(m_overlays->profileSwitches().sessionsEnabled(), 0x64);
     key.flag(m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
         .flag(m_overlays->profileSwitches().developingVaEnabled(), 0x66);
-    key.flag(m_overlays->bubblesEnabled(), 0x67).flag(m_areaFillEnabled, 0x68);
+    key.flag(m_overlays->bubblesEnabled(), 0x67).flag(m_overlays->isAreaFillEnabled(), 0x68);
     key.add(m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chartType)) * 0x1F1)
         .add(uint64_t(int(m_candleStyle)) * 0x2F3);
@@ -466,7 +467,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studies->any();
-    if (m_areaFillEnabled && m_chartType == ChartType::Candles)
+    if (m_overlays->isAreaFillEnabled() && m_chartType == ChartType::Candles)
         ChartAreaFill{rows(), rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
                       m_plotHeight, &m_theme}
             .paint(c, m);
@@ -485,7 +486,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         m_overlays->gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, candleInputs());
     if (studies)
-        renderOverlayStudies(c);
+        m_studies->renderOverlayStudies(c);
     if (m_overlays->bubblesEnabled())
         m_overlays->bubblesLayer().draw(c, m);
     if (studies)

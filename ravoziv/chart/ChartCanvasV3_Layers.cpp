@@ -235,9 +235,9 @@ uint64_t vixKey() {
 void ChartCanvasV3::Overlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsEnabled && c.m_workspace && c.m_plotWidth > 0;
+    stats.shown = m_sessionStatsLayer->enabled() && c.m_workspace && c.m_plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
-    limits.shown = m_priceLimitsEnabled && c.m_plotWidth > 1 && c.m_plotHeight > 0;
+    limits.shown = m_priceLimitsLayer->enabled() && c.m_plotWidth > 1 && c.m_plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
@@ -280,20 +280,20 @@ const float* ChartCanvasV3::Overlays::sessionStatsBox() const { return m_session
 const QList<QByteArray>& ChartCanvasV3::Overlays::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
 
 void ChartCanvasV3::Overlays::setSessionStatsEnabled(bool on) {
-    if (on == m_sessionStatsEnabled)
-        return;
-    m_sessionStatsEnabled = on;
-    m_chart.update();
+    if (m_sessionStatsLayer->setEnabled(on))
+        m_chart.update();
 }
 
+bool ChartCanvasV3::Overlays::isSessionStatsEnabled() const { return m_sessionStatsLayer->enabled(); }
+
 void ChartCanvasV3::Overlays::setPriceLimitsEnabled(bool on) {
-    if (on == m_priceLimitsEnabled)
+    if (!m_priceLimitsLayer->setEnabled(on))
         return;
-    m_priceLimitsEnabled = on;
-    m_priceLimitsLayer->dropCache();
     m_chart.markDirty();
     m_chart.update();
 }
+
+bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimitsLayer->enabled(); }
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
 // price is in view, placed by the shown range as the price axis places it.

@@ -48,38 +48,38 @@ void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
 
 // A chart fed under a private key (a film's "ES.GF") still prices, rounds and sessions as
 // the market it shows.
-void ChartCanvasV3::setDisplaySymbol(const QString& label) {
+void ChartCanvasV3::Overlays::setDisplaySymbol(const QString& label) {
     if (label == m_displaySymbol)
         return;
     m_displaySymbol = label;
-    const QString market = label.isEmpty() ? m_symbol : label;
-    m_tickSize = tickSizeForSymbol(market);
-    m_sessionTemplate = sessionTemplateForSymbol(market);
-    dropChartLayerCaches();
-    markDirty();
+    const QString market = label.isEmpty() ? m_chart.m_symbol : label;
+    m_chart.m_tickSize = tickSizeForSymbol(market);
+    m_chart.m_sessionTemplate = sessionTemplateForSymbol(market);
+    m_chart.dropChartLayerCaches();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setDatesHidden(bool on) {
+void ChartCanvasV3::Overlays::setDatesHidden(bool on) {
     if (on == m_datesHidden)
         return;
     m_datesHidden = on;
-    markDirty();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setChromeLocked(bool on) {
+void ChartCanvasV3::Overlays::setChromeLocked(bool on) {
     if (on == m_chromeLocked)
         return;
     m_chromeLocked = on;
-    markDirty();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setAreaFillEnabled(bool on) {
+void ChartCanvasV3::Overlays::setAreaFillEnabled(bool on) {
     if (on == m_areaFillEnabled)
         return;
     m_areaFillEnabled = on;
-    dropChartLayerCaches();
-    markDirty();
-    update();
+    m_chart.dropChartLayerCaches();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
 } // namespace quorvane

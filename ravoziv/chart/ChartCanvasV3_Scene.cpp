@@ -326,7 +326,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
 
     m_overlays->feedTapeAhead();
     m_overlays->paintLayers(ChartPass::TapeAhead, canvas);
-    renderSubpaneStudies(canvas);
+    m_studies->renderSubpaneStudies(canvas);
     m_overlays->paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
@@ -339,7 +339,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
     m_overlays->paintLayers(ChartPass::DynamicOverlay, canvas);
-    renderStudyLegends(canvas);
+    m_studies->renderStudyLegends(canvas);
 }
 
 // ---------------------------------------------------------------- chrome
@@ -384,7 +384,7 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
         // would show only on the frames that redraw the chrome and vanish on every other.
         const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        if (hasViewportAnchoredChromeStudy(true)) {
+        if (m_studies->hasViewportAnchoredChromeStudy(true)) {
             bands[4] = inner;
         } else if (!m_studies->trendPanelRect().isEmpty()) {
             const QRectF t = m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
@@ -444,7 +444,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const float W = float(width()), H = float(height());
     const SkFont header = sceneMono(12), small = sceneMono(10);
 
-    const QString shown = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
+    const QString shown = m_overlays->displaySymbol().isEmpty() ? m_symbol : m_overlays->displaySymbol();
     const QByteArray symbolText = shown.toUpper().toUtf8();
     const QByteArray tfText = m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
@@ -481,7 +481,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     }
 
     m_drawings->drawToolbarStrip(canvas);
-    drawStudyOverlays(canvas);
+    m_studies->drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
@@ -638,7 +638,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (first || day == previousDay || m_datesHidden) {
+            } else if (first || day == previousDay || m_overlays->datesHidden()) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -685,7 +685,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         in.indexedScale = m_priceScaleMode == PriceScaleMode::Indexed;
         in.percentBase = m_percentBase;
         in.tfDurationMs = m_tfDurationMs;
-        in.datesHidden = m_datesHidden;
+        in.datesHidden = m_overlays->datesHidden();
         in.realFamily = realFamily();
         in.forming = &m_live.formingBar();
         in.theme = &m_theme;

@@ -32,10 +32,10 @@
 
 namespace quorvane {
 
-bool ChartCanvasV3::hasExpensiveFills() const {
-    if (!m_studies->studyManager())
+bool ChartCanvasV3::Studies::hasExpensiveFills() const {
+    if (!m_studyManager)
         return false;
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             return true;
     return false;
@@ -63,10 +63,10 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 
 } // namespace
 
-bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
-    if (!m_studies->studyManager())
+bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
+    if (!m_studyManager)
         return false;
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const char* t = inst.study->typeId();
@@ -79,38 +79,40 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
     return false;
 }
 
-StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
+StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
+    const ChartCanvasV3& c = m_chart;
     StudyOverlayFrame f;
-    f.theme = &m_theme;
-    f.plotLeft = m_plotLeft;
-    f.plotTop = m_plotTop;
-    f.plotWidth = m_plotWidth;
-    f.plotHeight = m_plotHeight;
-    f.shownLo = m_shownPriceLo;
-    f.shownHi = m_shownPriceHi;
-    f.priceScaleMode = int(m_priceScaleMode);
-    f.inverted = m_priceScaleInverted;
-    f.rows = rows();
-    f.rowCount = rowCount();
-    f.visibleFirst = m_visibleFirst;
-    f.visibleCount = m_visibleCount;
-    f.barWidth = m_effectiveBarWidth;
-    f.lastTradePrice = m_live.lastTradePrice();
-    f.dataGeneration = m_dataGeneration;
-    f.nowMs = nowMs();
-    f.studies = m_studies->studyManager();
-    f.periodLevels = &m_overlays->periodLevels();
+    f.theme = &c.m_theme;
+    f.plotLeft = c.m_plotLeft;
+    f.plotTop = c.m_plotTop;
+    f.plotWidth = c.m_plotWidth;
+    f.plotHeight = c.m_plotHeight;
+    f.shownLo = c.m_shownPriceLo;
+    f.shownHi = c.m_shownPriceHi;
+    f.priceScaleMode = int(c.m_priceScaleMode);
+    f.inverted = c.m_priceScaleInverted;
+    f.rows = c.rows();
+    f.rowCount = c.rowCount();
+    f.visibleFirst = c.m_visibleFirst;
+    f.visibleCount = c.m_visibleCount;
+    f.barWidth = c.m_effectiveBarWidth;
+    f.lastTradePrice = c.m_live.lastTradePrice();
+    f.dataGeneration = c.m_dataGeneration;
+    f.nowMs = c.nowMs();
+    f.studies = m_studyManager.get();
+    f.periodLevels = &c.m_overlays->periodLevels();
     return f;
 }
 
-void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
-    if (!m_studies->studyManager())
+void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
+    if (!m_studyManager)
         return;
-    const bool dragging = m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive();
-    m_studies->setTrendPanelRect(QRectF(), QRectF());
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const ChartCanvasV3& c = m_chart;
+    const bool dragging = c.m_navigation->isPanActive() || c.m_navigation->isPriceAxisDragActive();
+    setTrendPanelRect(QRectF(), QRectF());
+    const CoordinateMapper m = c.mapperFor(c.m_viewport, c.m_shownPriceLo, c.m_shownPriceHi);
     const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const studies::Study& st = *inst.study;
@@ -120,22 +122,22 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 row = &r;
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
-            if (trend && m_studies->trendArchitectActive()) {
+            if (trend && trendArchitectActive()) {
                 // Its corner of the plot at most, so the candles stay the chart's; narrower where
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
                 float share = kChartCornerShare;
-                if (const float* stats = m_overlays->sessionStatsBox(); stats[2] > stats[0] && m_plotWidth > 0) {
-                    const float room = stats[0] - kChartBoxGap - (m_plotLeft + kChartBoxGap);
-                    share = std::clamp(room / m_plotWidth, 0.0f, share);
+                if (const float* stats = c.m_overlays->sessionStatsBox(); stats[2] > stats[0] && c.m_plotWidth > 0) {
+                    const float room = stats[0] - kChartBoxGap - (c.m_plotLeft + kChartBoxGap);
+                    share = std::clamp(room / c.m_plotWidth, 0.0f, share);
                 }
-                const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
-                                                         m_plotWidth, m_plotHeight, trend->panel, share,
-                                                         m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
+                const SkRect r =
+                    drawTrendArchitectPanel(canvas, c.m_theme, monoTypeface(), c.m_plotLeft, c.m_plotTop, c.m_plotWidth,
+                                            c.m_plotHeight, trend->panel, share, isBoxFolded(FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
-                    m_studies->setTrendPanelRect(
-                        panel, QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
+                    setTrendPanelRect(panel,
+                                      QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
                 }
             }
             continue;
@@ -189,7 +191,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
 }
 
 void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
+    const StudyOverlayFrame f = m_studies->overlayFrame();
     for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
@@ -197,46 +199,48 @@ void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m
 }
 
 void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
+    const StudyOverlayFrame f = m_studies->overlayFrame();
     for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            m_volCones->drawVolConeFill(canvas, m, f);
+            m_studies->volCones().drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
+            m_studies->volCones().drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
-void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
-    if (!m_studies->studyManager() || m_visibleCount == 0)
+void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
+    const ChartCanvasV3& c = m_chart;
+    if (!m_studyManager || c.m_visibleCount == 0)
         return;
-    const std::vector<const studies::StudyInstance*> list = m_studies->studyManager()->overlays();
+    const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
-    const uint64_t first = m_visibleFirst, count = m_visibleCount;
-    const uint64_t end = std::min<uint64_t>(first + count, rowCount() > 0 ? rowCount() - 1 : 0);
+    const uint64_t first = c.m_visibleFirst, count = c.m_visibleCount;
+    const uint64_t end = std::min<uint64_t>(first + count, c.rowCount() > 0 ? c.rowCount() - 1 : 0);
     if (end <= first)
         return;
-    const float spacing = m_effectiveBarWidth;
-    const float top = m_plotTop, height = m_plotHeight;
-    const double hi = m_frameCaches->layerPriceHi, lo = m_frameCaches->layerPriceLo;
-    const bool logMode = m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const float spacing = c.m_effectiveBarWidth;
+    const float left = c.m_plotLeft, top = c.m_plotTop, height = c.m_plotHeight;
+    const bool inverted = c.m_priceScaleInverted;
+    const double hi = c.m_frameCaches->layerPriceHi, lo = c.m_frameCaches->layerPriceLo;
+    const bool logMode = c.m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
     const float mirror = 2 * top + height;
-    const auto X = [&](uint64_t i) { return m_plotLeft + (float(i - first) + 0.5f) * spacing; };
+    const auto X = [&](uint64_t i) { return left + (float(i - first) + 0.5f) * spacing; };
     const auto Y = [&](double v) {
         const float f =
             logMode ? float((lnHi - std::log(std::max(v, 1e-12))) / lnSpan) : (float(hi) - float(v)) / linSpan;
         const float y = top + f * height;
-        return m_priceScaleInverted ? mirror - y : y;
+        return inverted ? mirror - y : y;
     };
-    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(m_plotWidth)));
+    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(c.m_plotWidth)));
     for (const studies::StudyInstance* inst : list)
         for (const studies::Subgraph& g : inst->output.subgraphs) {
             if (g.values.size() < end)

@@ -39,8 +39,6 @@ uint64_t paneMix(uint64_t h, uint64_t v) { return (h ^ v) * kPanePrime; }
 
 } // namespace
 
-void ChartCanvasV3::setFailSurfacesForTest(bool fail) { StudyPaneLayer::setFailSurfacesForTest(fail); }
-
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
     // A box's title row over the plot folds the box to it and back.
@@ -127,20 +125,24 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     return v;
 }
 
-void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
-    if (!m_studies->studyManager() || m_studies->studyPanes().empty() || m_visibleCount == 0)
+void ChartCanvasV3::Studies::renderSubpaneStudies(SkCanvas* canvas) {
+    if (!m_studyManager || m_studyPanes.empty() || m_chart.m_visibleCount == 0)
         return;
-    m_overlays->paintLayers(ChartPass::StudyPanes, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::StudyPanes, canvas);
 }
 
-uint64_t ChartCanvasV3::subpaneCacheMisses() const { return m_overlays->studyPaneLayer().misses(); }
+uint64_t ChartCanvasV3::Studies::subpaneCacheMisses() const { return m_chart.m_overlays->studyPaneLayer().misses(); }
 
-const QImage& ChartCanvasV3::subpaneRasterForTest() const { return m_overlays->studyPaneLayer().raster(); }
+const QImage& ChartCanvasV3::Studies::subpaneRasterForTest() const {
+    return m_chart.m_overlays->studyPaneLayer().raster();
+}
 
-bool ChartCanvasV3::hasSubpaneImage() const { return m_overlays->studyPaneLayer().hasImage(); }
+bool ChartCanvasV3::Studies::hasSubpaneImage() const { return m_chart.m_overlays->studyPaneLayer().hasImage(); }
 
-void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) { m_overlays->paintLayers(ChartPass::StudyLegends, canvas); }
+void ChartCanvasV3::Studies::renderStudyLegends(SkCanvas* canvas) {
+    m_chart.m_overlays->paintLayers(ChartPass::StudyLegends, canvas);
+}
 
-uint64_t ChartCanvasV3::legendCacheMisses() const { return m_overlays->studyLegendLayer().misses(); }
+uint64_t ChartCanvasV3::Studies::legendCacheMisses() const { return m_chart.m_overlays->studyLegendLayer().misses(); }
 
 } // namespace quorvane

@@ -85,7 +85,7 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.lastTradePrice();
-    if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
+    if (chart.chartTradingEnabled && !chart.overlays().isChromeLocked() && last > 0)
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.rowCount();
@@ -114,7 +114,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QPointer<ChartCanvasV3> c(&chart);
     const QString symbol = chart.symbol();
     const QString tf = chart.timeframe();
-    const bool locked = chart.isChromeLocked();
+    const bool locked = chart.overlays().isChromeLocked();
     const double last = chart.lastTradePrice();
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
@@ -446,11 +446,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.isAreaFillEnabled()),
+    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.overlays().isAreaFillEnabled()),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->setAreaFillEnabled(!c->isAreaFillEnabled());
+                         c->overlays().setAreaFillEnabled(!c->overlays().isAreaFillEnabled());
                      });
     if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
         QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),

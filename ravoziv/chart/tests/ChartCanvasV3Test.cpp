@@ -1245,10 +1245,11 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          false},
         {"compare spread", [](ChartCanvasV3& c) { c.overlays().setCompareSpreadEnabled(true); },
          [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }, false, false},
-        {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
-        {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
-         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
+        {"area fill", [](ChartCanvasV3& c) { c.overlays().setAreaFillEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.overlays().isAreaFillEnabled(); }, false, false},
+        {"display symbol", [](ChartCanvasV3& c) { c.overlays().setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
+         [](const ChartCanvasV3& c) { return c.overlays().displaySymbol() == QLatin1String("REPLAY NQ"); }, false,
+         true},
         {"point of control",
          [](ChartCanvasV3& c) {
              c.overlays().setVolumeProfileEnabled(false); // the profile pass would put its own point of control
@@ -1350,7 +1351,7 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 2);
     ASSERT_EQ(batch.count(), 1);
     EXPECT_EQ(batch.at(0).at(0).value<QList<qint64>>(), (QList<qint64>{5, 6}));
-    chart->setChromeLocked(true);
+    chart->overlays().setChromeLocked(true);
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -66,14 +67,16 @@ struct ChartCanvasV3::TestAccess {
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
     // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
-    static bool sigma(ChartCanvasV3& c, double& sd) { return c.m_volCones->sigmaStats(c.overlayFrame(), sd); }
+    static bool sigma(ChartCanvasV3& c, double& sd) {
+        return c.studies().volCones().sigmaStats(c.studies().overlayFrame(), sd);
+    }
     static bool volCone(ChartCanvasV3& c, size_t& start, int& count, double& anchor) {
         double sigma = 0;
-        return c.m_volCones->volConeStats(c.overlayFrame(), start, count, sigma, anchor);
+        return c.studies().volCones().volConeStats(c.studies().overlayFrame(), start, count, sigma, anchor);
     }
     static bool algoCone(ChartCanvasV3& c, int model, size_t& start, int& count, double& anchor) {
         const std::vector<double>* cum = nullptr;
-        return c.m_volCones->algoConeStats(c.overlayFrame(), model, start, count, anchor, &cum);
+        return c.studies().volCones().algoConeStats(c.studies().overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
         return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;

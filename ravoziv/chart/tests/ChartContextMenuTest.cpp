@@ -80,7 +80,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     for (const OrderCase& c : cases) {
         ChartMenusAccess::setLastTradePrice(*chart, c.last);
         chart->chartTradingEnabled = c.trading;
-        chart->setChromeLocked(c.chromeLocked);
+        chart->overlays().setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
             taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
@@ -94,7 +94,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
             EXPECT_EQ(entries.mid(0, 3), c.firstEntries) << c.name;
         }
     }
-    chart->setChromeLocked(false);
+    chart->overlays().setChromeLocked(false);
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     ChartMenusAccess::setLastTradePrice(*chart, atMid + 10);
@@ -157,7 +157,7 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
         EXPECT_TRUE(open.contains(QString::fromUtf8(e))) << e;
 
-    chart->setChromeLocked(true);
+    chart->overlays().setChromeLocked(true);
     const QStringList locked = menuEntries(*menuAt(*chart, mid));
     ASSERT_FALSE(locked.isEmpty());
     EXPECT_EQ(locked.first(), "Chart Type");
@@ -511,7 +511,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
     EXPECT_EQ(chart->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
-    EXPECT_TRUE(chart->isAreaFillEnabled());
+    EXPECT_TRUE(chart->overlays().isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
     menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
     EXPECT_EQ(chart->drawings().magnetOn(), !magnet);

@@ -437,11 +437,11 @@ TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesA
     ChartCanvasV3 film(nullptr);
     film.setSymbol(QStringLiteral("ES.GF"));
     EXPECT_DOUBLE_EQ(film.tickSize(), 0.01) << "a key no market has";
-    film.setDisplaySymbol(QStringLiteral("ES"));
+    film.overlays().setDisplaySymbol(QStringLiteral("ES"));
     EXPECT_DOUBLE_EQ(film.tickSize(), 0.25);
     film.setTimeframe(QStringLiteral("5m"));
     EXPECT_DOUBLE_EQ(film.tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
     const uint64_t chrome = film.computeChromeKey();
-    film.setDatesHidden(true);
+    film.overlays().setDatesHidden(true);
     EXPECT_NE(film.computeChromeKey(), chrome);
 }

@@ -10,6 +10,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
+#include "chart/StudyPaneLayer.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("QUORVANE_SHOT_NO_NET");
-        ChartCanvasV3::setFailSurfacesForTest(false);
+        StudyPaneLayer::setFailSurfacesForTest(false);
         ChartStudyTest::TearDown();
     }
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
@@ -75,7 +76,7 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     auto chart = loadedChart();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
     chart->studies().addStudy("payoff");
-    ASSERT_FALSE(chart->optionsChain().greekPts().empty());
+    ASSERT_FALSE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), W = chart->plotWidth(), T = chart->plotTop(), B = T + chart->plotHeight();
     const int x0 = int(L + 0.1f * W);
@@ -83,8 +84,9 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     // breakeven (right of it).
     const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
     double strike = 0;
-    for (const auto& p : chart->optionsChain().greekPts())
-        if (std::abs(p.strike - chart->optionsChain().chainSpot()) < std::abs(strike - chart->optionsChain().chainSpot()))
+    for (const auto& p : chart->studies().optionsChain().greekPts())
+        if (std::abs(p.strike - chart->studies().optionsChain().chainSpot()) <
+            std::abs(strike - chart->studies().optionsChain().chainSpot()))
             strike = p.strike;
     const int yLoss = int(B) - 6;
     ASSERT_GT(m.yToPrice(float(yLoss)), 0.0);
@@ -203,7 +205,7 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     plain->setPointerForTest(850, 500);
     chart->setPointerForTest(850, 500); // the legends move down and leave the title row free
     chart->studies().addStudy("payoff");
-    ASSERT_TRUE(chart->optionsChain().greekPts().empty());
+    ASSERT_TRUE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->plotLeft(), T = chart->plotTop(), B = T + chart->plotHeight();
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
@@ -237,21 +239,21 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     frame(*chart, 2.0f);
     // At device scale 2 the image holds the pane band at twice the widget's resolution.
     const auto band = chart->studies().studyPanes()[0];
-    EXPECT_EQ(chart->subpaneRasterForTest().width(), 1600);
-    EXPECT_EQ(chart->subpaneRasterForTest().height(),
+    EXPECT_EQ(chart->studies().subpaneRasterForTest().width(), 1600);
+    EXPECT_EQ(chart->studies().subpaneRasterForTest().height(),
               int(std::ceil(2 * (band.top + band.height))) - int(std::floor(2 * (band.top - 3))));
-    EXPECT_TRUE(chart->hasSubpaneImage());
-    const uint64_t misses = chart->subpaneCacheMisses();
+    EXPECT_TRUE(chart->studies().hasSubpaneImage());
+    const uint64_t misses = chart->studies().subpaneCacheMisses();
     frame(*chart, 2.0f);
-    EXPECT_EQ(chart->subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
+    EXPECT_EQ(chart->studies().subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
 
     // Without a surface the picture is drawn instead, and the pane still shows the study.
     const auto pane = chart->studies().studyPanes()[0];
     const QImage withImage = frame(*chart);
-    ChartCanvasV3::setFailSurfacesForTest(true);
+    StudyPaneLayer::setFailSurfacesForTest(true);
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
-    EXPECT_FALSE(chart->hasSubpaneImage());
+    EXPECT_FALSE(chart->studies().hasSubpaneImage());
     const QRect paneRect(int(chart->plotLeft()), int(pane.top + 16), int(chart->plotWidth()), int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
@@ -271,16 +273,16 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->setPointerForTest(-1, -1);
     frame(*chart);
     EXPECT_TRUE(chart->studies().legendHits().empty());
-    const uint64_t misses = chart->legendCacheMisses();
+    const uint64_t misses = chart->studies().legendCacheMisses();
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses);
 
     // Over the plot the rows start 102 px lower, show the bar under the pointer and the hovered
     // row grows its buttons.
     const int y = int(T + 116);
     chart->setPointerForTest(int(L + 40), y - 3);
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses + 1);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses + 1);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
@@ -291,7 +293,7 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     // Another bar under the pointer: the values change, so the rows are painted afresh.
     chart->setPointerForTest(int(L + 300), y - 3 + 13);
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses + 2);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses + 2);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     EXPECT_NE(chart->studies().legendHits()[0].id, ema);
     // A single pane hovered shows no arrows.

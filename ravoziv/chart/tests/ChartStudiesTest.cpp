@@ -340,20 +340,20 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
 TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
     ChartCanvasV3 chart(&engine);
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     const uint64_t payoff = chart.studies().addStudy("payoff");
-    EXPECT_TRUE(chart.optionsChain().chainPollActive());
-    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive());
+    EXPECT_EQ(chart.studies().optionsChain().chainStatus(), "fetching SPY...");
     const uint64_t greeks = chart.studies().addStudy("greeks");
     chart.studies().addStudy("rsi");
     chart.studies().removeStudy(payoff);
-    EXPECT_TRUE(chart.optionsChain().chainPollActive()) << "one option study is left";
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive()) << "one option study is left";
     chart.studies().removeStudy(greeks);
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     chart.studies().addStudy("vegacone");
-    EXPECT_TRUE(chart.optionsChain().chainPollActive());
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive());
     chart.studies().clearStudies();
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }
 
