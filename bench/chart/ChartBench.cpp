@@ -20,6 +20,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -43,11 +44,11 @@ struct BenchChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kW, kH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 1.0f;
@@ -72,23 +73,23 @@ struct BenchChart {
         const auto save = [&dir](const QImage& img, const char* name) {
             img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
         };
-        chart->invalidateData();
+        chart->series().invalidateData();
         save(chart->renderSceneToImage(), "cold");
         chart->repaint();
         save(chart->grab().toImage(), "screen");
         TradeTickList batch;
         for (int i = 0; i < 50; ++i)
             batch.append(
-                TradeTick{QStringLiteral("ES"), chart->liveBar().formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
+                TradeTick{QStringLiteral("ES"), chart->series().liveBar().formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
         chart->setLastTrades(batch);
         chart->repaint();
         save(chart->grab().toImage(), "live");
         chart->setPointerForTest(611, 420);
         chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
-        chart->setChartType(ChartCanvasV3::ChartType::Area);
+        chart->series().setChartType(ChartCanvasV3::ChartType::Area);
         save(chart->renderSceneToImage(), "area");
-        chart->setChartType(ChartCanvasV3::ChartType::Candles);
+        chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
         chart->setPointerForTest(900, 400);
         chart->repaint();
     }
@@ -102,7 +103,7 @@ BenchChart& benchChart() {
 void BM_ChartColdFrame(benchmark::State& state) {
     BenchChart& b = benchChart();
     for (auto _ : state) {
-        b.chart->invalidateData();
+        b.chart->series().invalidateData();
         benchmark::DoNotOptimize(b.chart->renderSceneToImage());
     }
 }
@@ -229,7 +230,7 @@ void BM_ChartLivePath(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    double price = b.chart->liveBar().formingBar().realClose;
+    double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -264,9 +265,9 @@ BENCHMARK(BM_ChartLayerSyncRaster)->Unit(benchmark::kMillisecond);
 // new layer is rasterised in the background while the old image stays on screen.
 void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     BenchChart& b = benchChart();
-    b.chart->setChartType(ChartCanvasV3::ChartType::Line);
+    b.chart->series().setChartType(ChartCanvasV3::ChartType::Line);
     b.chart->repaint();
-    double price = b.chart->liveBar().formingBar().realClose;
+    double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         const uint64_t adopted = b.chart->frameCaches().adoptedImages;
@@ -278,7 +279,7 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
         }
         b.chart->repaint();
     }
-    b.chart->setChartType(ChartCanvasV3::ChartType::Candles);
+    b.chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
 }
 BENCHMARK(BM_ChartLayerBackgroundAdoption)->Unit(benchmark::kMillisecond);
 
@@ -292,12 +293,12 @@ struct PanBenchChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kW, kH);
         chart->setTimeframe("1m");
         chart->levelsEnabled = true;
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 4.0f;

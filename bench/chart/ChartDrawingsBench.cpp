@@ -14,6 +14,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -65,13 +66,13 @@ struct DrawingBenchChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kDrwW, kDrwH);
         chart->setSymbol("ES");
         chart->setTimeframe("1m");
         chart->levelsEnabled = true;
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kDrwBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         chart->setPointerForTest(900, 400);
         chart->show();
@@ -92,7 +93,7 @@ void BM_ChartColdFrameWith200Drawings(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.setDrawn(state.range(0) != 0);
     for (auto _ : state) {
-        b.chart->invalidateData();
+        b.chart->series().invalidateData();
         benchmark::DoNotOptimize(b.chart->renderSceneToImage());
     }
     b.setDrawn(false);
@@ -106,7 +107,7 @@ void BM_ChartScreenColdFrameWith200Drawings(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.setDrawn(state.range(0) != 0);
     for (auto _ : state) {
-        b.chart->invalidateData();
+        b.chart->series().invalidateData();
         b.chart->repaint();
     }
     b.setDrawn(false);
@@ -119,7 +120,7 @@ void BM_ChartScreenColdFrame200OfOneKind(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.chart->drawings().setLevels(drwMixed(*b.chart, 200, int(state.range(0))));
     for (auto _ : state) {
-        b.chart->invalidateData();
+        b.chart->series().invalidateData();
         b.chart->repaint();
     }
     b.setDrawn(false);
@@ -133,7 +134,7 @@ void BM_ChartLivePathWith200Drawings(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = b.chart->liveBar().formingBar().realClose;
+    const double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)

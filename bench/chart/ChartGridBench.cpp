@@ -12,6 +12,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "chart/perf/ChartPerfScenarios.h"
 #include "data/SnapshotStore.h"
@@ -40,7 +41,7 @@ void settle(const std::vector<ChartCanvasV3*>& charts) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         bool all = true;
         for (ChartCanvasV3* c : charts)
-            all = all && c->barCountForTest() > 0;
+            all = all && c->series().barCountForTest() > 0;
         if (all)
             break;
     }

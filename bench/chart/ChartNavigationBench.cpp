@@ -24,6 +24,7 @@
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -46,12 +47,12 @@ struct NavChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kNavNowMs);
+        chart->series().setNowForTest(kNavNowMs);
         chart->resize(kNavW, kNavH);
         chart->setTimeframe("1m");
         chart->levelsEnabled = true;
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kNavBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 4.0f;

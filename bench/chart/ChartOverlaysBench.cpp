@@ -18,6 +18,7 @@
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -42,11 +43,11 @@ struct OverlayChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kOvNowMs);
+        chart->series().setNowForTest(kOvNowMs);
         chart->resize(kOvW, kOvH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 1.0f;
@@ -105,7 +106,7 @@ OverlayChart& bareChart() {
 void BM_OverlayFullFrame(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     for (auto _ : state) {
-        c.chart->invalidateData();
+        c.chart->series().invalidateData();
         benchmark::DoNotOptimize(c.chart->renderSceneToImage());
     }
 }
@@ -114,7 +115,7 @@ BENCHMARK(BM_OverlayFullFrame)->Unit(benchmark::kMillisecond);
 void BM_OverlayPeerBareFrame(benchmark::State& state) {
     OverlayChart& c = bareChart();
     for (auto _ : state) {
-        c.chart->invalidateData();
+        c.chart->series().invalidateData();
         benchmark::DoNotOptimize(c.chart->renderSceneToImage());
     }
 }
@@ -124,7 +125,7 @@ void liveUpdate(benchmark::State& state, OverlayChart& c) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = c.chart->liveBar().formingBar().realClose;
+    const double price = c.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
         for (TradeTick& t : batch)
@@ -150,7 +151,7 @@ void liveTick(benchmark::State& state, OverlayChart& c) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = c.chart->liveBar().formingBar().realClose;
+    const double price = c.chart->series().liveBar().formingBar().realClose;
     QWidget* window = c.chart->window();
     const uint64_t blitsBefore = c.chart->framePacing().perfStats().blits;
     int step = 0;
@@ -178,7 +179,7 @@ void BM_HeatIngest(benchmark::State& state) {
     EngineHandle engine;
     ChartCanvasV3 chart(&engine);
     chart.setSymbol("ES");
-    chart.setNowForTest(kOvNowMs);
+    chart.series().setNowForTest(kOvNowMs);
     const int levels = int(state.range(0));
     auto fill = std::make_shared<DepthBook>();
     for (int i = 0; i < 2048; ++i)

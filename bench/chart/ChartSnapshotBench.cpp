@@ -8,6 +8,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartSnapshot.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -26,12 +27,12 @@ struct SnapshotBenchChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kSnapW, kSnapH);
         chart->setSymbol("ES");
         chart->setTimeframe("5m");
         SnapshotStore::instance().ingestChartJson("ES", "5m", chartbench::minuteBarsPayload(kSnapBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         chart->show();
         for (int i = 0; i < 20; ++i)

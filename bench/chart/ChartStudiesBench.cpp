@@ -16,6 +16,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/StudyOverlayFrame.h"
@@ -64,12 +65,12 @@ struct StudyBenchChart {
         qputenv("QUORVANE_SHOT_NO_NET", "1");
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kStW, kStH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 1.0f;
@@ -117,7 +118,7 @@ void BM_ChartStudiesColdFrame(benchmark::State& state) {
     add(4, {"sessions"});
     add(8, {"cone"});
     for (auto _ : state) {
-        b.chart->invalidateData();
+        b.chart->series().invalidateData();
         b.chart->prepareFrame();
         benchmark::DoNotOptimize(b.chart->renderSceneToImage());
     }
@@ -257,11 +258,11 @@ struct LiveStudyChart {
         chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kStW, kStH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
-        while (chart->barCountForTest() == 0)
+        while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
         vp.barWidth = 1.0f;
@@ -290,7 +291,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
-    const double price = b.chart->liveBar().formingBar().realClose;
+    const double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     const ChartFrameStats before = b.chart->framePacing().perfStats();
     const uint64_t paneMisses = b.chart->studies().subpaneCacheMisses(),

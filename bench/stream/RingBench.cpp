@@ -23,12 +23,20 @@ namespace {
 
 constexpr int kBatch = 8192;
 
-TickEvent sampleEvent(uint64_t i) {
-    TickEvent ev;
+// Every member of the benches' event number i, written into `ev` wherever it stands.
+inline void fillSampleEvent(TickEvent& ev, uint64_t i) noexcept {
     ev.kind = TickEvent::kTrade;
+    ev.side = 0;
+    ev.timeNs = 0;
+    ev.reserved = 0;
     ev.price = 5000.0 + static_cast<double>(i & 63) * 0.25;
     ev.size = i;
     ev.setText("ESZ6");
+}
+
+TickEvent sampleEvent(uint64_t i) {
+    TickEvent ev;
+    fillSampleEvent(ev, i);
     return ev;
 }
 
@@ -168,7 +176,9 @@ static void BM_Push_TradeBusTagged(benchmark::State& state) {
 BENCHMARK(BM_Push_TradeBusTagged);
 
 // One push then one pop, over and over: the round trip of an element through a ring that
-// stays almost empty, as it does between drains of a quiet feed.
+// stays almost empty, as it does between drains of a quiet feed. `push(i)` queues event
+// number i: built and copied in (boost's queues have no way to build an element in its slot),
+// or, where the ring has one, written in place as the stream client queues a print.
 template <typename Push, typename Pop>
 void pushPopLoop(benchmark::State& state, Push push, Pop pop) {
     uint64_t n = 0;
@@ -176,7 +186,7 @@ void pushPopLoop(benchmark::State& state, Push push, Pop pop) {
     TickEvent out;
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            push(sampleEvent(n++));
+            push(n++);
             pop(out);
             sum += out.price;
         }
@@ -187,25 +197,35 @@ void pushPopLoop(benchmark::State& state, Push push, Pop pop) {
 
 static void BM_PushPop_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);
-    pushPopLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent& o) { q.pop(o); });
+    pushPopLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
 }
 BENCHMARK(BM_PushPop_BoostSpsc);
 
 static void BM_PushPop_SpscQueue(benchmark::State& state) {
     SpscQueue<TickEvent> q(65536);
-    pushPopLoop(state, [&](const TickEvent& e) { q.tryPush(e); }, [&](TickEvent& o) { q.tryPop(o); });
+    pushPopLoop(state, [&](uint64_t i) { q.tryPush(sampleEvent(i)); }, [&](TickEvent& o) { q.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_SpscQueue);
 
+// The coalescer's lane as the stream client feeds it: each event written in its slot.
 static void BM_PushPop_DropOldestRing(benchmark::State& state) {
     DropOldestRing<TickEvent> r(65536);
-    pushPopLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent& o) { r.tryPop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { r.emplaceDropOldest([i](TickEvent& ev) noexcept { fillSampleEvent(ev, i); }); },
+        [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_DropOldestRing);
 
+// The same lane given events built first and copied in, as boost's queue takes them.
+static void BM_PushPop_DropOldestRingCopiedIn(benchmark::State& state) {
+    DropOldestRing<TickEvent> r(65536);
+    pushPopLoop(state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_DropOldestRingCopiedIn);
+
 static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
-    pushPopLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent& o) { r.tryPop(o); });
+    pushPopLoop(state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
 
@@ -213,7 +233,8 @@ BENCHMARK(BM_PushPop_MpmcDropRing);
 // a plain array as large as the rings and read back, with no index published or checked and
 // nothing to synchronise. Most of a push and pop is this copy of an event the caller has just
 // built (the caller stores it field by field, the copy loads it back whole and waits for
-// those stores), so a ring's own cost is its time above this floor.
+// those stores), so a ring's own cost is its time above this floor. A ring fed in place skips
+// that copy and can come in under it.
 namespace {
 class PlainSlots {
 public:
@@ -246,7 +267,7 @@ private:
 
 static void BM_PushPop_PlainSlotsFloor(benchmark::State& state) {
     PlainSlots q(65536);
-    pushPopLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent& o) { q.pop(o); });
+    pushPopLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
 }
 BENCHMARK(BM_PushPop_PlainSlotsFloor);
 
@@ -260,7 +281,7 @@ void pushPopRunsLoop(benchmark::State& state, Push push, PopRun popRun) {
     for (auto _ : state) {
         for (int r = 0; r < kBatch / 64; ++r) {
             for (int i = 0; i < 64; ++i)
-                push(sampleEvent(n++));
+                push(n++);
             const size_t got = popRun(out);
             for (size_t i = 0; i < got; ++i)
                 sum += out[i].price;
@@ -272,30 +293,44 @@ void pushPopRunsLoop(benchmark::State& state, Push push, PopRun popRun) {
 
 static void BM_PushPopRuns64_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);
-    pushPopRunsLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent* o) { return q.pop(o, 64); });
+    pushPopRunsLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent* o) { return q.pop(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_BoostSpsc);
 
 static void BM_PushPopRuns64_DropOldestRing(benchmark::State& state) {
     DropOldestRing<TickEvent> r(65536);
     pushPopRunsLoop(
-        state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_DropOldestRing);
 
+// The shared ring as a coalescer's extra producers feed it through `emplaceOrDrop`: each
+// event written in the cell its push has claimed (boost's queue copies a built one in).
 static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
     pushPopRunsLoop(
-        state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+        state, [&](uint64_t i) { r.emplaceDropOldest([i](TickEvent& ev) noexcept { fillSampleEvent(ev, i); }); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
+
+// The same ring given events built first and copied in.
+static void BM_PushPopRuns64_MpmcDropRingCopiedIn(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedIn);
 
 // The floor of the runs: the same events through a plain array, see above. Boost's run pop
 // copies through the C library's block copy, which picks the processor's widest moves at run
 // time, where this copy and the rings' are held to the build's; boost can come in under it.
 static void BM_PushPopRuns64_PlainSlotsFloor(benchmark::State& state) {
     PlainSlots q(65536);
-    pushPopRunsLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent* o) { return q.popRun(o, 64); });
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent* o) { return q.popRun(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_PlainSlotsFloor);
 
@@ -307,7 +342,7 @@ BENCHMARK(BM_PushPopRuns64_PlainSlotsFloor);
 static void BM_PushPopRuns64_BoostMpmcQueue(benchmark::State& state) {
     boost::lockfree::queue<TickEvent, boost::lockfree::fixed_sized<true>> q(65534); // the most its fixed node pool holds
     pushPopRunsLoop(
-        state, [&](const TickEvent& e) { q.push(e); },
+        state, [&](uint64_t i) { q.push(sampleEvent(i)); },
         [&](TickEvent* o) {
             size_t n = 0;
             while (n < 64 && q.pop(o[n]))

@@ -18,6 +18,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "shell/TabularNumericDelegate.h"
 #include "ui/graph.h"
@@ -149,7 +150,7 @@ void OptionsPayoffWindow::rebuildLegsForPreset(int preset) {
         const Leg& leg = m_legs[std::size_t(r)];
         const bool stock = leg.kind == portfolio::LongStock;
         const QString qty =
-            stock ? tr_("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
+            stock ? trCountArg("%1 sh", "%1 sh", leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
         // A spot of cents has strikes and premiums of hundredths of a cent: at two decimals every
         // strike of a spot of 0.01 would read 0.01.
         const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', m_grid.strikeDecimals),

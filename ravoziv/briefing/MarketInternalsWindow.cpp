@@ -13,6 +13,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
@@ -316,8 +317,11 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     if (!m_hasData) {
         QString note;
         if (m_thinCount != -1)
-            note = tr_("Only %1 symbols priced \u2014 below the %2-symbol floor this panel prints a breadth number "
-                       "at. Nothing shown rather than a ratio off a handful of names.")
+            note = trCount("Only %1 symbol priced \u2014 below the %2-symbol floor this panel prints a breadth "
+                           "number at. Nothing shown rather than a ratio off a handful of names.",
+                           "Only %1 symbols priced \u2014 below the %2-symbol floor this panel prints a breadth "
+                           "number at. Nothing shown rather than a ratio off a handful of names.",
+                           m_thinCount)
                        .arg(m_thinCount)
                        .arg(kMinPriced);
         else

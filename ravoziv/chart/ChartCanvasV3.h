@@ -23,11 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "chart/ChartLiveBar.h"
-#include "chart/ChartLivePoll.h"
 #include "chart/ChartShapedText.h"
-#include "chart/ChartTape.h"
-#include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
@@ -61,18 +57,6 @@ struct InputRow;
 struct StudyComputed;
 struct StudyBench;
 } // namespace studies
-
-// The result of one build job: handed across threads, never changed after the job returns. A
-// study job leaves the workspace empty and hands over the manager it computed on the worker
-// (its study objects carry the members the chart paints from and their running state) with the
-// bars it computed over.
-struct ChartComputedSnapshot {
-    std::shared_ptr<ChartV2Workspace> workspace;
-    std::shared_ptr<std::vector<studies::StudyComputed>> studies;
-    std::shared_ptr<studies::StudyManager> computedStudies;
-    std::vector<studies::Bar> studyBars;
-    bool studyLastClosed = false;
-};
 
 // The painters of the price and the crosshair (their section of the chart below).
 class ChartCrosshair;
@@ -112,38 +96,27 @@ public:
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
-    // --- identity and data (read-only views for owners, the menus, the readouts and tests)
-    const QuorvaneChartV2HaBar* rows() const;
-    uint64_t rowCount() const;
-    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
-    const std::shared_ptr<ChartV2Workspace>& workspace() const { return m_workspace; }
-    // The chart's clock: the test clock when set, else the wall clock.
-    int64_t nowMs() const;
+    // --- the series (ChartCanvasV3Series.h): the workspace of the bars and its build jobs,
+    // their generations, the market rules of the symbol, the live bar, the tape and the poll,
+    // and the paging of older history
+    class Series;
+    Series& series() const { return *m_series; }
+
+    // --- identity (read-only views for owners, the menus, the readouts and tests)
     // Asks for a frame at the next tick.
     void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QString symbol() const { return m_symbol; }
     QString timeframe() const { return m_timeframe; }
-    double tickSize() const { return m_tickSize; }
-    const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
-    int64_t tfDurationMs() const { return m_tfDurationMs; }
-    QString historyKey() const;
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
-    CandleStyle candleStyle() const { return m_candleStyle; }
-    ChartType chartType() const { return m_chartType; }
     PriceScaleMode priceScaleMode() const { return m_priceScaleMode; }
     bool isPriceScaleInverted() const { return m_priceScaleInverted; }
     bool isScaleLocked() const { return m_scaleLocked; }
     bool isActive() const { return m_active; }
     const Viewport& viewport() const { return m_viewport; }
     Viewport& viewportForTest() { return m_viewport; }
-    // The live state: the last price and the forming bar and the tape of recent prints
-    // (ChartCanvasV3.cpp feeds them).
-    double lastTradePrice() const { return m_live.lastTradePrice(); }
-    const ChartLiveBar& liveBar() const { return m_live; }
-    const ChartTape& tape() const { return m_tape; }
 
     // --- the chart's own layers and what its owners push onto them: the layer list and the time
     // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
@@ -151,9 +124,6 @@ public:
     // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
     class Overlays;
     Overlays& overlays() const { return *m_overlays; }
-
-    // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
-    int64_t barIndexAt(int64_t timeMs) const;
 
     uint64_t visibleFirst() const { return m_visibleFirst; }
     uint64_t visibleCount() const { return m_visibleCount; }
@@ -163,40 +133,18 @@ public:
     float plotHeight() const { return m_plotHeight; }
     double shownPriceLo() const { return m_shownPriceLo; }
     double shownPriceHi() const { return m_shownPriceHi; }
-    uint64_t barCountForTest() const;
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
 
-    // --- operations: style, theme, scale, view and replay
-    void setCandleStyle(CandleStyle style);
-    void setChartType(ChartType type);
+    // --- operations: theme, scale and view
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
     // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
     void resetView(bool stopMotion = true);
     void setScaleLocked(bool on);
-    void invalidateData();
     void invalidateLayer();
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
-    void setFilmMode(bool on);
-    // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
-    // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
-    void rewindLastTrade(double price);
-
-    // --- data pipeline
-    int64_t computeTfDurationMs() const;
-    bool lastBarBucketIsCurrent() const;
-    int64_t lastBarTimeSec() const;
-    int64_t lastBarEndMs() const;
-    int64_t loadedFirstBarMs() const;
-    uint64_t completedBarsSignature() const;
-    void applyPendingWorkspace();
-    // Replaces the wall clock of the data and live rules (tests only; 0 restores it).
-    void setNowForTest(int64_t nowMs) { m_nowForTest = nowMs; }
-
-    // Opens or shuts the live fold as the newest bar's bucket is current or not.
-    void refreshLiveFoldGate();
 
     // --- geometry and frame
     bool computeGeometry();
@@ -263,7 +211,6 @@ public:
     // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
     // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
     static int decimalsForTick(double tick);
-    bool isFilmMode() const { return m_filmMode; }
 
     // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
@@ -293,7 +240,6 @@ public:
 public slots:
     void setSymbol(const QString& symbol);
     void setTimeframe(const QString& timeframe);
-    void noteOlderHistoryResult(int added);
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
     void setLastTrades(const quorvane::TradeTickList& batch);
     void setCrosshairFraction(double frac);
@@ -355,23 +301,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
-    void onHistoryIngested(const QString& symbol, const QString& timeframe);
-    void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     void onFrameTick();
-    void onLivePoll();
 
 private:
-
-    bool realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
-    int64_t newestBarStartMs() const;
-    int64_t effectiveBarLengthMs(int64_t startMs) const;
-    bool bucketIsCurrentAt(int64_t atMs) const;
     void cancelInteractions();
     void resetViewState();
     void dropChartLayerCaches();
-    void rebuildWorkspace(bool force);
-    void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
-    void finishAppliedWorkspace();
     void applyDeferredResize();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
@@ -386,45 +321,20 @@ private:
     EngineHandle* m_engine = nullptr;
     QString m_symbol = QStringLiteral("ES");
     QString m_timeframe = QStringLiteral("VOL");
-    int64_t m_tfDurationMs = 0;
-    double m_tickSize = 0.01;
-    const SessionTemplate* m_sessionTemplate = nullptr;
-    bool m_loading = false;
-    int64_t m_loadStartMs = 0;
-    bool m_filmMode = false;
     bool m_active = false;
-    int64_t m_nowForTest = 0;
 
-    // 2. Workspace, bars and generations
-    std::shared_ptr<ChartV2Workspace> m_workspace;
-    uint64_t m_workspaceGeneration = 0;
-    QByteArray m_appliedRawJson;
-    QByteArray m_pendingRawJson;
-    uint64_t m_workspaceJobId = 0;
-    bool m_workspaceRebuildPending = false;
-    std::shared_ptr<ChartComputedSnapshot> m_pendingSnapshot;
-    uint64_t m_barsSignature = 0;
-    uint64_t m_dataGeneration = 0;
-    uint64_t m_studyOutputsGeneration = 0;
+    // 2. The series: the bars, their generations, the live state and the history paging
+    std::unique_ptr<Series> m_series;
 
     // The painters of the price, the header readout and the crosshair, and their shaped text.
     ChartCandleInputs candleInputs() const;
     std::unique_ptr<ChartCrosshair> m_crosshair;
     ChartShapedText m_text;
 
-    // 3. Live price, forming bar, tape and polling
-    ChartLiveBar m_live;
-    ChartTape m_tape;
-    ChartLivePoll m_poll;
-    void foldLastTrade(double price, double size, bool isBuy);
-    void seedFormingBar();
-
     // The drawings.
     std::unique_ptr<Drawings> m_drawings;
 
-    // 10. Series style and theme
-    ChartType m_chartType = ChartType::Candles;
-    CandleStyle m_candleStyle = Candles;
+    // 10. Theme: every pass paints in it and every cache keys on its signature
     ChartTheme m_theme;
     uint64_t m_themeSignature = 0;
     QString m_themeOverrideName;
@@ -443,11 +353,6 @@ private:
     uint64_t m_visibleCount = 0;
     int m_scrollShiftPx = 0;
     float m_lastPlotWidth = -1;
-    uint64_t m_knownBarCount = 0;
-    int64_t m_knownFirstBarMs = 0;
-    bool m_olderHistoryPending = false;
-    int64_t m_olderHistoryRequestSec = 0;
-    bool m_historyExhausted = false;
     double m_priceRangeLo = 0, m_priceRangeHi = 1;
     bool m_priceRangeValid = false;
     double m_shownPriceLo = 0, m_shownPriceHi = 1;
@@ -488,7 +393,6 @@ private:
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
     QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
-    bool m_firstCandleLogged = false;
 
     // 15. Studies
     std::unique_ptr<Studies> m_studies;
@@ -497,7 +401,6 @@ private:
 
     // 13, 14. GPU and frame pacing
     std::unique_ptr<FramePacing> m_framePacing;
-    QTimer* m_livePollTimer = nullptr;
 };
 
 } // namespace quorvane

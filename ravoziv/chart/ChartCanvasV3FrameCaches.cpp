@@ -2,6 +2,7 @@
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Overlays.h"
@@ -234,22 +235,24 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     key.add(uint64_t(m_chart.m_canvasWidth))
         .add(uint64_t(m_chart.m_canvasHeight))
         .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
-    key.add(m_chart.m_dataGeneration).add(m_chart.m_workspaceGeneration).add(m_chart.rowCount());
-    if (m_chart.m_chartType != ChartType::Candles)
-        key.addRound(m_chart.m_live.lastTradePrice(), 100).flag(m_chart.m_live.foldGate(), 0x61);
-    key.flag(m_chart.realFamily(), 0x62);
+    key.add(m_chart.series().dataGeneration())
+        .add(m_chart.series().workspaceGeneration())
+        .add(m_chart.series().rowCount());
+    if (m_chart.series().chartType() != ChartType::Candles)
+        key.addRound(m_chart.series().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
+    key.flag(m_chart.series().realFamily(), 0x62);
     key.flag(m_chart.m_overlays->profileSwitches().visibleEnabled(), 0x63)
         .flag(m_chart.m_overlays->profileSwitches().sessionsEnabled(), 0x64);
     key.flag(m_chart.m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
         .flag(m_chart.m_overlays->profileSwitches().developingVaEnabled(), 0x66);
     key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
     key.add(m_chart.m_overlays->gexData().layerGeneration())
-        .add(uint64_t(int(m_chart.m_chartType)) * 0x1F1)
-        .add(uint64_t(int(m_chart.m_candleStyle)) * 0x2F3);
+        .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
+        .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
     key.add(uint64_t(int(m_chart.m_priceScaleMode)) * 0x3F5)
         .flag(m_chart.m_priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);
-    key.add(m_chart.m_studyOutputsGeneration)
+    key.add(m_chart.series().studyOutputsGeneration())
         .add(m_chart.m_studies->studyConfigGeneration())
         .addD(m_chart.m_plotLeft)
         .addD(m_chart.m_plotWidth);
@@ -274,7 +277,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     area.offset(shiftX, shiftY);
     wide.plotLeft += shiftX;
     wide.plotTop += shiftY;
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     const double bw = std::max(double(wide.barWidth), 1e-3);
     const double leftRow = wide.firstPos + double(area.fLeft - wide.plotLeft) / bw - 1;
     const double rightRow = wide.firstPos + double(area.fRight - wide.plotLeft) / bw + 1;

@@ -1,6 +1,7 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
@@ -52,26 +53,40 @@ void ChartCanvasV3::refreshFrameTickInterval() { m_framePacing->refreshTickInter
 void ChartCanvasV3::onGpuUnavailable() { m_framePacing->gpuUnavailable(); }
 
 // A print is what the trader watches: a batch that leaves the chart dirty runs the tick at once
-// when the last frame was asked for at least one interval ago, rather than up to an interval
-// later when the timer comes round. The timer then counts its next interval from here, so
-// frames are still asked for at most once per interval.
+// rather than up to an interval later when the timer comes round, and the timer then counts
+// its next interval from here. The bus hands batches on at its own rate, but its period and the
+// display's are not in step: a batch may come a few milliseconds short of an interval after the
+// last frame, and would then wait most of another. So a batch only has to keep half an interval
+// from the last frame (frames never come faster than twice the display's rate); one that comes
+// sooner brings the timer forward to the end of that half, not to the end of the interval.
 void ChartCanvasV3::FramePacing::tickNowForPrints() {
-    if (!frameTimer || !frameDirty || clockMs() - lastFrameAskedAt < frameIntervalMs)
+    if (!frameTimer || !frameDirty)
         return;
-    frameTimer->start(frameIntervalMs);
-    tick();
+    const double since = clockMs() - lastFrameAskedAt;
+    const double spacing = printFrameSpacingMs();
+    if (since >= spacing) {
+        frameTimer->start(frameIntervalMs);
+        tick();
+        return;
+    }
+    const int due = std::max(1, int(std::ceil(spacing - since)));
+    if (frameTimer->remainingTime() > due)
+        frameTimer->start(due);
 }
 
 void ChartCanvasV3::FramePacing::tick() {
-    const int64_t now = m_chart.nowMs();
+    // A timer brought forward for a batch of prints goes back to the display's interval.
+    if (frameTimer && frameTimer->interval() != frameIntervalMs)
+        frameTimer->start(frameIntervalMs);
+    const int64_t now = m_chart.series().nowMs();
     if (now - lastSecondTickMs >= 1000) {
         lastSecondTickMs = now;
-        m_chart.refreshLiveFoldGate();
+        m_chart.series().refreshLiveFoldGate();
         bool delayed = false, stale = false;
         int delay = 0;
-        if (SnapshotStore::instance().chartFeedMeta(m_chart.m_symbol, m_chart.historyKey(), &delayed, &delay, &stale))
-            m_chart.m_poll.setFeedMeta(delayed, delay, stale);
-        if (!m_chart.m_filmMode && m_chart.m_live.foldGate() && m_chart.m_tfDurationMs >= 1 && m_chart.m_tfDurationMs <= 86399999)
+        if (SnapshotStore::instance().chartFeedMeta(m_chart.m_symbol, m_chart.series().historyKey(), &delayed, &delay, &stale))
+            m_chart.series().livePoll().setFeedMeta(delayed, delay, stale);
+        if (!m_chart.series().isFilmMode() && m_chart.series().liveBar().foldGate() && m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
             m_chart.markDirty();
     }
     if (now / 60000 != minuteStamp) {

@@ -37,8 +37,10 @@ public:
     void start();
     void tick();
     // A print is what the trader watches: a batch that leaves the chart dirty runs the tick at
-    // once when the last frame was asked for at least one interval ago.
+    // once when the last frame was asked for at least half an interval ago, and otherwise as
+    // soon as that half is over.
     void tickNowForPrints();
+    double printFrameSpacingMs() const { return frameIntervalMs / 2.0; }
     void refreshTickInterval();
     // Where a crosshair move changes the frame: around the pointer now and where it was.
     QRegion cursorDamageRegion();

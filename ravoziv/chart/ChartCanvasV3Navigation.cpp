@@ -2,6 +2,7 @@
 // zoom animation, and framing a time window or a calendar day. They only change view state and
 // ask for frames; the fling and the zoom animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -90,7 +91,7 @@ void ChartCanvasV3::Navigation::stopKinetic() {
 // A fitted view becomes an explicit one with the slot width it had, so a drag or a key scrolls
 // from what is on screen.
 void ChartCanvasV3::Navigation::freezeFit() {
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     Viewport& vp = m_chart.m_viewport;
     if (count == 0 || vp.barWidth > 0)
         return;
@@ -149,7 +150,7 @@ void ChartCanvasV3::Navigation::settle() {
 bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
     if (!m_kineticActive)
         return false;
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     Viewport& vp = m_chart.m_viewport;
     const double v = m_kineticVelocity;
     if (std::abs(v) >= kFlingMin && count > 0) {
@@ -170,7 +171,7 @@ bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
 bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
     if (!m_zoomAnimActive)
         return false;
-    const uint64_t count = m_chart.rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     const float w = float(m_chart.width() - 72);
     if (count == 0 || w <= 1) {
         m_zoomAnimActive = false;
@@ -208,7 +209,7 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
         m_priceRangeAtPressHi = c.m_priceRangeHi;
         c.setCursor(Qt::SizeVerCursor);
     } else if (at.y() >= H - kGestureTimeBand && at.x() >= int(kGestureLeft)) {
-        if (c.rowCount() > 0)
+        if (c.series().rowCount() > 0)
             freezeFit();
         m_timeAxisDragActive = true;
         m_timeAxisPressX = at.x();
@@ -221,7 +222,7 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
 
 bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
-    const uint64_t count = c.rowCount();
+    const uint64_t count = c.series().rowCount();
     const int W = c.width();
     if (m_priceAxisDragActive) {
         const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
@@ -300,12 +301,12 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         m_timeAxisDragActive = false;
         m_gestureMoved = std::abs(c.m_viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
         c.unsetCursor();
-        c.applyPendingWorkspace();
+        c.series().applyPendingWorkspace();
     } else if (m_priceAxisDragActive) {
         m_priceAxisDragActive = false;
         m_gestureMoved = c.m_priceZoom != m_priceZoomAtPress;
         c.unsetCursor();
-        c.applyPendingWorkspace();
+        c.series().applyPendingWorkspace();
     } else if (m_panActive) {
         m_panActive = false;
         m_verticalPanActive = false;
@@ -333,7 +334,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
             m_kineticActive = false;
         }
         m_kineticSampleValid = false;
-        c.applyPendingWorkspace();
+        c.series().applyPendingWorkspace();
         c.m_mouse = at;
     } else {
         return false;
@@ -377,7 +378,7 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
         c.markDirty();
         return true;
     }
-    const uint64_t count = c.rowCount();
+    const uint64_t count = c.series().rowCount();
     const float w = float(c.width() - 72);
     if (count == 0 || w <= 1)
         return true;
@@ -398,19 +399,19 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
 
 bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     ChartCanvasV3& c = m_chart;
-    const auto* r = c.rows();
-    const uint64_t count = c.rowCount();
+    const auto* r = c.series().rows();
+    const uint64_t count = c.series().rowCount();
     const float plotW = c.m_plotWidth > 1 ? c.m_plotWidth : float(c.width() - 72);
     if (!r || count == 0 || plotW <= 1)
         return false;
     const int64_t early = std::min(fromMs, toMs), late = std::max(fromMs, toMs);
-    if (early < rowTimeMs(r[0].time) || late > rowTimeMs(r[count - 1].time))
+    if (early < Series::rowTimeMs(r[0].time) || late > Series::rowTimeMs(r[count - 1].time))
         return false;
     const auto lowerBound = [&](int64_t t) {
         uint64_t lo = 0, hi = count;
         while (lo < hi) {
             const uint64_t mid = (lo + hi) / 2;
-            if (rowTimeMs(r[mid].time) < t)
+            if (Series::rowTimeMs(r[mid].time) < t)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -462,15 +463,15 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     if (m_jumpFromMs <= 0)
         return;
     ChartCanvasV3& c = m_chart;
-    const auto* r = c.rows();
-    const uint64_t count = c.rowCount();
+    const auto* r = c.series().rows();
+    const uint64_t count = c.series().rowCount();
     if (!r || count == 0)
         return; // retried when a workspace lands
-    const int64_t newest = rowTimeMs(r[count - 1].time);
+    const int64_t newest = Series::rowTimeMs(r[count - 1].time);
     const int64_t to = newest >= 1 && newest < m_jumpToMs ? newest : m_jumpToMs;
     if (frameTimeWindow(m_jumpFromMs, to)) {
         m_jumpFromMs = 0;
-        c.m_knownFirstBarMs = rowTimeMs(r[0].time);
+        c.series().paging().knownFirstBarMs = Series::rowTimeMs(r[0].time);
         c.markDirty();
         c.update();
         return;
@@ -483,20 +484,19 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
         fail(QStringLiteral(QT_TR_NOOP("That date is newer than the loaded series.")));
         return;
     }
-    if (c.m_historyExhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.m_timeframe) < 1) {
+    const Series::Paging& paging = c.series().paging();
+    if (paging.exhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.m_timeframe) < 1) {
         fail(QStringLiteral(
             QT_TR_NOOP("That date is past the history this timeframe reaches \u2014 try a higher timeframe.")));
         return;
     }
-    if (c.m_olderHistoryPending)
+    if (paging.olderPending)
         return;
-    const int64_t s = rowTimeMs(r[0].time) / 1000;
-    if (s == c.m_olderHistoryRequestSec)
+    const int64_t s = Series::rowTimeMs(r[0].time) / 1000;
+    if (s == paging.olderRequestSec)
         return;
     --m_jumpAttemptsLeft;
-    c.m_olderHistoryPending = true;
-    c.m_olderHistoryRequestSec = s;
-    emit c.olderHistoryRequested(c.m_symbol, c.m_timeframe, s);
+    c.series().requestOlderHistory(s);
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 // out of date.
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
@@ -103,22 +104,22 @@ std::shared_ptr<void> studyRunJob(StudyJobInput in) {
 // The options chain answers for the chart's symbol, fetches only while a study it serves is shown
 // and prices at the last print (the newest close before any).
 ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {
-    m_optionsChain = new ChartOptionsChain(
-        {[&chart] { return chart.m_symbol; },
-         [this] {
-             if (m_studyManager)
-                 for (const studies::StudyInstance& inst : m_studyManager->instances)
-                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
-                         return true;
-             return false;
-         },
-         [&chart] {
-             const auto* r = chart.rows();
-             const uint64_t n = chart.rowCount();
-             return chart.m_live.lastTradePrice() > 0 ? chart.m_live.lastTradePrice()
-                                                      : (r && n ? r[n - 1].ha_close : 0);
-         }},
-        &chart);
+    m_optionsChain = new ChartOptionsChain({[&chart] { return chart.m_symbol; },
+                                            [this] {
+                                                if (m_studyManager)
+                                                    for (const studies::StudyInstance& inst : m_studyManager->instances)
+                                                        if (inst.visible && inst.study &&
+                                                            ChartOptionsChain::servesStudy(inst.study->typeId()))
+                                                            return true;
+                                                return false;
+                                            },
+                                            [&chart] {
+                                                const auto* r = chart.series().rows();
+                                                const uint64_t n = chart.series().rowCount();
+                                                const double last = chart.series().lastTradePrice();
+                                                return last > 0 ? last : (r && n ? r[n - 1].ha_close : 0);
+                                            }},
+                                           &chart);
     QObject::connect(m_optionsChain, &ChartOptionsChain::changed, &chart, [&chart] { chart.markDirty(); });
     m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
     m_volCones = std::make_unique<VolConesPainter>();
@@ -134,7 +135,7 @@ void ChartCanvasV3::Studies::ensureStudyManager() {
 }
 
 void ChartCanvasV3::Studies::noteStudiesChanged() {
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
     rebuildStudiesAsync();
@@ -273,7 +274,7 @@ void ChartCanvasV3::Studies::clearStudies() {
         return;
     m_studyManager->clear();
     m_optionsChain->consumersCleared();
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
 }
@@ -328,27 +329,29 @@ studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
         bench.levelPrices.push_back(std::move(levels));
         bench.priceUnits.push_back(inst && inst->output.target == 0);
     }
-    bench.tickSize = m_chart.m_tickSize;
-    const SessionTemplate* tpl =
-        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
+    bench.tickSize = m_chart.series().tickSize();
+    const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
+                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
     bench.sessionHour = tpl ? tpl->sessionResetHour : 0;
-    bench.realBars = m_chart.realFamily();
+    bench.realBars = m_chart.series().realFamily();
     return bench;
 }
 
 // ---------------------------------------------------------------- computation
 
-uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.m_studyOutputsGeneration; }
+uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.series().studyOutputsGeneration(); }
 
 void ChartCanvasV3::Studies::noteWorkspaceApplied() {
     const bool studiesPending = m_studiesJobId != 0;
     m_studiesJobId = 0;
-    if ((studiesPending || m_chart.m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
+    if ((studiesPending || m_chart.series().dataGeneration() != m_studiesValidGeneration) &&
+        !studiesResumeOverCurrentBars())
         rebuildStudiesAsync();
 }
 
 uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
-    const uint64_t f = (m_chart.m_candleStyle == HeikinAshi || m_chart.m_candleStyle == ClimaxBodies) ? 1 : 0;
+    const uint64_t f =
+        (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -404,23 +407,24 @@ studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i
 
 void ChartCanvasV3::Studies::fillStudyBars(std::vector<studies::Bar>& out) const {
     out.clear();
-    const auto* r = m_chart.rows();
-    const uint64_t n = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t n = m_chart.series().rowCount();
     if (!r)
         return;
     out.resize(n);
-    const bool ha = !m_chart.realFamily();
+    const bool ha = !m_chart.series().realFamily();
+    const ChartLiveBar::FormingBar& forming = m_chart.series().liveBar().formingBar();
     for (uint64_t i = 0; i < n; ++i)
-        out[i] = studyBarAt(r, n, i, ha, m_chart.m_live.formingBar());
+        out[i] = studyBarAt(r, n, i, ha, forming);
 }
 
 uint64_t ChartCanvasV3::Studies::studyBarsKey() const {
     uint64_t h = kStudyHashSeed;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * kStudyHashPrime; };
-    mix(m_chart.m_workspaceGeneration);
-    mix(m_chart.realFamily() ? 1 : 2);
-    mix(m_chart.lastBarBucketIsCurrent() ? 3 : 4);
-    const ChartLiveBar::FormingBar& f = m_chart.m_live.formingBar();
+    mix(m_chart.series().workspaceGeneration());
+    mix(m_chart.series().realFamily() ? 1 : 2);
+    mix(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4);
+    const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
     mix(f.seeded ? 5 : 6);
     for (double v : {f.haOpen, f.haHigh, f.haLow, f.haClose, f.volume, f.buyVolume, f.sellVolume, f.realOpen,
                      f.realHigh, f.realLow, f.realClose})
@@ -434,12 +438,12 @@ studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studi
     studies::BarSeries series;
     series.bars = bars.data();
     series.count = bars.size();
-    series.tickSize = m_chart.m_tickSize;
-    series.lastBarClosed = !m_chart.lastBarBucketIsCurrent();
-    const SessionTemplate* tpl =
-        m_chart.m_sessionTemplate ? m_chart.m_sessionTemplate : sessionTemplateForSymbol(m_chart.m_symbol);
+    series.tickSize = m_chart.series().tickSize();
+    series.lastBarClosed = !m_chart.series().lastBarBucketIsCurrent();
+    const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
+                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
     series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
-    series.intervalSec = int32_t(m_chart.m_tfDurationMs / 1000);
+    series.intervalSec = int32_t(m_chart.series().tfDurationMs() / 1000);
     return series;
 }
 
@@ -455,16 +459,16 @@ bool ChartCanvasV3::Studies::studiesResumeOverCurrentBars() {
 
 void ChartCanvasV3::Studies::rebuildStudiesAsync() {
     if (!m_studyManager || m_studyManager->instances.empty()) {
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         return;
     }
     if (WorkspaceBuildService::instance().isInline())
         return; // the frame-time pass computes instead
-    if (!m_chart.m_workspace)
+    if (!m_chart.series().workspace())
         return;
     StudyJobInput in;
     fillStudyBars(in.bars);
-    const uint64_t generation = m_chart.m_workspaceGeneration;
+    const uint64_t generation = m_chart.series().workspaceGeneration();
     const uint64_t hash = computeStudyConfigHash();
     in.symbol = m_chart.m_symbol;
     in.config = m_studyManager->snapshotConfig();
@@ -484,12 +488,13 @@ void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> r
         const uint64_t hash = computeStudyConfigHash();
         if (job != 0 && job == m_studiesJobId) {
             m_studiesJobId = 0;
-            if (m_chart.m_workspaceGeneration == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
+            if (m_chart.series().workspaceGeneration() == m_studiesJobWorkspaceGeneration &&
+                hash == m_studiesJobConfigHash) {
                 auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
                 if (snapshot->computedStudies && m_studyManager->adoptComputed(*snapshot->computedStudies)) {
                     m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
-                    m_studiesValidGeneration = m_chart.m_dataGeneration;
-                    ++m_chart.m_studyOutputsGeneration;
+                    m_studiesValidGeneration = m_chart.series().dataGeneration();
+                    m_chart.series().noteStudyOutputsChanged();
                     m_studiesCurrent = true;
                     m_chart.invalidateLayer();
                 }
@@ -510,7 +515,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         return;
     if (m_studiesJobId != 0)
         return;
-    const bool outOfDate = m_chart.m_dataGeneration != m_studiesValidGeneration;
+    const bool outOfDate = m_chart.series().dataGeneration() != m_studiesValidGeneration;
     const uint64_t key = studyBarsKey();
     if (!outOfDate && m_studyBars.sameInputs(key))
         return;
@@ -518,15 +523,16 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     // Everything the bars come from but the forming bar's prints: while it holds, the bars before
     // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
     uint64_t source = kStudyHashSeed;
-    for (const uint64_t v :
-         {m_chart.m_workspaceGeneration, uint64_t(m_chart.realFamily() ? 1 : 2),
-          uint64_t(m_chart.lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_chart.m_live.formingBar().seeded ? 5 : 6),
-          uint64_t(m_chart.m_live.formingBar().time), m_chart.rowCount()})
+    for (const uint64_t v : {m_chart.series().workspaceGeneration(), uint64_t(m_chart.series().realFamily() ? 1 : 2),
+                             uint64_t(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4),
+                             uint64_t(m_chart.series().liveBar().formingBar().seeded ? 5 : 6),
+                             uint64_t(m_chart.series().liveBar().formingBar().time), m_chart.series().rowCount()})
         source = (source ^ v) * kStudyHashPrime;
-    const uint64_t n = m_chart.rowCount();
-    if (!outOfDate && m_chart.rows() && m_studyBars.sameSource(source, n)) {
-        const studies::Bar newest = studyBarAt(m_chart.rows(), n, n - 1, !m_chart.realFamily(), m_chart.m_live.formingBar());
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+    const uint64_t n = m_chart.series().rowCount();
+    if (!outOfDate && m_chart.series().rows() && m_studyBars.sameSource(source, n)) {
+        const studies::Bar newest = studyBarAt(m_chart.series().rows(), n, n - 1, !m_chart.series().realFamily(),
+                                               m_chart.series().liveBar().formingBar());
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         if (sameStudyBar(newest, m_studyBars.bars().back()))
             return;
         m_studyBars.rememberNewest(newest);
@@ -539,7 +545,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
         ++m_chart.m_framePacing->perf.studyCompute;
-        ++m_chart.m_studyOutputsGeneration;
+        m_chart.series().noteStudyOutputsChanged();
         m_chart.dropChartLayerCaches();
         return;
     }
@@ -549,7 +555,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     const studies::StudySymbolScope scope(m_chart.m_symbol);
     if (m_studyBars.known() &&
         m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
-        m_studiesValidGeneration = m_chart.m_dataGeneration;
+        m_studiesValidGeneration = m_chart.series().dataGeneration();
         if (first == ChartStudyBars::kUnchanged)
             return;
         m_studyManager->computeLive(series, first);
@@ -557,18 +563,18 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         m_studyBars.rememberSource(source);
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
-            ++m_chart.m_studyOutputsGeneration;
+            m_chart.series().noteStudyOutputsChanged();
             m_chart.dropChartLayerCaches();
         }
         return;
     }
-    m_studiesValidGeneration = m_chart.m_dataGeneration;
+    m_studiesValidGeneration = m_chart.series().dataGeneration();
     m_studyManager->computeAll(series, true);
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
     ++m_chart.m_framePacing->perf.studyCompute;
-    ++m_chart.m_studyOutputsGeneration;
+    m_chart.series().noteStudyOutputsChanged();
     m_chart.dropChartLayerCaches();
 }
 
@@ -751,7 +757,7 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
     restoreStudyList(*m_studyManager, bytes);
     if (m_optionsChain->chainConsumerActive())
         m_optionsChain->consumerAdded();
-    ++m_chart.m_dataGeneration;
+    m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
     rebuildStudiesAsync();

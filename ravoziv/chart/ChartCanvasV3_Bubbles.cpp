@@ -1,6 +1,8 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ClusterBubblesLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -12,9 +14,9 @@ namespace quorvane {
 ClusterBubblesLayer& ChartCanvasV3::Overlays::bubblesLayer() const {
     const ChartCanvasV3& c = m_chart;
     ClusterBubblesLayer::Inputs in;
-    if (c.m_workspace)
-        in.clusters = c.m_workspace->clusters();
-    in.rowCount = c.rowCount();
+    if (c.m_series->workspace())
+        in.clusters = c.m_series->workspace()->clusters();
+    in.rowCount = c.m_series->rowCount();
     in.visibleFirst = c.m_visibleFirst;
     in.visibleCount = c.m_visibleCount;
     in.plotTop = c.m_plotTop;

@@ -2,6 +2,7 @@
 // gets its own menu, anything else the chart's menu. Also the symbol picker the header label and
 // the menu open for this chart alone.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -21,7 +22,7 @@ void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
         m_navigation->cancelDrags();
         m_drawings->endDrag();
         unsetCursor();
-        applyPendingWorkspace();
+        m_series->applyPendingWorkspace();
     }
     const QPoint pos = event->pos();
     if (levelsEnabled && m_drawings->contextMenuAt(pos, event->globalPos())) {

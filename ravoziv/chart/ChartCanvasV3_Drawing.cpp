@@ -5,6 +5,7 @@
 // owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
 #include "core/Logging.h"
@@ -214,14 +215,14 @@ double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
     } else {
         price = double(hi) - double(t) * std::max(double(hi) - double(lo), 1e-9);
     }
-    if (m_chart.m_tickSize > 0)
-        price = m_chart.m_tickSize * std::round(price / m_chart.m_tickSize);
+    if (m_chart.series().tickSize() > 0)
+        price = m_chart.series().tickSize() * std::round(price / m_chart.series().tickSize());
     return price;
 }
 
 int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || m_chart.m_visibleCount == 0)
         return 0;
     const float s =
@@ -229,7 +230,7 @@ int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
     const double p = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
     idx = std::min({idx, m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
-    return m_chart.rowTimeMs(r[idx].time);
+    return Series::rowTimeMs(r[idx].time);
 }
 
 float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
@@ -239,8 +240,8 @@ float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const Coo
         return x;
     }
     inside = false;
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || m_chart.m_visibleCount == 0)
         return m_chart.m_plotLeft;
     const uint64_t f = m_chart.m_visibleFirst, l = std::min(f + m_chart.m_visibleCount - 1, count - 1);
@@ -248,7 +249,7 @@ float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const Coo
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
     };
     const float xf = xAt(f);
-    const int64_t tf = m_chart.rowTimeMs(r[f].time), tl = m_chart.rowTimeMs(r[l].time);
+    const int64_t tf = Series::rowTimeMs(r[f].time), tl = Series::rowTimeMs(r[l].time);
     if (l <= f || tl <= tf)
         return xf;
     return float(xf + (double(timeMs - tf) / double(tl - tf)) * (xAt(l) - xf));
@@ -260,14 +261,14 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
                                           float& sy) const {
     price = levelPriceAtY(y);
     timeMs = 0;
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0 && m_chart.m_visibleCount > 0) {
         const float w = m_chart.m_viewport.slotWidth(m_chart.m_plotWidth);
         const double f = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(w), 0.0001);
         const uint64_t row =
             std::min({uint64_t(std::floor(std::max(0.0, f))), m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
-        timeMs = m_chart.rowTimeMs(r[row].time);
+        timeMs = Series::rowTimeMs(r[row].time);
     }
     sx = x;
     sy = y;
@@ -299,7 +300,7 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
                 best = d2;
                 found = true;
                 bestPrice = p;
-                bestTime = m_chart.rowTimeMs(r[i].time);
+                bestTime = Series::rowTimeMs(r[i].time);
                 bx = cx;
                 by = cy;
             }
@@ -360,8 +361,8 @@ void ChartCanvasV3::Drawings::applyActiveDrawStyle(LevelObject& obj) const {
 bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
     price = 0;
     snapped = matched = false;
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo) ||
         row >= count)
         return false;
@@ -375,13 +376,14 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
     int64_t t = 0;
     float sx = 0, sy = 0;
     snapped = resolvePlacementPoint(x + 2, y + 3, price, t, sx, sy);
-    matched = std::abs(price - h) <= std::max(m_chart.m_tickSize / 2, 1e-6) && t == m_chart.rowTimeMs(r[row].time);
+    matched =
+        std::abs(price - h) <= std::max(m_chart.series().tickSize() / 2, 1e-6) && t == Series::rowTimeMs(r[row].time);
     return true;
 }
 
 float ChartCanvasV3::Drawings::gannUnit() const {
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0) {
         const uint64_t end = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
         const uint64_t begin = end > 14 ? end - 14 : 0;
@@ -591,7 +593,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
             obj.price1 = price;
             obj.alertArmed = false;
             if (m_drawTool == DrawTool::PriceLabel)
-                obj.note = QString::number(price, 'f', m_chart.decimalsForTick(m_chart.m_tickSize));
+                obj.note = QString::number(price, 'f', m_chart.decimalsForTick(m_chart.series().tickSize()));
             break;
         case DrawTool::Vertical:
             if (t < 1)
@@ -838,7 +840,7 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
         float sx = 0, sy = 0;
         resolvePlacementPoint(float(at.x()), float(at.y()), p2, t, sx, sy);
         // A zone must be taller than one tick (prices are already on the tick grid).
-        const double tick = m_chart.m_tickSize > 0 ? m_chart.m_tickSize : 0;
+        const double tick = m_chart.series().tickSize() > 0 ? m_chart.series().tickSize() : 0;
         if (m_dragAnchorPrice > 0 && p2 > 0 && std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
             LevelObject obj;
             obj.symbol = m_chart.m_symbol;
@@ -965,7 +967,7 @@ bool ChartCanvasV3::Drawings::doubleClick(const QPoint& at, const QPoint& global
 
 void ChartCanvasV3::Drawings::editLevelPrice(const LevelObject& obj) {
     // The symbol's own decimals: two decimals would round a 6E or ZN level on OK and move it.
-    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
+    const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     const double least = std::pow(10.0, -d);
     bool ok = false;
     const QString title = tr_("Edit Level Price"), label = tr_("Price:");

@@ -2,6 +2,7 @@
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -67,36 +68,38 @@ bool ChartCanvasV3::computeGeometry() {
     // The spread pane takes the bottom of the area under the plot top when there is room.
     m_overlays->layoutComparePane();
     m_studies->layoutStudyPanes(m_plotHeight);
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     if (count == 0)
         return false;
-    const auto* r = rows();
-    const int64_t t0 = rowTimeMs(r[0].time);
+    const auto* r = m_series->rows();
+    const int64_t t0 = Series::rowTimeMs(r[0].time);
     Viewport& vp = m_viewport;
+    Series::Paging& paging = m_series->paging();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_filmMode && !m_overlays->isChromeLocked() && m_knownFirstBarMs >= 1 && t0 >= 1 &&
-            t0 < m_knownFirstBarMs) {
+        if (!m_series->isFilmMode() && !m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
+            t0 < paging.knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
                 const uint64_t mid = (lo + hi) / 2;
-                if (rowTimeMs(r[mid].time) < m_knownFirstBarMs)
+                if (Series::rowTimeMs(r[mid].time) < paging.knownFirstBarMs)
                     lo = mid + 1;
                 else
                     hi = mid;
             }
             if (lo > 0) {
                 vp.absorbPrepend(lo, count);
-                if (m_knownBarCount != 0)
-                    m_knownBarCount += lo;
-                m_olderHistoryPending = false;
+                if (paging.knownBarCount != 0)
+                    paging.knownBarCount += lo;
+                paging.olderPending = false;
             }
         }
-        if (m_knownBarCount != 0 && m_knownBarCount < count && vp.first + vp.visibleBars >= m_knownBarCount)
-            vp.first += count - m_knownBarCount;
+        if (paging.knownBarCount != 0 && paging.knownBarCount < count &&
+            vp.first + vp.visibleBars >= paging.knownBarCount)
+            vp.first += count - paging.knownBarCount;
         const float w = float(width() - 72);
         if (w > 1) {
             if (m_lastPlotWidth > 0 && m_lastPlotWidth != w)
@@ -105,26 +108,23 @@ bool ChartCanvasV3::computeGeometry() {
         }
         vp.setFirstClamped(vp.position(), count);
     }
-    m_knownBarCount = count;
-    m_knownFirstBarMs = t0;
+    paging.knownBarCount = count;
+    paging.knownFirstBarMs = t0;
     m_visibleFirst = std::min<uint64_t>(vp.first, count);
     m_visibleCount = std::min<uint64_t>(count - m_visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (m_visibleCount > 0 && vp.barWidth > 0 && !m_olderHistoryPending && !m_historyExhausted &&
-        !m_overlays->isChromeLocked() && !m_filmMode && vp.first == 0) {
+    if (m_visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
+        !m_overlays->isChromeLocked() && !m_series->isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
-        if (s != m_olderHistoryRequestSec && timeframeBucketSeconds(m_timeframe) >= 1) {
-            m_olderHistoryPending = true;
-            m_olderHistoryRequestSec = s;
-            emit olderHistoryRequested(m_symbol, m_timeframe, s);
-        }
+        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_timeframe) >= 1)
+            m_series->requestOlderHistory(s);
     } else if (vp.first >= 31) {
-        m_olderHistoryPending = false;
+        paging.olderPending = false;
     }
 
-    const bool real = realFamily();
-    if (m_extremes.generation != m_workspaceGeneration || m_extremes.first != m_visibleFirst ||
+    const bool real = m_series->realFamily();
+    if (m_extremes.generation != m_series->workspaceGeneration() || m_extremes.first != m_visibleFirst ||
         m_extremes.count != m_visibleCount || m_extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
         for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
@@ -133,22 +133,22 @@ bool ChartCanvasV3::computeGeometry() {
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
-        m_extremes = {m_workspaceGeneration, m_visibleFirst, m_visibleCount, real, lo, hi};
+        m_extremes = {m_series->workspaceGeneration(), m_visibleFirst, m_visibleCount, real, lo, hi};
     }
     double low = m_extremes.lo, high = m_extremes.hi;
     double p = 0;
     if (m_visibleCount > 0 && m_visibleFirst + m_visibleCount == count) {
         double liveHi = 0, liveLo = 0;
-        const ChartLiveBar::FormingBar& f = m_live.formingBar();
+        const ChartLiveBar::FormingBar& f = m_series->liveBar().formingBar();
         if (f.seeded) {
-            if (m_chartType != ChartType::Candles) {
+            if (m_series->chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
             } else {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_live.foldGate()) {
-            liveHi = liveLo = m_live.lastTradePrice();
+        } else if (m_series->liveBar().foldGate()) {
+            liveHi = liveLo = m_series->liveBar().lastTradePrice();
         }
         const double range = high - low;
         if (liveLo > 0 && liveLo < low - 0.02 * range)
@@ -157,8 +157,8 @@ bool ChartCanvasV3::computeGeometry() {
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_live.foldGate() && m_live.lastTradePrice() > 0)
-            p = m_live.lastTradePrice();
+        else if (m_series->liveBar().foldGate() && m_series->liveBar().lastTradePrice() > 0)
+            p = m_series->liveBar().lastTradePrice();
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
@@ -231,11 +231,13 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_navigation->motionGesture(), 0x50);
-    if (m_chartType != ChartType::Candles) {
-        k.addRound(m_live.lastTradePrice(), 100);
-        if (m_live.formingBar().seeded) {
-            k.addRound(m_live.formingBar().haOpen, 100).addRound(m_live.formingBar().haHigh, 100);
-            k.addRound(m_live.formingBar().haLow, 100).addRound(m_live.formingBar().haClose, 100);
+    if (m_series->chartType() != ChartType::Candles) {
+        k.addRound(m_series->liveBar().lastTradePrice(), 100);
+        if (m_series->liveBar().formingBar().seeded) {
+            k.addRound(m_series->liveBar().formingBar().haOpen, 100)
+                .addRound(m_series->liveBar().formingBar().haHigh, 100);
+            k.addRound(m_series->liveBar().formingBar().haLow, 100)
+                .addRound(m_series->liveBar().formingBar().haClose, 100);
         }
     }
     k.add(m_drawings->hoverGeneration())
@@ -249,8 +251,8 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
     k.add(m_frameCaches->chartLayerKey)
-        .add(m_dataGeneration)
-        .add(m_studyOutputsGeneration)
+        .add(m_series->dataGeneration())
+        .add(m_series->studyOutputsGeneration())
         .add(m_overlays->heatLayer().generation());
     k.add(m_overlays->periodLevelsGeneration()).add(m_frameCaches->adoptedImages).add(m_frameCaches->layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
@@ -264,14 +266,14 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
-    const ChartLiveBar::FormingBar& f = m_live.formingBar();
+    const ChartLiveBar::FormingBar& f = m_series->liveBar().formingBar();
     k.flag(f.seeded, 0x46);
     if (f.seeded) {
         k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
         k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
-    k.add(uint64_t(int(m_candleStyle)));
+    k.add(uint64_t(int(m_series->candleStyle())));
     // So are the last stretches of the study lines.
     k.add(m_studies->studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
@@ -292,15 +294,16 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_framePacing->hoveredBar));
-    k.addRound(m_live.lastTradePrice(), 100).add(m_studies->studyLiveGeneration());
-    const ChartLiveBar::FormingBar& f = m_live.formingBar();
+    k.addRound(m_series->liveBar().lastTradePrice(), 100).add(m_studies->studyLiveGeneration());
+    const ChartLiveBar::FormingBar& f = m_series->liveBar().formingBar();
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
         k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
     }
     const int64_t fixed = fixedNowMsRef();
-    const int64_t now = fixed != 0 ? fixed : nowMs();
-    if (!m_filmMode && m_live.foldGate() && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+    const int64_t now = fixed != 0 ? fixed : m_series->nowMs();
+    if (!m_series->isFilmMode() && m_series->liveBar().foldGate() && m_series->tfDurationMs() >= 1 &&
+        m_series->tfDurationMs() <= 86399999)
         k.add(uint64_t(now / 1000));
     if (m_overlays->isPriceLimitsEnabled())
         k.add(uint64_t(now / 60000));
@@ -315,13 +318,13 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(uint64_t(height()));
     mix(m_studies->studyConfigGeneration());
     if (m_studies->any()) {
-        mix(m_dataGeneration);
-        mix(m_studyOutputsGeneration);
+        mix(m_series->dataGeneration());
+        mix(m_series->studyOutputsGeneration());
         mix(m_studies->optionsChain().chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
         if (m_studies->hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_live.lastTradePrice()));
+            mix(round(100 * m_series->liveBar().lastTradePrice()));
             mix(m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
@@ -331,7 +334,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
     mix(m_visibleCount);
-    mix(rowCount());
+    mix(m_series->rowCount());
     mix(round(100 * m_effectiveBarWidth));
     mix(round(1000 * m_priceZoom));
     mix(round(1000 * m_pricePan));
@@ -341,23 +344,23 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_overlays->isChromeLocked() ? 199 : 0);
     mix(m_overlays->datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_drawings->drawTool())) * 7919 + uint64_t(int(m_series->chartType())));
     mix(qHash(m_timeframe, 0));
     mix(round(1000 * m_shownPriceLo));
     mix(round(1000 * m_shownPriceHi));
-    if (m_live.formingBar().seeded)
-        mix(uint64_t(m_live.formingBar().climax));
+    if (m_series->liveBar().formingBar().seeded)
+        mix(uint64_t(m_series->liveBar().formingBar().climax));
     mix(m_overlays->isAreaFillEnabled() ? 1 : 0);
     mix(m_overlays->profileSwitches().visibleEnabled() ? 86 : 0);
     mix(m_overlays->profileSwitches().sessionsEnabled() ? 87 : 0);
     mix(m_overlays->profileSwitches().nakedPocEnabled() ? 78 : 0);
     mix(m_overlays->profileSwitches().developingVaEnabled() ? 68 : 0);
     mix(m_overlays->heatLayer().enabled() ? 78 : 0);
-    mix(uint64_t(int(m_chartType)));
+    mix(uint64_t(int(m_series->chartType())));
     mix(m_themeSignature);
-    mix(m_live.foldGate() ? 241 : 0);
-    mix(m_loading ? 26 : 0);
-    mix(uint64_t(nowMs() / 60000));
+    mix(m_series->liveBar().foldGate() ? 241 : 0);
+    mix(m_series->isLoading() ? 26 : 0);
+    mix(uint64_t(m_series->nowMs() / 60000));
     mix(qHash(m_timeframe, 0));
     // The strip's words are painted in the language of the moment.
     mix(qHash(currentLocale(), 0));
@@ -368,7 +371,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 uint64_t ChartCanvasV3::prepareFrame() {
     FrameCaches& caches = *m_frameCaches;
-    refreshLiveFoldGate();
+    m_series->refreshLiveFoldGate();
     m_studies->rebuildStudies();
     const double now = FramePacing::clockMs();
     double dt = m_framePacing->lastPrepareMs > 0 ? now - m_framePacing->lastPrepareMs : 16.0;
@@ -381,8 +384,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
     if (dragging || flinging || zooming)
         m_framePacing->lastInteractionMs = now;
     m_framePacing->interacting = now - m_framePacing->lastInteractionMs < 250;
-    if (!m_live.foldGate() && !m_loading && !m_symbol.isEmpty() && nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
-        m_framePacing->lastStaleHistoryMs = nowMs();
+    if (!m_series->liveBar().foldGate() && !m_series->isLoading() && !m_symbol.isEmpty() &&
+        m_series->nowMs() - m_framePacing->lastStaleHistoryMs > 30000) {
+        m_framePacing->lastStaleHistoryMs = m_series->nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
     const double geometryStarted = FramePacing::clockMs();
@@ -424,22 +428,25 @@ uint64_t ChartCanvasV3::prepareFrame() {
     m_framePacing->repaintAgain = m_framePacing->interacting || m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
+    key.add(uint64_t(m_canvasWidth))
+        .add(uint64_t(m_canvasHeight))
+        .add(m_series->dataGeneration())
+        .add(m_viewport.first);
     key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
-    if (m_chartType != ChartType::Candles)
-        key.addRound(m_live.lastTradePrice(), 100).flag(m_live.foldGate(), 0x61);
-    key.flag(realFamily(), 0x62);
+    if (m_series->chartType() != ChartType::Candles)
+        key.addRound(m_series->lastTradePrice(), 100).flag(m_series->liveBar().foldGate(), 0x61);
+    key.flag(m_series->realFamily(), 0x62);
     key.flag(m_overlays->profileSwitches().visibleEnabled(), 0x63)
         .flag(m_overlays->profileSwitches().sessionsEnabled(), 0x64);
     key.flag(m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
         .flag(m_overlays->profileSwitches().developingVaEnabled(), 0x66);
     key.flag(m_overlays->bubblesEnabled(), 0x67).flag(m_overlays->isAreaFillEnabled(), 0x68);
     key.add(m_overlays->gexData().layerGeneration())
-        .add(uint64_t(int(m_chartType)) * 0x1F1)
-        .add(uint64_t(int(m_candleStyle)) * 0x2F3);
+        .add(uint64_t(int(m_series->chartType())) * 0x1F1)
+        .add(uint64_t(int(m_series->candleStyle())) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
-    key.add(uint64_t(rowCount()));
-    key.add(m_studyOutputsGeneration).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
+    key.add(uint64_t(m_series->rowCount()));
+    key.add(m_series->studyOutputsGeneration()).add(m_studies->studyConfigGeneration()).addRound(m_plotHeight, 10);
 
     if (caches.layerRecorded) {
         const bool logSpan =
@@ -467,9 +474,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studies->any();
-    if (m_overlays->isAreaFillEnabled() && m_chartType == ChartType::Candles)
-        ChartAreaFill{rows(), rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft, m_plotTop, m_plotWidth,
-                      m_plotHeight, &m_theme}
+    if (m_overlays->isAreaFillEnabled() && m_series->chartType() == ChartType::Candles)
+        ChartAreaFill{m_series->rows(), m_series->rowCount(), m_visibleFirst, m_visibleCount, m_plotLeft,
+                      m_plotTop,        m_plotWidth,          m_plotHeight,   &m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
@@ -597,8 +604,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
-                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_live.formingBar().seeded ||
-                           m_live.lastTradePrice() > 0;
+                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() ||
+                           m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
         caches.baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)

@@ -3,6 +3,8 @@
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -25,8 +27,8 @@ GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
     in.shownLo = c.m_shownPriceLo;
     in.shownHi = c.m_shownPriceHi;
     in.visibleCount = c.m_visibleCount;
-    in.tickSize = c.m_tickSize;
-    in.lastPrice = c.m_live.lastTradePrice();
+    in.tickSize = c.m_series->tickSize();
+    in.lastPrice = c.m_series->lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
     in.theme = &c.m_theme;
     m_gammaLadder->setInputs(in);
@@ -47,14 +49,14 @@ GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
     in.shownLo = c.m_shownPriceLo;
     in.shownHi = c.m_shownPriceHi;
     in.visibleCount = c.m_visibleCount;
-    in.tickSize = c.m_tickSize;
-    in.decimals = decimalsForTick(c.m_tickSize);
+    in.tickSize = c.m_series->tickSize();
+    in.decimals = decimalsForTick(c.m_series->tickSize());
     in.symbol = c.m_symbol;
     in.lanes = edgeLanes();
     std::copy_n(sessionStatsBox(), 4, in.sessionBox);
     in.profiles = &profileLayer();
     in.heat = m_heatLayer;
-    in.nowMs = c.nowMs();
+    in.nowMs = c.m_series->nowMs();
     in.theme = &c.m_theme;
     m_gexLevels->setInputs(in);
     return *m_gexLevels;

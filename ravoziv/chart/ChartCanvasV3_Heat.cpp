@@ -1,6 +1,7 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -29,21 +30,21 @@ void ChartCanvasV3::Overlays::ingestDepthBook(const QString& symbol, std::shared
     if (!book || !tradeSymbolMatches(m_chart.m_symbol, symbol))
         return;
     m_depthBook = std::move(book);
-    if (m_heatLayer->ingestBook(*m_depthBook, m_chart.nowMs()))
+    if (m_heatLayer->ingestBook(*m_depthBook, m_chart.series().nowMs()))
         m_chart.markDirty();
 }
 
 void ChartCanvasV3::Overlays::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
     if (!tradeSymbolMatches(m_chart.m_symbol, symbol))
         return;
-    if (m_heatLayer->ingestSnapshot(snapshot, m_chart.nowMs()))
+    if (m_heatLayer->ingestSnapshot(snapshot, m_chart.series().nowMs()))
         m_chart.markDirty();
 }
 
 void ChartCanvasV3::Overlays::seedHeatHistory(const QJsonArray& episodes) {
     if (episodes.isEmpty())
         return;
-    if (m_heatLayer->seedHistory(episodes, m_chart.nowMs())) {
+    if (m_heatLayer->seedHistory(episodes, m_chart.series().nowMs())) {
         m_chart.markDirty();
         m_chart.update();
     }
@@ -70,9 +71,9 @@ void ChartCanvasV3::Overlays::clearDepth() {
 void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     const ChartCanvasV3& c = m_chart;
     DepthHeatLayer::Inputs in;
-    in.rows = c.rows();
-    in.rowCount = c.rowCount();
-    in.nowMs = c.nowMs();
+    in.rows = c.m_series->rows();
+    in.rowCount = c.m_series->rowCount();
+    in.nowMs = c.m_series->nowMs();
     in.theme = &c.m_theme;
     in.themeSignature = c.m_themeSignature;
     in.plotLeft = c.m_plotLeft;
@@ -88,7 +89,7 @@ void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY
     in.barWidth = c.m_viewport.barWidth;
     in.priceScaleMode = int(c.m_priceScaleMode);
     in.priceScaleInverted = c.m_priceScaleInverted;
-    in.dataGeneration = c.m_dataGeneration;
+    in.dataGeneration = c.m_series->dataGeneration();
     in.layerMapper = c.m_frameCaches->layerMapper;
     in.layerPriceLo = c.m_frameCaches->layerPriceLo;
     in.layerPriceHi = c.m_frameCaches->layerPriceHi;

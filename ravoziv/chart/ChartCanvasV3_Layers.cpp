@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -51,7 +52,7 @@ public:
         return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
     }
     float xInBar(int64_t timeMs) const override { return m_overlays.tradeTimeToX(timeMs); }
-    int64_t barAt(int64_t timeMs) const override { return m_chart.barIndexAt(timeMs); }
+    int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
         const float spacing = c.m_viewport.barWidth > 0 ? c.m_viewport.barWidth
@@ -157,8 +158,8 @@ void ChartCanvasV3::Overlays::feedPaperTrading() {
     PaperTradingLayer::Inputs in;
     in.shownLo = c.m_shownPriceLo;
     in.shownHi = c.m_shownPriceHi;
-    in.decimals = decimalsForTick(c.m_tickSize);
-    in.lastTradePrice = c.m_live.lastTradePrice();
+    in.decimals = decimalsForTick(c.m_series->tickSize());
+    in.lastTradePrice = c.m_series->lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
@@ -178,12 +179,12 @@ void ChartCanvasV3::Overlays::feedCompare() {
     const ChartCanvasV3& c = m_chart;
     CompareLayer::Inputs in;
     if (!m_compareLayer->symbol().isEmpty()) {
-        in.rows = c.rows();
-        in.rowCount = c.rowCount();
+        in.rows = c.m_series->rows();
+        in.rowCount = c.m_series->rowCount();
         in.shownLo = c.m_shownPriceLo;
         in.shownHi = c.m_shownPriceHi;
         in.chartSymbol = c.m_symbol.toUpper();
-        in.hasWorkspace = bool(c.m_workspace);
+        in.hasWorkspace = bool(c.m_series->workspace());
     }
     m_compareLayer->setInputs(in);
 }
@@ -235,18 +236,18 @@ uint64_t vixKey() {
 void ChartCanvasV3::Overlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsLayer->enabled() && c.m_workspace && c.m_plotWidth > 0;
+    stats.shown = m_sessionStatsLayer->enabled() && c.m_series->workspace() && c.m_plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
     limits.shown = m_priceLimitsLayer->enabled() && c.m_plotWidth > 1 && c.m_plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
     if (stats.shown) {
-        stats.rows = c.rows();
-        stats.rowCount = c.rowCount();
-        stats.tickSize = c.m_tickSize;
-        stats.dataGeneration = c.m_dataGeneration;
-        stats.nowMs = c.nowMs();
+        stats.rows = c.m_series->rows();
+        stats.rowCount = c.m_series->rowCount();
+        stats.tickSize = c.m_series->tickSize();
+        stats.dataGeneration = c.m_series->dataGeneration();
+        stats.nowMs = c.m_series->nowMs();
         // An engine fault must not escape painting; the row then shows the dash.
         if (c.m_engine) {
             try {
@@ -265,7 +266,7 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
     m_sessionStatsLayer->setInputs(stats);
     if (limits.shown) {
         limits.symbol = c.m_symbol;
-        limits.nowMs = c.nowMs();
+        limits.nowMs = c.m_series->nowMs();
         limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : c.m_plotLeft + c.m_plotWidth - 4;
         limits.left =
             lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
@@ -300,8 +301,9 @@ bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimit
 void ChartCanvasV3::Overlays::feedTapeAhead() {
     const ChartCanvasV3& c = m_chart;
     TapeAheadLayer::Inputs in;
-    const double p = c.m_live.lastTradePrice(), lo = c.m_shownPriceLo, hi = c.m_shownPriceHi;
-    in.shown = !c.m_live.foldGate() && !c.m_loading && p > 0 && c.m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    const double p = c.m_series->lastTradePrice(), lo = c.m_shownPriceLo, hi = c.m_shownPriceHi;
+    in.shown = !c.m_series->liveBar().foldGate() && !c.m_series->isLoading() && p > 0 && c.m_plotHeight > 0 &&
+               hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
         if (c.m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
@@ -316,29 +318,12 @@ void ChartCanvasV3::Overlays::feedTapeAhead() {
 
 // ---------------------------------------------------------------- bars at times
 
-int64_t ChartCanvasV3::barIndexAt(int64_t timeMs) const {
-    const auto* r = rows();
-    const uint64_t n = rowCount();
-    if (!r || n == 0)
-        return -1;
-    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
-    uint64_t lo = 0, hi = n;
-    while (lo < hi) {
-        const uint64_t mid = (lo + hi) / 2;
-        if (ms(mid) > timeMs)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return int64_t(lo) - 1;
-}
-
 float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
     const ChartCanvasV3& c = m_chart;
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    const auto* r = c.rows();
-    const uint64_t n = c.rowCount();
-    const int64_t found = c.barIndexAt(timeMs);
+    const auto* r = c.m_series->rows();
+    const uint64_t n = c.m_series->rowCount();
+    const int64_t found = c.m_series->barIndexAt(timeMs);
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);

@@ -4,6 +4,7 @@
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/FrameKey.h"
 
@@ -122,8 +123,8 @@ float ChartCanvasV3::Drawings::alertLineYForTest(const QString& alertId) const {
 void ChartCanvasV3::Drawings::computeZigZagPivots(const LevelObject& obj,
                                         std::vector<std::pair<uint64_t, double>>& pivots) const {
     pivots.clear();
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     if (!r || count < 3)
         return;
     const QJsonObject params = lvParams(obj.paramsJson);
@@ -192,13 +193,13 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
     const double lo = m_chart.m_shownPriceLo, hi = m_chart.m_shownPriceHi;
     if (m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(lo < hi))
         return;
-    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
+    const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, lo, hi);
     const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, W = m_chart.m_plotWidth, H = m_chart.m_plotHeight, R = L + W, B = T + H;
     const SkRect plot = SkRect::MakeLTRB(L, T, R, B);
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
-    const auto* r = m_chart.rows();
-    const uint64_t count = m_chart.rowCount();
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
     char buf[160];
 
     const auto addRect = [this](qint64 id, int part, double x, double y, double w, double h) {
@@ -549,7 +550,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             double vhi = 0, vlo = 0;
             bool any = false;
             for (uint64_t i = 0; r && i < count; ++i) {
-                const int64_t t = m_chart.rowTimeMs(r[i].time);
+                const int64_t t = Series::rowTimeMs(r[i].time);
                 if (t < tA || t > tB)
                     continue;
                 vhi = any ? std::max(vhi, r[i].ha_high) : r[i].ha_high;
@@ -560,7 +561,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 const double b = (vhi - vlo) / n;
                 std::vector<double> bins(size_t(n), 0.0);
                 for (uint64_t i = 0; i < count; ++i) {
-                    const int64_t t = m_chart.rowTimeMs(r[i].time);
+                    const int64_t t = Series::rowTimeMs(r[i].time);
                     if (t < tA || t > tB)
                         continue;
                     const int top = std::clamp(int((std::max(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
@@ -627,13 +628,13 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             uint64_t lo2 = 0, hi2 = count;
             while (lo2 < hi2) {
                 const uint64_t mid = (lo2 + hi2) / 2;
-                if (m_chart.rowTimeMs(r[mid].time) < o.t1Ms)
+                if (Series::rowTimeMs(r[mid].time) < o.t1Ms)
                     lo2 = mid + 1;
                 else
                     hi2 = mid;
             }
             uint64_t a = std::min(lo2, count - 1);
-            if (lo2 > 0 && lo2 < count && o.t1Ms - m_chart.rowTimeMs(r[lo2 - 1].time) <= m_chart.rowTimeMs(r[lo2].time) - o.t1Ms)
+            if (lo2 > 0 && lo2 < count && o.t1Ms - Series::rowTimeMs(r[lo2 - 1].time) <= Series::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
             const uint64_t e = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
             if (a >= e)
@@ -891,7 +892,7 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
 
 void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
                                        const LevelObject& obj) {
-    const int d = m_chart.decimalsForTick(m_chart.m_tickSize);
+    const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     // The kind is a word of the current language; the prices follow it as they are.
     const char* titleWord = QT_TR_NOOP("LEVEL");
     char numbers[64] = {0};
@@ -1095,9 +1096,9 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
     FrameKey k;
     k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.m_themeSignature);
     k.add(uint64_t(m_chart.width())).add(uint64_t(m_chart.height())).addD(m_chart.m_plotLeft).addD(m_chart.m_plotTop).addD(m_chart.m_plotWidth);
-    k.addD(m_chart.m_plotHeight).add(m_chart.m_dataGeneration).add(m_chart.m_workspaceGeneration).add(m_chart.rowCount());
+    k.addD(m_chart.m_plotHeight).add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
     k.add(uint64_t(int(m_chart.m_priceScaleMode))).flag(m_chart.m_priceScaleInverted, 0x49).add(m_hoverGeneration);
-    k.addD(m_chart.m_tickSize).add(uint64_t(m_levels.size()));
+    k.addD(m_chart.series().tickSize()).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
         k.addD(o.price1).addD(o.price2).addD(o.price3);

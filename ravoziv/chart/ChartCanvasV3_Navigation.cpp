@@ -3,6 +3,7 @@
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -42,14 +43,14 @@ bool ChartCanvasV3::pointerInPlot() const {
 }
 
 void ChartCanvasV3::publishCrosshairAt(int x) {
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     if (count == 0 || m_visibleCount == 0)
         return;
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, m_visibleFirst + m_visibleCount - 1));
-    const int64_t ms = rowTimeMs(rows()[idx].time);
+    const int64_t ms = Series::rowTimeMs(m_series->rows()[idx].time);
     if (ms != m_lastPublishedCrosshair) {
         m_lastPublishedCrosshair = ms;
         emit crosshairTimeChanged(ms);
@@ -76,7 +77,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
                      nav.isPanActive(), nav.isPriceAxisDragActive(), nav.isTimeAxisDragActive());
         nav.endGestureFlags();
         m_studies->endDividerDrag();
-        applyPendingWorkspace();
+        m_series->applyPendingWorkspace();
     }
     const QPoint at = event->position().toPoint();
     // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
@@ -94,8 +95,8 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
-        m_visibleFirst + m_visibleCount < rowCount()) {
+    if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && m_series->rowCount() > 0 &&
+        m_visibleFirst + m_visibleCount < m_series->rowCount()) {
         resetView();
         repaint();
         event->accept();
@@ -118,11 +119,11 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
 
 void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_overlays->paperTradingLayer().move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize,
-                                             orderMoved)) {
+    if (m_overlays->paperTradingLayer().move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi),
+                                             m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             m_overlays->noteSceneObjectsChanged();
             markDirty();
@@ -160,8 +161,8 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    const PaperTradingLayer::Release order =
-        m_overlays->paperTradingLayer().release(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_tickSize);
+    const PaperTradingLayer::Release order = m_overlays->paperTradingLayer().release(
+        at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_series->tickSize());
     if (order.handled) {
         m_overlays->noteSceneObjectsChanged();
         markDirty();
@@ -258,7 +259,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     if ((nav.isPanActive() || nav.isPriceAxisDragActive() || m_studies->dividerDragIndex() >= 0) && !held) {
         m_navigation->cancelDrags();
         m_studies->endDividerDrag();
-        applyPendingWorkspace();
+        m_series->applyPendingWorkspace();
     }
     m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
     emit crosshairFractionChanged(-1);
@@ -292,7 +293,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     }
     if (m_drawings->key(event))
         return;
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     if (count == 0) {
         QWidget::keyPressEvent(event);
         return;
@@ -361,21 +362,21 @@ void ChartCanvasV3::keyReleaseEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- time windows and dates
 
 bool ChartCanvasV3::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
-    const auto* r = rows();
+    const auto* r = m_series->rows();
     if (!r || m_visibleCount == 0)
         return false;
     const uint64_t end = m_visibleFirst + m_visibleCount;
-    if (ms < rowTimeMs(r[m_visibleFirst].time) || ms > rowTimeMs(r[end - 1].time))
+    if (ms < Series::rowTimeMs(r[m_visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
         return false;
     uint64_t lo = m_visibleFirst, hi = end;
     while (lo < hi) {
         const uint64_t mid = (lo + hi) / 2;
-        if (rowTimeMs(r[mid].time) < ms)
+        if (Series::rowTimeMs(r[mid].time) < ms)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo > m_visibleFirst && ms - rowTimeMs(r[lo - 1].time) <= rowTimeMs(r[lo].time) - ms)
+    if (lo > m_visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
         --lo;
     x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
     return true;

@@ -5,6 +5,7 @@
 // entirely.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/CompareLayer.h"
 
@@ -29,7 +30,7 @@ void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
         return;
     if (!s.isEmpty()) {
         emit m_chart.historyRequested(s, m_chart.m_timeframe);
-        m_compareLayer->rebuild(m_chart.historyKey()); // the store may hold the history already
+        m_compareLayer->rebuild(m_chart.series().historyKey()); // the store may hold the history already
     }
     m_chart.invalidateLayer();
     m_chart.markDirty();
@@ -53,8 +54,7 @@ void ChartCanvasV3::Overlays::setDisplaySymbol(const QString& label) {
         return;
     m_displaySymbol = label;
     const QString market = label.isEmpty() ? m_chart.m_symbol : label;
-    m_chart.m_tickSize = tickSizeForSymbol(market);
-    m_chart.m_sessionTemplate = sessionTemplateForSymbol(market);
+    m_chart.m_series->adoptMarket(market);
     m_chart.dropChartLayerCaches();
     m_chart.markDirty();
 }

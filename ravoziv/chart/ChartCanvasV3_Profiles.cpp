@@ -1,5 +1,7 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/VolumeProfileLayer.h"
@@ -14,10 +16,10 @@ namespace quorvane {
 VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
     const ChartCanvasV3& c = m_chart;
     VolumeProfileLayer::Inputs in;
-    in.rows = c.rows();
-    in.rowCount = c.rowCount();
-    in.workspaceGeneration = c.m_workspaceGeneration;
-    in.dataGeneration = c.m_dataGeneration;
+    in.rows = c.m_series->rows();
+    in.rowCount = c.m_series->rowCount();
+    in.workspaceGeneration = c.m_series->workspaceGeneration();
+    in.dataGeneration = c.m_series->dataGeneration();
     in.visibleFirst = c.m_visibleFirst;
     in.visibleCount = c.m_visibleCount;
     in.shownLo = c.m_shownPriceLo;
@@ -26,10 +28,10 @@ VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
     in.plotTop = c.m_plotTop;
     in.plotWidth = c.m_plotWidth;
     in.plotHeight = c.m_plotHeight;
-    in.sessions = c.m_sessionTemplate ? c.m_sessionTemplate : sessionTemplateForSymbol(c.m_symbol);
-    in.tickSize = c.m_tickSize;
-    in.decimals = decimalsForTick(c.m_tickSize);
-    in.liveFoldGate = c.m_live.foldGate();
+    in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
+    in.tickSize = c.m_series->tickSize();
+    in.decimals = decimalsForTick(c.m_series->tickSize());
+    in.liveFoldGate = c.m_series->liveBar().foldGate();
     in.theme = &c.m_theme;
     in.profileRight = c.m_plotLeft + c.m_plotWidth;
     if (m_profileLayer->visibleEnabled()) {

@@ -3,6 +3,7 @@
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -117,16 +118,16 @@ const sk_sp<SkPathEffect>& sceneDash35() {
 } // namespace
 
 int ChartCanvasV3::decimals() const {
-    if (!(m_tickSize > 0))
+    if (!(m_series->tickSize() > 0))
         return 2;
-    const int d = tickDecimals(m_tickSize);
+    const int d = tickDecimals(m_series->tickSize());
     return d < 0 ? 8 : d;
 }
 
 // ---------------------------------------------------------------- grid, shading, baseline
 
 void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
-    const auto* r = rows();
+    const auto* r = m_series->rows();
     if (!r || m_visibleCount == 0)
         return;
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
@@ -137,8 +138,8 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         int64_t u = 0;
         const uint64_t pairs = std::min<uint64_t>(m_visibleCount, 512) - 1;
         for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = rowTimeMs(r[m_visibleFirst + i].time) / 1000;
-            const int64_t b = rowTimeMs(r[m_visibleFirst + i + 1].time) / 1000;
+            const int64_t a = Series::rowTimeMs(r[m_visibleFirst + i].time) / 1000;
+            const int64_t b = Series::rowTimeMs(r[m_visibleFirst + i + 1].time) / 1000;
             const int64_t d = b - a;
             if (d > 0 && (u == 0 || d < u))
                 u = d;
@@ -158,7 +159,8 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
                 m_frameCaches->shadeSignature = m_themeSignature;
                 m_frameCaches->shadeValid = true;
             }
-            const SessionClock clock(m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol));
+            const SessionClock clock(m_series->sessionTemplate() ? m_series->sessionTemplate()
+                                                                 : sessionTemplateForSymbol(m_symbol));
             SkPaint shade(m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
@@ -204,7 +206,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
         }
     } else {
-        const double step = sceneGridStep(lo, hi, m_tickSize, n);
+        const double step = sceneGridStep(lo, hi, m_series->tickSize(), n);
         if (step > 0) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
@@ -222,7 +224,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             chartVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
         }
     }
-    const uint64_t count = rowCount();
+    const uint64_t count = m_series->rowCount();
     const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
     if (prev > lo && prev < hi) {
         SkPaint line(sceneWithAlpha(m_theme.fgDimmed, 0x80));
@@ -237,8 +239,8 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
 
 ChartCandleInputs ChartCanvasV3::candleInputs() const {
     ChartCandleInputs in;
-    in.rows = rows();
-    in.rowCount = rowCount();
+    in.rows = m_series->rows();
+    in.rowCount = m_series->rowCount();
     in.visibleFirst = m_visibleFirst;
     in.visibleCount = m_visibleCount;
     in.plotLeft = m_plotLeft;
@@ -246,15 +248,15 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     in.plotWidth = m_plotWidth;
     in.plotHeight = m_plotHeight;
     in.barWidth = m_effectiveBarWidth;
-    in.series = ChartCandleInputs::Series(int(m_chartType));
-    in.haValues = !realFamily();
-    in.haColour = m_candleStyle == CandlesHaColor;
-    in.climaxBodies = m_candleStyle == ClimaxBodies;
+    in.series = ChartCandleInputs::Series(int(m_series->chartType()));
+    in.haValues = !m_series->realFamily();
+    in.haColour = m_series->candleStyle() == CandlesHaColor;
+    in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
     in.inverted = m_priceScaleInverted;
     in.theme = &m_theme;
-    in.lastTradePrice = m_live.lastTradePrice();
-    in.foldGate = m_live.foldGate();
-    in.forming = &m_live.formingBar();
+    in.lastTradePrice = m_series->liveBar().lastTradePrice();
+    in.foldGate = m_series->liveBar().foldGate();
+    in.forming = &m_series->liveBar().formingBar();
     return in;
 }
 
@@ -279,7 +281,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.visibleFirst = m_visibleFirst;
             frame.visibleCount = m_visibleCount;
             frame.barWidth = m_effectiveBarWidth;
-            frame.barCount = rowCount();
+            frame.barCount = m_series->rowCount();
             FormingStudySegments::paint(canvas, frame, m_studies->studyManager()->overlays());
         }
         m_overlays->paintLayers(ChartPass::FormingStudySegments, canvas);
@@ -437,8 +439,8 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
 // the header line with the market's session state, the view hint and the price-axis labels on
 // the grid's steps (the labels and the grid lines coincide).
 void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
-    const auto* r = rows();
-    const uint64_t count = rowCount();
+    const auto* r = m_series->rows();
+    const uint64_t count = m_series->rowCount();
     if (!r || m_visibleCount == 0 || !(m_plotWidth > 1))
         return;
     const float W = float(width()), H = float(height());
@@ -448,10 +450,10 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const QByteArray symbolText = shown.toUpper().toUtf8();
     const QByteArray tfText = m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
-    const int64_t nowSec = (fixed != 0 ? fixed : nowMs()) / 1000;
+    const int64_t nowSec = (fixed != 0 ? fixed : m_series->nowMs()) / 1000;
     // A film tells the session of the minute it replays, not of today.
-    const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
-    const int64_t at = m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
+    const int64_t lastRowSec = Series::rowTimeMs(r[count - 1].time) / 1000;
+    const int64_t at = m_series->isFilmMode() ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
     const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
@@ -513,7 +515,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = sceneGridStep(lo, hi, m_tickSize, n);
+    const double step = sceneGridStep(lo, hi, m_series->tickSize(), n);
     const int d = decimals();
     if (step > 0) {
         int guard = 0;
@@ -529,35 +531,30 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
 // ---------------------------------------------------------------- dynamic overlay
 
 void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
-    const auto* r = rows();
-    const uint64_t count = rowCount();
+    const auto* r = m_series->rows();
+    const uint64_t count = m_series->rowCount();
     m_liveEdgeRect = QRectF();
     if (!r || count == 0 || m_visibleCount == 0 || !(m_plotWidth > 1))
         return;
-    if (!m_firstCandleLogged) {
-        m_firstCandleLogged = true;
-        if (m_loadStartMs > 0)
-            logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_symbol.toStdString(),
-                         nowMs() - m_loadStartMs);
-    }
+    m_series->noteFirstCandlePainted();
     {
         ChartHeaderInputs in;
         in.rows = r;
         in.rowCount = count;
         in.visibleFirst = m_visibleFirst;
-        in.lastTradePrice = m_live.lastTradePrice();
+        in.lastTradePrice = m_series->liveBar().lastTradePrice();
         in.decimals = decimals();
         in.headerRightEdge = m_headerRightEdge;
         in.hintLeftEdge = m_hintLeftEdge;
         in.width = width();
-        in.nowMs = nowMs();
-        in.bucketCurrent = lastBarBucketIsCurrent();
-        in.filmMode = m_filmMode;
-        in.tfDurationMs = m_tfDurationMs;
-        in.loading = m_loading;
-        in.loadStartMs = m_loadStartMs;
+        in.nowMs = m_series->nowMs();
+        in.bucketCurrent = m_series->lastBarBucketIsCurrent();
+        in.filmMode = m_series->isFilmMode();
+        in.tfDurationMs = m_series->tfDurationMs();
+        in.loading = m_series->isLoading();
+        in.loadStartMs = m_series->loadStartMs();
         in.timeframe = m_timeframe;
-        in.lastBarEndMs = lastBarEndMs();
+        in.lastBarEndMs = m_series->lastBarEndMs();
         in.theme = &m_theme;
         ChartHeaderReadout::paint(canvas, in, m_text);
     }
@@ -569,7 +566,8 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     char buf[64];
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_live.lastTradePrice() > 0 ? m_live.lastTradePrice() : r[count - 1].ha_close;
+    const double p =
+        m_series->liveBar().lastTradePrice() > 0 ? m_series->liveBar().lastTradePrice() : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     {
         SkPaint line(sceneWithAlpha(m_theme.accent, 0xCC));
@@ -625,13 +623,13 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         for (int i = 0; i <= 6; ++i) {
             const uint64_t idx =
                 m_visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
-            const long sec = long(rowTimeMs(r[idx].time) / 1000);
+            const long sec = long(Series::rowTimeMs(r[idx].time) / 1000);
             std::tm tm{};
             displayTm(sec, &tm);
             const int day = tm.tm_yday + 1000 * tm.tm_year;
             const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
             QByteArray text;
-            if (m_tfDurationMs > 86399999) {
+            if (m_series->tfDurationMs() > 86399999) {
                 if (english) {
                     std::strftime(buf, sizeof buf, "%b %d", &tm);
                     text = buf;
@@ -684,10 +682,10 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         in.percentScale = m_priceScaleMode == PriceScaleMode::Percent;
         in.indexedScale = m_priceScaleMode == PriceScaleMode::Indexed;
         in.percentBase = m_percentBase;
-        in.tfDurationMs = m_tfDurationMs;
+        in.tfDurationMs = m_series->tfDurationMs();
         in.datesHidden = m_overlays->datesHidden();
-        in.realFamily = realFamily();
-        in.forming = &m_live.formingBar();
+        in.realFamily = m_series->realFamily();
+        in.forming = &m_series->liveBar().formingBar();
         in.theme = &m_theme;
         in.themeSignature = m_themeSignature;
         m_crosshair->paint(canvas, in, m_text);

@@ -4,6 +4,7 @@
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -91,14 +92,14 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     f.shownHi = c.m_shownPriceHi;
     f.priceScaleMode = int(c.m_priceScaleMode);
     f.inverted = c.m_priceScaleInverted;
-    f.rows = c.rows();
-    f.rowCount = c.rowCount();
+    f.rows = c.m_series->rows();
+    f.rowCount = c.m_series->rowCount();
     f.visibleFirst = c.m_visibleFirst;
     f.visibleCount = c.m_visibleCount;
     f.barWidth = c.m_effectiveBarWidth;
-    f.lastTradePrice = c.m_live.lastTradePrice();
-    f.dataGeneration = c.m_dataGeneration;
-    f.nowMs = c.nowMs();
+    f.lastTradePrice = c.m_series->lastTradePrice();
+    f.dataGeneration = c.m_series->dataGeneration();
+    f.nowMs = c.m_series->nowMs();
     f.studies = m_studyManager.get();
     f.periodLevels = &c.m_overlays->periodLevels();
     return f;
@@ -221,7 +222,7 @@ void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
     const uint64_t first = c.m_visibleFirst, count = c.m_visibleCount;
-    const uint64_t end = std::min<uint64_t>(first + count, c.rowCount() > 0 ? c.rowCount() - 1 : 0);
+    const uint64_t end = std::min<uint64_t>(first + count, c.m_series->rowCount() > 0 ? c.m_series->rowCount() - 1 : 0);
     if (end <= first)
         return;
     const float spacing = c.m_effectiveBarWidth;

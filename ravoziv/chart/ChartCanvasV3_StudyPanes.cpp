@@ -2,6 +2,7 @@
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -94,7 +95,7 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.plotTop = c.m_plotTop;
     v.plotWidth = c.m_plotWidth;
     v.plotHeight = c.m_plotHeight;
-    v.rowCount = c.rowCount();
+    v.rowCount = c.m_series->rowCount();
     v.visibleFirst = c.m_visibleFirst;
     v.visibleCount = c.m_visibleCount;
     v.firstPos = c.m_viewport.position();
@@ -106,14 +107,15 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.studies = c.m_studies->studyManager();
     v.studyPanes = &c.m_studies->studyPanes();
     if (v.studies) {
-        uint64_t s = paneMix(14695981039346656037ull,
-                             (c.m_candleStyle == HeikinAshi || c.m_candleStyle == ClimaxBodies) ? 1 : 0);
+        uint64_t s =
+            paneMix(14695981039346656037ull,
+                    (c.m_series->candleStyle() == HeikinAshi || c.m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);
         v.studySetKey = paneMix(s, c.m_studies->studyConfigGeneration());
     }
-    v.studyOutputsGeneration = c.m_studyOutputsGeneration;
+    v.studyOutputsGeneration = c.m_series->studyOutputsGeneration();
     v.studyLiveGeneration = c.m_studies->studyLiveGeneration();
     v.pointerX = c.m_mouse.x();
     v.pointerY = c.m_mouse.y();

@@ -3,6 +3,7 @@
 // a press on the strip becomes the control's action.
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "core/Translation.h"
@@ -86,7 +87,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     QByteArray types[4];
     for (int i = 0; i < 4; ++i)
         types[i] = tr_(kTbTypeLabels[i]).toUtf8();
-    segmented(types, 4, int(m_chart.m_chartType), m_toolbar.typeL, m_toolbar.typeR);
+    segmented(types, 4, int(m_chart.series().chartType()), m_toolbar.typeL, m_toolbar.typeR);
     if (m_chart.m_overlays->isChromeLocked())
         return;
     QByteArray tfs[6];
@@ -134,7 +135,7 @@ bool ChartCanvasV3::Drawings::toolbarPress(const QPoint& at) {
     const auto in = [x](float l, float r) { return l >= 0 && x >= l && x < r; };
     for (int i = 0; i < 4; ++i)
         if (in(m_toolbar.typeL[i], m_toolbar.typeR[i])) {
-            m_chart.setChartType(ChartType(i));
+            m_chart.series().setChartType(ChartType(i));
             return true;
         }
     for (int i = 0; i < 6; ++i)

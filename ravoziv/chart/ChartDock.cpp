@@ -6,6 +6,7 @@
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
@@ -80,7 +81,7 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)
-        chart->setCandleStyle(ChartCanvasV3::CandleStyle(style));
+        chart->series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
     const int mode = s.value(QStringLiteral("chartV3/scaleMode"), 0).toInt(&ok);
     if (ok && mode >= 0 && mode <= 3)
         chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
@@ -133,7 +134,7 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())
-                             chart->noteOlderHistoryResult(added);
+                             chart->series().noteOlderHistoryResult(added);
                      });
 }
 

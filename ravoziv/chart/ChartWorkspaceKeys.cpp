@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "shell/MainShellWindow.h"
@@ -20,7 +21,7 @@ void registerChartWorkspaceKeys(AppCore& core) {
             const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
             if (!chart)
                 return;
-            map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->candleStyle()));
+            map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
             map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->priceScaleMode()));
             map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
             map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());

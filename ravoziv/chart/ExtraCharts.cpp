@@ -13,6 +13,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartThemeSettings.h"
@@ -231,7 +232,7 @@ void registerExtraCharts(AppCore& core) {
     };
     hooks.chartLastTrade = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart ? chart->lastTradePrice() : 0.0;
+        return chart ? chart->series().lastTradePrice() : 0.0;
     };
     // With a dock the workspace restore made (its saved name kept), the chart is built into it
     // and the restore records it; without one, the window's slot is asking for another chart.

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringEncoder>
+#include <bit>
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -206,8 +207,9 @@ bool gfrSkip(od::value v, int depth) noexcept {
 }
 
 // One level as read: kept when its price is above 0, refused when its size is broken.
-[[gnu::always_inline]] inline void gfrAddLevel(QVector<DepthBook::Level>& out, double price, bool sizeIsNumber,
-                                               double size, uint32_t& rejected) {
+template <typename Levels>
+[[gnu::always_inline]] inline void gfrAddLevel(Levels& out, double price, bool sizeIsNumber, double size,
+                                               uint32_t& rejected) {
     if (!(price > 0.0) || !std::isfinite(price))
         return;
     uint32_t stored = 0;
@@ -215,7 +217,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
         ++rejected;
         return;
     }
-    out.append({price, stored});
+    out.push_back({price, stored});
 }
 
 bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
@@ -312,12 +314,12 @@ public:
     // space, digit, letter or quote), so no scan compares against `end` on each character.
     GfrPlain(const char* begin, const char* end) noexcept : m_p(begin), m_end(end) {}
 
-    void space() noexcept {
+    [[gnu::always_inline]] void space() noexcept {
         // Compact frames have none: one comparison, as every structural character is above it.
         while (static_cast<unsigned char>(*m_p) <= ' ' && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
             ++m_p;
     }
-    bool take(char c) noexcept {
+    [[gnu::always_inline]] bool take(char c) noexcept {
         space();
         if (*m_p == c) {
             ++m_p;
@@ -325,17 +327,17 @@ public:
         }
         return false;
     }
-    bool atEnd() noexcept {
+    [[gnu::always_inline]] bool atEnd() noexcept {
         space();
         return m_p == m_end;
     }
-    char peek() noexcept {
+    [[gnu::always_inline]] char peek() noexcept {
         space();
         return *m_p;
     }
 
     // A text without escapes or control characters, quotes included.
-    bool text(std::string_view& out) noexcept {
+    [[gnu::always_inline]] bool text(std::string_view& out) noexcept {
         if (!take('"'))
             return false;
         const char* const start = m_p;
@@ -363,30 +365,104 @@ public:
         m_p = q + 1;
         return true;
     }
+    // Carries on from where `other`, a copy of this reader, got to.
+    [[gnu::always_inline]] void resumeAt(const GfrPlain& other) noexcept { m_p = other.m_p; }
+
     // A member's name and its colon.
-    bool key(std::string_view& out) noexcept { return text(out) && take(':'); }
+    [[gnu::always_inline]] bool key(std::string_view& out) noexcept { return text(out) && take(':'); }
 
     // The next member's name, when it is `quoted` (both quotes and the colon, as compact text
     // writes it), taken in one comparison; false leaves the text to `key`.
     template <size_t N>
-    bool name(const char (&quoted)[N]) noexcept {
+    [[gnu::always_inline]] bool name(const char (&quoted)[N]) noexcept {
         if (std::memcmp(m_p, quoted, N - 1) != 0)
             return false;
         m_p += N - 1;
         return true;
     }
     // The first letter of the next member's name, to choose the names to try.
-    char nameLetter() noexcept {
+    [[gnu::always_inline]] char nameLetter() noexcept {
         space();
         return m_p[1]; // past a quote at the end lies padding
     }
 
     // A number as JSON writes it, not negative (a minus sign, negative zero among them, is
     // left to the simdjson reader). Read to the nearest double, as simdjson and Qt read it.
-    bool number(double& out) noexcept {
+    [[gnu::always_inline]] bool number(double& out) noexcept {
         space();
+        if (shortNumber(out))
+            return true;
+        const char* const end = longNumber(m_p, out);
+        if (!end)
+            return false;
+        m_p = end;
+        return true;
+    }
+
+    // A level as compact text writes it, {"price":p,"size":s}, read in two comparisons and two
+    // numbers; anything else leaves the cursor where it was, for the general reading.
+    [[gnu::always_inline]] bool compactLevel(double& price, double& size) noexcept {
         const char* const start = m_p;
-        const char* q = m_p;
+        if (std::memcmp(m_p, R"({"price":)", 9) == 0) {
+            m_p += 9;
+            if (number(price) && std::memcmp(m_p, R"(,"size":)", 8) == 0) {
+                m_p += 8;
+                if (number(size) && *m_p == '}') {
+                    ++m_p;
+                    return true;
+                }
+            }
+        }
+        m_p = start;
+        return false;
+    }
+
+    // A value of a member nobody reads: a plain text, a number or a literal.
+    [[gnu::always_inline]] bool skipScalar() noexcept {
+        switch (peek()) {
+        case '"': {
+            std::string_view ignored;
+            return text(ignored);
+        }
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default: {
+            double ignored;
+            return number(ignored);
+        }
+        }
+    }
+
+    // After a member: true when another follows, false at the closing `close` (with `ok`
+    // cleared when neither comes).
+    [[gnu::always_inline]] bool next(char close, bool& ok) noexcept {
+        if (take(','))
+            return true;
+        ok = take(close);
+        return false;
+    }
+
+    // After an object's member of `bit` (0 for one no one keeps) whose value was read when `ok`:
+    // false when the value was not, when the member is a kept one met before, or when neither a
+    // comma nor the object's end follows; `more` says whether another member comes.
+    [[gnu::always_inline]] bool afterMember(bool ok, unsigned bit, unsigned& seen, bool& more) noexcept {
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+        bool closed = false;
+        more = next('}', closed);
+        return more || closed;
+    }
+
+private:
+    // Any other number, digit by digit; the end of its text, or null when it is not one. Out of
+    // line and free of the cursor, so that the cursor of a reader stays in a register.
+    [[gnu::noinline]] static const char* longNumber(const char* const start, double& out) noexcept {
+        const char* q = start;
         uint64_t mantissa = 0;
         int digits = 0;    // significant digits gathered in `mantissa`
         bool whole = true; // every significant digit is in `mantissa`
@@ -408,12 +484,12 @@ public:
             while (digit())
                 gather(*q++);
         } else {
-            return false;
+            return nullptr;
         }
         if (*q == '.') {
             ++q;
             if (!digit())
-                return false;
+                return nullptr;
             while (digit()) {
                 gather(*q++);
                 ++fraction;
@@ -426,7 +502,7 @@ public:
             if (*q == '+' || *q == '-')
                 negative = *q++ == '-';
             if (!digit())
-                return false;
+                return nullptr;
             while (digit()) {
                 if (exponent < 100000)
                     exponent = exponent * 10 + (*q - '0');
@@ -435,7 +511,6 @@ public:
             if (negative)
                 exponent = -exponent;
         }
-        m_p = q;
         // A mantissa of at most 53 bits times or over a power of ten up to 1e22: both exact, so
         // the one rounding of the multiplication or division is the correct one.
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -444,57 +519,72 @@ public:
         if (whole && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
             const double m = static_cast<double>(mantissa);
             out = scale < 0 ? m / kPow10[-scale] : m * kPow10[scale];
-            return true;
+            return q;
         }
         const std::from_chars_result r = std::from_chars(start, q, out);
         // Out of range either way (too large, or too small for anything but zero) is refused.
-        return r.ec == std::errc() && r.ptr == q && std::isfinite(out) && !(out == 0.0 && mantissa != 0);
+        const bool ok = r.ec == std::errc() && r.ptr == q && std::isfinite(out) && !(out == 0.0 && mantissa != 0);
+        return ok ? q : nullptr;
     }
 
-    // A value of a member nobody reads: a plain text, a number or a literal.
-    bool skipScalar() noexcept {
-        switch (peek()) {
-        case '"': {
-            std::string_view ignored;
-            return text(ignored);
-        }
-        case 't':
-            return literal("true");
-        case 'f':
-            return literal("false");
-        case 'n':
-            return literal("null");
-        default: {
-            double ignored;
-            return number(ignored);
-        }
-        }
+    // The digits that lead the eight characters from `q` (the padding after the text makes the
+    // read safe): how many, and with `value` their value.
+    [[gnu::always_inline]] static unsigned leadingDigits(const char* q, uint64_t& value) noexcept {
+        constexpr uint64_t kZeros = 0x3030303030303030ull, kHigh = 0xF0F0F0F0F0F0F0F0ull;
+        uint64_t w;
+        std::memcpy(&w, q, sizeof w);
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap64(w);
+        // A character is a digit when it and the character six above it are both 0x3_; a carry
+        // out of a character only reaches those after it, past the first that is not a digit.
+        const uint64_t off = ((w & kHigh) ^ kZeros) | (((w + 0x0606060606060606ull) & kHigh) ^ kZeros);
+        const unsigned n = off == 0 ? 8u : static_cast<unsigned>(std::countr_zero(off)) / 8;
+        if (n == 0 || n == 8)
+            return n;
+        // The n digits moved to the end of the word behind zeros, then summed pairwise.
+        uint64_t v = (w << (8 * (8 - n))) | (kZeros >> (8 * n));
+        v -= kZeros;
+        v = v * 10 + (v >> 8);
+        v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+        value = v;
+        return n;
     }
 
-    // After a member: true when another follows, false at the closing `close` (with `ok`
-    // cleared when neither comes).
-    bool next(char close, bool& ok) noexcept {
-        if (take(','))
-            return true;
-        ok = take(close);
-        return false;
-    }
-
-    // After an object's member of `bit` (0 for one no one keeps) whose value was read when `ok`:
-    // false when the value was not, when the member is a kept one met before, or when neither a
-    // comma nor the object's end follows; `more` says whether another member comes.
-    bool afterMember(bool ok, unsigned bit, unsigned& seen, bool& more) noexcept {
-        if (!ok || (seen & bit))
+    // The usual number of a frame: at most seven digits, a point and at most seven more, no
+    // exponent. Its digits, at most fourteen, are exact in a double, and so is the power of ten
+    // it is divided by, so the one rounding of the division gives the nearest double, the value
+    // the digit-by-digit reading below gives as well. False for anything else, cursor unmoved.
+    [[gnu::always_inline]] bool shortNumber(double& out) noexcept {
+        static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        static constexpr double kTensD[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+        uint64_t whole = 0;
+        const unsigned n = leadingDigits(m_p, whole);
+        // A leading zero with digits after it is not JSON: the reading below refuses it.
+        if (n == 0 || n == 8 || (n > 1 && *m_p == '0'))
             return false;
-        seen |= bit;
-        bool closed = false;
-        more = next('}', closed);
-        return more || closed;
+        const char* q = m_p + n;
+        uint64_t mantissa = whole;
+        unsigned fraction = 0;
+        if (*q == '.') {
+            uint64_t part = 0;
+            fraction = leadingDigits(q + 1, part);
+            if (fraction == 0 || fraction == 8)
+                return false;
+            mantissa = whole * kTens[fraction] + part;
+            q += 1 + fraction;
+        }
+        if (*q == 'e' || *q == 'E')
+            return false;
+        // A whole number is not divided: a division by one still waits out a division's time.
+        out = fraction != 0 ? static_cast<double>(mantissa) / kTensD[fraction] : static_cast<double>(mantissa);
+        m_p = q;
+        return true;
     }
 
-private:
     template <size_t N>
-    bool literal(const char (&word)[N]) noexcept {
+    [[gnu::always_inline]] bool literal(const char (&word)[N]) noexcept {
         // The padding after the text makes comparing past a short end safe; the letter after
         // the word must end it, which the caller's next comma or bracket checks.
         if (size_t(m_end - m_p) < N - 1 || std::memcmp(m_p, word, N - 1) != 0)
@@ -517,6 +607,8 @@ struct GatewayFrameReader::Impl {
     // Levels a side in the last depth frame: the next frame's lists are sized for as many, so a
     // book of a hundred levels is one allocation a side instead of one per doubling.
     qsizetype lastBids = 0, lastAsks = 0;
+    // The plain reader's levels of one side as read, before they become the book's.
+    std::vector<DepthBook::Level> levels;
 
     // A depth frame's ordering members as read.
     struct DepthOrder {
@@ -530,7 +622,8 @@ struct GatewayFrameReader::Impl {
     bool readPlain(const char* text, size_t length, GatewayFrame& out);
     bool readPlainTrade(GfrPlain& in, GatewayFrame& out);
     bool readPlainDepth(GfrPlain& in, GatewayFrame& out);
-    void startDepth(GatewayFrame& out);
+    // `sized`: the book's lists are sized for the levels of the last frame before they are read.
+    void startDepth(GatewayFrame& out, bool sized);
     void finishDepth(GatewayFrame& out, const DepthOrder& order);
     bool readData(od::value& v, GfrRoute route, GatewayFrame& out);
     bool readTrade(od::object& data, GatewayFrame& out);
@@ -609,11 +702,13 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
     return true;
 }
 
-void GatewayFrameReader::Impl::startDepth(GatewayFrame& out) {
+void GatewayFrameReader::Impl::startDepth(GatewayFrame& out, bool sized) {
     // The book is the one part of a frame that costs to reset, so only depth frames pay it.
     out.book = DepthBook{};
-    out.book.bids.reserve(std::max<qsizetype>(lastBids, kGfrMinLevels));
-    out.book.asks.reserve(std::max<qsizetype>(lastAsks, kGfrMinLevels));
+    if (sized) {
+        out.book.bids.reserve(std::max<qsizetype>(lastBids, kGfrMinLevels));
+        out.book.asks.reserve(std::max<qsizetype>(lastAsks, kGfrMinLevels));
+    }
     out.bidCount = out.askCount = 0;
 }
 
@@ -639,7 +734,7 @@ void GatewayFrameReader::Impl::finishDepth(GatewayFrame& out, const DepthOrder& 
 }
 
 bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
-    startDepth(out);
+    startDepth(out, true);
     DepthOrder order;
     unsigned seen = 0;
     for (auto fr : data) {
@@ -882,18 +977,55 @@ bool GatewayFrameReader::Impl::readPlainTrade(GfrPlain& in, GatewayFrame& out) {
 
 namespace {
 
-// One side's levels: an array of level objects with numeric prices and sizes.
-bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) {
+// One side's levels: an array of level objects with numeric prices and sizes, gathered in
+// `levels` (kept by the reader, so its room outlasts the frame) and handed to `out` at once.
+// The side is read with a copy of the cursor and counts of its own: the frame's cursor and
+// counts live in memory that the stores of the levels could alias, which would make every
+// character wait on a store and reload, at a cost that changes with where the heap lands.
+// Levels written through a pointer of the reader's own: a call per level, or a size kept in
+// the vector, would put the write position in memory.
+struct GfrLevelSink {
+    std::vector<DepthBook::Level>& room; // its size is the room there is
+    DepthBook::Level* w;
+    DepthBook::Level* end;
+
+    explicit GfrLevelSink(std::vector<DepthBook::Level>& r) : room(r) {
+        if (room.empty())
+            room.resize(64);
+        w = room.data();
+        end = w + room.size();
+    }
+    [[gnu::always_inline]] void push_back(const DepthBook::Level& level) {
+        if (w == end) [[unlikely]] {
+            const size_t used = room.size();
+            room.resize(used * 2);
+            w = room.data() + used;
+            end = room.data() + room.size();
+        }
+        *w++ = level;
+    }
+    const DepthBook::Level* begin() const { return room.data(); }
+};
+
+bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& room, QVector<DepthBook::Level>& out,
+                    int& countOut, uint32_t& rejectedOut) {
+    GfrPlain in = frameIn;
+    GfrLevelSink levels(room);
+    int count = 0;
+    uint32_t rejected = 0;
     if (!in.take('['))
         return false;
-    if (in.take(']'))
-        return true;
     bool ok = true;
-    do {
+    if (!in.take(']')) do {
+        double price = 0.0, size = 0.0;
+        if (in.compactLevel(price, size)) {
+            ++count;
+            gfrAddLevel(levels, price, true, size, rejected);
+            continue;
+        }
         if (!in.take('{'))
             return false;
         ++count;
-        double price = 0.0, size = 0.0;
         bool sizeIsNumber = false;
         unsigned seen = 0;
         bool more = !in.take('}');
@@ -921,9 +1053,16 @@ bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, ui
             if (!in.afterMember(ok, bit, seen, more))
                 return false;
         }
-        gfrAddLevel(out, price, sizeIsNumber, size, rejected);
+        gfrAddLevel(levels, price, sizeIsNumber, size, rejected);
     } while (in.next(']', ok));
-    return ok;
+    if (!ok)
+        return false;
+    frameIn.resumeAt(in);
+    countOut += count;
+    rejectedOut += rejected;
+    // Exactly as many as were kept, in one allocation and one copy.
+    out = QVector<DepthBook::Level>(levels.begin(), static_cast<const DepthBook::Level*>(levels.w));
+    return true;
 }
 
 } // namespace
@@ -931,7 +1070,7 @@ bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, ui
 bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
     if (!in.take('{'))
         return false;
-    startDepth(out);
+    startDepth(out, false);
     DepthOrder order;
     unsigned seen = 0;
     bool more = !in.take('}');
@@ -947,10 +1086,10 @@ bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
             ok = in.text(out.symbol);
         } else if (gfrKeyIs(raw, "bids")) {
             bit = 2;
-            ok = gfrPlainLevels(in, out.book.bids, out.bidCount, out.book.rejectedLevels);
+            ok = gfrPlainLevels(in, levels, out.book.bids, out.bidCount, out.book.rejectedLevels);
         } else if (gfrKeyIs(raw, "asks")) {
             bit = 4;
-            ok = gfrPlainLevels(in, out.book.asks, out.askCount, out.book.rejectedLevels);
+            ok = gfrPlainLevels(in, levels, out.book.asks, out.askCount, out.book.rejectedLevels);
         } else if (gfrKeyIs(raw, "seq")) {
             bit = 8;
             ok = order.seqIsNumber = in.number(order.seq);

@@ -129,6 +129,15 @@ public:
     // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
     // only when a concurrent producer took the room this push had just made.
     uint64_t pushDropOldest(const T& value) noexcept {
+        return emplaceDropOldest([&value](T& cell) noexcept { cell = value; });
+    }
+
+    // The same, with `fill(T&)` writing every member of the element straight into the cell it
+    // has claimed (the cell holds an old element): an element built elsewhere in parts and
+    // copied in whole is read back before its parts have reached memory. `fill` is called only
+    // for a claimed cell, never for an element that is given up.
+    template <typename Fill>
+    uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
@@ -138,7 +147,7 @@ public:
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                    cell.value = value;
+                    fill(cell.value);
                     cell.seq.store(pos + 1, std::memory_order_release);
                     return lost;
                 }

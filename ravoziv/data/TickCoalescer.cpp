@@ -75,11 +75,10 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
         }
         if (owner == me) {
             DropOldestRing<TickEvent>* ring = lane.ring.load(std::memory_order_relaxed);
-            t_tickLane = {m_id, ring};
+            t_tickLane = {m_id, ring, nullptr};
             return ring->pushDropOldest(event);
         }
     }
-    t_tickLane = {m_id, nullptr};
     MpmcDropRing<TickEvent>* shared = m_lanes->shared.load(std::memory_order_acquire);
     if (!shared) {
         auto* made = new MpmcDropRing<TickEvent>(m_capacity < 2 ? 2 : m_capacity);
@@ -88,6 +87,8 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
         else
             delete made;
     }
+    // Lanes are never given back, so a thread that found none keeps to the shared ring.
+    t_tickLane = {m_id, nullptr, shared};
     return shared->pushDropOldest(event);
 }
 

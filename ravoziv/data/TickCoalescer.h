@@ -15,15 +15,13 @@
 #include <memory>
 
 #include "data/DropOldestRing.h"
+#include "data/MpmcDropRing.h"
 #include "data/TickBatch.h"
 #include "data/TickEvent.h"
 
 class QTimer;
 
 namespace quorvane {
-
-template <typename T>
-class MpmcDropRing;
 
 class TickCoalescer : public QObject {
     Q_OBJECT
@@ -42,6 +40,7 @@ public:
     struct LaneCache {
         uint64_t coalescer = 0;
         DropOldestRing<TickEvent>* lane = nullptr; // null: the shared ring
+        MpmcDropRing<TickEvent>* shared = nullptr;  // set once the thread is known to use it
     };
 
     int rateHz() const { return m_rateHz; }
@@ -86,8 +85,13 @@ extern constinit thread_local TickCoalescer::LaneCache t_tickLane;
 
 inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
     const LaneCache& cache = t_tickLane;
-    const uint64_t lost = cache.coalescer == m_id && cache.lane ? cache.lane->pushDropOldest(event)
-                                                                : pushFirstTime(event);
+    uint64_t lost;
+    if (cache.coalescer == m_id && cache.lane)
+        lost = cache.lane->pushDropOldest(event);
+    else if (cache.coalescer == m_id && cache.shared)
+        lost = cache.shared->pushDropOldest(event);
+    else
+        lost = pushFirstTime(event);
     if (lost)
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
 }
@@ -98,6 +102,8 @@ inline void TickCoalescer::emplaceOrDrop(Fill&& fill) noexcept {
     uint64_t lost;
     if (cache.coalescer == m_id && cache.lane) {
         lost = cache.lane->emplaceDropOldest(fill);
+    } else if (cache.coalescer == m_id && cache.shared) {
+        lost = cache.shared->emplaceDropOldest(fill);
     } else {
         TickEvent event;
         fill(event);

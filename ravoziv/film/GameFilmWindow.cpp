@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartTheme.h"
@@ -617,14 +618,14 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_chart->setSymbol(chartKeySymbol());
     m_chart->overlays().setDisplaySymbol(m_symbol);
     m_chart->setTimeframe(QStringLiteral("1m"));
-    m_chart->setFilmMode(true);
-    m_chart->refreshLiveFoldGate();
+    m_chart->series().setFilmMode(true);
+    m_chart->series().refreshLiveFoldGate();
     m_chart->update();
 
     m_revealedMinute = -1;
     m_lastPrice = 0;
     // The chart keeps its key across sessions of one symbol: the last film's price is not this one's.
-    m_chart->rewindLastTrade(0);
+    m_chart->series().rewindLastTrade(0);
 
     if (m_mode == Mode::Drill) {
         m_simSessionTagId = 0;

@@ -274,7 +274,7 @@ void GameFilmWindow::onClipRequested() {
         const int64_t span = int64_t(length->currentData().toInt()) * 1000 * speed->currentData().toInt();
         const qsizetype found = voiceNotesIn(clock, clock + span).size();
         notes->setText(found == 0 ? tr_("My voice notes (none in this span)")
-                                  : tr_("My voice notes (%1 in this span)").arg(found));
+                                  : trCountArg("My voice note (%1 in this span)", "My voice notes (%1 in this span)", found));
         notes->setEnabled(found > 0);
         notes->setChecked(found > 0);
     };

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "core/Translation.h"
 #include "film/FilmKit.h"
@@ -230,7 +231,7 @@ void GameFilmWindow::rewindToTape(int64_t ms) {
     }
     const bool printed = played > 0;
     m_lastPrice = printed ? ticks.at(played - 1).price : 0;
-    m_chart->rewindLastTrade(m_lastPrice);
+    m_chart->series().rewindLastTrade(m_lastPrice);
     m_ladder->showReplayedLastTrade(m_lastPrice, printed && ticks.at(played - 1).isBuy);
     m_revealedMinute = -1;
     revealChartThrough(ms, &minute);

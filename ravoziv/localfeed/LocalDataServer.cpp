@@ -3,6 +3,7 @@
 #include "localfeed/LocalDataServer.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include "core/Logging.h"
 #include "localfeed/AlertWebhook.h"
@@ -162,11 +163,9 @@ QString LocalDataServer::statusLine() const {
     // A loopback port is open to every account on this machine, not only to the trader's own
     // programs: the line says so.
     if (m_server)
-        return tr_("Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any "
-                   "account on this machine can read it.")
-            .arg(baseUrl())
-            .arg(m_feeds.size())
-            .arg(m_served);
+        return tr_("Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.")
+            .arg(baseUrl(), trCountArg("%1 feed", "%1 feeds", qint64(m_feeds.size())),
+                 trCountArg("%1 request answered", "%1 requests answered", qint64(m_served)));
     return m_lastError.isEmpty() ? tr_("Off. Nothing is listening.") : m_lastError;
 }
 

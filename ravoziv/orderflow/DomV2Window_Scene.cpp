@@ -112,7 +112,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
-        if (m_d->mtfVaEnabled)
+        if (m_d->mtfVaEnabled && f.va.w > 8)
             m_d->valueAreaPanel.paint(canvas, f, m_d->mtfTrades, f.va.x, f.va.w);
         ProfScope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
@@ -247,13 +247,15 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.gridFontPx = float(std::lround(rowHeight * 0.72f));
 
     const float W = float(f.W);
-    const float A = (footprintEnabled && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
-    const float B = (mtfVaEnabled && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
-    f.footprint = {0, A};
-    f.va = {A + 6, B};
-    f.coreX0 = A + 6 + B;
-    const float C = (W - 12) - A - B;
-    f.C = C;
+    float A = (footprintEnabled && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    float B = (mtfVaEnabled && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    const auto placePanes = [&] {
+        f.footprint = {0, A};
+        f.va = {A + 6, B};
+        f.coreX0 = A + 6 + B;
+        f.C = (W - 12) - A - B;
+    };
+    placePanes();
     // The view the columns paint from, then the columns in their standing order.
     f.rowHeight = rowHeight;
     f.rowsTop = rowsTop;
@@ -312,13 +314,39 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.recentPrints = &recentPrints;
     f.mag7Legs = &mag7Legs;
     f.mag7LegNorm = mag7LegNorm;
-    const float end = columns.layout(f, f.coreX0);
+    // The ladder's own columns come first: where they ask for more than the room the panes
+    // leave, the value-area pane and then the footprint pane give way (down to the least width a
+    // pane reads at, then altogether), and what the columns still lack they share, each narrowed
+    // in proportion, so no column nor its head runs past the window's edge. The columns ask
+    // for more as their room grows, so the room is settled in a few passes.
+    constexpr float kLeastPane = 96.0f;
+    for (int pass = 0; pass < 8 && A + B > 0; ++pass) {
+        float over = columns.wantedWidth(f) - f.C;
+        if (over <= 0.5f)
+            break;
+        for (float* pane : {&B, &A}) {
+            const float give = std::min(std::max(*pane - kLeastPane, 0.0f), over);
+            *pane -= give;
+            over -= give;
+        }
+        for (float* pane : {&B, &A}) {
+            if (over > 0 && *pane > 0) {
+                over -= *pane;
+                *pane = 0;
+            }
+        }
+        placePanes();
+    }
+    const float end = columns.layout(f, f.coreX0, f.C);
     f.coreEnd = end;
     // The side column takes what the traded-volume column leaves of the remainder.
     const LadderColumn* traded = columns.find("tapeDelta");
     const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};
     const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
-    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - tradedPlace.w - 2, 0.0f);
+    // Never past the room the columns end in (a narrowed traded column leaves none).
+    const float S = (!depthProfileEnabled || minimalMode)
+                        ? 0.0f
+                        : std::clamp(r - tradedPlace.w - 2, 0.0f, std::max(W - 6 - (f.coreEnd + 2), 0.0f));
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};

@@ -77,12 +77,23 @@ std::vector<const char*> LadderColumnList::ids() const {
     return out;
 }
 
-float LadderColumnList::layout(const LadderFrameView& view, float x0) {
+float LadderColumnList::wantedWidth(const LadderFrameView& view) const {
+    float used = 0;
+    for (const auto& c : m_columns)
+        used += c->width(view, used);
+    return used;
+}
+
+float LadderColumnList::layout(const LadderFrameView& view, float x0, float room) {
+    const float wanted = room > 0 ? wantedWidth(view) : 0;
+    const float scale = room > 0 && wanted > room ? room / wanted : 1.0f;
     float x = x0;
+    float used = 0; // as the columns ask, so each width keeps its own rule
     for (const auto& c : m_columns) {
-        const float w = c->width(view, x - x0);
-        c->setPlace({x, w});
-        x += w;
+        const float w = c->width(view, used);
+        used += w;
+        c->setPlace({x, w * scale});
+        x += w * scale;
     }
     return x;
 }

@@ -29,8 +29,12 @@ public:
     std::vector<const char*> ids() const;
     const std::vector<std::unique_ptr<LadderColumn>>& columns() const { return m_columns; }
 
-    // Places the columns from `x0` without gaps; returns the right edge of the last one.
-    float layout(const LadderFrameView& view, float x0);
+    // Places the columns from `x0` without gaps; returns the right edge of the last one. With a
+    // `room` (> 0) narrower than the widths the columns ask for, every column is narrowed in the
+    // same proportion so that the last one ends within it.
+    float layout(const LadderFrameView& view, float x0, float room = 0);
+    // The width the columns ask for, side by side, before any narrowing.
+    float wantedWidth(const LadderFrameView& view) const;
     // The shown column whose band holds `pos`, or null.
     LadderColumn* columnAt(const QPointF& pos, const LadderFrameView& view) const;
     // The union of the bands of the shown columns of `area` across the rows (empty: none shown),

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane::crash_prompt {
 
@@ -36,10 +37,9 @@ int ask(const QList<CrashUploader::Pending>& entries, const QString& appVersion,
 
     const QString opening =
         one ? tr_("Quorvane Ravoziv closed unexpectedly on %1. I'd like to see why.").arg(entries.first().crashTime)
-            : tr_("Quorvane Ravoziv has closed unexpectedly %1 times that I haven't asked you about. The newest was "
-                  "on %2. I'd like to see why.")
-                  .arg(entries.size())
-                  .arg(entries.first().crashTime);
+            : tr_("Quorvane Ravoziv has closed unexpectedly %1 that I haven't asked you about. The newest was on "
+                  "%2. I'd like to see why.")
+                  .arg(trCountArg("%1 time", "%1 times", entries.size()), entries.first().crashTime);
     QLabel* openingLabel = cpLabel(opening, &dialog, true);
     openingLabel->setObjectName(QStringLiteral("crashPromptOpening"));
     layout->addWidget(openingLabel);

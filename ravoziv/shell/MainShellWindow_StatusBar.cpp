@@ -14,6 +14,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
@@ -154,7 +155,7 @@ void MainShellWindow::buildStatusBar() {
 
     // After the engine version, the channel keys and the chips' captions, the alert readout's
     // words give way too, down to its count (the whole text is its tool tip).
-    auto* alerts = new ReadoutLabel(tr_("ALERTS  0 ARMED"), bar);
+    auto* alerts = new ReadoutLabel(trCountArg("ALERTS  %1 ARMED", "ALERTS  %1 ARMED", 0), bar);
     alerts->setCompact(ReadoutLabel::Compact::FirstNumberOnly);
     m_alertsLabel = alerts;
     bar->addPermanentWidget(m_alertsLabel);

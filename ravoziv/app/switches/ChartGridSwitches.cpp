@@ -23,6 +23,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "core/Theme.h"
@@ -360,7 +361,7 @@ int runTickGlassTest(const SelfTestRun& run) {
     chart->resize(1440, 860);
     chart->show();
     passes(60);
-    const int barCount = int(chart->barCountForTest());
+    const int barCount = int(chart->series().barCountForTest());
     if (barCount == 0) {
         std::fprintf(stderr,
                      "tickglass: FAIL chart ingested 0 bars for tf=%s (fixture had %d) \u2014 measuring an empty "

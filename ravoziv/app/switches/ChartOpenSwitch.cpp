@@ -24,6 +24,7 @@
 #include "app/switches/ShellHarness.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "copilot/CopilotDesk.h"
 #include "desk/OverviewWindow.h"
@@ -409,8 +410,8 @@ int runChartOpenTest(const SelfTestRun& run) {
 
         w.broadcastFakeTradeForTest(QStringLiteral("NQ"), 21345.75);
         pump(12);
-        const double last0 = extras.size() > 0 && extras[0] ? extras[0]->lastTradePrice() : 0.0;
-        const double last1 = extras.size() > 1 && extras[1] ? extras[1]->lastTradePrice() : 0.0;
+        const double last0 = extras.size() > 0 && extras[0] ? extras[0]->series().lastTradePrice() : 0.0;
+        const double last1 = extras.size() > 1 && extras[1] ? extras[1]->series().lastTradePrice() : 0.0;
         r.info(QStringLiteral("chartopentest: self-filter: NQ trade %1 -> extra0(NQ) last=%2 extra1(ES) last=%3")
                    .arg(shortest(21345.75), shortest(last0), shortest(last1)));
         r.check(sameTrade(last0, 21345.75), QStringLiteral("self-filter: extra #0 (NQ) RECEIVED the NQ trade"));

@@ -2,6 +2,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/TradeMarkLayer.h"
@@ -156,7 +157,7 @@ int runTradeMarkTest(const SelfTestRun& run) {
     EngineHandle engine;
     ChartCanvasV3 cold(&engine);
     cold.resize(1200, 700);
-    check(cold.loadedFirstBarMs() == 0, "cold chart: no bars");
+    check(cold.series().loadedFirstBarMs() == 0, "cold chart: no bars");
     check(!cold.navigation().frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
     check(!cold.overlays().marks().tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");

@@ -5,6 +5,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -634,12 +635,12 @@ void honestyChecks(ShotRun& r, EngineHandle* engine, const QByteArray& tape, con
         pumpTo(*w, 1719705598000, 15000);
         events(10);
         const int64_t clockMinute = w->feed()->cursorUs() / 60000000 * 60;
-        const int64_t lastBar = w->chart()->lastBarTimeSec();
+        const int64_t lastBar = w->chart()->series().lastBarTimeSec();
         if (lastBar > clockMinute)
             r.fail(QStringLiteral("W14 clock-clip: chart shows a FUTURE candle (lastBar=%1 > clockMinute=%2)")
                        .arg(lastBar)
                        .arg(clockMinute));
-        if (!w->chart()->isFilmMode())
+        if (!w->chart()->series().isFilmMode())
             r.fail(QStringLiteral("W14 clock-clip: film chart is not in replay mode"));
         r.save(*w, r.variant("_clockclip"));
     }

@@ -4,6 +4,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
 #include "data/SnapshotStore.h"
@@ -182,7 +183,7 @@ int runChartV3Shot(const SelfTestRun& run) {
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_CANDLESTYLE")) {
         const int style = chartShotInt("QUORVANE_CHARTV3SHOT_CANDLESTYLE");
         if (style >= 0 && style <= 3)
-            chart.setCandleStyle(ChartCanvasV3::CandleStyle(style));
+            chart.series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
     }
     if (const QString theme = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_THEME"); !theme.isEmpty()) {
         std::optional<ChartTheme> t = ChartTheme::preset(theme);

@@ -6,6 +6,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -64,11 +65,11 @@ void gateNote(int index, const char* what) { std::printf("STUDYVER   case %d: %s
 
 std::unique_ptr<ChartCanvasV3> gateChart(EngineHandle& engine) {
     auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->setNowForTest((kGateLastStartSec + 86400) * 1000);
+    chart->series().setNowForTest((kGateLastStartSec + 86400) * 1000);
     chart->resize(900, 600);
     chart->setSymbol(QStringLiteral("ES"));
     chart->setTimeframe(QStringLiteral("1m"));
-    if (!gateWait([&] { return chart->barCountForTest() == 300; }))
+    if (!gateWait([&] { return chart->series().barCountForTest() == 300; }))
         return nullptr;
     chart->prepareFrame();
     return chart;
@@ -82,7 +83,7 @@ bool gateOutputsCurrent(const ChartCanvasV3& chart) {
         return false;
     std::vector<studies::Bar> bars;
     chart.studies().fillStudyBars(bars);
-    studies::BarSeries series{bars.data(), bars.size(), chart.tickSize(), true, 0, 60, nullptr};
+    studies::BarSeries series{bars.data(), bars.size(), chart.series().tickSize(), true, 0, 60, nullptr};
     const auto expected = studies::computeStudyOutputs(manager->snapshotConfig(), series);
     for (const studies::StudyComputed& want : expected) {
         const studies::StudyInstance* inst = manager->find(want.id);
@@ -146,7 +147,7 @@ bool gateCase(EngineHandle& engine, int index) {
     case 1: { // an edit whose result lands on swapped bars is dropped, and the edit still shows
         const uint64_t outputs = c.studies().studyOutputsGeneration();
         c.studies().setStudyInput(s.rsi, "period", gatePeriod(5));
-        c.setCandleStyle(ChartCanvasV3::HeikinAshi);
+        c.series().setCandleStyle(ChartCanvasV3::HeikinAshi);
         if (!gateSettled(c))
             return gateNote(index, "the job never came back"), false;
         if (c.studies().studyOutputsGeneration() != outputs)

@@ -7,6 +7,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
@@ -192,7 +193,7 @@ int runMacdShot(const SelfTestRun& run) {
     // The chart is ready once its bars arrived and the study has been computed on them.
     for (int i = 0; i < 400; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (chart->barCountForTest() > 0 && chart->studies().studyOutputsGeneration() > 0)
+        if (chart->series().barCountForTest() > 0 && chart->studies().studyOutputsGeneration() > 0)
             break;
         QThread::msleep(5);
     }

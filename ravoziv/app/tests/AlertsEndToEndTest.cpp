@@ -23,6 +23,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
@@ -133,7 +134,7 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     chart->setTimeframe(QStringLiteral("1m"));
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->barCountForTest() == 120u; }, 5000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
     auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
 

@@ -5,6 +5,7 @@
 #include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartDock.h"
 #include "chart/tests/ChartTestBars.h"
@@ -71,9 +72,9 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(200, kLastStartSec)));
     QElapsedTimer t;
     t.start();
-    while (chart->barCountForTest() != 200 && t.elapsed() < 10000)
+    while (chart->series().barCountForTest() != 200 && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(chart->barCountForTest(), 200u);
+    ASSERT_EQ(chart->series().barCountForTest(), 200u);
     w->symbolBus()->setSymbol(QStringLiteral("ES"));
 
     auto* journal = qobject_cast<JournalWindow*>(w->openPanel(QStringLiteral("journal"))->widget());

@@ -14,6 +14,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/grid/ChartLinkBus.h"
@@ -313,7 +314,7 @@ void ChartGridPanel::onDisplayClockChanged() {
 void ChartGridPanel::noteOlderHistoryResult(const QString& symbol, const QString& timeframe, int count) {
     for (ChartCanvasV3* p : m_panes)
         if (p->symbol().compare(symbol, Qt::CaseInsensitive) == 0 && p->timeframe() == timeframe)
-            p->noteOlderHistoryResult(count);
+            p->series().noteOlderHistoryResult(count);
 }
 
 void ChartGridPanel::onLiveTrades(const TradeTickList& trades) {

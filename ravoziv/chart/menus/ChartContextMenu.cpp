@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -15,6 +16,7 @@
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PatternMemoryRoot.h"
@@ -84,12 +86,12 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     click.pos = pos;
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
-    const double last = chart.lastTradePrice();
+    const double last = chart.series().lastTradePrice();
     if (chart.chartTradingEnabled && !chart.overlays().isChromeLocked() && last > 0)
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
-    const uint64_t n = chart.rowCount();
-    const QuorvaneChartV2HaBar* rows = chart.rows();
+    const uint64_t n = chart.series().rowCount();
+    const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const bool bars = rows && n > 0 && chart.visibleCount() > 0;
     if (bars && chart.plotHeight() > 0 && y >= chart.plotTop() && y <= chart.plotTop() + chart.plotHeight() &&
         chart.shownPriceHi() > chart.shownPriceLo())
@@ -115,7 +117,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const QString symbol = chart.symbol();
     const QString tf = chart.timeframe();
     const bool locked = chart.overlays().isChromeLocked();
-    const double last = chart.lastTradePrice();
+    const double last = chart.series().lastTradePrice();
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
     // when chosen, so it is not offered.
@@ -177,7 +179,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (!c)
                 return;
             const int stored = customTimeframeMinutes(c->timeframe());
-            int initial = stored >= 1 ? stored : int(c->computeTfDurationMs() / 60000);
+            int initial = stored >= 1 ? stored : int(c->series().computeTfDurationMs() / 60000);
             if (initial == 0)
                 initial = 30;
             bool ok = false;
@@ -291,10 +293,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QObject::connect(jump, &QAction::triggered, &chart, [c] {
             if (!c)
                 return;
-            int64_t ms = c->nowMs();
-            const uint64_t n = c->rowCount();
-            if (const QuorvaneChartV2HaBar* rows = c->rows(); rows && n > 0)
-                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->viewport().first, n - 1)].time);
+            int64_t ms = c->series().nowMs();
+            const uint64_t n = c->series().rowCount();
+            if (const QuorvaneChartV2HaBar* rows = c->series().rows(); rows && n > 0)
+                ms = ChartCanvasV3::Series::rowTimeMs(rows[std::min<uint64_t>(c->viewport().first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
@@ -314,21 +316,23 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QMenu* typeMenu = menu->addMenu(tr_("Chart Type"));
     const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.chartType()) == i),
-                         &QAction::triggered, &chart, [c, i] {
-                             if (!c)
-                                 return;
-                             c->setChartType(ChartCanvasV3::ChartType(i));
-                         });
+        QObject::connect(
+            menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.series().chartType()) == i),
+            &QAction::triggered, &chart, [c, i] {
+                if (!c)
+                    return;
+                c->series().setChartType(ChartCanvasV3::ChartType(i));
+            });
     QMenu* styleMenu = menu->addMenu(tr_("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
                                 QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.candleStyle()) == i),
-                         &QAction::triggered, &chart, [c, i] {
-                             if (c)
-                                 c->setCandleStyle(ChartCanvasV3::CandleStyle(i));
-                         });
+        QObject::connect(
+            menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.series().candleStyle()) == i),
+            &QAction::triggered, &chart, [c, i] {
+                if (c)
+                    c->series().setCandleStyle(ChartCanvasV3::CandleStyle(i));
+            });
 
     // 4. Per-chart theme, only while the window answers the choice.
     if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
@@ -517,15 +521,16 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (alertReceiver && !chart.overlays().gexData().levels().isEmpty() &&
         chart.shownPriceHi() > chart.shownPriceLo()) {
         const VisibleVolumeProfile profile = chart.overlays().profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves = DepthHeatLayer::shelvesFrom(
-            chart.overlays().heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.nowMs()));
+        const QList<GexLevelsLayer::RestingLevel> shelves =
+            DepthHeatLayer::shelvesFrom(chart.overlays().heatLayer().restingNow(
+                chart.shownPriceLo(), chart.shownPriceHi(), chart.series().nowMs()));
         for (const RavozivGexLevel& level : chart.overlays().gexData().levels()) {
             if (!(level.price > 0))
                 continue;
             const int agree = chart.overlays().gexLevelsLayer().agreeFor(level, profile, shelves);
             QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
             if (agree > 1)
-                text += QStringLiteral("  \u00b7  %1 agree").arg(agree);
+                text += trCountArg("  \u00b7  %1 agrees", "  \u00b7  %1 agree", agree);
             gammaRows.append({level.price, text, agree});
         }
         std::stable_sort(gammaRows.begin(), gammaRows.end(),
@@ -568,18 +573,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                          });
 
     // 13. The film room and the pattern memory, for the bar under the pointer.
-    const QuorvaneChartV2HaBar* rows = chart.rows();
-    if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.rowCount()) {
-        const int64_t start = ChartCanvasV3::rowTimeMs(rows[bar].time);
+    const QuorvaneChartV2HaBar* rows = chart.series().rows();
+    if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.series().rowCount()) {
+        const int64_t start = ChartCanvasV3::Series::rowTimeMs(rows[bar].time);
         if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
             QObject::connect(
                 menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
                     if (!c)
                         return;
-                    const int64_t length = c->tfDurationMs() > 0 ? c->tfDurationMs() : 60000;
+                    const int64_t length = c->series().tfDurationMs() > 0 ? c->series().tfDurationMs() : 60000;
                     const int64_t pad = std::clamp<int64_t>(length, 60000, 900000);
                     const int64_t from = start - pad;
-                    const int64_t to = std::min(c->nowMs(), start + length + pad);
+                    const int64_t to = std::min(c->series().nowMs(), start + length + pad);
                     const QDateTime at = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
                     const QString when = uiDateTime(displayDateTime(at), QStringLiteral("dd MMM HH:mm")) +
                                          QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
@@ -587,14 +592,14 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                         tr_("Replay from the %1 %2 bar at %3").arg(c->symbol(), c->timeframe().toUpper(), when);
                     emit c->filmRoomRequested(c->symbol(), from, to, line);
                 });
-        const int64_t length = chart.tfDurationMs();
+        const int64_t length = chart.series().tfDurationMs();
         if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
             chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
             QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
                 if (!c)
                     return;
-                const int64_t barLast = (start + c->tfDurationMs()) / 60000 * 60000 - 60000;
-                const int64_t minuteNow = c->nowMs() / 60000 * 60000;
+                const int64_t barLast = (start + c->series().tfDurationMs()) / 60000 * 60000 - 60000;
+                const int64_t minuteNow = c->series().nowMs() / 60000 * 60000;
                 const QString line = QStringLiteral("%1 %2 bar").arg(c->symbol(), c->timeframe().toUpper());
                 emit c->patternMemoryRequested(c->symbol(), std::min(barLast, minuteNow), line);
             });

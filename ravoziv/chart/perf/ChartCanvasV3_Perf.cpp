@@ -2,6 +2,7 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
@@ -59,7 +60,9 @@ void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
     logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_chart.m_symbol, perf, framesRequested, ticksSkipped));
 }
 
-bool ChartCanvasV3::FramePacing::perfReady() const { return m_chart.rowCount() > 0 && m_chart.m_visibleCount > 0 && perf.paints > 0; }
+bool ChartCanvasV3::FramePacing::perfReady() const {
+    return m_chart.series().rowCount() > 0 && m_chart.m_visibleCount > 0 && perf.paints > 0;
+}
 
 double ChartCanvasV3::FramePacing::perfPercentile(double p) const { return perf.percentile(p); }
 
@@ -70,12 +73,12 @@ void ChartCanvasV3::FramePacing::resetPerfStats() {
 }
 
 bool ChartCanvasV3::FramePacing::liveEdgeInViewForTest() const {
-    const uint64_t rows = m_chart.rowCount();
+    const uint64_t rows = m_chart.series().rowCount();
     return rows > 0 && m_chart.m_visibleCount > 0 && rows - 1 >= m_chart.m_visibleFirst && rows - 1 < m_chart.m_visibleFirst + m_chart.m_visibleCount;
 }
 
 void ChartCanvasV3::FramePacing::setShotVisibleBars(int n) {
-    const uint64_t rows = m_chart.rowCount();
+    const uint64_t rows = m_chart.series().rowCount();
     if (rows < 2 || n <= 0)
         return;
     const double w = m_chart.m_plotWidth > 0 ? double(m_chart.m_plotWidth) : double(std::max(m_chart.width(), 290) - 90);
@@ -113,9 +116,10 @@ void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {
 
 void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
-    if (const QuorvaneChartV2HaBar* r = m_chart.rows()) {
-        const uint64_t at = std::min<uint64_t>(m_chart.rowCount() - 1, m_chart.m_visibleFirst + m_chart.m_visibleCount * 18 / 25);
-        anchor = m_chart.rowTimeMs(r[at].time);
+    if (const QuorvaneChartV2HaBar* r = m_chart.series().rows()) {
+        const uint64_t at = std::min<uint64_t>(m_chart.series().rowCount() - 1,
+                                               m_chart.m_visibleFirst + m_chart.m_visibleCount * 18 / 25);
+        anchor = Series::rowTimeMs(r[at].time);
     }
     if (anchor <= 0)
         anchor = shotCrosshairMs;
@@ -341,7 +345,8 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     }
 
     const auto walkStart = [this] {
-        return m_chart.m_live.lastTradePrice() > 0 ? m_chart.m_live.lastTradePrice() : (m_chart.m_shownPriceLo + m_chart.m_shownPriceHi) / 2;
+        return m_chart.series().liveBar().lastTradePrice() > 0 ? m_chart.series().liveBar().lastTradePrice()
+                                                               : (m_chart.m_shownPriceLo + m_chart.m_shownPriceHi) / 2;
     };
     resetPerfStats();
     {

@@ -4,11 +4,13 @@
 #include "chart/readouts/CandleAutopsy.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PriceText.h"
 
@@ -53,15 +55,15 @@ QString CandleAutopsy::reconciliation(int gathered, double sum, double volume) {
 }
 
 std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, unsigned long index) {
-    const QuorvaneChartV2HaBar* rows = chart.rows();
-    const uint64_t n = chart.rowCount();
+    const QuorvaneChartV2HaBar* rows = chart.series().rows();
+    const uint64_t n = chart.series().rowCount();
     if (!rows || index >= n)
         return nullptr;
     const QuorvaneChartV2HaBar& row = rows[index];
     const QString symbol = chart.symbol();
     const bool newest = index + 1 == n;
-    const ChartLiveBar::FormingBar& fb = chart.liveBar().formingBar();
-    const bool forming = newest && fb.seeded && chart.liveBar().foldGate() && chart.lastBarBucketIsCurrent();
+    const ChartLiveBar::FormingBar& fb = chart.series().liveBar().formingBar();
+    const bool forming = newest && fb.seeded && chart.series().liveBar().foldGate() && chart.series().lastBarBucketIsCurrent();
 
     // 1. The bar's values: the real price where there is one, else the Heikin-Ashi one, each
     // price by itself.
@@ -87,13 +89,13 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     const int climax = row.climax_tier;
 
     // 2. The bar's time window.
-    const int64_t tfMs = chart.tfDurationMs();
-    const int64_t start = ChartCanvasV3::rowTimeMs(row.time);
+    const int64_t tfMs = chart.series().tfDurationMs();
+    const int64_t start = ChartCanvasV3::Series::rowTimeMs(row.time);
     int64_t end = 0;
     if (!newest)
-        end = ChartCanvasV3::rowTimeMs(rows[index + 1].time);
+        end = ChartCanvasV3::Series::rowTimeMs(rows[index + 1].time);
     else if (tfMs < 1)
-        end = forming ? chart.nowMs() + 1 : 0;
+        end = forming ? chart.series().nowMs() + 1 : 0;
     else
         end = start + tfMs;
     QString format = tfMs > 86399999 ? QStringLiteral("ddd dd MMM yyyy") : QStringLiteral("dd MMM  HH:mm:ss");
@@ -117,7 +119,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     kv(tr_("HIGH"), price(high), ChartReadoutDialog::Primary);
     kv(tr_("LOW"), price(low), ChartReadoutDialog::Primary);
     kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
-    const double tick = chart.tickSize();
+    const double tick = chart.series().tickSize();
     QString range = QString::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
     if (tick > 0)
         range = tr_("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
@@ -144,8 +146,8 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
             ChartReadoutDialog::Primary);
 
     // 3. The prints held for the window, by their own trade times, oldest first.
-    const std::vector<ChartTape::TapePrint>& tape = chart.tape().tapePrints();
-    const int64_t oldest = chart.tape().tapeOldestMs();
+    const std::vector<ChartTape::TapePrint>& tape = chart.series().tape().tapePrints();
+    const int64_t oldest = chart.series().tape().tapeOldestMs();
     std::vector<ChartTape::TapePrint> gathered;
     double sum = 0;
     if (end == 0 || end <= start) {
@@ -156,7 +158,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                            "nothing than guess the boundary."));
     } else {
         const size_t count = tape.size();
-        const size_t first = chart.tape().tapeWrapped() ? size_t(chart.tape().tapeHead()) : 0;
+        const size_t first = chart.series().tape().tapeWrapped() ? size_t(chart.series().tape().tapeHead()) : 0;
         for (size_t k = 0; k < count; ++k) {
             const ChartTape::TapePrint& p = tape[(first + k) % count];
             if (p.time >= start && p.time < end) {
@@ -166,12 +168,13 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
         }
         const int held = int(gathered.size());
         if (held > 0) {
-            d.addSection(tr_("PRINTS  \u00b7  %1 held").arg(held));
+            d.addSection(trCountArg("PRINTS  \u00b7  %1 held", "PRINTS  \u00b7  %1 held", held));
             size_t from = 0;
             if (held > kListedPrints) {
-                d.addNote(tr_("Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.")
-                              .arg(kListedPrints)
-                              .arg(held));
+                // Said by the whole count: the noun after it agrees with that one.
+                const char* const text =
+                    "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
+                d.addNote(trCount(text, text, held).arg(kListedPrints).arg(held));
                 from = size_t(held - kListedPrints);
             }
             for (size_t k = from; k < gathered.size(); ++k) {
@@ -229,8 +232,8 @@ void ChartCanvasV3::showCandleAutopsy(unsigned long index) {
 }
 
 quint64 ChartCanvasV3::barFingerprint(unsigned long index, const QList<QString>& parts) const {
-    const QuorvaneChartV2HaBar* bars = rows();
-    if (!bars || index >= rowCount())
+    const QuorvaneChartV2HaBar* bars = m_series->rows();
+    if (!bars || index >= m_series->rowCount())
         return 0;
     QString text = m_symbol.toUpper() + QLatin1Char('|') + m_timeframe.toUpper() + QLatin1Char('|') +
                    QString::number(qint64(bars[index].time));

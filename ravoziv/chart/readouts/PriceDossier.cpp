@@ -4,6 +4,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTape.h"
@@ -97,12 +98,12 @@ PriceDossier::Profile PriceDossier::modelProfile(const std::vector<ProfileBar>& 
 
 std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, double p) {
     gDossierProfiled = 0;
-    const QuorvaneChartV2HaBar* rows = chart.rows();
-    const uint64_t n = chart.rowCount();
+    const QuorvaneChartV2HaBar* rows = chart.series().rows();
+    const uint64_t n = chart.series().rowCount();
     if (!(p > 0) || !rows || n == 0)
         return nullptr;
     const QString symbol = chart.symbol();
-    const double tick = chart.tickSize();
+    const double tick = chart.series().tickSize();
     const double band = tick > 0 ? 2 * tick : p * 0.0001;
     const int d = ChartCanvasV3::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
@@ -126,7 +127,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     if (tick > 0)
         dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
                   ChartReadoutDialog::Primary);
-    const double last = chart.lastTradePrice();
+    const double last = chart.series().lastTradePrice();
     if (last > 0) {
         const double gap = std::abs(p - last);
         QString text = QString::number(gap, 'f', d);
@@ -141,8 +142,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     }
     dlg.addKv(tr_("LOADED"),
               tr_("%1 bars \u00b7 %2 \u2192 %3")
-                  .arg(QString::number(n), readoutStamp(ChartCanvasV3::rowTimeMs(rows[0].time), hm),
-                       readoutStamp(ChartCanvasV3::rowTimeMs(rows[n - 1].time), hm)),
+                  .arg(QString::number(n), readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[0].time), hm),
+                       readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[n - 1].time), hm)),
               ChartReadoutDialog::Primary);
 
     // 3. Levels the trader drew within the band, with the tape's held-or-broke record.
@@ -177,9 +178,10 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                 rate = tr_(" \u00b7 %1% held").arg(found->respectedCount * 100 / decided);
             else if (decided >= 1)
                 rate = tr_(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)").arg(decided).arg(5);
-            read = tr_("%1 tests \u00b7 %2 held \u00b7 %3 broke%4")
-                       .arg(QString::number(found->touchCount), QString::number(found->respectedCount),
-                            QString::number(found->brokenCount), rate);
+            // Each count with its own form: "held" and "broke" agree with theirs, not the tests'.
+            read = trCountArg("%1 test", "%1 tests", found->touchCount) + QStringLiteral(" \u00b7 ") +
+                   trCountArg("%1 held", "%1 held", found->respectedCount) + QStringLiteral(" \u00b7 ") +
+                   trCountArg("%1 broke", "%1 broke", found->brokenCount) + rate;
         }
         dlg.addRow({item, when, QStringLiteral("\u2014"), read},
                    scored ? ChartReadoutDialog::Primary : ChartReadoutDialog::Muted);
@@ -212,7 +214,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             reference(level.label, level.price, tr_("options positioning"));
 
     // 5. Regular-hours sessions in one pass over the bars; trade outside them is counted apart.
-    const SessionTemplate* tpl = chart.sessionTemplate() ? chart.sessionTemplate() : sessionTemplateForSymbol(symbol);
+    const SessionTemplate* tpl =
+        chart.series().sessionTemplate() ? chart.series().sessionTemplate() : sessionTemplateForSymbol(symbol);
     const SessionClock clock(tpl);
     std::vector<DossierSession> sessions;
     int outsideBars = 0;
@@ -282,7 +285,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                 read = tr_("in modelled value  %1-%2").arg(price(profile.val), price(profile.vah));
         }
         SessionRow row;
-        row.cells = {readoutStamp(ChartCanvasV3::rowTimeMs(rows[s->first].time), QStringLiteral("ddd dd MMM")),
+        row.cells = {readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[s->first].time), QStringLiteral("ddd dd MMM")),
                      QStringLiteral("%1-%2").arg(price(lo), price(hi)), readoutAmount(volumeHere), read};
         built.append(row);
     }
@@ -308,9 +311,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                    ChartReadoutDialog::Muted);
 
     // 8. The heaviest order-flow cluster within the band.
-    if (chart.workspace()) {
+    if (chart.series().workspace()) {
         const QuorvaneChartV2Cluster* heaviest = nullptr;
-        for (const QuorvaneChartV2Cluster& cluster : chart.workspace()->clusters()) {
+        for (const QuorvaneChartV2Cluster& cluster : chart.series().workspace()->clusters()) {
             if (std::abs(cluster.price - p) > band)
                 continue;
             if (!heaviest || std::max(cluster.buy_volume, cluster.sell_volume) >
@@ -321,7 +324,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             const uint64_t bar = std::min<uint64_t>(heaviest->bar_index, n - 1);
             dlg.addSection(tr_("HEAVIEST CLUSTER HERE"));
             dlg.addRow({heaviest->sell_dominant ? tr_("SELL-DOMINANT") : tr_("BUY-DOMINANT"),
-                        readoutStamp(ChartCanvasV3::rowTimeMs(rows[bar].time), hm),
+                        readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[bar].time), hm),
                         readoutAmount(heaviest->buy_volume + heaviest->sell_volume),
                         tr_("buy %1 \u00b7 sell %2")
                             .arg(readoutAmount(heaviest->buy_volume), readoutAmount(heaviest->sell_volume))},
@@ -330,9 +333,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     }
 
     // 9. The largest print held within the band (the earliest of equals).
-    const std::vector<ChartTape::TapePrint>& tape = chart.tape().tapePrints();
+    const std::vector<ChartTape::TapePrint>& tape = chart.series().tape().tapePrints();
     const size_t count = tape.size();
-    const size_t first = chart.tape().tapeWrapped() ? size_t(chart.tape().tapeHead()) : 0;
+    const size_t first = chart.series().tape().tapeWrapped() ? size_t(chart.series().tape().tapeHead()) : 0;
     const ChartTape::TapePrint* largest = nullptr;
     for (size_t k = 0; k < count; ++k) {
         const ChartTape::TapePrint& print = tape[(first + k) % count];

@@ -7,6 +7,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -117,11 +118,11 @@ protected:
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 520)) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kNowMs);
+        chart->series().setNowForTest(kNowMs);
         chart->resize(size);
         chart->setTimeframe(QStringLiteral("1m"));
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(n, kLastStartSec)));
-        EXPECT_TRUE(waitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         return chart;
     }
 
@@ -135,8 +136,8 @@ TEST_F(ChartCanvasV3Test, NewChartAndSwitches) {
     ChartCanvasV3 chart(&engine);
     EXPECT_EQ(chart.symbol(), "ES");
     EXPECT_EQ(chart.timeframe(), "VOL");
-    EXPECT_DOUBLE_EQ(chart.tickSize(), 0.25);
-    EXPECT_EQ(chart.historyKey(), "tpo");
+    EXPECT_DOUBLE_EQ(chart.series().tickSize(), 0.25);
+    EXPECT_EQ(chart.series().historyKey(), "tpo");
     EXPECT_EQ(chart.windowTitle(), "Chart");
     EXPECT_EQ(chart.minimumSize(), QSize(260, 200));
 
@@ -172,13 +173,13 @@ TEST_F(ChartCanvasV3Test, NewChartAndSwitches) {
 
 TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNothing) {
     ChartCanvasV3 chart(&engine);
-    chart.setNowForTest(kNowMs);
+    chart.series().setNowForTest(kNowMs);
     const QByteArray payload = wavePayload(50, kLastStartSec);
     SnapshotStore::instance().ingestChartJson("ES", "VOL", payload);
     waitUntil([] { return false; }, 60);
-    EXPECT_EQ(chart.barCountForTest(), 0u);
+    EXPECT_EQ(chart.series().barCountForTest(), 0u);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
-    ASSERT_TRUE(waitUntil([&] { return chart.barCountForTest() == 50; }));
+    ASSERT_TRUE(waitUntil([&] { return chart.series().barCountForTest() == 50; }));
     EXPECT_FALSE(ChartCanvasV3::TestAccess::isLoading(chart));
 
     const uint64_t workspaceGen = ChartCanvasV3::TestAccess::workspaceGeneration(chart);
@@ -205,17 +206,18 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     ASSERT_NE(superseded, 0u);
     chart->setSymbol("NQ");
     chart->setSymbol("ES");
-    ASSERT_TRUE(waitUntil(
-        [&] { return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->barCountForTest() == 70; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->series().barCountForTest() == 70;
+    }));
 
     // During a drag the finished build waits; the release applies it.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(80, kLastStartSec));
     ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart); }));
-    EXPECT_EQ(chart->barCountForTest(), 70u);
+    EXPECT_EQ(chart->series().barCountForTest(), 70u);
     ChartCanvasV3::TestAccess::setPanActive(*chart, false);
-    chart->applyPendingWorkspace();
-    EXPECT_EQ(chart->barCountForTest(), 80u);
+    chart->series().applyPendingWorkspace();
+    EXPECT_EQ(chart->series().barCountForTest(), 80u);
     EXPECT_FALSE(ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart));
 }
 
@@ -233,7 +235,7 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     // Older rows arrive in front: the same bars stay on screen (40 becomes 540).
     const QByteArray merged = wavePayload(800, kLastStartSec);
     SnapshotStore::instance().ingestChartJson("ES", "1m", merged);
-    ASSERT_TRUE(waitUntil([&] { return chart->barCountForTest() == 800; }));
+    ASSERT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == 800; }));
     chart->computeGeometry();
     EXPECT_EQ(chart->viewport().first, 540u);
 
@@ -245,7 +247,7 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     EXPECT_EQ(older.at(0).at(2).toLongLong(), kLastStartSec - 799 * 60);
     EXPECT_NE(older.at(0).at(2).toLongLong(), firstSec);
     // An empty answer stops further requests, even after leaving and coming back.
-    chart->noteOlderHistoryResult(0);
+    chart->series().noteOlderHistoryResult(0);
     vp.setFirstClamped(60, 800);
     chart->computeGeometry();
     vp.setFirstClamped(0, 800);
@@ -277,8 +279,8 @@ TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
         bool current;
     };
     for (const Row r : {Row{end + 60000, true}, Row{end + 89999, true}, Row{end + 90000, false}}) {
-        chart->setNowForTest(r.now);
-        EXPECT_EQ(chart->lastBarBucketIsCurrent(), r.current) << r.now - end;
+        chart->series().setNowForTest(r.now);
+        EXPECT_EQ(chart->series().lastBarBucketIsCurrent(), r.current) << r.now - end;
     }
 
     // Daily bars end at the same New York wall-clock time across a daylight-saving change.
@@ -288,12 +290,12 @@ TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
     };
     for (const Day d : {Day{1741496400, 23}, Day{1762056000, 25}, Day{1749614400, 24}}) {
         ChartCanvasV3 daily(&engine);
-        daily.setNowForTest(d.startSec * 1000 + 3600000);
+        daily.series().setNowForTest(d.startSec * 1000 + 3600000);
         daily.setTimeframe("1D");
         SnapshotStore::instance().ingestChartJson("ES", "1D", wavePayload(5, d.startSec, 86400));
-        ASSERT_TRUE(waitUntil([&] { return daily.barCountForTest() == 5; }));
-        EXPECT_EQ(daily.lastBarEndMs() - d.startSec * 1000, d.hours * 3600000) << d.startSec;
-        EXPECT_EQ(daily.lastBarTimeSec(), d.startSec);
+        ASSERT_TRUE(waitUntil([&] { return daily.series().barCountForTest() == 5; }));
+        EXPECT_EQ(daily.series().lastBarEndMs() - d.startSec * 1000, d.hours * 3600000) << d.startSec;
+        EXPECT_EQ(daily.series().lastBarTimeSec(), d.startSec);
         SnapshotStore::instance().clear();
     }
 }
@@ -302,7 +304,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     auto chart = loadedChart(120);
     const ChartTheme& theme = chart->chartTheme();
     const QImage before = chart->renderSceneToImage();
-    const ChartLiveBar::FormingBar seed = chart->liveBar().formingBar();
+    const ChartLiveBar::FormingBar seed = chart->series().liveBar().formingBar();
     ASSERT_TRUE(seed.seeded);
     const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
     const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
@@ -316,11 +318,11 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     batch.append(TradeTick{QStringLiteral("ESZ5"), high, 2, true, 0});
     batch.append(TradeTick{QStringLiteral("ES"), high - 1, 1, false, 0});
     chart->setLastTrades(batch);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realClose, high - 1);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().volume, seed.volume + 3);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, high);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realClose, high - 1);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().volume, seed.volume + 3);
     EXPECT_EQ(ChartCanvasV3::TestAccess::livePoll(*chart).tradesSincePoll(), 2);
-    EXPECT_EQ(chart->tape().tapePrints().size(), 2u);
+    EXPECT_EQ(chart->series().tape().tapePrints().size(), 2u);
 
     const QImage after = chart->renderSceneToImage();
     const int topAfter = topCandleRow(after, newestX - 2, newestX + 2, theme);
@@ -330,19 +332,19 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_NE(topAfter, topBefore);
 
     // A spike (9 % and far more than 200 ticks away) moves the last price, not the candle.
-    const ChartLiveBar::FormingBar held = chart->liveBar().formingBar();
+    const ChartLiveBar::FormingBar held = chart->series().liveBar().formingBar();
     chart->setLastTrade("ES", (high - 1) * 1.09, 1, true);
-    EXPECT_DOUBLE_EQ(chart->lastTradePrice(), (high - 1) * 1.09);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, held.realHigh);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realClose, held.realClose);
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), (high - 1) * 1.09);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, held.realHigh);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realClose, held.realClose);
     // The next print near the spike folds normally.
     chart->setLastTrade("ES", (high - 1) * 1.09 + 0.25, 1, true);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, (high - 1) * 1.09 + 0.25);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, (high - 1) * 1.09 + 0.25);
 }
 
 TEST_F(ChartCanvasV3Test, PrintsKeepTheirOwnTimeAndTheGateShuts) {
     auto chart = loadedChart(40);
-    const double seedHigh = chart->liveBar().formingBar().realHigh;
+    const double seedHigh = chart->series().liveBar().formingBar().realHigh;
     const int64_t start = kLastStartSec * 1000;
     // A backlog after a reconnect: a print from the bar before and one from the next bucket
     // go on the tape at their own times but do not stretch the newest bar.
@@ -351,18 +353,18 @@ TEST_F(ChartCanvasV3Test, PrintsKeepTheirOwnTimeAndTheGateShuts) {
     backlog.append(TradeTick{"ES", seedHigh + 6, 1, true, (start + 61000) * 1000});
     backlog.append(TradeTick{"ES", seedHigh + 2, 1, true, (start + 10000) * 1000});
     chart->setLastTrades(backlog);
-    ASSERT_EQ(chart->tape().tapePrints().size(), 3u);
-    EXPECT_EQ(chart->tape().tapePrints()[0].time, start - 20000);
-    EXPECT_EQ(chart->tape().tapePrints()[1].time, start + 61000);
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, seedHigh + 2);
-    EXPECT_DOUBLE_EQ(chart->lastTradePrice(), seedHigh + 2);
+    ASSERT_EQ(chart->series().tape().tapePrints().size(), 3u);
+    EXPECT_EQ(chart->series().tape().tapePrints()[0].time, start - 20000);
+    EXPECT_EQ(chart->series().tape().tapePrints()[1].time, start + 61000);
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, seedHigh + 2);
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), seedHigh + 2);
 
     // Ninety seconds after the bucket ends prints stop folding even without a new payload.
-    chart->setNowForTest(start + 60000 + 90000);
+    chart->series().setNowForTest(start + 60000 + 90000);
     chart->setLastTrade("ES", seedHigh + 3, 1, true);
-    EXPECT_FALSE(chart->liveBar().foldGate());
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, seedHigh + 2);
-    EXPECT_DOUBLE_EQ(chart->lastTradePrice(), seedHigh + 3);
+    EXPECT_FALSE(chart->series().liveBar().foldGate());
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, seedHigh + 2);
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), seedHigh + 3);
 }
 
 // Every change of what lies below the scene tail must reach the screen: a base composed
@@ -377,9 +379,9 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     };
     const Row rows[] = {
         {"theme", [](ChartCanvasV3& c) { c.setChartTheme(*ChartTheme::preset("classic")); }, true},
-        {"candle style", [](ChartCanvasV3& c) { c.setCandleStyle(ChartCanvasV3::HeikinAshi); }, true},
+        {"candle style", [](ChartCanvasV3& c) { c.series().setCandleStyle(ChartCanvasV3::HeikinAshi); }, true},
         {"inverted scale", [](ChartCanvasV3& c) { c.setPriceScaleInverted(true); }, true},
-        {"line chart", [](ChartCanvasV3& c) { c.setChartType(ChartCanvasV3::ChartType::Line); }, true},
+        {"line chart", [](ChartCanvasV3& c) { c.series().setChartType(ChartCanvasV3::ChartType::Line); }, true},
         {"completed bars",
          [](ChartCanvasV3& c) {
              SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(150, kLastStartSec, 60, 5003.0));
@@ -415,7 +417,8 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
     chart->setPointerForTest(420, 240);
     chart->grab();
     // Prints inside the forming bar's range: the price line moves, the fitted range does not.
-    const double low = chart->liveBar().formingBar().realLow, high = chart->liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -450,7 +453,8 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         }
     } regions;
     chart->installEventFilter(&regions);
-    const double low = chart->liveBar().formingBar().realLow, high = chart->liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -497,7 +501,7 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     ChartCanvasV3Access::setAsyncPicture(*chart);
     chart->frameCaches().startAsyncChartRaster();
     chart->viewportForTest().barWidth = 12;
-    chart->viewportForTest().setFirstClamped(40, chart->barCountForTest());
+    chart->viewportForTest().setFirstClamped(40, chart->series().barCountForTest());
     chart->computeGeometry();
     ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
     EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
@@ -520,7 +524,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     Viewport& vp = chart->viewportForTest();
     vp.barWidth = 12;
     vp.visibleBars = 69;
-    vp.setFirstClamped(10.5, chart->barCountForTest());
+    vp.setFirstClamped(10.5, chart->series().barCountForTest());
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
     const QImage viaImage = chart->renderSceneToImage(2.0f);
     EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
@@ -572,7 +576,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
 TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
     auto chart = loadedChart(180, QSize(1000, 560));
     chart->setPointerForTest(620, 300);
-    chart->setLastTrade("ES", chart->liveBar().formingBar().realClose + 1.25, 2, true);
+    chart->setLastTrade("ES", chart->series().liveBar().formingBar().realClose + 1.25, 2, true);
     struct Shot {
         const char* name;
         ChartTheme theme;
@@ -613,11 +617,11 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
                 n += (img.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
         return n;
     };
-    chart->setChartType(ChartCanvasV3::ChartType::Line);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Line);
     const QImage line = chart->renderSceneToImage();
-    chart->setChartType(ChartCanvasV3::ChartType::Area);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Area);
     const QImage area = chart->renderSceneToImage();
-    chart->setChartType(ChartCanvasV3::ChartType::Baseline);
+    chart->series().setChartType(ChartCanvasV3::ChartType::Baseline);
     const QImage baseline = chart->renderSceneToImage();
     if (!qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR").isEmpty()) {
         area.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-area.png"));
@@ -973,7 +977,7 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     EXPECT_TRUE(chart->navigation().isJumpPending());
     ASSERT_EQ(older.size(), 1);
     for (int i = 0; i < 12 && chart->navigation().isJumpPending(); ++i)
-        chart->noteOlderHistoryResult(-1);
+        chart->series().noteOlderHistoryResult(-1);
     EXPECT_EQ(older.size(), 8);
     ASSERT_EQ(failed.size(), 2);
     EXPECT_EQ(
@@ -982,7 +986,7 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     // An empty answer ends a pending jump at once.
     chart->navigation().beginJumpToDate(QDate(2025, 5, 2));
     EXPECT_TRUE(chart->navigation().isJumpPending());
-    chart->noteOlderHistoryResult(0);
+    chart->series().noteOlderHistoryResult(0);
     EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 3);
 }

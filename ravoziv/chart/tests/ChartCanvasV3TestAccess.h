@@ -10,6 +10,7 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -35,6 +36,21 @@ struct ChartCanvasV3::Drawings::TestAccess {
     static void setLevelsRaw(Drawings& d, const QList<LevelObject>& levels) { d.m_levels = levels; }
 };
 
+// The series (ChartCanvasV3Series.h): raw market rules and live state, and what only the tests
+// read of the build pipeline.
+struct ChartCanvasV3::Series::TestAccess {
+    static void bumpWorkspaceGeneration(Series& s) { ++s.m_workspaceGeneration; }
+    static void setTfDurationMs(Series& s, int64_t durationMs) { s.m_tfDurationMs = durationMs; }
+    static void setTickSize(Series& s, double tick) { s.m_tickSize = tick; }
+    static void setLastTradePrice(Series& s, double price) { s.m_live.setLastTradePriceForTest(price); }
+    static void setTapeRaw(Series& s, const std::vector<ChartTape::TapePrint>& prints) {
+        s.m_tape.assignForTest(prints);
+    }
+    static void setFormingSeeded(Series& s, bool on) { s.m_live.formingBarForTest().seeded = on; }
+    static uint64_t workspaceJobId(const Series& s) { return s.m_workspaceJobId; }
+    static bool hasPendingSnapshot(const Series& s) { return bool(s.m_pendingSnapshot); }
+};
+
 struct ChartCanvasV3::TestAccess {
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
@@ -43,7 +59,7 @@ struct ChartCanvasV3::TestAccess {
         c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
     }
     static void bumpHeat(ChartCanvasV3& c) { c.overlays().heatLayer().bumpGeneration(); }
-    static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
+    static void bumpStudyOutputs(ChartCanvasV3& c) { c.m_series->noteStudyOutputsChanged(); }
     static void bumpPeriodLevels(ChartCanvasV3& c) { c.overlays().setPeriodLevels(c.overlays().periodLevels()); }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {
         c.m_scaleLocked = true;
@@ -57,8 +73,8 @@ struct ChartCanvasV3::TestAccess {
     static void setHits(ChartCanvasV3& c, const QList<Drawings::LevelHit>& hits) {
         Drawings::TestAccess::setHits(*c.m_drawings, hits);
     }
-    static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
-    static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
+    static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.m_series->rows(); }
+    static void bumpWorkspaceGeneration(ChartCanvasV3& c) { Series::TestAccess::bumpWorkspaceGeneration(*c.m_series); }
     static void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
         c.m_plotLeft = left;
         c.m_plotTop = top;
@@ -79,15 +95,18 @@ struct ChartCanvasV3::TestAccess {
         return c.studies().volCones().algoConeStats(c.studies().overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
-        return c.lastTradePrice() > 0 ? c.lastTradePrice() : c.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
+        const Series& s = *c.m_series;
+        return s.lastTradePrice() > 0 ? s.lastTradePrice() : s.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
     }
     static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
         c.m_timeframe = tf;
-        c.m_tfDurationMs = durationMs;
+        Series::TestAccess::setTfDurationMs(*c.m_series, durationMs);
     }
     // The live state (ChartLiveBar, ChartTape).
-    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_live.setLastTradePriceForTest(price); }
-    static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
+    static void setLastTradePrice(ChartCanvasV3& c, double price) {
+        Series::TestAccess::setLastTradePrice(*c.m_series, price);
+    }
+    static void setTickSize(ChartCanvasV3& c, double tick) { Series::TestAccess::setTickSize(*c.m_series, tick); }
     static void setPanActive(ChartCanvasV3& c, bool on) { c.m_navigation->setPanActive(on); }
     static void setLevelDragMode(ChartCanvasV3& c, int mode) { Drawings::TestAccess::setLevelDragMode(*c.m_drawings, mode); }
     static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
@@ -98,19 +117,21 @@ struct ChartCanvasV3::TestAccess {
         Drawings::TestAccess::setLevelsRaw(*c.m_drawings, levels);
     }
     static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartTape::TapePrint>& prints) {
-        c.m_tape.assignForTest(prints);
+        Series::TestAccess::setTapeRaw(*c.m_series, prints);
     }
-    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_live.formingBarForTest().seeded = on; }
+    static void setFormingSeeded(ChartCanvasV3& c, bool on) { Series::TestAccess::setFormingSeeded(*c.m_series, on); }
     // The data pipeline and the live poll: what only the tests read of them.
-    static bool isLoading(const ChartCanvasV3& c) { return c.m_loading; }
-    static uint64_t dataGeneration(const ChartCanvasV3& c) { return c.m_dataGeneration; }
-    static uint64_t workspaceGeneration(const ChartCanvasV3& c) { return c.m_workspaceGeneration; }
-    static uint64_t workspaceJobId(const ChartCanvasV3& c) { return c.m_workspaceJobId; }
-    static bool hasPendingSnapshot(const ChartCanvasV3& c) { return bool(c.m_pendingSnapshot); }
+    static bool isLoading(const ChartCanvasV3& c) { return c.m_series->isLoading(); }
+    static uint64_t dataGeneration(const ChartCanvasV3& c) { return c.m_series->dataGeneration(); }
+    static uint64_t workspaceGeneration(const ChartCanvasV3& c) { return c.m_series->workspaceGeneration(); }
+    static uint64_t workspaceJobId(const ChartCanvasV3& c) { return Series::TestAccess::workspaceJobId(*c.m_series); }
+    static bool hasPendingSnapshot(const ChartCanvasV3& c) {
+        return Series::TestAccess::hasPendingSnapshot(*c.m_series);
+    }
     static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) {
         return c.overlays().latestDepthBook();
     }
-    static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_poll; }
+    static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_series->livePoll(); }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
     // Gamma, profile and bubble switches: a frame that went out, so a switch is seen asking anew.

@@ -6,6 +6,7 @@
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/GexLevelsLayer.h"
 #include "core/Translation.h"
@@ -505,9 +506,9 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Link Group/Green")->trigger();
     EXPECT_EQ(chart->linkGroup, 2);
     menuEntry(*menu, "Chart Type/Line")->trigger();
-    EXPECT_EQ(chart->chartType(), ChartCanvasV3::ChartType::Line);
+    EXPECT_EQ(chart->series().chartType(), ChartCanvasV3::ChartType::Line);
     menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();
-    EXPECT_EQ(chart->candleStyle(), ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(chart->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
     EXPECT_EQ(chart->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();

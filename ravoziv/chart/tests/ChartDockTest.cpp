@@ -8,6 +8,7 @@
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
@@ -100,7 +101,7 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     chart->resize(900, 520);
     dock->show();
     ASSERT_TRUE(service.waitForRequests(1, 5000));
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 150; }));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
     EXPECT_TRUE(service.requests().first().target.startsWith("/api/chart?symbol=ES"));
 
     const QImage img = chart->renderSceneToImage();
@@ -139,9 +140,11 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.overlays().gexData().ladderEnabled(); }},
         {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.overlays().gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
-         [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
-        {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
-        {"chartV3/candleStyle", -1, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
+        {"chartV3/candleStyle", 7,
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/candleStyle", -1,
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
         {"chartV3/scaleMode", 1,
          [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
@@ -175,7 +178,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(100, lastStart));
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 100; }));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 100; }));
     chart->prepareFrame();
 
     groups->assign(QStringLiteral("chartCanvasV3"), 3);
@@ -215,8 +218,8 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     batch.append(TradeTick{QStringLiteral("ESZ5"), 5012.5, 2, true, 0});
     batch.append(TradeTick{QStringLiteral("NQ"), 21000, 2, true, 0});
     window.core()->receivers().trades.call(batch);
-    EXPECT_DOUBLE_EQ(chart->lastTradePrice(), 5012.5);
-    EXPECT_EQ(chart->tape().tapePrints().size(), 1u);
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), 5012.5);
+    EXPECT_EQ(chart->series().tape().tapePrints().size(), 1u);
 
     auto book = std::make_shared<DepthBook>();
     window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
@@ -235,9 +238,9 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 120; }));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 120; }));
     const QImage before = chart->renderSceneToImage();
-    const double high = chart->liveBar().formingBar().realHigh + 25;
+    const double high = chart->series().liveBar().formingBar().realHigh + 25;
 
     AppCore& core = *window.core();
     core.symbolBus()->setSymbol(QStringLiteral("es"));
@@ -251,8 +254,8 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":4,"side":"buy"}})")
             .arg(high, 0, 'f', 2));
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->lastTradePrice() == high; }, 5000));
-    EXPECT_DOUBLE_EQ(chart->liveBar().formingBar().realHigh, high);
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().lastTradePrice() == high; }, 5000));
+    EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, high);
     const QImage after = chart->renderSceneToImage();
     // The newest slot at the right end of the plot now reaches the new high.
     const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
@@ -361,7 +364,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
     chart->setPriceScaleInverted(true);
     chart->overlays().setCompareSymbol(QStringLiteral("NQ"));
@@ -382,7 +385,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     again->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->candleStyle(), ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(restored->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->isPriceScaleInverted());
     EXPECT_EQ(restored->overlays().compareSymbol(), QStringLiteral("NQ"));

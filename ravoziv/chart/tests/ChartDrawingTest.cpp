@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
@@ -109,7 +110,7 @@ protected:
 
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kDrawNowMs);
+        chart->series().setNowForTest(kDrawNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
@@ -117,7 +118,7 @@ protected:
         SnapshotStore::instance().clear();
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
-        EXPECT_TRUE(drawWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->renderSceneToImage();
         return chart;
     }
@@ -247,7 +248,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
 TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     QSettings().setValue("chart/magnet_ohlc", true);
     auto chart = chartOn();
-    ASSERT_EQ(chart->candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
+    ASSERT_EQ(chart->series().candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
     const auto* r = ChartDrawingAccess::rows(*chart);
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
@@ -1081,7 +1082,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double close = chart->liveBar().formingBar().realClose;
+    const double close = chart->series().liveBar().formingBar().realClose;
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
@@ -1109,7 +1110,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     EXPECT_TRUE(orangeAt(after));
 
     // A changed drawing is painted again, where it now lies.
-    levels[0].price1 = price - 40 * chart->tickSize();
+    levels[0].price1 = price - 40 * chart->series().tickSize();
     chart->drawings().setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
@@ -1161,7 +1162,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     EXPECT_EQ(column(), before);
 
     // Moving the level paints it again where it now lies.
-    levels[0].price1 = price - 40 * chart->tickSize();
+    levels[0].price1 = price - 40 * chart->series().tickSize();
     chart->drawings().setLevels(levels);
     chart->setPointerForTest(610, 260);
     chart->repaint(chart->framePacing().cursorDamageRegion());

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace quorvane;
@@ -168,6 +169,51 @@ TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
     EXPECT_EQ(chart->framePacing().perfStats().paints, 0u);
     EXPECT_EQ(chart->framePacing().perfStats().frameTimeCount, 0u);
     EXPECT_FALSE(chart->framePacing().perfReady()) << "ready again only after the next paint";
+}
+
+// A batch of prints asks for its frame at once unless a frame was asked less than half an
+// interval ago; then the timer is brought forward to the end of that half, not left to come
+// round a whole interval after the last frame.
+TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasJustAsked) {
+    auto chart = paintedChart();
+    ChartCanvasV3::FramePacing& pacing = chart->framePacing();
+    ASSERT_NE(pacing.frameTimer, nullptr);
+    const double interval = pacing.frameIntervalMs, spacing = pacing.printFrameSpacingMs();
+    double price = chart->liveBar().formingBar().realClose;
+    const auto batch = [&] {
+        price += 0.25;
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    };
+    struct Case {
+        const char* what;
+        double sinceLastFrameMs;
+    };
+    const Case atOnce[] = {{"after a quiet spell", 10 * interval},
+                           {"a millisecond short of an interval, as the bus's period may come", interval - 1},
+                           {"just past half an interval", spacing + 0.5}};
+    for (const Case& c : atOnce) {
+        SCOPED_TRACE(c.what);
+        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
+        const uint64_t before = pacing.framesRequested;
+        batch();
+        EXPECT_EQ(pacing.framesRequested, before + 1);
+        EXPECT_EQ(pacing.frameTimer->interval(), pacing.frameIntervalMs) << "the timer counts its interval afresh";
+    }
+
+    // Right after a frame: the batch waits, but only for the rest of the half interval.
+    const double asked = ChartCanvasV3::FramePacing::clockMs();
+    pacing.lastFrameAskedAt = asked;
+    const uint64_t before = pacing.framesRequested;
+    batch();
+    const double waited = ChartCanvasV3::FramePacing::clockMs() - asked;
+    if (waited < spacing) {
+        EXPECT_EQ(pacing.framesRequested, before) << "no second frame within half an interval";
+        EXPECT_LE(pacing.frameTimer->remainingTime(), int(std::ceil(spacing)));
+    } else {
+        EXPECT_EQ(pacing.framesRequested, before + 1) << "the half interval was over when the batch came";
+    }
+    ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == before + 1; }));
+    EXPECT_EQ(pacing.frameTimer->interval(), pacing.frameIntervalMs) << "the timer is back at the display's interval";
 }
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {

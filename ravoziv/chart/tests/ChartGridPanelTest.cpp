@@ -7,6 +7,7 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
@@ -272,9 +273,9 @@ TEST_F(ChartGridPanelTest, LiveTradesReachThePanesOfTheirSymbol) {
     batch.append({QStringLiteral("ESZ5"), 5000.25, 3, true, 0});
     batch.append({QStringLiteral("AAPL"), 231.5, 100, false, 0});
     grid.onLiveTrades(batch);
-    EXPECT_DOUBLE_EQ(grid.pane(0)->lastTradePrice(), 5000.25);
-    EXPECT_DOUBLE_EQ(grid.pane(2)->lastTradePrice(), 231.5);
-    EXPECT_DOUBLE_EQ(grid.pane(1)->lastTradePrice(), 0.0);
+    EXPECT_DOUBLE_EQ(grid.pane(0)->series().lastTradePrice(), 5000.25);
+    EXPECT_DOUBLE_EQ(grid.pane(2)->series().lastTradePrice(), 231.5);
+    EXPECT_DOUBLE_EQ(grid.pane(1)->series().lastTradePrice(), 0.0);
 }
 
 TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFromTheFanOut) {
@@ -310,7 +311,7 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     EXPECT_EQ(grid->timeframe(), window.timeframeBus()->timeframe());
 
     ASSERT_TRUE(service.waitForRequests(4, 60000));
-    ASSERT_TRUE(gridWaitUntil([&] { return grid->pane(3)->barCountForTest() == 120; }));
+    ASSERT_TRUE(gridWaitUntil([&] { return grid->pane(3)->series().barCountForTest() == 120; }));
     QStringList asked;
     for (const auto& r : service.requests())
         asked.append(QString(r.target).section(QLatin1Char('&'), 0, 0));
@@ -322,7 +323,7 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     TradeTickList batch;
     batch.append({QStringLiteral("NQ"), 21000.5, 2, true, 0});
     core.receivers().trades.call(batch);
-    EXPECT_DOUBLE_EQ(grid->pane(1)->lastTradePrice(), 21000.5);
+    EXPECT_DOUBLE_EQ(grid->pane(1)->series().lastTradePrice(), 21000.5);
 
     // The dock's link group moves the active pane, and the active pane's own change is published.
     LinkGroupManager* groups = window.linkGroups();
@@ -366,7 +367,7 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
         grid.show();
         ASSERT_TRUE(gridWaitUntil([&] {
             for (int i = 0; i < 4; ++i)
-                if (grid.pane(i)->barCountForTest() != 90)
+                if (grid.pane(i)->series().barCountForTest() != 90)
                     return false;
             return true;
         }));

@@ -3,6 +3,7 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartEdgeLanes.h"
@@ -42,12 +43,12 @@ protected:
     std::unique_ptr<ChartCanvasV3> bareChart(const QString& symbol = QStringLiteral("ES")) {
         auto c = std::make_unique<ChartCanvasV3>(&engine);
         c->setSymbol(symbol);
-        c->setNowForTest(kT0);
+        c->series().setNowForTest(kT0);
         return c;
     }
     // One sighting of `size` at `price` at `atMs`.
     static void see(ChartCanvasV3& c, int64_t atMs, double price, uint32_t size) {
-        c.setNowForTest(atMs);
+        c.series().setNowForTest(atMs);
         c.overlays().ingestDepthBook(c.symbol(), bookOf({{price, size}}));
     }
     static const DepthHeatLayer::HeatLevel& level(const ChartCanvasV3& c, double price) {

@@ -4,6 +4,7 @@
 // members, and a closing bar resumes them instead of starting over.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "market/SessionTemplate.h"
@@ -26,11 +27,11 @@ struct ChartBars {
         chart.studies().fillStudyBars(bars);
         series.bars = bars.data();
         series.count = bars.size();
-        series.tickSize = chart.tickSize();
-        series.lastBarClosed = !chart.lastBarBucketIsCurrent();
+        series.tickSize = chart.series().tickSize();
+        series.lastBarClosed = !chart.series().lastBarBucketIsCurrent();
         const SessionTemplate* tpl = sessionTemplateForSymbol(chart.symbol());
         series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
-        series.intervalSec = int32_t(chart.tfDurationMs() / 1000);
+        series.intervalSec = int32_t(chart.series().tfDurationMs() / 1000);
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     const uint64_t vwap = chart->studies().addStudy("vwap");
     chart->prepareFrame(); // inline pool: the frame computes in full once
     ASSERT_EQ(chart->studies().syncStudyComputes(), 1u);
-    ASSERT_TRUE(chart->liveBar().foldGate());
+    ASSERT_TRUE(chart->series().liveBar().foldGate());
     const uint64_t full = chart->studies().studyManager()->fullPasses();
     const uint64_t live = chart->studies().studyManager()->livePasses();
     const QImage before = chart->renderSceneToImage();
@@ -82,7 +83,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     ASSERT_TRUE(std::isfinite(rsiBefore));
 
     // Buyers lift the newest bar eight points in twenty prints.
-    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 20, 0.4));
+    chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 20, 0.4));
     chart->prepareFrame();
     EXPECT_GT(lastOf(*chart, rsi), rsiBefore);
     EXPECT_GT(lastOf(*chart, vwap), vwapBefore);
@@ -99,7 +100,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
             pane = &p;
     ASSERT_NE(pane, nullptr);
     const float x = chart->plotLeft() +
-                    (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
+                    (float(chart->series().barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
                         chart->viewportForTest().slotWidth(chart->plotWidth()) +
                     float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
     int changed = 0;
@@ -109,10 +110,10 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     EXPECT_GT(changed, 0) << "the RSI line's end moved";
 
     // More prints, then sellers: every step is again what a full pass gives.
-    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 5, 0.25));
+    chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 5, 0.25));
     chart->prepareFrame();
     expectFullPassValues(*chart, "after more buying");
-    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 30, -0.5));
+    chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 30, -0.5));
     chart->prepareFrame();
     EXPECT_LT(lastOf(*chart, rsi), rsiBefore);
     expectFullPassValues(*chart, "after the selling");
@@ -135,7 +136,7 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     EXPECT_EQ(chart->studies().studyManager()->fullPasses(), 0u);
     expectFullPassValues(*chart, "as taken over");
 
-    chart->setLastTrades(risingPrints(chart->liveBar().formingBar().realClose, 12, 0.5));
+    chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 12, 0.5));
     chart->prepareFrame();
     EXPECT_EQ(chart->studies().studiesJobId(), 0u) << "a print asks for no job";
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), 1u);
@@ -143,11 +144,11 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
 
     // The next payload closes that bar and opens another: the studies resume from the bar that
     // closed, on this thread and without a job for the pool.
-    chart->setNowForTest(kStudyNowMs + 60000);
+    chart->series().setNowForTest(kStudyNowMs + 60000);
     ASSERT_TRUE(
         SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
     ASSERT_TRUE(waitFor(
-        [&] { return chart->barCountForTest() == 2001u && ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0; }));
+        [&] { return chart->series().barCountForTest() == 2001u && ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0; }));
     EXPECT_EQ(chart->studies().studiesJobId(), 0u);
     chart->prepareFrame();
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), 2u);

@@ -3,6 +3,7 @@
 // magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -99,12 +100,12 @@ protected:
     }
     std::unique_ptr<ChartCanvasV3> sessionChart(const QByteArray& payload) {
         auto c = std::make_unique<ChartCanvasV3>(&engine);
-        c->setNowForTest(int64_t(1749562200 + 86400 + 78 * 300 + 600) * 1000);
+        c->series().setNowForTest(int64_t(1749562200 + 86400 + 78 * 300 + 600) * 1000);
         c->resize(1000, 600);
         c->setSymbol("AAPL");
         c->setTimeframe("5m");
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("AAPL", "5m", payload));
-        EXPECT_TRUE(waitFor([&] { return c->barCountForTest() == 156; }));
+        EXPECT_TRUE(waitFor([&] { return c->series().barCountForTest() == 156; }));
         c->resetView();
         c->prepareFrame();
         c->navigation().frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
@@ -211,7 +212,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
 
     // Magnets: strong strikes above and below the last price; chevrons only for an exact regime.
     c->setLastTrade("ES", std::round((lo + hi) / 2), 1, true);
-    const double p = c->lastTradePrice();
+    const double p = c->series().lastTradePrice();
     c->overlays().setGexStrikes({GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
                                  GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
     for (auto [regime, expected] : {std::pair{"positive", true}, std::pair{"negative", true},
@@ -436,11 +437,11 @@ TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesA
     // changes with the day it hides.
     ChartCanvasV3 film(nullptr);
     film.setSymbol(QStringLiteral("ES.GF"));
-    EXPECT_DOUBLE_EQ(film.tickSize(), 0.01) << "a key no market has";
+    EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.01) << "a key no market has";
     film.overlays().setDisplaySymbol(QStringLiteral("ES"));
-    EXPECT_DOUBLE_EQ(film.tickSize(), 0.25);
+    EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25);
     film.setTimeframe(QStringLiteral("5m"));
-    EXPECT_DOUBLE_EQ(film.tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
+    EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
     const uint64_t chrome = film.computeChromeKey();
     film.overlays().setDatesHidden(true);
     EXPECT_NE(film.computeChromeKey(), chrome);

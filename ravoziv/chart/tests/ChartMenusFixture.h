@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -112,28 +113,28 @@ protected:
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200,
                                            const char* tf = "1m", int stepSec = 60) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kMenuNowMs);
+        chart->series().setNowForTest(kMenuNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QString::fromLatin1(tf));
         SnapshotStore::instance().clear();
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
                                                               wavePayload(n, kMenuLastStartSec, stepSec, base)));
-        EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->renderSceneToImage();
         return chart;
     }
 
     std::unique_ptr<ChartCanvasV3> chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kMenuNowMs);
+        chart->series().setNowForTest(kMenuNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QString::fromLatin1(tf));
         SnapshotStore::instance().clear();
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
-        EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->renderSceneToImage();
         return chart;
     }

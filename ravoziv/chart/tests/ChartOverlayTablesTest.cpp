@@ -4,6 +4,7 @@
 #include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
@@ -368,5 +369,5 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
         for (int dx = -4; dx <= 4; ++dx)
             changed += with.pixel(int(x) + dx, y) != without.pixel(int(x) + dx, y);
     EXPECT_GT(changed, 5);
-    EXPECT_EQ(c->barIndexAt(0), -1);
+    EXPECT_EQ(c->series().barIndexAt(0), -1);
 }

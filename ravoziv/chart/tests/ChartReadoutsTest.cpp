@@ -2,6 +2,7 @@
 // their trade times and the reconciliation; the dossier's band, levels and the sessions it
 // profiles (at most twelve). Also the pictures of both, saved for a look.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/readouts/CandleAutopsy.h"
@@ -255,8 +256,8 @@ TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
     t.buy = true;
     t.timeUs = (kMenuLastStartSec * 1000 + 20000) * 1000;
     chart->setLastTrades({t});
-    ASSERT_TRUE(chart->liveBar().formingBar().seeded);
-    ASSERT_TRUE(chart->liveBar().foldGate());
+    ASSERT_TRUE(chart->series().liveBar().formingBar().seeded);
+    ASSERT_TRUE(chart->series().liveBar().foldGate());
     auto dialog = CandleAutopsy::build(*chart, 59);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(roValue(*dialog, "STATE"), "forming \u2014 not final");

@@ -1,6 +1,7 @@
 // The chart's study list and its computation: which job's result is applied and which is
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "ChartStudyFixture.h"
@@ -53,11 +54,11 @@ double lastValue(const ChartCanvasV3& chart, uint64_t id) {
 
 TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandleFamily) {
     ChartCanvasV3 chart(&engine);
-    chart.setCandleStyle(ChartCanvasV3::Candles);
+    chart.series().setCandleStyle(ChartCanvasV3::Candles);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2bd473ccf799ull);
-    chart.setCandleStyle(ChartCanvasV3::HeikinAshi);
+    chart.series().setCandleStyle(ChartCanvasV3::HeikinAshi);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
-    chart.setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    chart.series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(chart.studies().computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
     const uint64_t empty = chart.studies().computeStudyConfigHash();
     const uint64_t id = chart.studies().addStudy("rsi");
@@ -90,7 +91,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
 
     std::vector<studies::Bar> bars;
     chart->studies().fillStudyBars(bars);
-    studies::BarSeries series{bars.data(), bars.size(), chart->tickSize(), false, 0, 60, nullptr};
+    studies::BarSeries series{bars.data(), bars.size(), chart->series().tickSize(), false, 0, 60, nullptr};
     const auto expected = studies::computeStudyOutputs(chart->studies().studyManager()->snapshotConfig(), series);
     ASSERT_EQ(expected.size(), 1u);
     EXPECT_DOUBLE_EQ(lastValue(*chart, id), expected[0].output.subgraphs[0].values.back());
@@ -100,8 +101,8 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     const std::function<void(ChartCanvasV3&)> changes[] = {
         [](ChartCanvasV3& c) { ChartStudiesAccess::bumpWorkspaceGeneration(c); },
         [](ChartCanvasV3& c) {
-            c.setCandleStyle(c.candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
-                                                                       : ChartCanvasV3::Candles);
+            c.series().setCandleStyle(c.series().candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
+                                                                                         : ChartCanvasV3::Candles);
         },
     };
     int n = 0;

@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
@@ -145,13 +146,13 @@ protected:
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 600),
                                                const QString& symbol = QStringLiteral("ES")) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kStudyNowMs);
+        chart->series().setNowForTest(kStudyNowMs);
         chart->resize(size);
         chart->setSymbol(symbol);
         chart->setTimeframe(QStringLiteral("1m"));
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
-        EXPECT_TRUE(waitFor([&] { return chart->barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->prepareFrame();
         return chart;
     }

@@ -5,6 +5,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/ExtraCharts.h"
@@ -185,7 +186,7 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     TradeTickList batch;
     batch.append({QStringLiteral("NQZ5"), 21000.25, 1, true, 0});
     emit core.feed()->tradeBus()->tradesReceived(batch);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->lastTradePrice() == 21000.25; }, 3000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().lastTradePrice() == 21000.25; }, 3000));
 
     // This dock was never placed, so no dock area took over the tab the docking library made
     // for it: the tab is freed here, as the area would have.

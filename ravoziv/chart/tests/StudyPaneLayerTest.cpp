@@ -6,6 +6,7 @@
 // pane draws.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Overlays.h"
 
@@ -128,16 +129,17 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 now += 60000;
                 ++bars;
                 for (ChartCanvasV3* chart : {live.get(), full.get()})
-                    chart->setNowForTest(now);
+                    chart->series().setNowForTest(now);
                 ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
                     "ES", "1m", charttest::wavePayload(bars, kStudyLastStartSec + (now - kStudyNowMs) / 1000)));
                 ASSERT_TRUE(waitFor([&] {
-                    return live->barCountForTest() == uint64_t(bars) && full->barCountForTest() == uint64_t(bars) &&
+                    return live->series().barCountForTest() == uint64_t(bars) &&
+                           full->series().barCountForTest() == uint64_t(bars) &&
                            ChartCanvasV3::TestAccess::workspaceJobId(*live) == 0 &&
                            ChartCanvasV3::TestAccess::workspaceJobId(*full) == 0;
                 }));
             } else {
-                const double from = live->liveBar().formingBar().realClose;
+                const double from = live->series().liveBar().formingBar().realClose;
                 TradeTickList batch;
                 for (int i = 1; i <= t.prints; ++i)
                     batch.append(TradeTick{QStringLiteral("ES"), from + t.move * i / t.prints, 2, t.move > 0, 0});
@@ -160,7 +162,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         // the forming bar.
         if (scale == 1) {
             EXPECT_TRUE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
-            live->setLastTrades({TradeTick{QStringLiteral("ES"), live->liveBar().formingBar().realClose + 1.5, 3, true, 0}});
+            live->setLastTrades(
+                {TradeTick{QStringLiteral("ES"), live->series().liveBar().formingBar().realClose + 1.5, 3, true, 0}});
             live->prepareFrame();
             EXPECT_FALSE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
         }

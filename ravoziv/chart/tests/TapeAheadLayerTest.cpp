@@ -3,6 +3,7 @@
 // y on the plot's right edge in the accent colour, with its caption above it.
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/Viewport.h"
 #include "chart/ChartCanvasV3Overlays.h"
 
@@ -19,13 +20,13 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     c->setPointerForTest(-1, -1);
     const double price = std::round((c->shownPriceLo() + (c->shownPriceHi() - c->shownPriceLo()) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
-    ASSERT_TRUE(c->liveBar().foldGate());
+    ASSERT_TRUE(c->series().liveBar().foldGate());
     c->prepareFrame();
     const QImage folding = c->renderSceneToImage();
     // Ninety seconds past the newest bar's end, prints stop folding into it.
-    c->setNowForTest(kStudyLastStartSec * 1000 + 60000 + 91000);
+    c->series().setNowForTest(kStudyLastStartSec * 1000 + 60000 + 91000);
     c->setLastTrade("ES", price, 1, true);
-    ASSERT_FALSE(c->liveBar().foldGate());
+    ASSERT_FALSE(c->series().liveBar().foldGate());
     c->prepareFrame();
     const QImage ahead = c->renderSceneToImage();
 

@@ -374,6 +374,65 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     const auto overdue = [](qint64 n) { return trCountArg("%1 OVERDUE", "%1 OVERDUE", n); };
     const auto down = [](qint64 n) { return trCountArg("%1 DOWN", "%1 DOWN", n); };
     const auto hits = [](qint64 n) { return trCountArg("%1 HIT", "%1 HIT", n); };
+    // The alert list's delete-all confirmation, the replay clip's voice-note box, the status
+    // bar's alert readout, the crash prompt, the book alert's hold rule, the slicer's fills, the
+    // world map's open sessions and the market board's truncation.
+    const auto deleteAll = [](qint64 n) {
+        return trCountArg("Delete your only alert? This cannot be undone.",
+                          "Delete every alert (%1 total)? This cannot be undone.", n);
+    };
+    const auto voiceNotes = [](qint64 n) {
+        return trCountArg("My voice note (%1 in this span)", "My voice notes (%1 in this span)", n);
+    };
+    const auto armedReadout = [](qint64 n) {
+        const char* const text = "ALERTS  %1 ARMED  -  LAST %2 BOOK";
+        return trCount(text, text, n).arg(n).arg(QStringLiteral("ES"));
+    };
+    const auto crashes = [](qint64 n) {
+        return tr_("Quorvane Ravoziv has closed unexpectedly %1 that I haven't asked you about. The newest was on "
+                   "%2. I'd like to see why.")
+            .arg(trCountArg("%1 time", "%1 times", n), QStringLiteral("2026-12-29"))
+            .section(QLatin1Char('.'), 0, 0);
+    };
+    const auto holdRule = [](qint64 n) {
+        return trCountArg("%1 consecutive gamma update", "%1 consecutive gamma updates", n) + QStringLiteral(" / ") +
+               trCountArg("1 minute", "%1 minutes", n);
+    };
+    const auto sliceDone = [](qint64 n) {
+        return trCountArg("Parent order complete — %1 sh filled", "Parent order complete — %1 sh filled", n);
+    };
+    const auto sessionsOpen = [](qint64 n) { return trCount("%1/%2 OPEN", "%1/%2 OPEN", n).arg(n).arg(12); };
+    const auto topRows = [](qint64 n) { return trCount("top %1 of %2", "top %1 of %2", n).arg(n).arg(500); };
+    // The chart's level dossier: tests, holds and breaks each in their own count's form (one held
+    // of three tests), and the candle autopsy's prints kept and listed.
+    const auto dossier = [](qint64 n) {
+        return trCountArg("%1 test", "%1 tests", 3) + QStringLiteral(" · ") + trCountArg("%1 held", "%1 held", n) +
+               QStringLiteral(" · ") + trCountArg("%1 broke", "%1 broke", 3 - n);
+    };
+    // The footprint's counts under its plot, the back-test's result and the local feed's status.
+    const auto footprintCounts = [](qint64 n) {
+        return trCountArg("%1 imbalance", "%1 imbalances", n) + QStringLiteral("  -  ") +
+               trCountArg("1 bar", "%1 bars", 30);
+    };
+    const auto backtestDone = [](qint64 n) {
+        return trCount("Done — %1 trade, %2% return. Real run on recorded data.",
+                       "Done — %1 trades, %2% return. Real run on recorded data.", n)
+            .arg(n)
+            .arg(QStringLiteral("4.2"))
+            .section(QLatin1Char('.'), 0, 1);
+    };
+    const auto served = [](qint64 n) {
+        return tr_("Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.")
+            .arg(QStringLiteral("http://127.0.0.1:8765"), trCountArg("%1 feed", "%1 feeds", 2),
+                 trCountArg("%1 request answered", "%1 requests answered", n))
+            .section(QLatin1Char('.'), 0, 3);
+    };
+    const auto printsKept = [](qint64 n) { return trCountArg("PRINTS  ·  %1 held", "PRINTS  ·  %1 held", n); };
+    const auto printsListed = [](qint64 n) {
+        const char* const text =
+            "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
+        return trCount(text, text, n).arg(2000).arg(n).section(QLatin1Char('('), 0, 0);
+    };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -499,10 +558,86 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {hits, "fr", 1, "1 RÉSULTAT"},
         {hits, "fr", 7, "7 RÉSULTATS"},
         {hits, "ar", 12, "12 نتيجةً"},
+        {deleteAll, "ar", 1, "حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك."},
+        {deleteAll, "ar", 2, "حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك."},
+        {deleteAll, "ar", 7, "حذف كل التنبيهات (7 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك."},
+        {deleteAll, "ar", 30, "حذف كل التنبيهات (30 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك."},
+        {deleteAll, "de", 1, "Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden."},
+        {deleteAll, "fr", 1, "Supprimer votre seule alerte ? Cette action est irréversible."},
+        {deleteAll, "en", 1, "Delete your only alert? This cannot be undone."},
+        {deleteAll, "en", 4, "Delete every alert (4 total)? This cannot be undone."},
+        {voiceNotes, "ar", 1, "ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)"},
+        {voiceNotes, "ar", 2, "ملاحظاتي الصوتية (ملاحظتان في هذا المدى)"},
+        {voiceNotes, "ar", 3, "ملاحظاتي الصوتية (3 ملاحظات في هذا المدى)"},
+        {voiceNotes, "ar", 11, "ملاحظاتي الصوتية (11 ملاحظةً في هذا المدى)"},
+        {voiceNotes, "ar", 100, "ملاحظاتي الصوتية (100 ملاحظة في هذا المدى)"},
+        {voiceNotes, "de", 1, "Meine Sprachnotiz (1 in diesem Abschnitt)"},
+        {voiceNotes, "es", 1, "Mi nota de voz (1 en este tramo)"},
+        {voiceNotes, "fr", 1, "Ma note vocale (1 sur cet intervalle)"},
+        {voiceNotes, "ja", 1, "マイ ボイスメモ (この範囲に 1 件)"},
+        {voiceNotes, "en", 1, "My voice note (1 in this span)"},
+        {armedReadout, "fr", 0, "ALERTES  0 ARMÉE  -  DERNIÈRE ES BOOK"},
+        {armedReadout, "fr", 1, "ALERTES  1 ARMÉE  -  DERNIÈRE ES BOOK"},
+        {armedReadout, "fr", 2, "ALERTES  2 ARMÉES  -  DERNIÈRE ES BOOK"},
+        {armedReadout, "es", 1, "ALERTAS  1 ARMADA  -  ÚLTIMA ES LIBRO"},
+        {armedReadout, "it", 1, "ALERT  1 ATTIVO  -  ULTIMO ES BOOK"},
+        {armedReadout, "ar", 2, "التنبيهات  2 مفعّلان  -  الأخير ES BOOK"},
+        {armedReadout, "ar", 11, "التنبيهات  11 مفعّلًا  -  الأخير ES BOOK"},
+        {armedReadout, "en", 1, "ALERTS  1 ARMED  -  LAST ES BOOK"},
+        {crashes, "ar", 2, "أُغلق Quorvane Ravoziv بشكل غير متوقع مرتين لم أسألك عنها"},
+        {crashes, "ar", 3, "أُغلق Quorvane Ravoziv بشكل غير متوقع 3 مرات لم أسألك عنها"},
+        {crashes, "ar", 12, "أُغلق Quorvane Ravoziv بشكل غير متوقع 12 مرةً لم أسألك عنها"},
+        {crashes, "de", 4, "Quorvane Ravoziv wurde 4-mal unerwartet beendet, ohne dass ich Sie danach gefragt habe"},
+        {crashes, "ja", 2, "Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が 2 回ありました。最新は 2026-12-29 です。原因を確認したいと思います。"},
+        {crashes, "en", 3, "Quorvane Ravoziv has closed unexpectedly 3 times that I haven't asked you about"},
+        {holdRule, "ar", 2, "تحديثَي غاما متتاليين / دقيقتان"},
+        {holdRule, "ar", 5, "5 تحديثات غاما متتالية / 5 دقائق"},
+        {holdRule, "de", 1, "ein Gamma-Update / 1 Minute"},
+        {holdRule, "fr", 2, "2 mises à jour gamma consécutives / 2 minutes"},
+        {holdRule, "en", 2, "2 consecutive gamma updates / 2 minutes"},
+        {sliceDone, "ar", 1, "اكتمل الأمر الأصلي — نُفّذ سهم واحد"},
+        {sliceDone, "ar", 2, "اكتمل الأمر الأصلي — نُفّذ سهمان"},
+        {sliceDone, "ar", 5, "اكتمل الأمر الأصلي — نُفّذت 5 أسهم"},
+        {sliceDone, "ar", 40, "اكتمل الأمر الأصلي — نُفّذ 40 سهمًا"},
+        {sliceDone, "ar", 500, "اكتمل الأمر الأصلي — نُفّذ 500 سهم"},
+        {sliceDone, "pt", 1, "Ordem-mãe concluída — 1 ação executada"},
+        {sliceDone, "fr", 1, "Ordre parent terminé — 1 act. exécutée"},
+        {sliceDone, "de", 1, "Mutterorder abgeschlossen — 1 Stk. ausgeführt"},
+        {sessionsOpen, "fr", 1, "1/12 OUVERT"},
+        {sessionsOpen, "fr", 5, "5/12 OUVERTS"},
+        {sessionsOpen, "es", 1, "1/12 ABIERTO"},
+        {sessionsOpen, "ar", 2, "2/12 مفتوحتان"},
+        {sessionsOpen, "en", 1, "1/12 OPEN"},
+        {topRows, "it", 1, "top 1 di 500"},
+        {topRows, "it", 25, "primi 25 di 500"},
+        {topRows, "ar", 7, "أعلى 7 رموز من أصل 500"},
+        {topRows, "ar", 25, "أعلى 25 رمزًا من أصل 500"},
+        {dossier, "fr", 1, "3 tests · 1 tenu · 2 cassés"},
+        {dossier, "fr", 2, "3 tests · 2 tenus · 1 cassé"},
+        {dossier, "es", 1, "3 pruebas · 1 sostenida · 2 rotas"},
+        {dossier, "pt", 2, "3 testes · 2 seguraram · 1 rompeu"},
+        {dossier, "ar", 1, "3 اختبارات · 1 صمد · 2 كُسرا"},
+        {dossier, "en", 1, "3 tests · 1 held · 2 broke"},
+        {printsKept, "fr", 1, "TRANSACTIONS  ·  1 conservée"},
+        {printsKept, "ar", 2, "الصفقات  ·  صفقتان محفوظتان"},
+        {printsKept, "ar", 7, "الصفقات  ·  7 صفقات محفوظة"},
+        {footprintCounts, "ar", 2, "اختلالان  -  30 شمعةً"},
+        {footprintCounts, "de", 1, "1 Ungleichgewicht  -  30 Bars"},
+        {footprintCounts, "ja", 47, "インバランス 47  -  30 本"},
+        {footprintCounts, "en", 1, "1 imbalance  -  30 bars"},
+        {backtestDone, "fr", 1, "Terminé — 1 trade, 4.2% de rendement"},
+        {backtestDone, "fr", 0, "Terminé — 0 trade, 4.2% de rendement"},
+        {backtestDone, "ar", 11, "تم — 11 صفقةً، عائد 4.2%"},
+        {backtestDone, "en", 1, "Done — 1 trade, 4.2% return"},
+        {served, "de", 1, "JSON (nur lesend) auf http://127.0.0.1:8765 — 2 Feeds, 1 Anfrage beantwortet"},
+        {served, "ar", 2, "يُقدَّم JSON للقراءة فقط على http://127.0.0.1:8765 — تغذيتان، تمت الإجابة على طلبين"},
+        {printsListed, "ar", 2005, "عرض آخر 2000 من 2005 صفقات "},
+        {printsListed, "ar", 2050, "عرض آخر 2000 من 2050 صفقةً "},
+        {printsListed, "ar", 2500, "عرض آخر 2000 من 2500 صفقة "},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
-        EXPECT_EQ(c.text(c.count), QString::fromUtf8(c.shown)) << c.code << " " << c.count;
+        EXPECT_EQ(c.text(c.count).toStdString(), std::string(c.shown)) << c.code << " " << c.count;
     }
 }
 

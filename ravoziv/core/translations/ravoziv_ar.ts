@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>إعادة التشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
+        <translation>إعادة تشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>المكتب معطّل — أُلغيت الأوامر المعلقة؛ تحتفظ الصفقة المفتوحة بأمر الـ bracket.</translation>
+        <translation>أُلغي تفعيل المكتب — أُلغيت الأوامر المعلّقة؛ تحتفظ الصفقة المفتوحة بأمرها المركّب.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -1782,6 +1782,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — رأى المكتب أول صفقة %2 عند %3، بعد بدء نصف الساعة الافتتاحية: لا مستويات لنطاق الافتتاح في هذه الجلسة، وتبقى تلك الأرجل خارج التداول.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>مستويات %1 وصلت: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>بانتظار جدران الصباح (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>لا جدران حتى %1؛ تتداول جلسة %2 مستوياتها الأخرى فقط.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>بانتظار مستويات %1 (نطاقات الشريط)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>نظام %1 وصل: غاما %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>تعذّرت كتابة حالة المكتب (%1) — السجل على القرص متأخر الآن.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>تعذّرت كتابة السجل إلى %1.</translation>
     </message>
 </context>
 <context>
@@ -3404,11 +3436,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
     </message>
     <message>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3954,7 +3986,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>My voice notes (%1 in this span)</source>
-        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظة في هذا المدى)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -8230,7 +8262,7 @@ needs two</source>
     </message>
     <message>
         <source>top %1 of %2</source>
-        <translation>أعلى %1 من %2</translation>
+        <translation>أعلى %1 رمز من أصل %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -11470,7 +11502,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>PRINTS  ·  %1 held</source>
-        <translation>الصفقات  ·  %1 محفوظة</translation>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
     </message>
     <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
@@ -11830,7 +11862,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+        <translation>%1 رمز فقط مسعّر — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -14154,7 +14186,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا اختلاق.</translation>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -20974,7 +21006,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+        <translation>حذف كل التنبيهات (%1 تنبيه إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -34717,6 +34749,790 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>سيئ/خسارة</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:zero</source>
+        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:two</source>
+        <translation>حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:few</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:many</source>
+        <translation>حذف كل التنبيهات (%1 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>ملاحظتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:zero</source>
+        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:two</source>
+        <translation>ملاحظاتي الصوتية (ملاحظتان في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:few</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظات في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:many</source>
+        <translation>ملاحظاتي الصوتية (%1 ملاحظةً في هذا المدى)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:zero</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:two</source>
+        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:few</source>
+        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:many</source>
+        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:zero</source>
+        <translation>%1 مرة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>مرة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:two</source>
+        <translation>مرتين</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:few</source>
+        <translation>%1 مرات</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:many</source>
+        <translation>%1 مرةً</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>أُغلق Quorvane Ravoziv بشكل غير متوقع %1 لم أسألك عنها. كانت الأحدث في %2. أودّ معرفة السبب.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 تحديث غاما</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:zero</source>
+        <translation>%1 تحديث غاما متتالٍ</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>تحديث غاما واحد</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:two</source>
+        <translation>تحديثَي غاما متتاليين</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:few</source>
+        <translation>%1 تحديثات غاما متتالية</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:many</source>
+        <translation>%1 تحديثًا متتاليًا للغاما</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+لا أنطلق إلا بعد أن تثبت القراءة الجديدة عبر %1 — دورة حركة واحدة عادةً ما تكون تنفّس النموذج، لا تحرّك الدفتر. يحمل الصف المنطلق الأرقام الفعلية قبل وبعد.
+
+إذا كانت بيانات الغاما أقدم من %2 أنتظر بدل الانطلاق: تنبيه عن جدران لم تعد تُنشر أسوأ من عدم وجود تنبيه.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:zero</source>
+        <translation>%1 سهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>سهم واحد</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:two</source>
+        <translation>سهمان</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:few</source>
+        <translation>%1 أسهم</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:many</source>
+        <translation>%1 سهمًا</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:zero</source>
+        <translation>اكتمل · %1 سهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>اكتمل · سهم واحد</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:two</source>
+        <translation>اكتمل · سهمان</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:few</source>
+        <translation>اكتمل · %1 أسهم</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:many</source>
+        <translation>اكتمل · %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:zero</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهم واحد</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:two</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ سهمان</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:few</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذت %1 أسهم</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:many</source>
+        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهمًا</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:zero</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:two</source>
+        <translation>%1/%2 مفتوحتان</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:few</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:many</source>
+        <translation>%1/%2 مفتوحة</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:zero</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:two</source>
+        <translation>أعلى %1 من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:few</source>
+        <translation>أعلى %1 رموز من أصل %2</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:many</source>
+        <translation>أعلى %1 رمزًا من أصل %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — التداول فقط في: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — انتهت جلسة %2: أُلغيت الأوامر المعلّقة%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>، وأُغلق المركز المفتوح</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:zero</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:two</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرا دخول معلّقان، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:few</source>
+        <translation>%1 — موعد إيقاف %2: سُحبت %3 أوامر دخول معلّقة، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:many</source>
+        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرَ دخول معلّقًا، لا دخول جديد اليوم.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر شراء عند %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>رفض محرك التداول الورقي أمر بيع عند %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: شراء %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>معلّق: بيع %1 %2 عند %3، أمام %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: شراء %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>نُفّذ: بيع %1 %2 عند %3، %4 · الهدف %5 · الوقف %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>أُوقف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>الهدف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>إغلاق عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:zero</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>إعادة تشغيل: أُلغي أمر معلّق واحد عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:two</source>
+        <translation>إعادة تشغيل: أُلغي أمران معلّقان عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:few</source>
+        <translation>إعادة تشغيل: أُلغيت %1 أوامر معلّقة عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:many</source>
+        <translation>إعادة تشغيل: أُلغي %1 أمرًا معلّقًا عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:zero</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:two</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدان: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:few</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقود: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:many</source>
+        <translation>فُعّل المكتب — ورقي، %1 عقدًا: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>لا مستويات بعد</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:zero</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقة واحدة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:two</source>
+        <translation>لن أكتب سجلًا فارغًا فوق صفقتين على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:few</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقات على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:many</source>
+        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقةً على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:zero</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقة واحدة؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:two</source>
+        <translation>أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:few</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقات؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:many</source>
+        <translation>أُعيد ضبط السجل: مُسحت %1 صفقةً؛ يبدأ العدّ من جديد من هنا.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>المكتب: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:zero</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:two</source>
+        <translation>%1 صمدا</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:few</source>
+        <translation>%1 صمدت</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:many</source>
+        <translation>%1 صمد</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:zero</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:two</source>
+        <translation>%1 كُسرا</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:few</source>
+        <translation>%1 كُسرت</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:many</source>
+        <translation>%1 كُسر</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:zero</source>
+        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>الصفقات  ·  صفقة واحدة محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:two</source>
+        <translation>الصفقات  ·  صفقتان محفوظتان</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:few</source>
+        <translation>الصفقات  ·  %1 صفقات محفوظة</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:many</source>
+        <translation>الصفقات  ·  %1 صفقةً محفوظة</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:zero</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:two</source>
+        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:few</source>
+        <translation>عرض آخر %1 من %2 صفقات (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:many</source>
+        <translation>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:zero</source>
+        <translation>%1 اختلال</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>اختلال واحد</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:two</source>
+        <translation>اختلالان</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:few</source>
+        <translation>%1 اختلالات</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:many</source>
+        <translation>%1 اختلالًا</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:zero</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:two</source>
+        <translation>تم — %1 صفقتان، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:few</source>
+        <translation>تم — %1 صفقات، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:many</source>
+        <translation>تم — %1 صفقةً، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:zero</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>المسح: القيمة الوحيدة التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:two</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيمتين اللتين نُفّذتا أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:few</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:many</source>
+        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:zero</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>المسح: فشلت القيمة الوحيدة — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:two</source>
+        <translation>المسح: فشلت القيمتان كلتاهما — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:few</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:many</source>
+        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:zero</source>
+        <translation>لا رموز مسعّرة (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:two</source>
+        <translation>رمزان فقط مسعّران (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:few</source>
+        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:many</source>
+        <translation>%1 رمزًا فقط مسعّرًا — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>يُقدَّم JSON للقراءة فقط على %1 — %2، %3. يمكن لأي برنامج من أي حساب على هذا الجهاز قراءته.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:zero</source>
+        <translation>%1 تغذية</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>تغذية واحدة</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:two</source>
+        <translation>تغذيتان</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:few</source>
+        <translation>%1 تغذيات</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:many</source>
+        <translation>%1 تغذيةً</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:zero</source>
+        <translation>تمت الإجابة على %1 طلب</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>تمت الإجابة على طلب واحد</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:two</source>
+        <translation>تمت الإجابة على طلبين</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:few</source>
+        <translation>تمت الإجابة على %1 طلبات</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:many</source>
+        <translation>تمت الإجابة على %1 طلبًا</translation>
     </message>
 </context>
 <context>

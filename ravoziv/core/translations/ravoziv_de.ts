@@ -173,11 +173,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Neustart: der offene Trade kam flat zurück; mit null erfasst.</translation>
+        <translation>Neustart: der offene Trade kam glatt zurück; als null verbucht.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket.</translation>
+        <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket-Order.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
+        <translation>Der Stand wird nicht zurückgesetzt, solange ein Trade offen ist.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Alle Systeme im grünen Bereich.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — der Desk sah seinen ersten %2-Print um %3, nach Beginn der ersten halben Stunde: keine Opening-Range-Levels in dieser Session, diese Legs setzen aus.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1-Levels da: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Warte auf die Walls des Morgens (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Bis %1 keine Walls; die Session %2 handelt nur ihre anderen Levels.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Warte auf die %1-Levels (die Ranges des Tapes)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>Regime %1 da: Gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Der Desk-Stand ließ sich nicht schreiben (%1) — der Stand auf der Platte hinkt jetzt hinterher.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Der Stand ließ sich nicht nach %1 schreiben.</translation>
     </message>
 </context>
 <context>
@@ -30457,6 +30489,326 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>bad/loss</source>
         <translation>schlecht/Verlust</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALARME  %1 AKTIV</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1-mal</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>einmal</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv wurde %1 unerwartet beendet, ohne dass ich Sie danach gefragt habe. Zuletzt am %2. Ich würde gern sehen, warum.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 Gamma-Update</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aufeinanderfolgende Gamma-Updates</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>ein Gamma-Update</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Ich löse erst aus, wenn der neue Wert über %1 gehalten hat — ein einzelner Bewegungszyklus ist meist das Atmen des Modells, keine Bewegung im Buch. Die ausgelöste Zeile enthält die tatsächlichen Werte vorher und nachher.
+
+Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu Walls, die nicht mehr veröffentlicht werden, ist schlimmer als gar kein Alarm.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 Stk.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 OFFEN</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>Top %1 von %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — gehandelt wird nur: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — die Session %2 ist vorbei: ruhende Orders storniert%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, der offene Trade glattgestellt</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Die Paper-Engine hat einen Kauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Die Paper-Engine hat einen Verkauf bei %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Kauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Ruhend: Verkauf %1 %2 bei %3, vor %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Long %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ausgeführt: Short %1 %2 bei %3, %4 · Ziel %5 · Stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ausgestoppt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Ziel bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk scharf — Paper, %1 Kontrakte: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>Session %1 offen für %2 · Gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>noch keine Levels</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 gebrochen</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>PRINTS  ·  %1 vorhanden</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 Ungleichgewichte</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 Ungleichgewicht</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Sweep: der %1 gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Sweep: der %1 Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>JSON (nur lesend) auf %1 — %2, %3. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 Feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 Feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 Anfrage beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 Anfragen beantwortet</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 Anfrage beantwortet</translation>
     </message>
 </context>
 <context>

@@ -169,15 +169,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules tenía un campo fuera de rango; para ese campo rigen los valores predeterminados investigados.</translation>
+        <translation>autodesk/rules tenía un campo fuera de rango; para ese campo se mantienen los valores por defecto estudiados.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Reinicio: el trade abierto volvió flat; registrado como cero.</translation>
+        <translation>Reinicio: la operación abierta volvió sin posición; registrada como cero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Mesa desarmada — órdenes en espera canceladas; un trade abierto conserva su bracket.</translation>
+        <translation>Mesa desarmada — órdenes en espera canceladas; una operación abierta conserva su bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>El registro no se reinicia mientras haya un trade abierto.</translation>
+        <translation>El registro no se reinicia mientras haya una operación abierta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Todos los sistemas en orden.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — la mesa vio su primera operación de %2 a las %3, ya empezada la primera media hora: sin niveles del rango de apertura en esta sesión, esas patas no operan.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>niveles de %1 listos: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Esperando los muros de la mañana (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Sin muros a las %1; la sesión %2 opera solo sus otros niveles.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Esperando los niveles de %1 (los rangos de la cinta)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>régimen de %1 listo: gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>No se pudo escribir el estado de la mesa (%1) — el registro en disco queda atrasado.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>No se pudo escribir el registro en %1.</translation>
     </message>
 </context>
 <context>
@@ -7502,7 +7534,7 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 trades, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+        <translation>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -30317,6 +30349,326 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>bad/loss</source>
         <translation>malo/pérdida</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Mi nota de voz (%1 en este tramo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ARMADAS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 veces</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 actualizaciones de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 actualización de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Solo me activo cuando la nueva lectura se ha mantenido durante %1 — un solo ciclo de movimiento suele ser el modelo respirando, no el libro moviéndose. La fila activada muestra las cifras reales de antes y después.
+
+Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alerta sobre muros que ya no se publican es peor que ninguna alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 acc.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETADO · %1 acc.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Orden madre completada — %1 acc. ejecutada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABIERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — solo se opera: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la sesión %2 terminó: órdenes en espera canceladas%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, la operación abierta cerrada</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>El motor de papel rechazó una compra a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>El motor de papel rechazó una venta a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En espera: compra %1 %2 a %3, delante de %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En espera: venta %1 %2 a %3, delante de %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ejecutada: largo %1 %2 a %3, %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Ejecutada: corto %1 %2 a %3, %4 · objetivo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stop ejecutado a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Objetivo a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Cerrada a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sesión %1 abierta para %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>aún sin niveles</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Mesa: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 sostenidas</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 sostenida</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotas</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rota</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>OPERACIONES  ·  %1 guardada</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 desequilibrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 desequilibrios</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 desequilibrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Barrido: el %1 valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Barrido: falló el %1 valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Sirviendo JSON de solo lectura en %1 — %2, %3. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 solicitud respondida</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 solicitudes respondidas</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 solicitud respondida</translation>
     </message>
 </context>
 <context>

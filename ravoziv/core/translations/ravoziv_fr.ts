@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules avait un champ hors limites ; les valeurs par défaut étudiées s&apos;appliquent pour ce champ.</translation>
+        <translation>autodesk/rules contenait un champ hors limites ; les valeurs par défaut étudiées s&apos;appliquent à ce champ.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Redémarrage : le trade ouvert est revenu flat ; enregistré à zéro.</translation>
+        <translation>Redémarrage : la position ouverte est revenue à plat ; enregistrée à zéro.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk désarmé — ordres en attente annulés ; un trade ouvert garde son bracket.</translation>
+        <translation>Desk désarmé — ordres en attente annulés ; une position ouverte garde son bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>L&apos;historique n&apos;est pas réinitialisé tant qu&apos;un trade est ouvert.</translation>
+        <translation>L&apos;historique n&apos;est pas remis à zéro tant qu&apos;une position est ouverte.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1694,6 +1694,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Tous les systèmes sont nominaux.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — le desk a vu sa première transaction %2 à %3, après le début de la première demi-heure : pas de niveaux de range d&apos;ouverture pour cette séance, ces jambes restent à l&apos;écart.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>niveaux %1 reçus : %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>En attente des murs du matin (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Pas de murs à %1 ; la séance %2 ne traite que ses autres niveaux.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>En attente des niveaux %1 (les ranges du tape)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>régime %1 reçu : gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Impossible d&apos;écrire l&apos;état du desk (%1) — l&apos;historique sur le disque est désormais en retard.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Impossible d&apos;écrire l&apos;historique dans %1.</translation>
     </message>
 </context>
 <context>
@@ -30993,6 +31025,326 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>bad/loss</source>
         <translation>mauvais/perte</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Supprimer votre seule alerte ? Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Supprimer %1 alerte ? Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTES  %1 ARMÉES</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 fois</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 mise à jour gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 mises à jour gamma consécutives</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 mise à jour gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Je ne me déclenche que lorsque la nouvelle valeur a tenu sur %1 — un seul cycle de mouvement, c&apos;est généralement le modèle qui respire, pas le book qui bouge. La ligne déclenchée indique les valeurs réelles avant et après.
+
+Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher : une alerte sur des murs qui ne sont plus publiés est pire que pas d&apos;alerte du tout.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 act.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>TERMINÉ · %1 act.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordre parent terminé — %1 act. exécutée</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 OUVERT</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 sur %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — négociation uniquement : %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>rien</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la séance %2 est terminée : ordres en attente annulés%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, la position ouverte soldée</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Le moteur papier a refusé un achat à %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Le moteur papier a refusé une vente à %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En attente : achat %1 %2 à %3, devant %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>En attente : vente %1 %2 à %3, devant %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Exécuté : long %1 %2 à %3, %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Exécuté : short %1 %2 à %3, %4 · objectif %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stoppé à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Objectif à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Soldée à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk armé — papier, %1 contrat : %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk armé — papier, %1 contrats : %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk armé — papier, %1 contrat : %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>séance %1 ouverte pour %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>pas encore de niveaux</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk : %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 tenus</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 tenu</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 cassés</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 cassé</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>TRANSACTIONS  ·  %1 conservée</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 déséquilibre</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 déséquilibres</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 déséquilibre</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>JSON en lecture seule servi sur %1 — %2, %3. Tout programme de tout compte sur cette machine peut le lire.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 flux</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 requête traitée</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 requêtes traitées</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 requête traitée</translation>
     </message>
 </context>
 <context>

@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Riavvio: il trade aperto è tornato flat; registrato come zero.</translation>
+        <translation>Riavvio: l&apos;operazione aperta è tornata flat; registrata come zero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Desk disarmato — ordini in attesa cancellati; un trade aperto mantiene il suo bracket.</translation>
+        <translation>Desk disarmato — ordini in attesa cancellati; un&apos;operazione aperta mantiene il suo bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>Il registro non viene azzerato mentre un trade è aperto.</translation>
+        <translation>Il registro non si azzera finché c&apos;è un&apos;operazione aperta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Tutti i sistemi regolari.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — il desk ha visto la sua prima stampa %2 alle %3, dopo l&apos;inizio della prima mezz&apos;ora: niente livelli dell&apos;opening range in questa sessione, quelle gambe restano fuori.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>livelli %1 arrivati: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>In attesa dei muri del mattino (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Nessun muro entro le %1; la sessione %2 opera solo gli altri livelli.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>In attesa dei livelli %1 (i range del nastro)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>regime %1 arrivato: gamma %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Impossibile scrivere lo stato del desk (%1) — il registro su disco ora è indietro.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Impossibile scrivere il registro in %1.</translation>
     </message>
 </context>
 <context>
@@ -30469,6 +30501,326 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>bad/loss</source>
         <translation>cattivo/perdita</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERT  %1 ATTIVI</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERT  %1 ATTIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 volte</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 volta</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 aggiornamenti gamma consecutivi</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 aggiornamento gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Scatto solo quando la nuova lettura si è mantenuta per %1 — un solo ciclo di movimento di solito è il modello che respira, non il book che si muove. La riga scattata riporta i valori effettivi prima e dopo.
+
+Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su muri che non vengono più pubblicati è peggio di nessun alert.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 az.</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>COMPLETATO · %1 az.</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordine padre completato — %1 az. eseguita</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 APERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 di %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — si opera solo: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>niente</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — la sessione %2 è finita: ordini in attesa cancellati%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, l&apos;operazione aperta chiusa</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>Il motore paper ha rifiutato un acquisto a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>Il motore paper ha rifiutato una vendita a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>In attesa: acquisto %1 %2 a %3, davanti a %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>In attesa: vendita %1 %2 a %3, davanti a %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Eseguito: long %1 %2 a %3, %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Eseguito: short %1 %2 a %3, %4 · target %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stoppato a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Target a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Chiusa a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Desk armato — paper, %1 contratto: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Desk armato — paper, %1 contratti: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Desk armato — paper, %1 contratto: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sessione %1 aperta per %2 · gamma %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>ancora nessun livello</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Desk: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 tenuti</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 tenuto</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 rotti</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rotto</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>STAMPE  ·  %1 conservata</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 squilibrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 squilibri</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 squilibrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Sweep: il %1 valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Sweep: il %1 valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Servo JSON in sola lettura su %1 — %2, %3. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 richiesta evasa</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 richieste evase</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 richiesta evasa</translation>
     </message>
 </context>
 <context>

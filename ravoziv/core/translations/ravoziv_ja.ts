@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules に範囲外のフィールドがありました。そのフィールドには調査済みのデフォルトが適用されます。</translation>
+        <translation>autodesk/rules に範囲外の項目がありました。その項目には検証済みの既定値を使います。</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>再起動: 保有中のトレードはフラットで戻りました；ゼロとして記録。</translation>
+        <translation>再起動: 建玉はフラットで戻りました。ゼロとして記録します。</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>デスク無効化 — 待機注文を取消；保有中のトレードはブラケットを維持します。</translation>
+        <translation>デスクを停止 — 待機注文を取消。建玉はブラケットを維持します。</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>トレード保有中は記録をリセットしません。</translation>
+        <translation>建玉がある間は記録をリセットしません。</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>全システム正常。</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — デスクが最初の %2 の約定を見たのは %3、寄り付き後30分が始まった後でした: このセッションはオープニングレンジの水準がなく、該当するレッグは見送ります。</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 の水準が到着: %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>朝のウォールを待っています (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>%1 までにウォールなし。%2 セッションはほかの水準だけで取引します。</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>%1 の水準を待っています (テープのレンジ)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 のレジーム到着: ガンマ %2。</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>デスクの状態を書き込めませんでした (%1) — ディスク上の記録は遅れています。</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>記録を %1 に書き込めませんでした。</translation>
     </message>
 </context>
 <context>
@@ -30033,6 +30065,210 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>悪/損失</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>アラート  %1 件 有効</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 回</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1ありました。最新は %2 です。原因を確認したいと思います。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 回のガンマ更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 回連続のガンマ更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+新しい値が %1 で維持された場合にのみ発動します — 1回だけの動きはたいていモデルの揺らぎで、ブックの変化ではありません。発動した行には実際の変化前後の数値が記録されます。
+
+ガンマデータが %2 より古い場合は発動せず保留します: もう公表されていないウォールについてのアラートは、アラートがないより悪いからです。</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 取引するのは %2 のみ。</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 セッション終了: 待機中の注文を取消%3。</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>、建玉は決済</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>ペーパーエンジンが %1 の買いを拒否しました。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>ペーパーエンジンが %1 の売りを拒否しました。</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 買い %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>待機中: 売り %1 %2 @ %3、%4 の手前 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 買い %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>約定: 売り %1 %2 @ %3、%4 · 目標 %5 · ストップ %6。</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>ストップ %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>目標 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>水準はまだなし</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>デスク: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 回 維持</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 回 ブレイク</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>インバランス %1</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>%1 で読み取り専用 JSON を配信中 — %2、%3。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>フィード %1 件</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>応答済みリクエスト %1 件</translation>
     </message>
 </context>
 <context>

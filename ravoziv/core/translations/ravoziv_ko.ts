@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules에 범위를 벗어난 필드가 있었습니다; 해당 필드에는 조사된 기본값이 적용됩니다.</translation>
+        <translation>autodesk/rules에 범위를 벗어난 항목이 있었습니다. 그 항목에는 검증된 기본값을 씁니다.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>재시작: 보유 중이던 매매가 플랫으로 돌아왔습니다; 0으로 기록.</translation>
+        <translation>재시작: 보유 포지션이 없는 상태로 돌아왔습니다. 0으로 기록합니다.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>데스크 비활성화 — 대기 주문 취소됨; 보유 중인 매매는 브래킷을 유지합니다.</translation>
+        <translation>데스크 해제 — 대기 주문 취소. 보유 포지션은 브래킷을 유지합니다.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>매매 보유 중에는 기록을 초기화하지 않습니다.</translation>
+        <translation>포지션이 열려 있는 동안에는 기록을 초기화하지 않습니다.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1674,6 +1674,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>모든 시스템 정상.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — 데스크가 첫 %2 체결을 본 시각은 %3, 개장 첫 30분이 시작된 뒤였습니다: 이번 세션에는 개장 범위 레벨이 없어 해당 레그는 쉽니다.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 레벨 도착: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>아침 월 대기 중 (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>%1까지 월 없음. %2 세션은 다른 레벨만 거래합니다.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>%1 레벨 대기 중 (테이프의 범위)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 레짐 도착: 감마 %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>데스크 상태를 쓸 수 없습니다 (%1) — 디스크의 기록이 이제 뒤처졌습니다.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>기록을 %1에 쓸 수 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -29881,6 +29913,210 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>나쁨/손실</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>하나뿐인 알림을 삭제할까요? 되돌릴 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>내 음성 메모 (이 구간에 %1개)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>알림  %1개 활성</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1회</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1회</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1회의 감마 업데이트</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>연속 %1회의 감마 업데이트</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+새 값이 %1 동안 유지될 때만 발동합니다 — 한 번의 움직임은 대개 모델의 흔들림이지 장부의 변화가 아닙니다. 발동된 행에는 실제 전후 수치가 기록됩니다.
+
+감마 데이터가 %2보다 오래되면 발동하지 않고 보류합니다: 더 이상 게시되지 않는 월에 대한 알림은 알림이 없는 것보다 나쁩니다.</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 거래 대상: %2만.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>없음</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 세션 종료: 대기 주문 취소%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, 보유 포지션 청산</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>페이퍼 엔진이 %1 매수를 거부했습니다.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>페이퍼 엔진이 %1 매도를 거부했습니다.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>대기: 매수 %1 %2 @ %3, %4 앞 · 목표 %5 · 스톱 %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>대기: 매도 %1 %2 @ %3, %4 앞 · 목표 %5 · 스톱 %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>체결: 롱 %1 %2 @ %3, %4 · 목표 %5 · 스톱 %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>체결: 숏 %1 %2 @ %3, %4 · 목표 %5 · 스톱 %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>스톱 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>목표 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>청산 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 세션 시작 %2 · 감마 %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>아직 레벨 없음</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>데스크: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1회 지지</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1회 돌파</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>불균형 %1개</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>불균형 %1개</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>%1에서 읽기 전용 JSON 제공 중 — %2, %3. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>피드 %1개</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>피드 %1개</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>응답한 요청 %1건</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>응답한 요청 %1건</translation>
     </message>
 </context>
 <context>

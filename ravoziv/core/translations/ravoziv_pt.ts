@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules tinha um campo fora do intervalo; os padrões pesquisados valem para esse campo.</translation>
+        <translation>autodesk/rules tinha um campo fora do intervalo; para esse campo valem os padrões pesquisados.</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>Reinício: o trade aberto voltou zerado; registrado como zero.</translation>
+        <translation>Reinício: a operação aberta voltou zerada; registrada como zero.</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>Mesa desarmada — ordens pendentes canceladas; um trade aberto mantém seu bracket.</translation>
+        <translation>Mesa desarmada — ordens pendentes canceladas; uma operação aberta mantém seu bracket.</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>O registro não é zerado enquanto houver um trade aberto.</translation>
+        <translation>O registro não é zerado enquanto houver uma operação aberta.</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1694,6 +1694,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>Todos os sistemas normais.</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — a mesa viu seu primeiro negócio de %2 às %3, depois de iniciada a primeira meia hora: sem níveis da faixa de abertura nesta sessão, essas pernas ficam de fora.</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>níveis de %1 recebidos: %2.</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>Aguardando as paredes da manhã (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>Sem paredes até %1; a sessão %2 opera só os outros níveis.</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>Aguardando os níveis de %1 (as faixas da fita)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>regime de %1 recebido: gama %2.</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>Não foi possível gravar o estado da mesa (%1) — o registro em disco agora está atrasado.</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>Não foi possível gravar o registro em %1.</translation>
     </message>
 </context>
 <context>
@@ -7526,7 +7558,7 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 trades, %2% de retorno. Execução real sobre dados gravados.</translation>
+        <translation>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -30993,6 +31025,326 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>bad/loss</source>
         <translation>ruim/perda</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
+        <translation>Excluir %1 alerta? Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>My voice notes (%1 in this span)|plural:one</source>
+        <translation>Minha nota de voz (%1 neste trecho)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>ALERTAS  %1 ATIVOS</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
+        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 vezes</translation>
+    </message>
+    <message>
+        <source>%1 times|plural:one</source>
+        <translation>%1 vez</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>O Quorvane Ravoziv fechou inesperadamente %1 sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>%1 atualizações de gamma consecutivas</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates|plural:one</source>
+        <translation>%1 atualização de gamma</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+Só disparo depois que a nova leitura se mantém por %1 — um ciclo de movimento geralmente é o modelo respirando, não o book se movendo. A linha disparada traz os valores reais de antes e depois.
+
+Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta sobre paredes que não estão mais sendo publicadas é pior do que nenhum alerta.</translation>
+    </message>
+    <message>
+        <source>%1 sh|plural:one</source>
+        <translation>%1 ação</translation>
+    </message>
+    <message>
+        <source>COMPLETE · %1 sh|plural:one</source>
+        <translation>CONCLUÍDO · %1 ação</translation>
+    </message>
+    <message>
+        <source>Parent order complete — %1 sh filled|plural:one</source>
+        <translation>Ordem-mãe concluída — %1 ação executada</translation>
+    </message>
+    <message>
+        <source>%1/%2 OPEN|plural:one</source>
+        <translation>%1/%2 ABERTO</translation>
+    </message>
+    <message>
+        <source>top %1 of %2|plural:one</source>
+        <translation>top %1 de %2</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — operando apenas: %2.</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — a sessão %2 terminou: ordens pendentes canceladas%3.</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>, a operação aberta zerada</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
+        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>O motor de papel recusou uma compra a %1.</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>O motor de papel recusou uma venda a %1.</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: compra %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>Pendente: venda %1 %2 a %3, à frente de %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: comprado %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>Executada: vendido %1 %2 a %3, %4 · alvo %5 · stop %6.</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Stopado a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Alvo a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
+        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
+        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>sessão %1 aberta para %2 · gama %3 · %4.</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>ainda sem níveis</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
+        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
+        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>Mesa: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 seguraram</translation>
+    </message>
+    <message>
+        <source>%1 held|plural:one</source>
+        <translation>%1 segurou</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 romperam</translation>
+    </message>
+    <message>
+        <source>%1 broke|plural:one</source>
+        <translation>%1 rompeu</translation>
+    </message>
+    <message>
+        <source>PRINTS  ·  %1 held|plural:one</source>
+        <translation>NEGÓCIOS  ·  %1 guardado</translation>
+    </message>
+    <message>
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
+        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 desequilíbrio</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 desequilíbrios</translation>
+    </message>
+    <message>
+        <source>%1 imbalances|plural:one</source>
+        <translation>%1 desequilíbrio</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
+    </message>
+    <message>
+        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
+        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
+    </message>
+    <message>
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
+        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
+    </message>
+    <message>
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
+        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
+        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
+    </message>
+    <message>
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
+        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>Servindo JSON somente leitura em %1 — %2, %3. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 feeds</translation>
+    </message>
+    <message>
+        <source>%1 feeds|plural:one</source>
+        <translation>%1 feed</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>%1 requisição atendida</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>%1 requisições atendidas</translation>
+    </message>
+    <message>
+        <source>%1 requests answered|plural:one</source>
+        <translation>%1 requisição atendida</translation>
     </message>
 </context>
 <context>

@@ -169,15 +169,15 @@
     </message>
     <message>
         <source>autodesk/rules had a field out of range; the researched defaults stand for that field.</source>
-        <translation>autodesk/rules 有字段超出范围；该字段沿用研究得出的默认值。</translation>
+        <translation>autodesk/rules 有一个字段超出范围；该字段沿用经过研究的默认值。</translation>
     </message>
     <message>
         <source>Restart: the open trade came back flat; recorded as zero.</source>
-        <translation>重启: 未平仓交易恢复为空仓；记录为零。</translation>
+        <translation>重启: 持仓回来时已无仓位；记为零。</translation>
     </message>
     <message>
         <source>Desk disarmed — resting orders cancelled; an open trade keeps its bracket.</source>
-        <translation>工作台已停用 — 挂单已撤销；未平仓交易保留其括号单。</translation>
+        <translation>本台已停用 — 挂单已撤销；持仓保留其括号单。</translation>
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
-        <translation>有未平仓交易时不会重置记录。</translation>
+        <translation>有持仓时不重置记录。</translation>
     </message>
     <message>
         <source>Clean fill.</source>
@@ -1678,6 +1678,38 @@
     <message>
         <source>All systems nominal.</source>
         <translation>所有系统运行正常。</translation>
+    </message>
+    <message>
+        <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
+        <translation>%1 — 本台在 %3 才看到第一笔 %2 成交，开盘半小时已经开始: 本时段没有开盘区间价位，这些腿不参与。</translation>
+    </message>
+    <message>
+        <source>%1 levels in: %2.</source>
+        <translation>%1 价位已到: %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for the morning walls (%1)…</source>
+        <translation>等待早盘墙位 (%1)…</translation>
+    </message>
+    <message>
+        <source>No walls by %1; the %2 session trades its other levels only.</source>
+        <translation>到 %1 仍无墙位；%2 时段只交易其他价位。</translation>
+    </message>
+    <message>
+        <source>Waiting for the %1 levels (the tape&apos;s ranges)…</source>
+        <translation>等待 %1 价位 (成交带的区间)…</translation>
+    </message>
+    <message>
+        <source>%1 regime in: %2 gamma.</source>
+        <translation>%1 状态已到: gamma %2。</translation>
+    </message>
+    <message>
+        <source>Could not write the desk state (%1) — the record on disk is now behind.</source>
+        <translation>无法写入本台状态 (%1) — 磁盘上的记录现已落后。</translation>
+    </message>
+    <message>
+        <source>Could not write the record to %1.</source>
+        <translation>无法将记录写入 %1。</translation>
     </message>
 </context>
 <context>
@@ -29885,6 +29917,210 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>bad/loss</source>
         <translation>差/亏损</translation>
+    </message>
+    <message>
+        <source>Delete your only alert? This cannot be undone.</source>
+        <translation>删除唯一的预警? 此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>My voice note (%1 in this span)</source>
+        <translation>我的语音备注 (此区间内 %1 条)</translation>
+    </message>
+    <message>
+        <source>ALERTS  %1 ARMED</source>
+        <translation>预警  %1 已启用</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>%1 times</source>
+        <translation>%1 次</translation>
+    </message>
+    <message>
+        <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
+        <translation>Quorvane Ravoziv 已意外关闭 %1，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma update</source>
+        <translation>%1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>%1 consecutive gamma updates</source>
+        <translation>连续 %1 次 gamma 更新</translation>
+    </message>
+    <message>
+        <source>
+
+I only fire once the new reading has held across %1 — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
+
+If the gamma data is more than %2 old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
+        <translation>
+
+只有当新读数在 %1 中保持时我才触发 — 单次变动通常只是模型的波动，而不是盘口在变。触发的行会记录实际的前后数值。
+
+如果 gamma 数据已超过 %2，我会暂缓而不触发: 针对已不再发布的墙位的预警，比没有预警更糟。</translation>
+    </message>
+    <message>
+        <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
+        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 仅交易: %2。</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
+        <translation>%1 — %2 时段结束: 挂单已撤销%3。</translation>
+    </message>
+    <message>
+        <source>, the open trade flattened</source>
+        <translation>，持仓已平仓</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
+        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
+    </message>
+    <message>
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a buy at %1.</source>
+        <translation>模拟引擎拒绝了 %1 的买单。</translation>
+    </message>
+    <message>
+        <source>The paper engine refused a sell at %1.</source>
+        <translation>模拟引擎拒绝了 %1 的卖单。</translation>
+    </message>
+    <message>
+        <source>Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>挂单: 买入 %1 %2 @ %3，在 %4 之前 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.</source>
+        <translation>挂单: 卖出 %1 %2 @ %3，在 %4 之前 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Filled: long %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>成交: 多头 %1 %2 @ %3，%4 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Filled: short %1 %2 at %3, %4 · target %5 · stop %6.</source>
+        <translation>成交: 空头 %1 %2 @ %3，%4 · 目标 %5 · 止损 %6。</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>止损 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>目标 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
+        <translation>平仓 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
+    </message>
+    <message>
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contract: %2.</source>
+        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
+    </message>
+    <message>
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
+    </message>
+    <message>
+        <source>%1 session open for %2 · %3 gamma · %4.</source>
+        <translation>%1 时段开始 %2 · gamma %3 · %4。</translation>
+    </message>
+    <message>
+        <source>no levels yet</source>
+        <translation>尚无价位</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
+    </message>
+    <message>
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
+        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
+    </message>
+    <message>
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
+    </message>
+    <message>
+        <source>Desk: %1</source>
+        <translation>本台: %1</translation>
+    </message>
+    <message>
+        <source>%1 held</source>
+        <translation>%1 次守住</translation>
+    </message>
+    <message>
+        <source>%1 broke</source>
+        <translation>%1 次突破</translation>
+    </message>
+    <message>
+        <source>%1 imbalance</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>%1 imbalances</source>
+        <translation>%1 处失衡</translation>
+    </message>
+    <message>
+        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
+        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
+        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
+    </message>
+    <message>
+        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
+    </message>
+    <message>
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
+    </message>
+    <message>
+        <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
+        <translation>正在 %1 上提供只读 JSON — %2，%3。本机任何账户的任何程序都能读取。</translation>
+    </message>
+    <message>
+        <source>%1 feed</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 feeds</source>
+        <translation>%1 个数据源</translation>
+    </message>
+    <message>
+        <source>%1 request answered</source>
+        <translation>已响应 %1 个请求</translation>
+    </message>
+    <message>
+        <source>%1 requests answered</source>
+        <translation>已响应 %1 个请求</translation>
     </message>
 </context>
 <context>

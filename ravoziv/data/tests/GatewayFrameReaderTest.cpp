@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DepthBook.h"
 #include "data/GatewayFrameReader.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
@@ -520,6 +521,85 @@ TEST(GatewayFrameReader, NumbersOfEveryShapeAreReadAsTheReferenceReadsThem) {
                                          R"(}],"asks":[{"price":)" + number() + R"(,"size":)" + number() + "}]}}");
     }
     expectSameResults(frames, false);
+}
+
+// Depth frames through one client in a row, each book checked level by level: the reader keeps
+// its room for levels from frame to frame, so a long book followed by short ones, a side that is
+// missing, a level of size 0 (kept, at 0) and the numbers of a real book must all come out as
+// sent. The escaped symbol is read by the other path of the fast reader, not the reference.
+TEST(GatewayFrameReader, DepthBooksInARowCarryExactlyTheirOwnLevels) {
+    using Levels = QVector<DepthBook::Level>;
+    auto side = [](const Levels& levels) {
+        QStringList parts;
+        for (const auto& [price, size] : levels)
+            parts << QStringLiteral(R"({"price":%1,"size":%2})").arg(QString::number(price, 'g', 17)).arg(size);
+        return QStringLiteral("[%1]").arg(parts.join(QLatin1Char(',')));
+    };
+    auto ladder = [](double top, double step, int count, uint32_t firstSize) {
+        Levels out;
+        for (int i = 0; i < count; ++i)
+            out.append({top + step * i, firstSize + uint32_t(i)});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QString frame;
+        QString symbol;
+        Levels bids, asks;
+        double bestBid, bestAsk, tick;
+    };
+    const Levels deepBids = ladder(5000.0, -0.25, 150, 1), deepAsks = ladder(5000.25, 0.25, 150, 7);
+    const Levels fractionBids = {{4999.1234567, 3}, {4999.12345, 1}, {0.5, 2}};
+    const QVector<Case> cases = {
+        {"more levels than the reader first has room for",
+         QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":1,"bids":%1,"asks":%2}})")
+             .arg(side(deepBids), side(deepAsks)),
+         "ESZ6", deepBids, deepAsks, 5000.0, 5000.25, 0.25},
+        {"a short book right after the long one",
+         QStringLiteral(
+             R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":2,"bids":[{"price":4999.75,"size":12}],"asks":[{"price":5000.5,"size":3}]}})"),
+         "ESZ6", {{4999.75, 12}}, {{5000.5, 3}}, 4999.75, 5000.5, 0.0},
+        {"no asks at all",
+         QStringLiteral(
+             R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":3,"bids":[{"price":4999.5,"size":4},{"price":4999.25,"size":5}]}})"),
+         "ESZ6", {{4999.5, 4}, {4999.25, 5}}, {}, 4999.5, 0.0, 0.25},
+        {"a level of size 0 stays, at 0",
+         QStringLiteral(
+             R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":4,"bids":[{"price":4999.5,"size":0},{"price":4999.25,"size":2}],"asks":[{"price":5000,"size":0}]}})"),
+         "ESZ6", {{4999.5, 0}, {4999.25, 2}}, {{5000.0, 0}}, 4999.5, 5000.0, 0.25},
+        {"prices with seven fraction digits, sizes with fractions",
+         QStringLiteral(
+             R"({"channel":"depth:NQ","data":{"symbol":"NQ","seq":5,"bids":[{"price":4999.1234567,"size":2.5},{"price":4999.12345,"size":0.4},{"price":0.5,"size":1.5}],"asks":[]}})"),
+         "NQ", fractionBids, {}, 4999.1234567, 0.0, 0.0000067},
+        {"an escaped symbol",
+         QStringLiteral(
+             R"({"channel":"depth:ESZ6","data":{"symbol":"E\u0053Z6","seq":6,"bids":[{"price":100,"size":1}],"asks":[{"price":100.25,"size":2}]}})"),
+         "ESZ6", {{100.0, 1}}, {{100.25, 2}}, 100.0, 100.25, 0.0},
+    };
+    WsStreamClient client(nullptr);
+    QObject ctx;
+    QString gotSymbol;
+    DepthBookPtr got;
+    QObject::connect(&client, &WsStreamClient::depthBookReceived, &ctx,
+                     [&](const QString& symbol, const DepthBookPtr& book) {
+                         gotSymbol = symbol;
+                         got = book;
+                     });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        got.reset();
+        client.onTextMessage(c.frame);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(gotSymbol, c.symbol);
+        EXPECT_EQ(got->bids, c.bids);
+        EXPECT_EQ(got->asks, c.asks);
+        EXPECT_EQ(got->bestBid, c.bestBid);
+        EXPECT_EQ(got->bestAsk, c.bestAsk);
+        EXPECT_NEAR(got->tick, c.tick, 1e-9);
+        EXPECT_EQ(got->orderKeyKind, DepthBook::KeySequence);
+        EXPECT_EQ(got->orderKey, int64_t(&c - cases.constData()) + 1);
+    }
+    EXPECT_EQ(client.referenceReads(), 0u);
 }
 
 TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {

@@ -964,34 +964,43 @@ TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
 }
 
 // More producing threads than the coalescer has lanes of their own: the extra ones share a
-// ring, and still every thread's events arrive in its order, none twice, all counted.
+// ring, and still every thread's events arrive in its order, none twice, all counted, whether
+// the events are copied in or written where they are queued.
 TEST(TickCoalescer, ManyProducersKeepTheirOwnOrderAndCountersBalance) {
-    constexpr int kThreads = 7;
-    constexpr uint64_t kPer = 40000;
-    TickCoalescer tc(256, 60);
-    std::atomic<int> finished{0};
-    uint64_t last[kThreads] = {};
-    bool ordered = true;
-    QObject ctx;
-    QObject::connect(&tc, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) {
-        ordered &= ev.size + 1 > last[ev.side];
-        last[ev.side] = ev.size + 1;
-    });
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (uint64_t i = 0; i < kPer; ++i)
-                tc.pushOrDrop(makeEvent(i, static_cast<uint8_t>(t)));
-            ++finished;
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "copied in");
+        constexpr int kThreads = 7;
+        constexpr uint64_t kPer = 40000;
+        TickCoalescer tc(256, 60);
+        std::atomic<int> finished{0};
+        uint64_t last[kThreads] = {};
+        bool ordered = true;
+        QObject ctx;
+        QObject::connect(&tc, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) {
+            ordered &= ev.size + 1 > last[ev.side];
+            last[ev.side] = ev.size + 1;
         });
-    while (finished.load() < kThreads)
-        tc.onDrainTimer();
-    for (auto& th : threads)
-        th.join();
-    while (tc.onDrainTimer() > 0) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (uint64_t i = 0; i < kPer; ++i) {
+                    const TickEvent ev = makeEvent(i, static_cast<uint8_t>(t));
+                    if (inPlace)
+                        tc.emplaceOrDrop([&ev](TickEvent& slot) noexcept { slot = ev; });
+                    else
+                        tc.pushOrDrop(ev);
+                }
+                ++finished;
+            });
+        while (finished.load() < kThreads)
+            tc.onDrainTimer();
+        for (auto& th : threads)
+            th.join();
+        while (tc.onDrainTimer() > 0) {
+        }
+        EXPECT_TRUE(ordered);
+        EXPECT_EQ(tc.drained() + tc.dropped(), kThreads * kPer);
     }
-    EXPECT_TRUE(ordered);
-    EXPECT_EQ(tc.drained() + tc.dropped(), kThreads * kPer);
 }
 
 // A thread that feeds two coalescers in turn: each event lands in the one it was pushed to,

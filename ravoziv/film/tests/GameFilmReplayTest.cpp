@@ -6,6 +6,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
 #include "film/GameFilmWindow.h"
@@ -82,7 +83,7 @@ TEST(GameFilmReplay, TheChartIsRevealedMinuteByMinuteAndNeverAhead) {
     EXPECT_EQ(bars[bars.size() - 2].first, nyMs(10, 4) / 1000) << "a seek back clips the bars to 10:04";
     EXPECT_TRUE(film.chart()->overlays().isChromeLocked());
     EXPECT_EQ(film.chart()->overlays().displaySymbol(), QStringLiteral("ES"));
-    EXPECT_DOUBLE_EQ(film.chart()->tickSize(), 0.25) << "the private key prices as the market it shows";
+    EXPECT_DOUBLE_EQ(film.chart()->series().tickSize(), 0.25) << "the private key prices as the market it shows";
 }
 
 // Seeks in both directions over a tape whose every print is higher than the last: after each one
@@ -107,7 +108,7 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
             .toObject();
     };
     film.feed()->advanceTo(to);
-    ASSERT_DOUBLE_EQ(film.chart()->lastTradePrice(), prints.back().price);
+    ASSERT_DOUBLE_EQ(film.chart()->series().lastTradePrice(), prints.back().price);
 
     // The end, back into a minute, forward skipping prints, back and forward inside one minute,
     // onto a print's own millisecond (not yet replayed), and the very start.
@@ -143,11 +144,15 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
             EXPECT_DOUBLE_EQ(forming["high"].toDouble(), last) << "no print yet this minute: flat at the last one";
             EXPECT_DOUBLE_EQ(forming["low"].toDouble(), last);
         }
-        EXPECT_DOUBLE_EQ(film.chart()->lastTradePrice(), last);
+        EXPECT_DOUBLE_EQ(film.chart()->series().lastTradePrice(), last);
         EXPECT_DOUBLE_EQ(film.ladder()->lastTradePrice(), last);
-        ASSERT_TRUE(pumpUntil([&] { return film.chart()->liveBar().formingBar().seeded &&
-                                           film.chart()->liveBar().formingBar().time == minute / 1000; }, 5000));
-        const ChartLiveBar::FormingBar& bar = film.chart()->liveBar().formingBar();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return film.chart()->series().liveBar().formingBar().seeded &&
+                       film.chart()->series().liveBar().formingBar().time == minute / 1000;
+            },
+            5000));
+        const ChartLiveBar::FormingBar& bar = film.chart()->series().liveBar().formingBar();
         if (last > 0) {
             EXPECT_DOUBLE_EQ(bar.realClose, last);
             EXPECT_LE(bar.realHigh, last) << "no later print in the forming bar";

@@ -6,6 +6,7 @@
 
 #include "StandinServer.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "film/GameFilmWindow.h"
@@ -80,8 +81,8 @@ TEST(GameFilmStandin, AFilmOfTheLastFifteenMinutesPlaysTheRecordedTapeAndBook) {
     EXPECT_TRUE(pumpUntil([&] { return film.chartUpdates() > updates; }, 8000));
     // Where the film's first minute starts decides whether that update made the fourth bar or
     // the next one does: wait for the bar, not for one update.
-    EXPECT_TRUE(pumpUntil([&] { return film.chart()->barCountForTest() >= 4u; }, 20000))
-        << film.chart()->barCountForTest() << " bars";
+    EXPECT_TRUE(pumpUntil([&] { return film.chart()->series().barCountForTest() >= 4u; }, 20000))
+        << film.chart()->series().barCountForTest() << " bars";
 }
 
 TEST(GameFilmStandin, FilmAndDrillPicturesInBothThemes) {

@@ -2,6 +2,7 @@
 #include "levels/alerts/AlertEntry.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 
@@ -129,13 +130,13 @@ QString AlertEntry::bookRuleDescription(const AlertEntry& e) {
         first = description.arg(s, bookThresholdText(e), e.op == Below ? tr_("downward") : tr_("upward"));
         break;
     }
-    return first + tr_("\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "
-                       "cycle of movement is usually the model breathing, not the book moving. The fired row "
-                       "carries the actual before and after figures.\n\nIf the gamma data is more than %2 minutes "
-                       "old I hold instead of firing: an alert about walls that are no longer being published is "
-                       "worse than no alert.")
-                       .arg(2)
-                       .arg(5);
+    // Both counts are said with their noun's form (the Arabic dual for the two updates).
+    return first + tr_("\n\nI only fire once the new reading has held across %1 \u2014 one cycle of movement is usually "
+                       "the model breathing, not the book moving. The fired row carries the actual before and after "
+                       "figures.\n\nIf the gamma data is more than %2 old I hold instead of firing: an alert about "
+                       "walls that are no longer being published is worse than no alert.")
+                       .arg(trCountArg("%1 consecutive gamma update", "%1 consecutive gamma updates", 2),
+                            trCountArg("1 minute", "%1 minutes", 5));
 }
 
 QString AlertEntry::basisLabel(const AlertEntry& e) {

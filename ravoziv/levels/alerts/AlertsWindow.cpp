@@ -4,6 +4,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "data/SnapshotStore.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -283,7 +284,8 @@ void AlertsWindow::onClearAll() {
     if (m_model->count() == 0)
         return;
     if (!prompt::confirm(this, tr_("Clear all alerts?"),
-                         tr_("Delete every alert (%1 total)? This cannot be undone.").arg(m_model->count()),
+                         trCountArg("Delete your only alert? This cannot be undone.",
+                                    "Delete every alert (%1 total)? This cannot be undone.", m_model->count()),
                          tr_("DELETE ALL")))
         return;
     m_model->clearAll();

@@ -192,8 +192,11 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
         for (int row = 0; row < model()->count(); ++row)
             if (const AlertEntry* r = model()->entryAt(row); r && r->armed && !r->fired)
                 ++armed;
-        readout->setText(book ? tr_("ALERTS  %1 ARMED  -  LAST %2 BOOK").arg(armed).arg(e.symbol)
-                              : tr_("ALERTS  %1 ARMED  -  LAST %2 @ %3").arg(armed).arg(e.symbol, awTwo(price)));
+        // "ARMED" agrees with the count in most languages (French "1 ARMÉE", the Arabic dual).
+        const char* const bookText = "ALERTS  %1 ARMED  -  LAST %2 BOOK";
+        const char* const priceText = "ALERTS  %1 ARMED  -  LAST %2 @ %3";
+        readout->setText(book ? trCount(bookText, bookText, armed).arg(armed).arg(e.symbol)
+                              : trCount(priceText, priceText, armed).arg(armed).arg(e.symbol, awTwo(price)));
     }
     logFormatted(LogLevel::Info, "Shell received alertFired — {}", line.toStdString());
     // A burst (many rules on one print) sounds once and adds one toast that counts the rest, at

@@ -268,11 +268,14 @@ TEST_F(LocalDataServerTest, SilentAndTricklingClientsLoseTheirSlotWhenTheHeadIsN
 }
 
 TEST_F(LocalDataServerTest, TheStatusLineSaysWhatHoldsForEachPort) {
-    EXPECT_EQ(server.statusLine(),
-              QStringLiteral("Serving read-only JSON on http://127.0.0.1:%1 — %2 feeds, 0 requests answered. Any "
+    // Each count in its own number: "1 feed", "0 requests".
+    const qsizetype feeds = server.feedNames().size();
+    EXPECT_EQ(server.statusLine().toStdString(),
+              QStringLiteral("Serving read-only JSON on http://127.0.0.1:%1 — %2, 0 requests answered. Any "
                              "program of any account on this machine can read it.")
                   .arg(port)
-                  .arg(server.feedNames().size()));
+                  .arg(feeds == 1 ? QStringLiteral("1 feed") : QStringLiteral("%1 feeds").arg(feeds))
+                  .toStdString());
     QSignalSpy changed(&server, &LocalDataServer::statusChanged);
     server.applyPreferences(); // the same settings again
     EXPECT_EQ(changed.count(), 0);

@@ -6,6 +6,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
@@ -235,7 +236,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
         return;
     const std::optional<HeatHistoryRequest> request =
         heatHistoryRequest(chart->overlays().isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
-                           QDateTime::currentMSecsSinceEpoch(), chart->loadedFirstBarMs());
+                           QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
     if (!request)
         return;
     chart->setProperty("_heatSeedSym", request->marker);

@@ -277,8 +277,9 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     for (float g : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}) {
         const float y = 28 + m_plotHeight * g;
         fpLine(canvas, 8, y, f.W - 56, y, 0xff1a1a1f, 1);
-        fpText(canvas, QByteArray::number(m_priceTop - f.range * g, 'f', f.p), f.W - 50, y + 4, fpMono(9.5f),
-               m_theme.fgDimmed);
+        // The lowest price stands above its line: below it the statistics table begins.
+        fpText(canvas, QByteArray::number(m_priceTop - f.range * g, 'f', f.p), f.W - 50, g < 1.0f ? y + 4 : y - 3,
+               fpMono(9.5f), m_theme.fgDimmed);
     }
 
     canvas->save();

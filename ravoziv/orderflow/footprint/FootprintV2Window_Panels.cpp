@@ -6,6 +6,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -162,10 +163,17 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         drawCachedText(canvas, tr_("Session VP").toUtf8().constData(), px0, 26, fpMono(8.5f), p);
     }
 
-    // Time labels.
-    for (size_t i = 0; i < f.visible.size(); ++i)
-        fpText(canvas, fpHhMm(f.visible[i].time), 8 + (static_cast<float>(i) + 0.5f) * f.step - 13, f.H - 8, fpMono(9),
-               m_theme.fgDimmed);
+    // Time labels: every bar's where they fit side by side, else every k-th bar's (counted from
+    // the series' first bar, so a label stays on its bar while the view scrolls).
+    {
+        const SkFont font = fpMono(9);
+        const float label = measureAscii(font, "00:00", 5);
+        const size_t every = f.step > 0 ? std::max<size_t>(1, size_t(std::ceil((label + 6) / f.step))) : 1;
+        for (size_t i = 0; i < f.visible.size(); ++i)
+            if (f.visible[i].index % every == 0)
+                fpText(canvas, fpHhMm(f.visible[i].time), 8 + (static_cast<float>(i) + 0.5f) * f.step - label / 2,
+                       f.H - 8, font, m_theme.fgDimmed);
+    }
 
     // Statistics table.
     const float S = f.H - 156;
@@ -199,13 +207,24 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
                 {QT_TR_NOOP("Volume/Sec | Bar"), &volSec, 2, false},        {QT_TR_NOOP("Range | Bar"), &range, f.p, false}};
     for (int r = 0; r < 6; ++r) {
         const double scale = maxAbs(*rows[r].values);
+        // A row's figures are set smaller until its widest fits a bar's cell, down to 7 px; past
+        // that they are left out (the cells' colours still read) rather than run into each other.
+        const SkFont full = fpMono(11);
+        float widest = 0;
+        for (size_t i = 0; i < m; ++i) {
+            const QByteArray text = QByteArray::number((*rows[r].values)[i], 'f', rows[r].decimals);
+            widest = std::max(widest, measureAscii(full, text.constData(), size_t(text.size())));
+        }
+        const float size = widest > 0 ? std::min(11.0f, 11.0f * (f.step - 4) / widest) : 11.0f;
+        const SkFont figures = fpMono(size);
         for (size_t i = 0; i < m; ++i) {
             const double v = (*rows[r].values)[i];
             const float x = 8 + static_cast<float>(i) * f.step, y = S + static_cast<float>(r) * 14;
             fpRect(canvas, x, y, x + f.step, y + 14,
                    rows[r].signedCell ? fpSignedCell(v, scale) : fpByDelta(f.barDelta[i]));
-            fpTextRight(canvas, QByteArray::number(v, 'f', rows[r].decimals), x + f.step - 2, y + 10.5f, fpMono(11),
-                        0xfff5f5f5);
+            if (size >= 7)
+                fpTextRight(canvas, QByteArray::number(v, 'f', rows[r].decimals), x + f.step - 2, y + 10.5f, figures,
+                            0xfff5f5f5);
         }
         const QByteArray label = QByteArray::fromStdString(skiaVisual(tr_(rows[r].label).toUtf8().constData()));
         const SkFont font = cjkFontFor(mono10, label.constData());
@@ -242,10 +261,9 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         fpText(canvas, tr_("CVD").toUtf8(), 12, S + 94, fpMono(9), m_theme.fgDimmed);
     }
 
-    fpText(canvas,
-           QByteArray::number(m_imbalanceMarks) + " imbalances  -  " + QByteArray::number(static_cast<int>(m)) +
-               " bars",
-           8, f.plotBottom - 8, fpMono(8.5f), m_theme.fgDimmed);
+    const QString counts = trCountArg("%1 imbalance", "%1 imbalances", m_imbalanceMarks) + QStringLiteral("  -  ") +
+                           trCountArg("1 bar", "%1 bars", qint64(m));
+    fpText(canvas, counts.toUtf8(), 8, f.plotBottom - 8, fpMono(8.5f), m_theme.fgDimmed);
 }
 
 } // namespace quorvane

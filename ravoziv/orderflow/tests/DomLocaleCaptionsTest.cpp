@@ -56,7 +56,7 @@ TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
     const struct {
         int width;
         int height;
-    } sizes[] = {{800, 600}, {1400, 700}};
+    } sizes[] = {{420, 600}, {640, 600}, {800, 600}, {1400, 700}};
     for (const char* code : {"en", "de", "ja", "ar", "fr"}) {
         setCurrentLocale(QString::fromLatin1(code));
         for (const auto& size : sizes) {

@@ -121,6 +121,29 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
     }
 }
 
+// Given less room than they ask for (a narrow ladder with every column on), the columns end
+// within it, side by side without gaps, each narrowed in the same proportion.
+TEST(LadderColumnList, ColumnsGivenLessRoomThanTheyAskForShareTheShortfall) {
+    LadderColumnList list = LadderColumnList::standard();
+    LadderFrameView view;
+    view.C = 628;
+    view.mag7Enabled = view.cumDepthEnabled = view.reconTapeEnabled = view.depthProfileEnabled = true;
+    const float wanted = list.wantedWidth(view);
+    EXPECT_NEAR(wanted, 1119.48f - 366, 0.01);
+    EXPECT_NEAR(list.layout(view, 366, 628), 366 + 628, 0.01);
+    const float scale = 628 / wanted;
+    float x = 366;
+    for (const auto& column : list.columns()) {
+        EXPECT_NEAR(column->place().x, x, 0.01) << column->id();
+        x = column->place().right();
+    }
+    EXPECT_NEAR(list.find("ask")->place().w, 70 * scale, 0.01);
+    EXPECT_NEAR(list.find("price")->place().w, 80 * scale, 0.01);
+    // With the room it asks for, nothing is narrowed.
+    EXPECT_NEAR(list.layout(view, 366, 2000), 1119.48f, 0.01);
+    EXPECT_NEAR(list.find("ask")->place().w, 70, 0.01);
+}
+
 // A column from outside the ladder: a fixed band that fills its cells, names itself over them,
 // stands behind a divider and offers one entry.
 class MarkerColumn final : public LadderColumn {

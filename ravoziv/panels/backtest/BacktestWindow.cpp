@@ -23,6 +23,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/ServiceRequest.h"
 #include "panels/backtest/BacktestResultBus.h"
 #include "panels/backtest/backtests.h"
@@ -304,7 +305,8 @@ void BacktestWindow::applyRunResult(const QByteArray& body) {
     const double profitFactor = backtests::profitFactorOf(r);
     populateStatsTable(r.finalEquity - r.initialEquity, r.trades, r.winRate, r.maxDrawdownPct, r.sharpe, profitFactor,
                        r.totalReturnPct, r.expectancy);
-    statusLabel->setText(tr_("Done \u2014 %1 trades, %2% return. Real run on recorded data.")
+    statusLabel->setText(trCount("Done \u2014 %1 trade, %2% return. Real run on recorded data.",
+                                 "Done \u2014 %1 trades, %2% return. Real run on recorded data.", r.trades)
                              .arg(r.trades)
                              .arg(r.totalReturnPct, 0, 'f', 1));
 

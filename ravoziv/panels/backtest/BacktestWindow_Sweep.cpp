@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
 
 namespace quorvane {
@@ -178,13 +179,17 @@ void BacktestWindow::finalizeSweep() {
                                  .arg(okCount)
                                  .arg(sweepPoints.size()));
     else if (okCount > 0)
-        statusLabel->setText(tr_("Sweep: none of the %1 values that ran made a trade \u2014 nothing to rank. Try "
-                                 "another range or a longer date range.")
-                                 .arg(okCount));
+        statusLabel->setText(trCountArg("Sweep: the %1 value that ran made no trade \u2014 nothing to rank. Try "
+                                        "another range or a longer date range.",
+                                        "Sweep: none of the %1 values that ran made a trade \u2014 nothing to rank. "
+                                        "Try another range or a longer date range.",
+                                        okCount));
     else
-        statusLabel->setText(tr_("Sweep: all %1 values failed \u2014 try a lower timeframe or smaller periods (not "
-                                 "enough bars), or check the strategy.")
-                                 .arg(sweepPoints.size()));
+        statusLabel->setText(trCountArg("Sweep: the %1 value failed \u2014 try a lower timeframe or smaller periods "
+                                        "(not enough bars), or check the strategy.",
+                                        "Sweep: all %1 values failed \u2014 try a lower timeframe or smaller periods "
+                                        "(not enough bars), or check the strategy.",
+                                        qint64(sweepPoints.size())));
 }
 
 } // namespace quorvane

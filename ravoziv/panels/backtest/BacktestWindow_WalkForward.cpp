@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
 
 namespace quorvane {
@@ -196,9 +197,13 @@ void BacktestWindow::finalizeWalkForward() {
     }
     renderEquityCurve();
     if (completed > 0)
-        statusLabel->setText(tr_("Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners "
-                                 "averaged %3%). The curve only shows windows the optimizer never saw. Real data, no "
-                                 "fabrication.")
+        statusLabel->setText(trCount("Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners "
+                                     "averaged %3%). The curve only shows windows the optimizer never saw. Real data, "
+                                     "no fabrication.",
+                                     "Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners "
+                                     "averaged %3%). The curve only shows windows the optimizer never saw. Real data, "
+                                     "no fabrication.",
+                                     completed)
                                  .arg((growth - 1) * 100.0, 0, 'f', 2)
                                  .arg(completed)
                                  .arg(inSampleSum / completed, 0, 'f', 2));

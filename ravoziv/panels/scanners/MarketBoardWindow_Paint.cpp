@@ -19,6 +19,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -107,7 +108,7 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
         if (!m_sortedBy.isEmpty())
             line += QStringLiteral("  \u00b7  ") + tr_("by %1").arg(m_sortedBy);
         if (int(m_rows.size()) < m_total)
-            line += QStringLiteral("  \u00b7  ") + tr_("top %1 of %2").arg(m_rows.size()).arg(m_total);
+            line += QStringLiteral("  \u00b7  ") + trCount("top %1 of %2", "top %1 of %2", qint64(m_rows.size())).arg(m_rows.size()).arg(m_total);
         const int s = lastTabRight >= 0 ? lastTabRight + 14 : 16;
         p.setPen(kTextDimmed);
         p.drawText(boardCorners(s, H + 3, W - 9, H + 17), Qt::AlignLeft | Qt::AlignVCenter, line);

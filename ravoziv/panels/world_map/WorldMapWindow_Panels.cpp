@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/WorldExchanges.h"
 #include "panels/world_map/WorldMapBrief.h"
 #include "panels/world_map/WorldMapPaint.h"
@@ -106,7 +107,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     canvas->drawRect(panel, fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
     drawText(canvas, tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
-    drawTextRight(canvas, tr_("%1/%2 OPEN").arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
+    drawTextRight(canvas, trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
     for (int j = 0; j < shown; ++j) {

@@ -44,6 +44,38 @@ namespace {
 constexpr char kMcLangLabel[] = "langLabel";
 constexpr char kMcThemeLabel[] = "themeLabel";
 
+// The menu bar sets its corner at the top at the corner's own height, so the captions would
+// stand above the menu titles' line (and against the bar's top edge with a taller script): the
+// corner is made as tall as a menu title, its captions centred in it. Run after every change of
+// language, script or theme, and whenever the bar is resized (the titles' height changes with
+// them).
+void mcFitCorner(MainShellWindow& w) {
+    QMenuBar* bar = w.menuBar();
+    QLabel* label = w.findChild<QLabel*>(QLatin1String(kMcLangLabel));
+    QWidget* corner = bar ? bar->cornerWidget(Qt::TopRightCorner) : nullptr;
+    if (!label || !corner || label->parentWidget() != corner || bar->actions().isEmpty())
+        return;
+    const int titles = bar->actionGeometry(bar->actions().first()).height();
+    if (titles > 0 && corner->minimumHeight() != titles)
+        corner->setMinimumHeight(titles);
+}
+
+// Refits the corner whenever the bar itself is laid out anew at another size.
+class CornerFit : public QObject {
+public:
+    CornerFit(MainShellWindow& window) : QObject(&window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            mcFitCorner(m_window);
+        return false;
+    }
+
+private:
+    MainShellWindow& m_window;
+};
+
 // Left-button releases on the corner labels: the language menu and the theme toggle.
 class CornerClicks : public QObject {
 public:
@@ -70,6 +102,7 @@ private:
 
 QLabel* mcCornerLabel(MainShellWindow& w, const char* name, int right, const char* tip, QObject* filter) {
     auto* label = new QLabel(&w);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setObjectName(QString::fromLatin1(name));
     label->setContentsMargins(10, 0, right, 0);
     label->setCursor(Qt::PointingHandCursor);
@@ -94,6 +127,7 @@ void mcBuildCorner(MainShellWindow& w) {
                                  "choice is remembered.",
                                  filter));
     w.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    w.menuBar()->installEventFilter(new CornerFit(w));
     refreshLangLabel(w);
     refreshThemeLabel(w);
 }
@@ -216,6 +250,7 @@ void showAboutBox(MainShellWindow& w) {
 void refreshThemeLabel(MainShellWindow& w) {
     if (QLabel* label = themeLabel(w))
         label->setText(currentThemeRef() == Theme::Light ? tr_("◑ LIGHT") : tr_("◐ DARK"));
+    mcFitCorner(w);
 }
 
 void setUiTheme(MainShellWindow& w, bool light, bool persist) {
@@ -257,10 +292,12 @@ void refreshLangLabel(MainShellWindow& w) {
         if (code == QLatin1String(info.code))
             text = QString::fromUtf8(info.label);
     label->setText(text + QStringLiteral(" ▾"));
+    mcFitCorner(w);
 }
 
 void retranslateChrome(MainShellWindow& w) {
     retranslateMenuTree(w.menuBar());
+    mcFitCorner(w);
     retranslateDockTitles(&w);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         top->update();

@@ -4,6 +4,7 @@
 #include "trading/autodesk/AutoDesk.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -47,7 +48,9 @@ PaperTradingEngine* AutoDesk::engine() const { return m_engine.data(); }
 
 int64_t AutoDesk::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(); }
 
-void AutoDesk::say(const QString& text) { emit logLine(text); }
+void AutoDesk::say(const QString& text, const QString& shown) { emit logLine(text, shown); }
+
+QString AutoDesk::shownFormat(const char* format) { return tr_(format); }
 
 QString AutoDesk::spokenBracket(double target, double stop, double tick) {
     return QStringLiteral("Target — %1. Stop — %2.")
@@ -65,8 +68,7 @@ void AutoDesk::reloadSettings() {
         bool ok = true;
         rules = DeskConfig::fromJson(doc.isObject() ? doc.object() : QJsonObject(), &ok);
         if (!ok)
-            say(QStringLiteral(
-                "autodesk/rules had a field out of range; the researched defaults stand for that field."));
+            sayLine("autodesk/rules had a field out of range; the researched defaults stand for that field.");
     }
     const QString list = qEnvironmentVariable("QUORVANE_AUTODESK_SESSIONS").trimmed();
     if (!list.isEmpty()) {
@@ -80,8 +82,10 @@ void AutoDesk::reloadSettings() {
                 legs << l.id;
             open << QStringLiteral("%1 (%2)").arg(s.id, legs.join(QStringLiteral(", ")));
         }
-        say(QStringLiteral("QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.")
-                .arg(list, open.isEmpty() ? QStringLiteral("nothing") : open.join(QStringLiteral("; "))));
+        const char* const format = "QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.";
+        const QString sessions = open.join(QStringLiteral("; "));
+        say(QString::fromUtf8(format).arg(list, open.isEmpty() ? QStringLiteral("nothing") : sessions),
+            tr_(format).arg(list, open.isEmpty() ? tr_("nothing") : sessions));
     }
     core.setConfig(rules);
     exportPath = settings.value(QStringLiteral("autodesk/export_path")).toString().trimmed();
@@ -175,12 +179,17 @@ void AutoDesk::tick() {
             bool flatten = false;
             for (const AutoDeskCore::Order& o : orders)
                 flatten = flatten || o.kind == AutoDeskCore::Order::Flatten;
-            say(QStringLiteral("%1 — the %2 session is done: resting orders cancelled%3.")
-                    .arg(desk::hhmm(minute), id, flatten ? QStringLiteral(", the open trade flattened") : QString()));
+            const char* const format = "%1 — the %2 session is done: resting orders cancelled%3.";
+            const char* const flattened = ", the open trade flattened";
+            say(QString::fromUtf8(format).arg(desk::hhmm(minute), id, flatten ? QString::fromUtf8(flattened) : QString()),
+                tr_(format).arg(desk::hhmm(minute), id, flatten ? tr_(flattened) : QString()));
         } else {
+            const QString count = QString::number(orders.size());
             say(QStringLiteral("%1 — %2 cutoff: %3 resting entr%4 pulled, no new entries today.")
-                    .arg(desk::hhmm(minute), id, QString::number(orders.size()),
-                         orders.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+                    .arg(desk::hhmm(minute), id, count, orders.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")),
+                trCount("%1 — %2 cutoff: %3 resting entry pulled, no new entries today.",
+                        "%1 — %2 cutoff: %3 resting entries pulled, no new entries today.", orders.size())
+                    .arg(desk::hhmm(minute), id, count));
         }
         applyOrders(orders);
         persist();
@@ -219,15 +228,15 @@ void AutoDesk::onPrint(const QString& symbol, double price) {
         const AutoDeskCore::SessionState& st = core.states[si];
         const QString id = core.config.sessions[si].id;
         if (!ibBefore && st.ibDone && st.ibLate)
-            say(QStringLiteral("%1 — the desk saw its first %2 print at %3, after the opening half hour began: no "
-                               "opening-range levels this session, those legs sit out.")
-                    .arg(desk::hhmm(minute), id, desk::hhmm(st.ibFirstMinute % 1440)));
+            sayLine("%1 — the desk saw its first %2 print at %3, after the opening half hour began: no "
+                    "opening-range levels this session, those legs sit out.",
+                    desk::hhmm(minute), id, desk::hhmm(st.ibFirstMinute % 1440));
         if (st.levelStates.size() > before) {
             QStringList added;
             for (qsizetype i = before; i < st.levelStates.size(); ++i)
                 added << QStringLiteral("%1 %2").arg(st.levelStates[i].level.label,
                                                      deskPx(st.levelStates[i].level.price));
-            say(QStringLiteral("%1 levels in: %2.").arg(id, added.join(QStringLiteral(" · "))));
+            sayLine("%1 levels in: %2.", id, added.join(QStringLiteral(" · ")));
             persist();
             exportDirty = true;
             emit changed();
@@ -261,17 +270,24 @@ void AutoDesk::applyOrders(const QList<AutoDeskCore::Order>& orders) {
             const uint64_t id = engine->submitAbs(core.config.symbol, o.buy, o.qty, o.price, false, false, o.target,
                                                   o.stop, core.config.tick);
             core.orderPlaced(o.sessionIdx, o.levelIdx, id);
+            // The side is part of each shown sentence: a bare "buy" or "sell" takes a different
+            // word and grammar per language.
             const QString side = o.buy ? QStringLiteral("buy") : QStringLiteral("sell");
             if (id == 0) {
-                say(QStringLiteral("The paper engine refused a %1 at %2.").arg(side, deskPx(o.price)));
+                say(QStringLiteral("The paper engine refused a %1 at %2.").arg(side, deskPx(o.price)),
+                    tr_(o.buy ? "The paper engine refused a buy at %1." : "The paper engine refused a sell at %1.")
+                        .arg(deskPx(o.price)));
             } else {
                 QString label;
                 if (o.sessionIdx >= 0 && o.sessionIdx < core.states.size() && o.levelIdx >= 0 &&
                     o.levelIdx < core.states[o.sessionIdx].levelStates.size())
                     label = core.states[o.sessionIdx].levelStates[o.levelIdx].level.label;
+                const QString qty = QString::number(o.qty);
                 say(QStringLiteral("Resting: %1 %2 %3 at %4, in front of %5 · target %6 · stop %7.")
-                        .arg(side, QString::number(o.qty), core.config.symbol, deskPx(o.price), label, deskPx(o.target),
-                             deskPx(o.stop)));
+                        .arg(side, qty, core.config.symbol, deskPx(o.price), label, deskPx(o.target), deskPx(o.stop)),
+                    tr_(o.buy ? "Resting: buy %1 %2 at %3, in front of %4 · target %5 · stop %6."
+                              : "Resting: sell %1 %2 at %3, in front of %4 · target %5 · stop %6.")
+                        .arg(qty, core.config.symbol, deskPx(o.price), label, deskPx(o.target), deskPx(o.stop)));
             }
             break;
         }
@@ -308,9 +324,13 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
         const DeskTrade& t = core.trades[idx];
         const double target = t.targetPx;
         const double stop = t.stopPx;
+        const QString qty = QString::number(t.qty);
         say(QStringLiteral("Filled: %1 %2 %3 at %4, %5 · target %6 · stop %7.")
-                .arg(t.isLong ? QStringLiteral("long") : QStringLiteral("short"), QString::number(t.qty),
-                     core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
+                .arg(t.isLong ? QStringLiteral("long") : QStringLiteral("short"), qty, core.config.symbol,
+                     deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)),
+            tr_(t.isLong ? "Filled: long %1 %2 at %3, %4 · target %5 · stop %6."
+                         : "Filled: short %1 %2 at %3, %4 · target %5 · stop %6.")
+                .arg(qty, core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
         emit speak(spokenBracket(target, stop, tick));
     } else {
         const int64_t exitAt = timeMs != 0 ? timeMs : 1;
@@ -328,12 +348,12 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
                 wins += x.pts > 0 ? 1 : 0;
                 losses += x.pts < 0 ? 1 : 0;
             }
-            const QString how = t.result == QLatin1String("stop")     ? QStringLiteral("Stopped")
-                                : t.result == QLatin1String("target") ? QStringLiteral("Target")
-                                                                      : QStringLiteral("Flat");
-            say(QStringLiteral("%1 at %2: %3 pts (%4) · today %5 pts, %6W %7L.")
-                    .arg(how, deskPx(t.exitPx), desk::pts(t.pts), deskUsd(t.usd), desk::pts(sum), QString::number(wins),
-                         QString::number(losses)));
+            // Each way out is its own line: the word opens the sentence and its grammar differs.
+            const char* const format = t.result == QLatin1String("stop")     ? "Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L."
+                                       : t.result == QLatin1String("target") ? "Target at %1: %2 pts (%3) · today %4 pts, %5W %6L."
+                                                                             : "Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.";
+            sayLine(format, deskPx(t.exitPx), desk::pts(t.pts), deskUsd(t.usd), desk::pts(sum), QString::number(wins),
+                    QString::number(losses));
             emit tradeClosed(t);
         }
     }
@@ -412,7 +432,9 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         }
     if (cancelled > 0)
         say(QStringLiteral("Restart: %1 resting order(s) at the desk's entries cancelled before re-arming.")
-                .arg(cancelled));
+                .arg(cancelled),
+            trCountArg("Restart: %1 resting order at the desk's entries cancelled before re-arming.",
+                       "Restart: %1 resting orders at the desk's entries cancelled before re-arming.", cancelled));
 
     if (engine->positionFor(sym).quantity == 0) {
         bool zeroed = false;
@@ -439,7 +461,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
             zeroed = true;
         }
         if (zeroed) {
-            say(QStringLiteral("Restart: the open trade came back flat; recorded as zero."));
+            sayLine("Restart: the open trade came back flat; recorded as zero.");
             changedNow = true;
         }
     }
@@ -465,13 +487,15 @@ void AutoDesk::setArmed(bool on) {
                 ls.resting = false;
                 ls.orderId = 0;
             }
-        say(QStringLiteral("Desk disarmed — resting orders cancelled; an open trade keeps its bracket."));
+        sayLine("Desk disarmed — resting orders cancelled; an open trade keeps its bracket.");
     } else {
         QStringList sessions;
         for (const DeskSession& s : core.config.sessions)
             sessions << QStringLiteral("%1 %2–%3").arg(s.id, desk::hhmm(s.from), desk::hhmm(s.to));
-        say(QStringLiteral("Desk armed — paper, %1 contract: %2.")
-                .arg(QString::number(core.config.qty), sessions.join(QStringLiteral(", "))));
+        const QString qty = QString::number(core.config.qty);
+        say(QStringLiteral("Desk armed — paper, %1 contract: %2.").arg(qty, sessions.join(QStringLiteral(", "))),
+            trCount("Desk armed — paper, %1 contract: %2.", "Desk armed — paper, %1 contracts: %2.", core.config.qty)
+                .arg(qty, sessions.join(QStringLiteral(", "))));
         emit speak(spokenArmed());
     }
     persist();

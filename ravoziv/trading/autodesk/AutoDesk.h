@@ -113,13 +113,22 @@ public:
 
 signals:
     void changed();
-    void logLine(const QString& text);
+    // `text` as the desk's log keeps it (English: the log file and its readers); `shown` the same
+    // line in the trader's language, for the desk window and the co-pilot's transcript.
+    void logLine(const QString& text, const QString& shown);
     void speak(const QString& text);
     void tradeClosed(const quorvane::DeskTrade& trade);
 
 private:
     QString composeStatusLine(bool shown) const;
-    void say(const QString& text);
+    void say(const QString& text, const QString& shown);
+    // A line whose arguments read the same in every language (prices, symbols, session ids):
+    // its English and its shown form come from the one format.
+    void sayLine(const char* format) { say(QString::fromUtf8(format), shownFormat(format)); }
+    template <typename... Args> void sayLine(const char* format, const Args&... args) {
+        say(QString::fromUtf8(format).arg(args...), shownFormat(format).arg(args...));
+    }
+    static QString shownFormat(const char* format);
     void onBookFill(const PaperFill& fill);
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
                   int positionAfter, int64_t timeMs);

@@ -140,7 +140,8 @@ AutoDeskWindow::AutoDeskWindow(AutoDesk* desk, QWidget* parent) : QWidget(parent
     connect(m_reset, &QPushButton::clicked, this, &AutoDeskWindow::onReset);
     if (desk) {
         connect(desk, &AutoDesk::changed, this, &AutoDeskWindow::refresh);
-        connect(desk, &AutoDesk::logLine, this, &AutoDeskWindow::appendLog);
+        // The log here is read by the trader: the line in the desk's language.
+        connect(desk, &AutoDesk::logLine, this, [this](const QString&, const QString& shown) { appendLog(shown); });
         appendLog(desk->core.config.describe());
     }
     refresh();

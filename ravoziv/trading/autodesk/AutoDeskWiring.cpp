@@ -199,10 +199,11 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
         const auto enc = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
         f->fetch(QStringLiteral("/api/live/session-range?symbol=%1&date=%2").arg(enc(symbol), enc(date)), 12000);
     };
-    QObject::connect(desk, &AutoDesk::logLine, desk, [w](const QString& text) {
+    // The transcript shows the line in the trader's language; the log file keeps its English.
+    QObject::connect(desk, &AutoDesk::logLine, desk, [w](const QString& text, const QString& shown) {
         const ActionTargets* targets = w ? ActionTargets::find(w->core()) : nullptr;
         if (targets && targets->deskLogLine)
-            targets->deskLogLine(*w, QStringLiteral("Desk: ") + text);
+            targets->deskLogLine(*w, tr_("Desk: %1").arg(shown));
         logFormatted(LogLevel::Info, "autodesk: {}", wiringStd(text));
     });
     QObject::connect(desk, &AutoDesk::speak, desk, [](const QString& text) {

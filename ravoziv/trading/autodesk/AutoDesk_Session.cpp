@@ -5,6 +5,8 @@
 
 #include "trading/autodesk/AutoDesk.h"
 
+#include "core/Translation.h"
+
 namespace quorvane {
 
 namespace {
@@ -92,16 +94,15 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         if (needsWalls && snap.levels.isEmpty()) {
             ++waitTicks;
             if (waitTicks % 60 == 1)
-                say(QStringLiteral("Waiting for the morning walls (%1)…").arg(core.config.symbol));
+                sayLine("Waiting for the morning walls (%1)…", core.config.symbol);
             if (m < session.from + 90)
                 return;
-            say(QStringLiteral("No walls by %1; the %2 session trades its other levels only.")
-                    .arg(desk::hhmm(minute), session.id));
+            sayLine("No walls by %1; the %2 session trades its other levels only.", desk::hhmm(minute), session.id);
         }
         if (needsRanges && !needsWalls && !rangeReady) {
             ++waitTicks;
             if (waitTicks % 60 == 1)
-                say(QStringLiteral("Waiting for the %1 levels (the tape's ranges)…").arg(session.id));
+                sayLine("Waiting for the %1 levels (the tape's ranges)…", session.id);
             if (m < session.from + 20)
                 return;
         }
@@ -114,9 +115,12 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         }
         core.beginSession(si, snap);
         waitTicks = 0;
-        say(QStringLiteral("%1 session open for %2 · %3 gamma · %4.")
-                .arg(session.id, T, snap.regime.isEmpty() ? QStringLiteral("unknown") : snap.regime,
-                     snap.levels.isEmpty() ? QStringLiteral("no levels yet") : deskLevelsText(snap.levels)));
+        const char* const format = "%1 session open for %2 · %3 gamma · %4.";
+        const QString levels = deskLevelsText(snap.levels);
+        say(QString::fromUtf8(format).arg(session.id, T, snap.regime.isEmpty() ? QStringLiteral("unknown") : snap.regime,
+                                          snap.levels.isEmpty() ? QStringLiteral("no levels yet") : levels),
+            tr_(format).arg(session.id, T, snap.regime.isEmpty() ? tr_("unknown") : snap.regime,
+                            snap.levels.isEmpty() ? tr_("no levels yet") : levels));
         persist();
         exportDirty = true;
         emit changed();
@@ -135,9 +139,9 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         if (!fresh.isEmpty() || newRegime) {
             core.beginSession(si, snap);
             if (!fresh.isEmpty())
-                say(QStringLiteral("%1 levels in: %2.").arg(session.id, deskLevelsText(fresh)));
+                sayLine("%1 levels in: %2.", session.id, deskLevelsText(fresh));
             if (newRegime)
-                say(QStringLiteral("%1 regime in: %2 gamma.").arg(session.id, snap.regime));
+                sayLine("%1 regime in: %2 gamma.", session.id, snap.regime);
             persist();
             exportDirty = true;
             emit changed();
@@ -156,7 +160,7 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
             merge = true;
         if (merge) {
             core.beginSession(si, rl);
-            say(QStringLiteral("%1 levels in: %2.").arg(session.id, deskLevelsText(rl.levels)));
+            sayLine("%1 levels in: %2.", session.id, deskLevelsText(rl.levels));
             persist();
             exportDirty = true;
             emit changed();

@@ -14,6 +14,8 @@
 #include <QTimeZone>
 
 #include "core/StoredFile.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "trading/autodesk/AutoDesk.h"
 
 #include <cmath>
@@ -269,7 +271,12 @@ void AutoDesk::persist() {
         qWarning() << "autodesk: refusing to write an empty record over" << diskTradeCount << "trade(s) on disk";
         say(QStringLiteral("Refusing to write an empty record over %1 trade(s) on disk — the ledger is not in memory. "
                            "The state file is untouched; the journal holds every trade regardless.")
-                .arg(diskTradeCount));
+                .arg(diskTradeCount),
+            trCountArg("Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The "
+                       "state file is untouched; the journal holds every trade regardless.",
+                       "Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The "
+                       "state file is untouched; the journal holds every trade regardless.",
+                       diskTradeCount));
         return;
     }
     QJsonArray sessions;
@@ -324,7 +331,7 @@ void AutoDesk::persist() {
     // leaves one whole record or the other.
     QString why;
     if (!writeStoredFileDurably(path, QJsonDocument(root).toJson(QJsonDocument::Compact), &why)) {
-        say(QStringLiteral("Could not write the desk state (%1) — the record on disk is now behind.").arg(why));
+        sayLine("Could not write the desk state (%1) — the record on disk is now behind.", why);
         return;
     }
     diskTradeCount = static_cast<int>(core.trades.size());
@@ -332,7 +339,7 @@ void AutoDesk::persist() {
 
 bool AutoDesk::resetRecord() {
     if (core.openTradeIdx() >= 0) {
-        say(QStringLiteral("The record is not reset while a trade is open."));
+        sayLine("The record is not reset while a trade is open.");
         return false;
     }
     const qsizetype n = core.trades.size();
@@ -346,7 +353,9 @@ bool AutoDesk::resetRecord() {
     allowEmptyWrite = false;
     exportDirty = true;
     exportNow();
-    say(QStringLiteral("Record reset: %1 trade(s) cleared; the count starts again from here.").arg(n));
+    say(QStringLiteral("Record reset: %1 trade(s) cleared; the count starts again from here.").arg(n),
+        trCountArg("Record reset: %1 trade cleared; the count starts again from here.",
+                   "Record reset: %1 trades cleared; the count starts again from here.", n));
     emit changed();
     return true;
 }
@@ -358,7 +367,7 @@ void AutoDesk::exportNow() {
         return;
     QSaveFile file(exportPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        say(QStringLiteral("Could not write the record to %1.").arg(exportPath));
+        sayLine("Could not write the record to %1.", exportPath);
         exportPath.clear();
         return;
     }

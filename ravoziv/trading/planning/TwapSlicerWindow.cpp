@@ -246,12 +246,12 @@ void TwapSlicerWindow::onTick() {
         filled += s.done ? s.quantity : 0;
     m_running = false;
     m_timer->stop();
-    setStatus(tr_("COMPLETE · %1 sh").arg(filled), kLong);
+    setStatus(trCountArg("COMPLETE · %1 sh", "COMPLETE · %1 sh", filled), kLong);
     m_start->setEnabled(true);
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
     ToastManager::instance().push(ToastManager::Info, tr_("Slicer"),
-                                  tr_("Parent order complete — %1 sh filled").arg(filled));
+                                  trCountArg("Parent order complete — %1 sh filled", "Parent order complete — %1 sh filled", filled));
     update();
 }
 

@@ -9,7 +9,9 @@
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "orderflow/flowkit/TpoFixture.h"
 
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
+#include "core/Translation.h"
 
 #include <QDir>
 #include <QMenu>
@@ -325,4 +327,32 @@ TEST_F(FootprintWindowTest, HoverShowsTheCellReadoutAndTheGapClearsIt) {
 
     QTest::mouseMove(win.get(), QPoint(8 + 150, y)); // past the cell, inside the column's gap
     EXPECT_FALSE(win->hoverValid());
+}
+
+// What the footprint paints beside and under its bars (the statistics table with its row
+// names, the time axis, the session profile's captions) fits its room and keeps clear of its
+// neighbours, in English and in the languages whose captions run longest or take a script of
+// their own, at the width a window opens with and at a narrow one.
+TEST_F(FootprintWindowTest, TheStatisticsTableAndTheTimeAxisFitInEveryLongLanguage) {
+    struct Locale {
+        explicit Locale(const char* code) { setCurrentLocale(QString::fromLatin1(code)); }
+        ~Locale() { setCurrentLocale(QStringLiteral("en")); }
+    };
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(1, 30));
+    for (const char* code : {"en", "de", "ja", "ar"}) {
+        const Locale locale(code);
+        for (const int width : {1100, 640}) {
+            auto win = makeWindow(width, 700);
+            ASSERT_TRUE(waitBuilt(*win)) << code << " " << width;
+            win->repaint();
+            win->shotSurfaceImage().save(flowShotPath(QStringLiteral("footprint_fit_%1_%2.png")
+                                                          .arg(QLatin1String(code))
+                                                          .arg(width)
+                                                          .toUtf8()
+                                                          .constData()));
+            const QStringList misfits = testkit::misfitCaptions(win.get());
+            EXPECT_TRUE(misfits.isEmpty()) << code << " at " << width << " px:\n"
+                                           << misfits.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }

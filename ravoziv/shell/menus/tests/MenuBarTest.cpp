@@ -374,6 +374,68 @@ TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
     EXPECT_EQ(menus::langLabel(*w)->text(), QStringLiteral("EN ▾"));
 }
 
+// The language and theme corner of the menu bar shows its captions whole after every switch
+// at run time, in each language and both themes: each label as wide and as tall as its text
+// asks, the corner wholly inside the bar, its text on the line of the menu titles.
+TEST_F(MenuBarTest, TheLanguageAndThemeCornerFitsAfterEverySwitch) {
+    auto w = window();
+    w->resize(1400, 900);
+    w->show();
+    settle();
+    const auto cutCorner = [&](const char* when) {
+        QStringList cut;
+        QWidget* corner = w->menuBar()->cornerWidget(Qt::TopRightCorner);
+        if (!corner || !corner->isVisible())
+            return QStringList{QStringLiteral("%1: no corner").arg(QLatin1String(when))};
+        if (!w->menuBar()->rect().contains(corner->geometry()))
+            cut << QStringLiteral("%1: the corner (%2,%3 %4x%5) leaves the bar (%6x%7)")
+                       .arg(QLatin1String(when))
+                       .arg(corner->x())
+                       .arg(corner->y())
+                       .arg(corner->width())
+                       .arg(corner->height())
+                       .arg(w->menuBar()->width())
+                       .arg(w->menuBar()->height());
+        for (QLabel* label : {menus::langLabel(*w), menus::themeLabel(*w)}) {
+            const QSize wanted = label->sizeHint();
+            const QRect shown = label->geometry().intersected(corner->rect());
+            if (shown.width() < wanted.width() || shown.height() < wanted.height())
+                cut << QStringLiteral("%1: \"%2\" shown %3x%4 of %5x%6")
+                           .arg(QLatin1String(when), label->text())
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(wanted.width())
+                           .arg(wanted.height());
+            // On the menu titles' line, not pressed against the bar's top edge.
+            const QRect title = w->menuBar()->actionGeometry(w->menuBar()->actions().first());
+            const int centre = label->mapTo(w->menuBar(), label->contentsRect().center()).y();
+            if (std::abs(centre - title.center().y()) > 1)
+                cut << QStringLiteral("%1: \"%2\" centred at y %3, the menu titles at %4")
+                           .arg(QLatin1String(when), label->text())
+                           .arg(centre)
+                           .arg(title.center().y());
+        }
+        return cut;
+    };
+    menus::setUiTheme(*w, false, false);
+    settle();
+    QStringList cut = cutCorner("en");
+    for (const char* code : {"de", "ja", "ar", "fr", "ko", "en"}) {
+        menus::chooseLanguage(*w, QString::fromLatin1(code));
+        settle();
+        cut << cutCorner(code);
+        menus::setUiTheme(*w, true, false);
+        settle();
+        cut << cutCorner((QByteArray(code) + " light").constData());
+        menus::setUiTheme(*w, false, false);
+        settle();
+        cut << cutCorner((QByteArray(code) + " dark again").constData());
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+        w->menuBar()->grab().save(dir + QStringLiteral("/menubar-corner.png"));
+}
+
 // The voice confirms a switch in the language just chosen, once; choosing the current
 // language again says nothing.
 TEST_F(MenuBarTest, ChoosingALanguageSpeaksItsConfirmationInThatLanguage) {

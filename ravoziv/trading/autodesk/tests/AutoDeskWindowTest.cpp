@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 
 #include "AutoDeskTestKit.h"
+#include "core/Translation.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 
 using namespace quorvane;
@@ -144,4 +145,50 @@ TEST_F(DeskWindowTest, LogShowsTextLiterallyAndThePicture) {
     EXPECT_GT(varied(shot.height() / 2, shot.height() - 40), 3);
     EXPECT_EQ(d.core.trades.size(), 1);
     EXPECT_EQ(figures(w).value(0), "+6.00");
+}
+
+// The trader reads the desk's log in the desk's language, its counts in their plural forms,
+// while the line the desk logs (to the log file and its readers) keeps its English.
+TEST_F(DeskWindowTest, TheLogReadsInTheTradersLanguageAndTheLoggedLineStaysEnglish) {
+    struct Locale {
+        Locale(const char* code) { setCurrentLocale(QString::fromLatin1(code)); }
+        ~Locale() { setCurrentLocale(QStringLiteral("en")); }
+    };
+    struct Case {
+        const char* code;
+        int trades;
+        const char* armed;
+        const char* reset;
+    };
+    const Case cases[] = {
+        {"de", 2, "Desk scharf — Paper, 1 Kontrakt: ", "Stand zurückgesetzt: 2 Trades gelöscht; ab hier wird neu gezählt."},
+        {"fr", 1, "Desk armé — papier, 1 contrat : ", "Historique remis à zéro : 1 trade effacé ; le compte repart d'ici."},
+        {"ar", 2, "فُعّل المكتب — ورقي، 1 عقد: ", "أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا."},
+        {"ar", 11, "فُعّل المكتب — ورقي، 1 عقد: ", "أُعيد ضبط السجل: مُسحت 11 صفقةً؛ يبدأ العدّ من جديد من هنا."},
+        {"ja", 3, "デスク稼働 — ペーパー、1 枚: ", "記録をリセット: 3 件のトレードを消去しました。ここから数え直します。"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        const Locale locale(c.code);
+        AutoDesk& d = makeDesk();
+        d.attach(&makeBook());
+        AutoDeskWindow w(&d);
+        auto* shown = w.findChild<QTextBrowser*>("auto-desk-log");
+        ASSERT_TRUE(shown);
+        d.setArmed(true);
+        d.setArmed(false);
+        d.core.trades.clear();
+        for (int i = 0; i < c.trades; ++i)
+            d.core.trades << closedAt(1);
+        ASSERT_TRUE(d.resetRecord());
+        const QString text = shown->toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.armed))) << c.code << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reset))) << c.code << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains("Desk armed")) << c.code;
+        // What the desk logs reads as it always did.
+        EXPECT_TRUE(logged("Desk armed — paper, 1 contract: ")) << c.code;
+        EXPECT_TRUE(logged(QStringLiteral("Record reset: %1 trade(s) cleared; the count starts again from here.")
+                               .arg(c.trades)))
+            << c.code;
+    }
 }

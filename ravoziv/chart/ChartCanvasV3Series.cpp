@@ -1,0 +1,441 @@
+// The chart's series: the history pipeline (request, off-thread build, application), the
+// market rules of the symbol, the live trades that move the forming bar, the live poll and the
+// paging of older history.
+#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Studies.h"
+#include "chart/VolumeProfileLayer.h"
+
+#include "core/Logging.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
+#include "market/SessionClock.h"
+#include "market/SessionTemplate.h"
+#include "market/Timeframe.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
+
+} // namespace
+
+ChartCanvasV3::Series::Series(ChartCanvasV3& chart) : m_chart(chart) {
+    adoptMarket(m_chart.m_symbol);
+    m_livePollTimer = new QTimer(&m_chart);
+    m_livePollTimer->setInterval(1000);
+    QObject::connect(m_livePollTimer, &QTimer::timeout, &m_chart, [this] { onLivePoll(); });
+    m_livePollTimer->start();
+}
+
+ChartCanvasV3::Series::~Series() = default;
+
+// ---------------------------------------------------------------- the bars
+
+const QuorvaneChartV2HaBar* ChartCanvasV3::Series::rows() const {
+    return m_workspace && !m_workspace->bars().empty() ? m_workspace->bars().data() : nullptr;
+}
+
+uint64_t ChartCanvasV3::Series::rowCount() const { return m_workspace ? m_workspace->bars().size() : 0; }
+
+int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    if (!r || n == 0)
+        return -1;
+    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
+    uint64_t lo = 0, hi = n;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (ms(mid) > timeMs)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return int64_t(lo) - 1;
+}
+
+bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+
+// ---------------------------------------------------------------- the style
+
+void ChartCanvasV3::Series::setCandleStyle(CandleStyle style) {
+    if (style == m_candleStyle)
+        return;
+    const auto family = [](CandleStyle s) { return s == Candles || s == CandlesHaColor; };
+    const bool sameFamily = family(style) == family(m_candleStyle);
+    m_candleStyle = style;
+    if (sameFamily)
+        m_chart.invalidateLayer();
+    else
+        invalidateData();
+}
+
+void ChartCanvasV3::Series::setChartType(ChartType type) {
+    if (type == m_chartType)
+        return;
+    m_chartType = type;
+    m_chart.invalidateLayer();
+}
+
+uint64_t ChartCanvasV3::Series::completedBarsSignature() const {
+    if (!m_workspace)
+        return 0;
+    const auto bars = m_workspace->bars();
+    const uint64_t count = bars.size();
+    uint64_t h = (count ^ 0x14650fb0739d0383ull) * kChartFnvPrime;
+    const auto mixRounded = [&h](double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 100.0)))) * kChartFnvPrime; };
+    if (count >= 2) {
+        const uint64_t from = count > 9 ? count - 9 : 0;
+        const bool real = realFamily();
+        for (uint64_t i = from; i + 1 < count; ++i) {
+            const auto& r = bars[i];
+            h = (h ^ uint64_t(r.time)) * kChartFnvPrime;
+            mixRounded(real ? r.close : r.ha_close);
+            mixRounded(real ? r.high : r.ha_high);
+            mixRounded(real ? r.low : r.ha_low);
+        }
+    }
+    if (count >= 1)
+        h = (h ^ uint64_t(bars[0].time)) * kChartFnvPrime;
+    return h;
+}
+
+int64_t ChartCanvasV3::Series::newestBarStartMs() const {
+    const uint64_t n = rowCount();
+    if (n == 0)
+        return 0;
+    const int64_t t = rows()[n - 1].time;
+    return (t >= 1 && t <= 999999999999LL) ? t * 1000 : t;
+}
+
+int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
+    int64_t len = m_tfDurationMs;
+    const QString tf = m_chart.m_timeframe.toLower();
+    if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
+        const int64_t s = startMs / 1000;
+        len += int64_t(easternOffsetSec(s) - easternOffsetSec(s + len / 1000)) * 1000;
+    }
+    return len;
+}
+
+int64_t ChartCanvasV3::Series::lastBarTimeSec() const {
+    const uint64_t n = rowCount();
+    if (n == 0)
+        return 0;
+    const int64_t t = rows()[n - 1].time;
+    return t >= 1000000000000LL ? t / 1000 : t;
+}
+
+int64_t ChartCanvasV3::Series::loadedFirstBarMs() const {
+    if (rowCount() == 0)
+        return 0;
+    const int64_t t = rows()[0].time;
+    return t <= 1000000000000LL ? t * 1000 : t;
+}
+
+int64_t ChartCanvasV3::Series::lastBarEndMs() const {
+    if (m_tfDurationMs <= 0 || rowCount() == 0)
+        return 0;
+    const int64_t start = newestBarStartMs();
+    return start + effectiveBarLengthMs(start);
+}
+
+// ---------------------------------------------------------------- the market and the clock
+
+int64_t ChartCanvasV3::Series::computeTfDurationMs() const {
+    struct TfRow {
+        const char* tf;
+        int64_t ms;
+    };
+    static constexpr TfRow kChartTfLengths[] = {
+        {"1m", 60000},   {"3m", 180000},   {"5m", 300000},   {"15m", 900000},   {"30m", 1800000},
+        {"1h", 3600000}, {"4h", 14400000}, {"1d", 86400000}, {"1w", 604800000},
+    };
+    const QString tf = m_chart.m_timeframe.toLower();
+    for (const TfRow& row : kChartTfLengths) {
+        if (tf == QLatin1String(row.tf))
+            return row.ms;
+    }
+    const int minutes = timeframeMinutes(m_chart.m_timeframe);
+    return minutes >= 1 ? int64_t(minutes) * 60000 : 0;
+}
+
+QString ChartCanvasV3::Series::historyKey() const {
+    return m_chart.m_timeframe == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.m_timeframe;
+}
+
+void ChartCanvasV3::Series::adoptMarket(const QString& market) {
+    m_tfDurationMs = computeTfDurationMs();
+    m_tickSize = tickSizeForSymbol(market);
+    m_sessionTemplate = sessionTemplateForSymbol(market);
+}
+
+int64_t ChartCanvasV3::Series::nowMs() const {
+    return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch();
+}
+
+// ---------------------------------------------------------------- the build pipeline
+
+void ChartCanvasV3::Series::restart(bool newSymbol) {
+    m_pendingSnapshot.reset();
+    m_workspaceRebuildPending = false;
+    m_paging = Paging{};
+    m_live.clear();
+    if (newSymbol)
+        m_tape.clear();
+    m_loading = true;
+    m_loadStartMs = nowMs();
+    rebuildWorkspace(true);
+    ++m_dataGeneration;
+}
+
+void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
+    if (symbol.toUpper() != m_chart.m_symbol.toUpper())
+        return;
+    m_loading = false;
+    rebuildWorkspace(false);
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
+    if (!force && m_workspaceJobId != 0) {
+        m_workspaceRebuildPending = true;
+        return;
+    }
+    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.m_symbol, historyKey());
+    if (m_workspace && !payload.isEmpty() && payload == m_appliedRawJson) {
+        m_workspaceJobId = 0;
+        seedFormingBar();
+        refreshLiveFoldGate();
+        return;
+    }
+    if (force || payload.isEmpty()) {
+        m_workspace.reset();
+        ++m_workspaceGeneration;
+        m_appliedRawJson.clear();
+    }
+    if (payload.isEmpty()) {
+        m_workspaceJobId = 0;
+        seedFormingBar();
+        refreshLiveFoldGate();
+        return;
+    }
+    m_barsSignature = completedBarsSignature();
+    m_pendingRawJson = payload;
+    const QString symbol = m_chart.m_symbol;
+    const double tick = m_tickSize;
+    m_workspaceJobId = WorkspaceBuildService::instance().submit([symbol, payload, tick]() -> std::shared_ptr<void> {
+        auto snapshot = std::make_shared<ChartComputedSnapshot>();
+        snapshot->workspace =
+            std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
+        return snapshot;
+    });
+    if (!m_workspace) {
+        seedFormingBar();
+        refreshLiveFoldGate();
+    }
+}
+
+void ChartCanvasV3::Series::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
+    if (token == 0 || token != m_workspaceJobId)
+        return;
+    m_workspaceJobId = 0;
+    auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
+    if (!snapshot || !snapshot->workspace) {
+        logFormatted(LogLevel::Info, "ChartCanvasV3 off-thread build produced no workspace for {}",
+                     m_chart.m_symbol.toStdString());
+        m_pendingRawJson.clear();
+        finishAppliedWorkspace();
+        return;
+    }
+    if (m_chart.m_navigation->isPanActive()) {
+        m_pendingSnapshot = std::move(snapshot);
+        m_appliedRawJson = m_pendingRawJson;
+        m_pendingRawJson.clear();
+        return;
+    }
+    applyComputedSnapshot(std::move(snapshot));
+    m_appliedRawJson = m_pendingRawJson;
+    m_pendingRawJson.clear();
+    finishAppliedWorkspace();
+}
+
+void ChartCanvasV3::Series::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
+    m_workspace = std::move(snapshot->workspace);
+    ++m_workspaceGeneration;
+}
+
+void ChartCanvasV3::Series::finishAppliedWorkspace() {
+    seedFormingBar();
+    refreshLiveFoldGate();
+    if (completedBarsSignature() != m_barsSignature) {
+        ++m_dataGeneration;
+        m_chart.dropChartLayerCaches();
+    }
+    // A study job submitted over the previous bars no longer matches; the studies compute
+    // again over these, on the pool, unless they resume over them (a bar closed, the forming
+    // one moved), which the next frame does.
+    m_chart.m_studies->noteWorkspaceApplied();
+    m_chart.markDirty();
+    m_chart.m_navigation->tryPendingJump();
+    if (m_workspaceRebuildPending) {
+        m_workspaceRebuildPending = false;
+        rebuildWorkspace(false);
+    }
+}
+
+void ChartCanvasV3::Series::applyPendingWorkspace() {
+    if (!m_pendingSnapshot)
+        return;
+    applyComputedSnapshot(std::move(m_pendingSnapshot));
+    m_pendingSnapshot.reset();
+    finishAppliedWorkspace();
+}
+
+void ChartCanvasV3::Series::noteFirstCandlePainted() {
+    if (m_firstCandleLogged)
+        return;
+    m_firstCandleLogged = true;
+    if (m_loadStartMs > 0)
+        logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.m_symbol.toStdString(),
+                     nowMs() - m_loadStartMs);
+}
+
+void ChartCanvasV3::Series::invalidateData() {
+    ++m_dataGeneration;
+    m_chart.dropChartLayerCaches();
+    m_chart.markDirty();
+}
+
+// ---------------------------------------------------------------- live trades
+
+bool ChartCanvasV3::Series::bucketIsCurrentAt(int64_t atMs) const {
+    if (m_filmMode)
+        return rowCount() > 0;
+    if (m_tfDurationMs < 1)
+        return true;
+    if (rowCount() == 0)
+        return false;
+    const int64_t start = newestBarStartMs();
+    return atMs + 90000 >= start && atMs < start + effectiveBarLengthMs(start) + 90000;
+}
+
+bool ChartCanvasV3::Series::lastBarBucketIsCurrent() const { return bucketIsCurrentAt(nowMs()); }
+
+void ChartCanvasV3::Series::setFilmMode(bool on) {
+    m_filmMode = on;
+    refreshLiveFoldGate();
+}
+
+void ChartCanvasV3::Series::onLivePoll() {
+    if (m_chart.m_symbol.isEmpty() || !m_chart.isVisible())
+        return;
+    if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
+        return;
+    emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
+}
+
+void ChartCanvasV3::Series::seedFormingBar() {
+    const uint64_t n = rowCount();
+    m_live.seed(n ? &rows()[n - 1] : nullptr, lastBarBucketIsCurrent(), m_tickSize);
+}
+
+void ChartCanvasV3::Series::refreshLiveFoldGate() {
+    const bool g = lastBarBucketIsCurrent();
+    if (g == m_live.foldGate())
+        return;
+    m_live.setFoldGate(g);
+    if (m_chartType != ChartType::Candles || m_chart.m_overlays->profileSwitches().nakedPocEnabled())
+        m_chart.dropChartLayerCaches();
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Series::foldLastTrade(double price, double size, bool isBuy) {
+    const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
+    // Studies read the volume too, so a print at the same price still moves them.
+    if (fold.priceMoved || (fold.volumeAdded && m_chart.m_studies->any()))
+        m_chart.markDirty();
+}
+
+void ChartCanvasV3::Series::rewindLastTrade(double price) {
+    m_live.rewind(price);
+    // The axis lands on the new fit at once rather than gliding down from the prices it left
+    // (a scale the trader locked stays as it is).
+    if (!m_chart.m_scaleLocked)
+        m_chart.m_priceRangeValid = false;
+    m_chart.markDirty();
+}
+
+void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
+    if (price <= 0 || !tradeSymbolMatches(m_chart.m_symbol, symbol))
+        return;
+    m_poll.notePrint();
+    refreshLiveFoldGate();
+    foldLastTrade(price, size, isBuy);
+}
+
+// Each print keeps its own time (the arrival time when it carries none): a backlog delivered
+// after a reconnect lands on the tape at its trade times, and prints from a bucket that has
+// already closed only move the last price instead of stretching the newest bar.
+void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
+    if (batch.isEmpty())
+        return;
+    const int64_t arrival = nowMs();
+    const QString& chartSymbol = m_chart.m_symbol;
+    bool first = true;
+    for (const TradeTick& t : batch) {
+        if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
+            continue;
+        m_poll.notePrint();
+        if (first) {
+            refreshLiveFoldGate();
+            first = false;
+        }
+        const int64_t ms = t.timeUs > 0 ? t.timeUs / 1000 : arrival;
+        m_tape.record(ms, t.price, t.size, t.buy);
+        const bool gate = m_live.foldGate();
+        if (t.timeUs > 0 && gate && !m_filmMode && m_tfDurationMs > 0 && m_live.formingBar().seeded) {
+            const int64_t start = newestBarStartMs();
+            if (ms < start || ms >= start + effectiveBarLengthMs(start))
+                m_live.setFoldGate(false);
+        }
+        foldLastTrade(t.price, t.size, t.buy);
+        m_live.setFoldGate(gate);
+    }
+    m_chart.m_framePacing->tickNowForPrints();
+}
+
+// ---------------------------------------------------------------- older history
+
+void ChartCanvasV3::Series::requestOlderHistory(int64_t beforeSec) {
+    m_paging.olderPending = true;
+    m_paging.olderRequestSec = beforeSec;
+    emit m_chart.olderHistoryRequested(m_chart.m_symbol, m_chart.m_timeframe, beforeSec);
+}
+
+void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
+    if (added == 0)
+        m_paging.exhausted = true;
+    else if (added < 0)
+        m_paging.olderRequestSec = 0;
+    if (added <= 0) {
+        m_paging.olderPending = false;
+        m_chart.m_navigation->tryPendingJump();
+    }
+    m_chart.markDirty();
+    m_chart.update();
+}
+
+} // namespace quorvane

@@ -1,0 +1,198 @@
+// The chart's series: the engine workspace of its bars and the jobs that build it off the GUI
+// thread from the stored history, the generations and the signature the caches key on, the
+// market rules of the symbol (tick, sessions, bar length), the live bar and the tape the prints
+// fold into, the poll that asks for history while the prints are quiet, and the paging of older
+// history as the oldest bar comes into view. The chart holds one and hands its owners this object.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartLiveBar.h"
+#include "chart/ChartLivePoll.h"
+#include "chart/ChartTape.h"
+#include "data/TradeTick.h"
+#include "studies/StudyTypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QTimer;
+struct QuorvaneChartV2HaBar;
+
+namespace quorvane {
+
+class ChartV2Workspace;
+struct SessionTemplate;
+
+namespace studies {
+class StudyManager;
+struct StudyComputed;
+} // namespace studies
+
+// The result of one build job: handed across threads, never changed after the job returns. A
+// study job leaves the workspace empty and hands over the manager it computed on the worker
+// (its study objects carry the members the chart paints from and their running state) with the
+// bars it computed over.
+struct ChartComputedSnapshot {
+    std::shared_ptr<ChartV2Workspace> workspace;
+    std::shared_ptr<std::vector<studies::StudyComputed>> studies;
+    std::shared_ptr<studies::StudyManager> computedStudies;
+    std::vector<studies::Bar> studyBars;
+    bool studyLastClosed = false;
+};
+
+class ChartCanvasV3::Series {
+public:
+    explicit Series(ChartCanvasV3& chart);
+    ~Series();
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    // --- the bars
+    const QuorvaneChartV2HaBar* rows() const;
+    uint64_t rowCount() const;
+    uint64_t barCountForTest() const { return rowCount(); }
+    // A stored bar time (seconds or milliseconds) in milliseconds.
+    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
+    const std::shared_ptr<ChartV2Workspace>& workspace() const { return m_workspace; }
+    // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
+    int64_t barIndexAt(int64_t timeMs) const;
+    int64_t lastBarTimeSec() const;
+    int64_t lastBarEndMs() const;
+    int64_t loadedFirstBarMs() const;
+    // What the closed bars the chart layer draws come to: a new value means they changed.
+    uint64_t completedBarsSignature() const;
+    // Whether the candles are drawn from the real bars rather than the Heikin-Ashi ones.
+    bool realFamily() const;
+
+    // --- the style: how the price pass draws the series. A candle style of the other family
+    // draws other bars, so the chart layer and the studies take them anew.
+    CandleStyle candleStyle() const { return m_candleStyle; }
+    ChartType chartType() const { return m_chartType; }
+    void setCandleStyle(CandleStyle style);
+    void setChartType(ChartType type);
+
+    // --- the market: the rules of the symbol shown and the timeframe
+    double tickSize() const { return m_tickSize; }
+    const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
+    int64_t tfDurationMs() const { return m_tfDurationMs; }
+    int64_t computeTfDurationMs() const;
+    QString historyKey() const;
+    // Takes the bar length of the timeframe and the tick and sessions of `market`.
+    void adoptMarket(const QString& market);
+
+    // --- the clock: the test clock when set, else the wall clock
+    int64_t nowMs() const;
+    // Replaces the wall clock of the data and live rules (tests only; 0 restores it).
+    void setNowForTest(int64_t nowMs) { m_nowForTest = nowMs; }
+
+    // --- loading and the build pipeline
+    bool isLoading() const { return m_loading; }
+    int64_t loadStartMs() const { return m_loadStartMs; }
+    // A symbol or timeframe switch: the live bar starts over (the tape too when the symbol
+    // changed), nothing built for the old bars is applied, and the workspace is built anew.
+    void restart(bool newSymbol);
+    void onHistoryIngested(const QString& symbol);
+    void rebuildWorkspace(bool force);
+    void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
+    // A build that landed during a pan is applied once the pan ends.
+    void applyPendingWorkspace();
+    // Logs the time from the switch to the first painted candle, once per chart.
+    void noteFirstCandlePainted();
+
+    // --- generations: of the workspace, of what the chart layer draws from, of the study values
+    uint64_t workspaceGeneration() const { return m_workspaceGeneration; }
+    uint64_t dataGeneration() const { return m_dataGeneration; }
+    uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
+    // What the chart layer draws from changed: it is drawn anew at the next frame.
+    void invalidateData();
+    void noteDataChanged() { ++m_dataGeneration; }
+    void noteStudyOutputsChanged() { ++m_studyOutputsGeneration; }
+
+    // --- the live state: the last price, the forming bar and the tape of recent prints
+    double lastTradePrice() const { return m_live.lastTradePrice(); }
+    const ChartLiveBar& liveBar() const { return m_live; }
+    const ChartTape& tape() const { return m_tape; }
+    ChartLivePoll& livePoll() { return m_poll; }
+    const ChartLivePoll& livePoll() const { return m_poll; }
+    bool lastBarBucketIsCurrent() const;
+    // Opens or shuts the live fold as the newest bar's bucket is current or not.
+    void refreshLiveFoldGate();
+    void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
+    void setLastTrades(const TradeTickList& batch);
+    // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
+    // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
+    void rewindLastTrade(double price);
+    // A replay's chart: its newest bar is current whatever the wall clock says.
+    void setFilmMode(bool on);
+    bool isFilmMode() const { return m_filmMode; }
+
+    // --- paging of older history as the oldest loaded bar comes into view
+    struct Paging {
+        uint64_t knownBarCount = 0;
+        int64_t knownFirstBarMs = 0;
+        bool olderPending = false;
+        int64_t olderRequestSec = 0;
+        bool exhausted = false;
+    };
+    Paging& paging() { return m_paging; }
+    const Paging& paging() const { return m_paging; }
+    // Asks the owner for the bars before `beforeSec`, once per oldest bar.
+    void requestOlderHistory(int64_t beforeSec);
+    // The owner's answer: the bars it added, 0 when there are no more, below 0 when it failed.
+    void noteOlderHistoryResult(int added);
+
+    // The series' private state as the chart tests set it; only the tests define it.
+    struct TestAccess;
+
+private:
+    int64_t newestBarStartMs() const;
+    int64_t effectiveBarLengthMs(int64_t startMs) const;
+    bool bucketIsCurrentAt(int64_t atMs) const;
+    void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
+    void finishAppliedWorkspace();
+    void foldLastTrade(double price, double size, bool isBuy);
+    void seedFormingBar();
+    void onLivePoll();
+
+    ChartCanvasV3& m_chart;
+
+    // The style
+    ChartType m_chartType = ChartType::Candles;
+    CandleStyle m_candleStyle = Candles;
+
+    // The market and the clock
+    int64_t m_tfDurationMs = 0;
+    double m_tickSize = 0.01;
+    const SessionTemplate* m_sessionTemplate = nullptr;
+    bool m_loading = false;
+    int64_t m_loadStartMs = 0;
+    bool m_filmMode = false;
+    int64_t m_nowForTest = 0;
+    bool m_firstCandleLogged = false;
+
+    // The workspace, its build jobs and the generations
+    std::shared_ptr<ChartV2Workspace> m_workspace;
+    uint64_t m_workspaceGeneration = 0;
+    QByteArray m_appliedRawJson;
+    QByteArray m_pendingRawJson;
+    uint64_t m_workspaceJobId = 0;
+    bool m_workspaceRebuildPending = false;
+    std::shared_ptr<ChartComputedSnapshot> m_pendingSnapshot;
+    uint64_t m_barsSignature = 0;
+    uint64_t m_dataGeneration = 0;
+    uint64_t m_studyOutputsGeneration = 0;
+
+    // The live price, forming bar, tape and polling
+    ChartLiveBar m_live;
+    ChartTape m_tape;
+    ChartLivePoll m_poll;
+    QTimer* m_livePollTimer = nullptr; // a child of the chart
+
+    Paging m_paging;
+};
+
+} // namespace quorvane
