@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
@@ -179,7 +180,7 @@ TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasJustAsked)
     ChartCanvasV3::FramePacing& pacing = chart->framePacing();
     ASSERT_NE(pacing.frameTimer, nullptr);
     const double interval = pacing.frameIntervalMs, spacing = pacing.printFrameSpacingMs();
-    double price = chart->liveBar().formingBar().realClose;
+    double price = chart->series().liveBar().formingBar().realClose;
     const auto batch = [&] {
         price += 0.25;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});

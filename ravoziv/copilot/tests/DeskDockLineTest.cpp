@@ -27,8 +27,9 @@ TEST_F(DeskDockLineTest, TheDesksLogLinesReachTheCopilotDock) {
     auto* log = window->findChild<QTextBrowser*>(QStringLiteral("ship-dock-log"));
     ASSERT_NE(log, nullptr);
     AutoDesk& desk = ensureAutoDesk(*window);
-    emit desk.logLine(QStringLiteral("armed ES for the session"));
-    emit desk.logLine(QStringLiteral("long 1 ES at 5010.25: flip reclaimed"));
+    emit desk.logLine(QStringLiteral("armed ES for the session"), QStringLiteral("armed ES for the session"));
+    emit desk.logLine(QStringLiteral("long 1 ES at 5010.25: flip reclaimed"),
+                      QStringLiteral("long 1 ES at 5010.25: flip reclaimed"));
 
     QStringList desks;
     for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
