@@ -124,7 +124,7 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
     dense::panelHeader(p, width, tr_("BETA TRACKER"), fresh.text, fresh.colour);
-    dense::sectionBanner(p, 10, 26, width - 20, tr_("60-BAR REGRESSION vs %1").arg(bench));
+    dense::sectionBanner(p, 10, 26, width - 20, tr_("60-BAR REGRESSION vs %1").arg(bench), 15, true);
     QFont head = p.font();
     head.setPointSizeF(8);
     head.setWeight(QFont::Bold);

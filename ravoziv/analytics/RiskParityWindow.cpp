@@ -215,7 +215,8 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     status.setWeight(QFont::Normal);
     p.setFont(status);
     p.setPen(fresh.colour);
-    p.drawText(edges(12, width - 13, 122, 136), Qt::AlignRight | Qt::AlignVCenter, fresh.text);
+    p.drawText(edges(12, width - 13, 122, 136), Qt::AlignRight | Qt::AlignVCenter,
+               dense::statusTranslation(fresh.text));
 
     const int tile = (width - 36) / 3;
     const double d = diversification();

@@ -63,7 +63,9 @@ QList<sheet::Row> CorrelationNetworkWindow::sheetRows(const Matrix& m, int a, co
         const int pair = pairIndex(a, s, n);
         sheet::Row row;
         row.name = m.symbols[s];
-        row.description = s < m.groups.size() ? m.groups[s] : QString();
+        // The service names each symbol's group in English ("Rates", "Crypto"); shown in the
+        // trader's language where it has that word, as sent otherwise.
+        row.description = s < m.groups.size() ? trShown(m.groups[s]) : QString();
         row.value = numtext::asprintf("%+.2f", rho);
         row.sign = rho;
         row.bar = rho;
@@ -332,16 +334,16 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
         regime.colour = kTextMuted;
     } else {
         regime.label = QString::asprintf("%.2f", m.coupling.last());
-        regime.note = QStringLiteral("was %1").arg(QString::number(m.coupling.first(), 'f', 2));
+        regime.note = tr_("was %1").arg(QString::number(m.coupling.first(), 'f', 2));
         const double d = m.coupling.last() - m.coupling.first();
-        regime.value = d > 0.04 ? QStringLiteral("COUPLING UP")
-                                : (d < -0.04 ? QStringLiteral("DECOUPLING") : QStringLiteral("STEADY"));
+        regime.value = d > 0.04 ? tr_("COUPLING UP") : (d < -0.04 ? tr_("DECOUPLING") : tr_("STEADY"));
         regime.colour = d > 0.04 ? kShort : (d < -0.04 ? kLong : kTextMuted);
     }
     sheet::Config config;
     const QString name =
         a < m.names.size() && !m.names[a].isEmpty() ? QStringLiteral(" (%1)").arg(m.names[a]) : QString();
-    config.title = QStringLiteral("VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR").arg(m.symbols[a], name, m.windowLabel);
+    config.title = tr_("VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR").arg(m.symbols[a], name, m.windowLabel);
+    config.titleIsFinal = true;
     config.col1 = QStringLiteral("SYM");
     config.col2 = QStringLiteral("GROUP");
     config.col3 = QStringLiteral("RHO");

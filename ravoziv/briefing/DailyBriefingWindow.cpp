@@ -36,6 +36,13 @@ struct MacroSymbol {
 constexpr MacroSymbol kMacroSymbols[] = {{"DXY", "%.2f"}, {"10Y", "%.3f%%"}, {"VIX", "%.2f"},
                                          {"GLD", "%.2f"}, {"WTI", "%.2f"},   {"BTC", "%.0f"}};
 constexpr int kBriefingTickMs = 2000;
+
+// An earnings row keeps its estimate as "est 1.62" (or "est —"); the figure goes into the
+// language's own "est %1".
+QString shownEstimate(const QString& estimate) {
+    static const QLatin1String kHead("est ");
+    return estimate.startsWith(kHead) ? tr_("est %1").arg(estimate.mid(kHead.size())) : estimate;
+}
 constexpr int kBriefingFlashMs = 33;
 constexpr int kBriefingFeedTicks = 29;
 constexpr int kListed = 5;
@@ -287,8 +294,9 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const QString error =
             !m_gappersError.isEmpty() ? m_gappersError : (!m_earningsError.isEmpty() ? m_earningsError : m_eventsError);
         const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
+        // Composed here, so the header cannot find its parts: the freshness word is looked up first.
         status = QStringLiteral("%1  %2").arg(
-            fresh.text, uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
+            dense::statusTranslation(fresh.text), uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
         statusColour = fresh.colour;
     }
     const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);
@@ -313,8 +321,9 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
                 tint.setAlpha(int(std::min(1.0, double(until - now) / 400.0) * 120));
                 p.fillRect(r, tint);
             }
+            // The tile's label is its symbol: shown as the desks write it, never looked up.
             dense::statTile(p, r, tile.symbol, QString::asprintf(tile.format.toLatin1().constData(), tile.last),
-                            kTextPrimary);
+                            kTextPrimary, true);
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);
             p.drawText(r.adjusted(6, 0, -5, -3), int(Qt::AlignRight | Qt::AlignBottom),
@@ -351,7 +360,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
         cellText(p, briefing::edges(70, rt, 127, rt + 15), numtext::asprintf("%+.2f%%", g.gapPct),
                  g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
-        cellText(p, briefing::edges(132, rt, c + 5, rt + 15), g.tag, kChart4, Qt::AlignRight, normal);
+        cellText(p, briefing::edges(132, rt, c + 5, rt + 15), tr_(g.tag), kChart4, Qt::AlignRight, normal);
     });
     column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {
         const EarningRow& e = m_earnings.at(i);
@@ -359,7 +368,8 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const QColor whenColour =
             e.when == QLatin1String("BMO") ? kLong : (e.when == QLatin1String("AMC") ? kAccent : kTextMuted);
         cellText(p, briefing::edges(c + 78, rt, c + 121, rt + 15), e.when, whenColour, Qt::AlignLeft, normal);
-        cellText(p, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), e.estimate, kTextMuted, Qt::AlignRight, normal);
+        cellText(p, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), shownEstimate(e.estimate), kTextMuted,
+                 Qt::AlignRight, normal);
     });
     column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
@@ -368,7 +378,11 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent
                                     : e.impact == QLatin1String("High") ? kShort
                                                                         : kTextMuted;
-        cellText(p, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), e.impact, impactColour, Qt::AlignRight, bold);
+        // "High" and "Med" rate the release, not a price or a median.
+        const QString impact = e.impact == QLatin1String("High")  ? trSense(e.impact, QStringLiteral("High importance"))
+                               : e.impact == QLatin1String("Med") ? trSense(e.impact, QStringLiteral("Medium importance"))
+                                                                  : tr_(e.impact);
+        cellText(p, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), impact, impactColour, Qt::AlignRight, bold);
     });
 
     dense::legendFooter(p, rect(), QStringLiteral("morning brief - macro / gappers / earnings / econ - computed"),

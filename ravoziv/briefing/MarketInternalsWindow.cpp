@@ -334,7 +334,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
                                              : QStringLiteral(QT_TR_NOOP("SESSION UNKNOWN"));
     const int y0 = dense::sectionBanner(
         p, 10, H + 4, w - 20, tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)),
-        15);
+        15, true);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
     p.drawText(briefing::edges(10, y0, 101, y0 + 17), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("Metric"));

@@ -153,10 +153,10 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const int H = dense::securityHeader(p, w, QStringLiteral("SYMBOL PROFILE"), m_symbol, fields, status, statusColour);
     if (!m_hasData) {
+        // The offline status is English and looked up; the waiting note has the symbol filled in.
+        const bool offline = m_status.startsWith(QLatin1String("OFFLINE"));
         dense::honestEmpty(p, briefing::edges(rect.left() + 16, rect.top() + H, rect.right() - 16, rect.bottom()),
-                           m_status.startsWith(QLatin1String("OFFLINE"))
-                               ? m_status
-                               : tr_("Awaiting fundamentals for %1...").arg(m_symbol));
+                           offline ? m_status : tr_("Awaiting fundamentals for %1...").arg(m_symbol), !offline);
         return;
     }
 
@@ -234,6 +234,8 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString rating = f.rating.isEmpty() ? QStringLiteral("-") : f.rating;
         const QColor ratingColour =
             rating.contains(QLatin1String("BUY")) ? kLong : (rating.contains(QLatin1String("SELL")) ? kShort : kChart4);
+        // The service's consensus word ("HOLD", "BUY") in the trader's language where it has it.
+        const QString ratingShown = trShown(rating);
         QString target = QStringLiteral("-");
         QColor targetColour = kTextPrimary;
         if (f.target.present) {
@@ -247,7 +249,7 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString analysts = f.analysts.present && std::fabs(f.analysts.value) < 1e9
                                      ? QString::number(static_cast<long long>(f.analysts.value))
                                      : QStringLiteral("-");
-        const Row rows[] = {{"Rating", rating, ratingColour},
+        const Row rows[] = {{"Rating", ratingShown, ratingColour},
                             {"Price Target", target, targetColour},
                             {"Analysts", analysts, kTextPrimary}};
         for (int i = 0; i < 3; ++i) {

@@ -279,19 +279,20 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     struct Column {
         const char* title;
         int width;
-        bool translated;
     };
-    static constexpr Column kColumns[] = {{"#", 30, false},      {"Score", 70, true},    {"Ticker", 110, false},
-                                          {"Kind", 100, false},  {"Trigger", 180, true}, {"Action", 160, false},
-                                          {"Expiry", 130, false}};
+    static constexpr Column kColumns[] = {{"#", 30},    {"Score", 70},    {"Ticker", 110}, {"Kind", 100},
+                                          {"Trigger", 180}, {"Action", 160}, {"Expiry", 130}};
     QFont header = uiFont(9, QFont::Bold);
     header.setPointSizeF(9.5);
     p.setFont(header);
     p.setPen(kTextMuted);
     int x = 10;
     for (const Column& c : kColumns) {
-        p.drawText(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61)), int(Qt::AlignCenter),
-                   c.translated ? tr_(c.title) : QString::fromLatin1(c.title));
+        // "Expiry" is when the idea lapses, not a contract's expiry month.
+        const QString title = qstrcmp(c.title, "Expiry") == 0
+                                  ? trSense(QStringLiteral("Expiry"), QStringLiteral("Idea expiry"))
+                                  : tr_(c.title);
+        p.drawText(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61)), int(Qt::AlignCenter), title);
         x += c.width;
     }
     p.setPen(kBorderStrong);
@@ -331,7 +332,7 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
             {QString::asprintf("%.0f", idea.score),
              idea.score >= 80 ? kLong : (idea.score >= 60 ? kAccent : themed(kTextSecondary, "#c8ccd2")), true},
             {idea.symbol, kAccent, true},
-            {knownKind ? QString::fromLatin1(kKinds[idea.kind]) : QStringLiteral("?"),
+            {knownKind ? tr_(kKinds[idea.kind]) : QStringLiteral("?"),
              knownKind ? kindColours[idea.kind] : themed(kTextSecondary, "#c8ccd2"), true},
             {idea.trigger, themed(kTextPrimary, "#e8ecf2"), false},
             {idea.action, actionColour, true},

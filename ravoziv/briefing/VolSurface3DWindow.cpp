@@ -265,12 +265,12 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     if (s.days.isEmpty() || s.strikes.isEmpty() || s.grid.size() != s.days.size()) {
         dense::honestEmpty(p, body,
                            s.warmingUp ? tr_("Chain snapshot warming up \u2014 the first surface lands within a minute")
-                                       : tr_("No chain snapshot for %1 yet").arg(m_chainSymbol));
+                                       : tr_("No chain snapshot for %1 yet").arg(m_chainSymbol), true);
         return;
     }
     const QList<int> selected = selectStrikes(s.strikes, s.grid, s.spot);
     if (selected.size() < 2) {
-        dense::honestEmpty(p, body, tr_("Not enough quoted strikes to build a surface for %1").arg(m_chainSymbol));
+        dense::honestEmpty(p, body, tr_("Not enough quoted strikes to build a surface for %1").arg(m_chainSymbol), true);
         return;
     }
     const int C = int(selected.size());

@@ -157,11 +157,12 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("Below zero = inverted (recession signal) \u00b7 10Y-2Y canonical \u00b7 %1")
+                        tr_("Below zero = inverted (recession signal) \u00b7 10Y-2Y canonical \u00b7 %1")
                             .arg(m_asOf.isEmpty() ? QStringLiteral("\u2014") : m_asOf),
                         {{QStringLiteral("10Y-2Y"), kTextPrimary},
                          {QStringLiteral("10Y-3M"), kAccentMag},
-                         {QStringLiteral("30Y-10Y"), kTextMuted}});
+                         {QStringLiteral("30Y-10Y"), kTextMuted}},
+                        true);
 }
 
 } // namespace quorvane

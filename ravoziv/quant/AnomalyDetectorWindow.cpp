@@ -134,7 +134,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = dense::securityHeader(p, width, tr_("ANOMALY DETECTOR"), m_symbol, fields(), text, colour);
     p.restore();
     if (!m_scan.hasData) {
-        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), emptyText());
+        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), emptyText(), true);
         return;
     }
     const int n = int(m_closes.size());

@@ -179,7 +179,7 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::zebraRow(p, row1, 1);
     dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance,
                  m_statusColour);
-    dense::sectionBanner(p, 10, H + 42, w - 20, tr_("SPREAD  e_t = log %1 − α − β·log %2").arg(m_a, m_b), 15);
+    dense::sectionBanner(p, 10, H + 42, w - 20, tr_("SPREAD  e_t = log %1 − α − β·log %2").arg(m_a, m_b), 15, true);
     const QRect box(QPoint(10, H + 59), QPoint(w - 11, h - 22));
     if (w >= 80 && box.height() >= 50)
         paintResiduals(p, box, mo.mean, mo.sd, z);

@@ -141,7 +141,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     const int v = 28 + hh;
     if (m_closes.empty() || m_run.plus.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, v), QPoint(width - 1, height - 1)),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"));
+                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
         return;
     }
     const int A = height - v;

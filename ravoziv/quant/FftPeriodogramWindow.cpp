@@ -116,7 +116,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     const periodogram::Spectrum& s = m_spectrum;
     if (s.power.size() < 4 || s.peak < 1) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"));
+                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
         return;
     }
     const QRect chart(QPoint(8, h + 34), QPoint(width - 9, height - 31));

@@ -185,7 +185,7 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
                  yxColour);
     const int B =
         dense::sectionBanner(p, 10, Hh + 106, W - 20,
-                             tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(m_crit, 'f', 2)), 15);
+                             tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(m_crit, 'f', 2)), 15, true);
     const QRect box(QPoint(10, B + 2), QPoint(W - 11, H - 22));
     if (W >= 80 && box.height() >= 40)
         paintBars(p, box);

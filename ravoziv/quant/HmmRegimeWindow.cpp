@@ -122,7 +122,7 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     if (m_states.size() < 2 || m_closes.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"));
+                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
         return;
     }
     for (int s = 0; s < 2; ++s) {

@@ -145,7 +145,7 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
     const int y0 = std::max(h, 43) + 30;
     if (!m_e.valid) {
         dense::honestEmpty(
-            p, QRect(QPoint(rect.left() + 16, rect.top() + y0), QPoint(rect.right() - 16, rect.bottom())), emptyText());
+            p, QRect(QPoint(rect.left() + 16, rect.top() + y0), QPoint(rect.right() - 16, rect.bottom())), emptyText(), true);
         return;
     }
     const int y1 = dense::sectionBanner(p, 10, y0, width - 20, tr_("ESTIMATION"), 15);

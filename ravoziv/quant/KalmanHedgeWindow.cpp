@@ -165,7 +165,7 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
-        dense::honestEmpty(p, QRect(QPoint(10, H), QPoint(w - 11, h - 18)), m_message);
+        dense::honestEmpty(p, QRect(QPoint(10, H), QPoint(w - 11, h - 18)), m_message, true);
         return;
     }
     const int half = (w - 20) / 2;

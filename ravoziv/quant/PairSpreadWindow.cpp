@@ -245,13 +245,13 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     dense::securityHeader(p, w, tr_("PAIR SPREAD"), QStringLiteral("%1 / %2").arg(m_long, m_short), fields, status.text,
                           status.colour);
     if (!data) {
-        dense::honestEmpty(p, QRect(QPoint(16, 67), QPoint(w - 17, h - 18)), emptyText());
+        dense::honestEmpty(p, QRect(QPoint(16, 67), QPoint(w - 17, h - 18)), emptyText(), true);
         return;
     }
     const QRect signalRow(QPoint(10, 67), QPoint(w - 11, 82));
     dense::zebraRow(p, signalRow, 0);
     dense::kvRow(p, signalRow, tr_("SIGNAL"), m_signal.isEmpty() ? QStringLiteral("-") : m_signal, m_signalColour);
-    dense::sectionBanner(p, 10, 85, w - 20, tr_("ROLLING Z-SCORE  (window %1)").arg(m_window), 15);
+    dense::sectionBanner(p, 10, 85, w - 20, tr_("ROLLING Z-SCORE  (window %1)").arg(m_window), 15, true);
     paintHeatStrip(p, w);
     if (h >= 205 && !m_longCloses.empty() && !m_shortCloses.empty())
         paintLegs(p, w, h);

@@ -145,7 +145,7 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     const int h = dense::securityHeader(p, width, tr_("MARKET REGIME"), m_symbol, fields, text, statusColour);
     p.restore();
     if (!data) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText());
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText(), true);
         return;
     }
     const int avail = height - (h + 34);

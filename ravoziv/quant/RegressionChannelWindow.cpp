@@ -115,7 +115,7 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     const int Hh = 22;
     if (m_closes.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"));
+                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
         return;
     }
     if (W < 76 || H - Hh - 44 < 60)

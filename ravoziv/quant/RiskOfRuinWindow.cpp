@@ -129,7 +129,8 @@ int RiskOfRuinWindow::paintRows(QPainter& p, int x, int y, int width, int firstI
     for (const auto& [key, value, colour] : rows) {
         const QRect row(x, y, width, 17);
         dense::zebraRow(p, row, index++);
-        dense::kvRow(p, row, key, value, colour);
+        // Every key here is translated by the caller, some with their figures filled in.
+        dense::kvRow(p, row, key, value, colour, true);
         y += 17;
     }
     return y;

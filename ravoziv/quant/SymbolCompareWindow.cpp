@@ -143,14 +143,14 @@ QList<dense::HeaderField> SymbolCompareWindow::fields() const {
         out.append({tr_("REL SPREAD %1 vs %2").arg(m_symbols[std::size_t(s.leader)], m_symbols[std::size_t(s.laggard)]),
                     tr_("%1 pp").arg(
                         QString::number(m_changes[std::size_t(s.leader)] - m_changes[std::size_t(s.laggard)], 'f', 2)),
-                    QColor()});
+                    QColor(), true});
     else
         out.append({tr_("REL SPREAD"), QString(), QColor()});
     if (s.minCorr)
         out.append(
             {tr_("MIN CORR %1")
                  .arg(m_symbols[std::size_t(s.pair.first)] + QLatin1Char('/') + m_symbols[std::size_t(s.pair.second)]),
-             QString::number(*s.minCorr, 'f', 2), *s.minCorr < 0 ? kAccentMag : kLong});
+             QString::number(*s.minCorr, 'f', 2), *s.minCorr < 0 ? kAccentMag : kLong, true});
     else
         out.append({tr_("MIN CORR"), QString(), kLong});
     return out;

@@ -116,7 +116,7 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::vector<double>& fc = m_forecast.forecast;
     if (hist.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
-                           tr_("Awaiting ≥ 30 bars for %1…").arg(m_symbol));
+                           tr_("Awaiting ≥ 30 bars for %1…").arg(m_symbol), true);
         return;
     }
     const QRect box(QPoint(8, Hh + 28), QPoint(W - 9, H - 9));

@@ -29,6 +29,7 @@ struct HeaderField {
     QString label; // English, translated when drawn
     QString value; // may be empty: shown as a dimmed dash
     QColor colour; // invalid: the primary text colour
+    bool labelIsFinal = false; // the label is a translation with data filled in: drawn as it is
 };
 
 using LegendKey = QPair<QString, QColor>;
@@ -43,20 +44,27 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
                   int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments = {}, int padLeft = 0,
                   int padRight = 0);
 void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height);
-int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15);
+// The banner looks its text up; a caller that composed it from translations already (a count filled
+// in, pieces joined) says so, or the composed text would be taken for an English one without a row.
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15,
+                  bool textIsFinal = false);
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
 // Leaves its pen set to the colour.
 void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
                         const QColor& colour);
-void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour);
-void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour);
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
+           bool keyIsFinal = false);
+// A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
+              bool labelIsFinal = false);
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);
 int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                  bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
-void honestEmpty(QPainter& p, const QRect& rect, const QString& text);
+// The note is looked up; one composed from a translation and data is painted as it is with textIsFinal.
+void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal = false);
 // A caption in a fixed box in the painter's font: a translation longer than the box is set
 // smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
 // box or loses its first letters to the clip.
@@ -73,6 +81,10 @@ struct StatusText {
     QString text;
     QColor colour;
 };
+// A status as the trader's language shows it: its row, its count pattern ("3 LIVE"), its
+// "HEAD — tail" rows or its " · " parts; as given without any (a status may be a venue's word).
+// Painters of a status drawn outside the panel header go through it.
+QString statusTranslation(const QString& status);
 
 QColor mixc(const QColor& a, const QColor& b, double t);
 void heatCell(QPainter& p, const QRect& cell, double value);

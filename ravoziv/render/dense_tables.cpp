@@ -43,6 +43,8 @@ void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.restore();
 }
 
+} // namespace
+
 // Status words may have a translation of their own; a status with a count ("3 LIVE"), a
 // "HEAD — tail" status or one of parts joined by " · " goes through its pattern or its parts;
 // without any the text is shown as given (a status may be data, such as a venue's own word).
@@ -59,8 +61,6 @@ QString statusTranslation(const QString& status) {
         part = trNumbered(part);
     return parts.join(dot);
 }
-
-} // namespace
 
 QColor bandColour() { return tablesLightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }
 
@@ -137,7 +137,7 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
     for (const HeaderField& fact : facts) {
         const bool empty = fact.value.isEmpty();
         const QString value = empty ? QStringLiteral("\u2014") : fact.value;
-        const QString label = tr_(fact.label);
+        const QString label = fact.labelIsFinal ? fact.label : tr_(fact.label);
         const int labelAdv = lfm.horizontalAdvance(label);
         const int valueAdv = vfm.horizontalAdvance(value);
         const int labelEnd = x + labelAdv;
@@ -246,12 +246,12 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
     p.restore();
 }
 
-int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height) {
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height, bool textIsFinal) {
     p.save();
     p.fillRect(QRect(x, y, width, height), bandColour());
     p.setFont(derivedFont(p.font(), 700, 7.0, 130));
     p.setPen(kSpark);
-    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, tr_(text));
+    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;
@@ -321,7 +321,8 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     }
 }
 
-void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour) {
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
+           bool keyIsFinal) {
     if (row.width() <= 16)
         return;
     p.save();
@@ -339,7 +340,7 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.setFont(keyFont);
     p.setPen(kTextMuted);
     p.drawText(QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               kfm.elidedText(tr_(key), Qt::ElideRight, keyW));
+               kfm.elidedText(keyIsFinal ? key : tr_(key), Qt::ElideRight, keyW));
     p.setFont(valueFont);
     p.setPen(valueColour);
     const int right = row.left() + row.width() - 8;
@@ -348,13 +349,14 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.restore();
 }
 
-void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour) {
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
+              bool labelIsFinal) {
     p.save();
     p.fillRect(tile, bandColour());
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
     p.drawText(QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-               Qt::AlignLeft | Qt::AlignVCenter, tr_(label));
+               Qt::AlignLeft | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
@@ -412,11 +414,11 @@ QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, in
     return cells;
 }
 
-void honestEmpty(QPainter& p, const QRect& rect, const QString& text) {
+void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal) {
     p.save();
     p.setFont(derivedFont(p.font(), 400, 9.5));
     p.setPen(kTextMuted);
-    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, tr_(text));
+    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : tr_(text));
     p.restore();
 }
 

@@ -117,7 +117,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         y += 53;
     }
     if (!config.title.isEmpty()) {
-        dense::sectionBanner(p, ax + 10, y, W - 19, config.title, 15);
+        dense::sectionBanner(p, ax + 10, y, W - 19, config.title, 15, config.titleIsFinal);
         y += 15;
     }
 

@@ -21,6 +21,7 @@ struct Column {
 
 struct Config {
     QString title;
+    bool titleIsFinal = false; // the title holds data filled into its translation: painted as it is
     QString col1, col2, col3, col4, col5;
     QList<Column> extra;
     double sparkMinSpan = 0.0;

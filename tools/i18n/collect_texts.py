@@ -691,6 +691,91 @@ def scan_tree(root, found=None):
     return found
 
 
+# ---------------------------------------------------------------------------------------------
+# Texts painted as they stand
+#
+# A text a painter draws exactly as given never meets the lookup, so a row for it is never shown:
+# the trader reads the English however the language is set. These are the places where such a
+# text sits in the source itself: an argument of a painting call, a key or the note of a legend
+# footer told that its texts are final, the value of a header field (its label is translated by
+# the header, its value is not). Texts built elsewhere and handed over in a variable (a table of
+# column heads, a status kept in a member) are out of reach here; the painted-text report of a
+# panel shot finds those.
+
+# Calls that look their texts up beside the plain translation calls: sensed words, counted
+# texts, date formats.
+LOOKUP_CALLS = ('trSense', 'trCount', 'trCountArg', 'trCountDecimal', 'uiDate', 'uiDateTime', 'statusTranslation')
+BUILT_LITERAL = re.compile(r'\bQStringLiteral\s*\(\s*((?:(?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*"\s*)+)\)')
+
+
+# Calls a shown literal may sit in and still be shown: composing it into the painted text.
+COMPOSING_CALLS = ('arg', 'replace')
+
+
+def enclosing_calls(expr, offset):
+    """The names of the calls whose brackets hold the offset, innermost first ('' for a bare
+    grouping bracket)."""
+    names = []
+    depth_opens = []
+    for m in SPLIT_TOKENS.finditer(expr, 0, offset):
+        c = m.group(0)
+        if c == '(':
+            before = re.search(r'([A-Za-z_]\w*)\s*$', expr[:m.start()])
+            depth_opens.append(before.group(1) if before else '')
+        elif c == ')' and depth_opens:
+            depth_opens.pop()
+    names = list(reversed(depth_opens))
+    return names
+
+
+def shown_as_they_stand(expr):
+    """The texts of the QStringLiteral()s an expression shows without a lookup: each one in
+    either branch of a choice ("absorbing ? tr_(..) : QStringLiteral(..)") or composed into the
+    text (".arg(QStringLiteral(..))"), never one handed to another call, which may translate it."""
+    out = []
+    for m in BUILT_LITERAL.finditer(expr):
+        if any(name not in COMPOSING_CALLS and name != '' for name in enclosing_calls(expr, m.start())):
+            continue
+        text = ''.join(all_literals(m.group(1)))
+        if not is_data(text) and not is_paint_data(text):
+            out.append(text)
+    return out
+
+
+def painted_as_they_stand(path, code):
+    """(line, text) of every English literal the file paints as it stands."""
+    found = []
+
+    def keep(offset, exprs):
+        line = code.count('\n', 0, offset) + 1
+        for e in exprs:
+            found.extend((line, t) for t in shown_as_they_stand(e))
+
+    for name, start, args in calls(code, PAINT_CALLS):
+        keep(start, args)
+    for name, start, args in calls(code, ('legendFooter',)):
+        if len(args) >= 5 and args[4].strip() == 'true':
+            inner = args[3].strip()
+            keep(start, [args[2]] + (split_args(inner[1:-1]) if inner.startswith('{') else [inner]))
+    for m in re.finditer(r'\bHeaderField\s*\{', code):
+        close = matching_paren(code, m.end() - 1)
+        cells = split_args(code[m.end():close]) if close > 0 else []
+        if len(cells) >= 2:
+            keep(m.start(), [cells[1]])
+    return found
+
+
+def painted_literals(root):
+    """(path relative to root, line, text) of every English literal painted as it stands."""
+    out = []
+    for path in source_files(root):
+        with open(path, encoding='utf-8', errors='replace') as fh:
+            code = strip_comments(fh.read())
+        rel = os.path.relpath(path, root).replace(os.sep, '/')
+        out.extend((rel, line, text) for line, text in painted_as_they_stand(path, code))
+    return out
+
+
 def unescape(line):
     out, i = [], 0
     while i < len(line):

@@ -539,6 +539,42 @@ class TsRowsTest(unittest.TestCase):
             self.run_tool(root, ts_dir, 'add', '--tsv', whole)
             self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
 
+    def test_a_text_with_a_row_painted_past_the_lookup_is_named_where_it_is_painted(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ravoziv/x/Panel.cpp', r"""
+                void paint(QPainter& p) {
+                    p.drawText(r, 0, absorbing ? tr_("ABSORPTION") : QStringLiteral("ACTIVE"));
+                    p.drawText(r, 0, QStringLiteral("was %1").arg(QStringLiteral("steady")));
+                    p.drawText(r, 0, whenText(t, QStringLiteral("MMM d")));
+                    p.drawText(r, 0, trSense(QStringLiteral("POS"), QStringLiteral("Position in day range")));
+                    p.drawText(r, 0, QStringLiteral("kept"));
+                    dense::legendFooter(p, r, note, {{QStringLiteral("fear"), kShort}, {tr_("calm"), kLong}}, true);
+                    dense::legendFooter(p, r, QStringLiteral("soft"), {{QStringLiteral("soft"), kShort}});
+                    fields << dense::HeaderField{QStringLiteral("STATE"), QStringLiteral("ACTIVE"), c};
+                }
+            """)
+            rows = [('ACTIVE', 'ACTIF'), ('was %1', 'anciennement %1'), ('steady', 'stable'), ('MMM d', 'd MMM'),
+                    ('Position in day range', 'POS'), ('kept', 'kept'), ('fear', 'peur'), ('soft', 'faible')]
+            tsv = write(root, 'a.tsv', ''.join('%s\tfr\t%s\n' % row for row in rows))
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            faults = ts_rows.painted_faults(ts_rows.load_all(ts_dir), ct.painted_literals(root))
+            # Either branch of a choice and a text composed into the painted one count; a text
+            # handed to another call (a date helper, a sensed word), a row kept in English, a
+            # legend whose texts are still looked up and a header's label do not.
+            self.assertEqual([(line, text) for _, line, text, _, _ in faults],
+                             [(3, 'ACTIVE'), (4, 'was %1'), (4, 'steady'), (8, 'fear'), (10, 'ACTIVE')])
+            self.assertEqual(self.run_tool(root, ts_dir, 'painted'), 1)
+            code = read(os.path.join(root, 'ravoziv/x/Panel.cpp'))
+            for bare, looked_up in (('QStringLiteral("ACTIVE"));', 'tr_("ACTIVE"));'),
+                                    ('QStringLiteral("was %1").arg(QStringLiteral("steady"))',
+                                     'tr_("was %1").arg(tr_("steady"))'),
+                                    ('{{QStringLiteral("fear")', '{{tr_("fear")'),
+                                    ('QStringLiteral("ACTIVE"), c}', 'tr_("ACTIVE"), c}')):
+                code = code.replace(bare, looked_up)
+            write(root, 'ravoziv/x/Panel.cpp', code)
+            self.assertEqual(self.run_tool(root, ts_dir, 'painted'), 0)
+
     def test_a_form_that_says_its_single_count_in_words_drops_only_that_placeholder(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = self.tree(root)

@@ -33,6 +33,8 @@ Commands:
   coverage                  every text the collector finds has a row in every language
   check                     every row whose English holds a term of glossary.tsv uses the
                             language's word for it
+  painted                   no text with a row is painted as it stands in the source (an
+                            argument of a painting call, a final legend key, a header value)
 A row whose placeholders, mnemonics, separators, line breaks or tabs differ from its English is
 refused and named, never written. Standard library only.
 """
@@ -653,6 +655,31 @@ def coverage_gaps(files, found):
     return gaps
 
 
+def shown_rows(ts):
+    """english -> the translation the language shows for it (UI, sense and menu rows, and the
+    capitals the UI table derives from a row)."""
+    spoken, ui, menu = locale_rows(ts)
+    rows = {}
+    for english, translation in ui + menu:
+        rows.setdefault(english.upper(), translation.upper())
+    rows.update(dict(ui + menu))
+    return rows
+
+
+def painted_faults(files, painted):
+    """(path, line, text, code, translation) of each literal painted as it stands whose row says
+    something else in that language: the trader there reads the English instead of the row."""
+    tables = {code: shown_rows(ts) for code, ts in sorted(files.items())}
+    faults = []
+    for path, line, text in painted:
+        for code, rows in tables.items():
+            translation = rows.get(text)
+            if translation is not None and translation != text:
+                faults.append((path, line, text, code, translation))
+                break
+    return faults
+
+
 # ---------------------------------------------------------------------------------------------
 # The trading glossary
 
@@ -733,6 +760,7 @@ def main(argv):
     t.add_argument('--kind', choices=('spoken', 'ui', 'menu'), help='the array every row of the lists goes to')
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
     sub.add_parser('coverage', help='every text the collector finds has a row in every language')
+    sub.add_parser('painted', help='no text with a row is painted as it stands, past the lookup')
     c = sub.add_parser('check', help='every row holding a glossary term uses the glossary word')
     c.add_argument('--glossary', default=os.path.join(HERE, 'glossary.tsv'))
     args = ap.parse_args(argv)
@@ -756,6 +784,13 @@ def main(argv):
             for text in missing[:40]:
                 print('    ' + ct.escape(text))
         return 1 if gaps else 0
+    if args.command == 'painted':
+        faults = painted_faults(files, ct.painted_literals(args.root))
+        for path, line, text, code, translation in faults:
+            print('%s:%d: "%s" is painted as it stands; %s shows it as "%s"' %
+                  (path, line, ct.escape(text), code, ct.escape(translation)))
+        print('%d texts painted past the lookup' % len(faults))
+        return 1 if faults else 0
     if args.command == 'check':
         faults = glossary_faults(files, read_glossary(args.glossary))
         for code, english, form, word in faults:

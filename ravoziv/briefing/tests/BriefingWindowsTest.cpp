@@ -1,6 +1,7 @@
 // The other briefing windows on their own rules: the volatility surface's chain symbol, strike
-// choice and shape check, the symbol profile's figures and states, the daily briefing's lists
-// and flashing tiles, the watchlist filter's metrics and predicates, and the yield spreads.
+// choice and shape check, the symbol profile's figures, states and labels in the trader's
+// language, the daily briefing's lists and flashing tiles (whose symbols are never looked up), the
+// watchlist filter's metrics and predicates, and the yield spreads.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,8 +15,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "briefing/DailyBriefingWindow.h"
+#include "core/Translation.h"
 #include "briefing/SymbolProfileWindow.h"
 #include "briefing/VolSurface3DWindow.h"
 #include "briefing/WatchlistFilterWindow.h"
@@ -182,6 +186,43 @@ TEST(SymbolProfile, FiguresStatesAndTheSymbolAskedFor) {
     EXPECT_EQ(fresh.symbol(), QStringLiteral("AAPL"));
 }
 
+// The fundamentals' heads and labels read in the trader's language, and no painted text reaches
+// the lookup without a row.
+TEST(SymbolProfile, TheFundamentalsAreLabelledInTheTradersLanguage) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    const QByteArray full = json(
+        {{"overview", QJsonObject{{"name", "Acme"}, {"beta", 1.1}, {"avg_volume_30d", 2.5e6}}},
+         {"valuation", QJsonObject{{"pe_ttm", 21.0}, {"pe_forward", 18.0}, {"pb", 3.0}, {"ps", 2.0}, {"dividend_yield_pct", 1.5}}},
+         {"profitability", QJsonObject{{"eps_ttm", 6.1}, {"net_margin_pct", 21.0}, {"roe_pct", 30.0}, {"debt_to_equity", 1.2}}},
+         {"consensus", QJsonObject{{"current_price", 187.5}, {"target_price", 220}, {"analyst_count", 31}}}});
+    const struct {
+        const char* code;
+        std::vector<const char*> labels;
+    } cases[] = {
+        {"ja", {"配当利回り", "予想PER", "収益性", "バリュエーション", "目標株価", "アナリスト", "純利益率"}},
+        {"de", {"Div.-Rendite", "KGV erw.", "RENTABILITÄT", "BEWERTUNG", "Kursziel", "Analysten", "Nettomarge"}},
+        {"fr", {"Rend. div.", "PER prévisionnel", "RENTABILITÉ", "VALORISATION", "Objectif de cours", "Analystes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        SymbolProfileWindow w(nullptr, nullptr);
+        w.resize(700, 520);
+        w.onFetched(full);
+        ASSERT_TRUE(w.hasData());
+        const QStringList texts = paintedTexts(&w);
+        for (const char* label : c.labels)
+            EXPECT_TRUE(paints(&w, QString::fromUtf8(label))) << label << " in " << texts.join('|').toStdString();
+        EXPECT_EQ(testkit::Sandbox::readFile(misses).toStdString(), std::string()) << "looked up without a row";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
 TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
     const QList<DailyBriefingWindow::GapperRow> gappers = DailyBriefingWindow::gappersOf(
         QJsonObject{{"rows", QJsonArray{QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}},
@@ -257,6 +298,27 @@ TEST(DailyBriefing, AMacroTileFlashesWhenItsValueMoves) {
     EXPECT_TRUE(paints(&w, QStringLiteral("MACRO SNAPSHOT")));
     engine.ingestBars(dxy, {});
     fixedNowMsRef() = 0;
+}
+
+// A macro tile's label is its symbol: painted as the desks write it, never looked up as a text.
+TEST(DailyBriefing, AMacroTilesSymbolIsNotLookedUp) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("ja"));
+    EngineHandle engine;
+    const uint64_t dxy = EngineHandle::seedForKey(QStringLiteral("DXY"));
+    engine.ingestBars(dxy, closesOf({100, 101, 102}));
+    DailyBriefingWindow w(&engine);
+    w.resize(900, 560);
+    ASSERT_FALSE(w.tiles().isEmpty());
+    EXPECT_TRUE(paints(&w, QStringLiteral("DXY")));
+    EXPECT_FALSE(testkit::Sandbox::readFile(misses).contains("DXY")) << testkit::Sandbox::readFile(misses).constData();
+    engine.ingestBars(dxy, {});
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 TEST(WatchlistFilter, MetricsPredicatesAndRouting) {

@@ -2412,7 +2412,7 @@
     </message>
     <message>
         <source>Stat-arb cockpit: a pairs scanner over its live spread, regime + correlation context left, cointegration + dynamic hedge ratio right, and spread/causality/regime diagnostics across the bottom</source>
-        <translation>قمرة Stat-Arb: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
+        <translation>قمرة المراجحة الإحصائية: ماسح أزواج فوق فارقه المباشر، سياق النظام + الارتباط يسارًا، التكامل المشترك + نسبة التحوط الديناميكية يمينًا، وتشخيصات الفارق/السببية/النظام في الأسفل</translation>
     </message>
     <message>
         <source>M&amp;&amp;A &amp;&amp; Catalysts</source>
@@ -9520,7 +9520,7 @@ needs two</source>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>مأخوذة من ماسح Stat-Arb + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
+        <translation>مأخوذة من ماسح المراجحة الإحصائية + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -12590,7 +12590,7 @@ Accounts appear here once they have traded.</source>
     </message>
     <message>
         <source>Multi-condition rule (price + any indicator study output) with AND/OR combinators</source>
-        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط AND/OR</translation>
+        <translation>قاعدة متعددة الشروط (السعر + أي مخرج لدراسة مؤشر) مع أدوات الربط و/أو</translation>
     </message>
     <message>
         <source>Alert on the dealer book moving — net gamma flipping sign, a wall migrating, the 0DTE share crossing a level. Fires on a change that holds across two gamma updates, and holds instead of firing when the gamma data is stale.</source>
@@ -14728,7 +14728,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal with a note.</source>
-        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 pts، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
+        <translation>%1 × %2 تجريبيًا، ينتهي اليوم عند %3 نقطة، %4. فعّله وستُسجَّل كل صفقة ذهاب وإياب في اليومية مع ملاحظة.</translation>
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be asked again after a restart.</source>
@@ -16540,7 +16540,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>ماسح بشروط مجمّعة بـ AND</translation>
+        <translation>ماسح بشروط مجتمعة (و)</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -17036,7 +17036,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>سحابة Ichimoku</translation>
+        <translation>سحابة إيشيموكو</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
@@ -17516,7 +17516,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
-        <translation>ماسح Stat-Arb  (100 شمعة)</translation>
+        <translation>ماسح المراجحة الإحصائية  (100 شمعة)</translation>
     </message>
     <message>
         <source>STOCKS</source>
@@ -23368,11 +23368,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MM long</source>
-        <translation>صانع السوق شراء</translation>
+        <translation>MM شراء</translation>
     </message>
     <message>
         <source>MM short</source>
-        <translation>صانع السوق بيع</translation>
+        <translation>MM بيع</translation>
     </message>
     <message>
         <source>TOP SETTLEMENT FAILS</source>
@@ -23516,7 +23516,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90d</translation>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
     </message>
     <message>
         <source>strong</source>
@@ -34751,6 +34751,694 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>سيئ/خسارة</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>المحللون</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>متوسط الحجم 30 يومًا</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>الدين/حقوق الملكية</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>عائد التوزيعات</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>ربحية السهم (آخر 12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>مكرر الربحية المستقبلي</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>هامش صافي الربح</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>مكرر القيمة الدفترية</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>مكرر الربحية (آخر 12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>مكرر المبيعات</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>العائد على حقوق الملكية</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>الربحية</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>التقييم</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>السعر المستهدف</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ربح/شراء</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>خسارة/بيع</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>الميزانية العمومية · في نهاية الربع</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>التدفقات النقدية · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>قائمة الدخل · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>أحدث الإفصاحات</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>أحدث إفصاحات 13D</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>أكبر العقود الممنوحة</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>حصص 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>الفصل 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>الفصل والانبثاق</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = حصة 5%+ بنية التأثير · جديد = مركز ناشط حديث</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = حائز سلبي لحصة 5%+ · تعديل = تغيّر في الحصة</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>النموذج 10 = تسجيل الشركة المنفصلة</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = الرقابة الداخلية على التقارير المالية</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>البند 1.03 = إفلاس أو حراسة قضائية</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>البند 4.02 = القوائم السابقة لم يعد يُعتمد عليها</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>صفقات الشركات بدرجة استثمارية وعالية العائد</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = إشعار بتأخر الإفصاح · مهلة 15 يومًا</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>إجراءات المادة 232 و301 ومكافحة الإغراق والرسوم التعويضية المسجلة</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>حالات النقص التي أبلغ عنها المصنعون إلى FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>شكوك جوهرية حول القدرة على الاستمرار</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = عرض شراء من طرف ثالث · TO-I = عرض شراء من المُصدر</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>إشارات 8-K / 10-K من البحث النصي في EDGAR، الأحدث أولًا · جديد = إفصاح حديث، تعديل = تعديل</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>إشارات الاستحواذ والحصص والإفصاح المتأخر من EDGAR، ونقص الأدوية من FDA · جديد = إفصاح حديث</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>عقود بقيمة 7.5 مليون دولار أو أكثر أعلنتها وزارة الدفاع</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>عقود الحدود والطوارئ وأمن النقل</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>عقود الطرق السريعة والطيران والنقل العام والسكك الحديدية</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>أكبر التزامات العقود لدى الوكالات الصحية</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>أكبر التزامات المنح للولايات والجامعات والمنظمات غير الربحية</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>أكبر التزامات العقود الرئيسية، جميع الوكالات</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>عقود الإطلاق والمركبات الهابطة ودعم المهام</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>المجاميع</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>المكوّنات</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>التوقعات</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>تفاصيل الإنتاج</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>المستهلك</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>المعروض النقدي M2 · شهري</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>فوق الاتجاه</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>جميع قروض البنوك التجارية · ربع سنوي</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>انكماش</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>توسع</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>انكماش</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>توسع</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>الناتج المحلي الإجمالي الحقيقي للربع الحالي · سنوي</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>النمو المتوقع لإيرادات المبيعات · 12 شهرًا · شهري</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>الإنتاج الصناعي · على أساس سنوي · شهري</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>الوظائف الشاغرة لكل عاطل · منحنى بيفريدج V/U · شهري</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>إجمالي ائتمان البنوك التجارية · أسبوعي</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>طلبات إعانة البطالة الأولية الأسبوعية</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>متوسط 3 أشهر · 0 = نمو الاتجاه</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>تراجع/تعافٍ</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>ارتفاع/ضغط</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>مرّر المؤشر لرؤية القيمة · الأزرق تحسّن · الأحمر تدهور · المظلل = ركود حسب NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>القطاعات الدورية</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>القطاعات الدفاعية</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>التدفقات الداخلة</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>التدفقات الخارجة</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>الأسوأ أداءً</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>سلسلة متتالية</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>الاقتصاد</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>السياسة</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>الآن (بتوقيت شرق أمريكا)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>انحدار</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>انحدار صعودي</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>تقلب التقلب</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>عملاقة القيمة</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>التاريخ/التوقيت</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>صعود/مركز شراء/شراء</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>هبوط/مركز بيع/مرتفع</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>متوسط/تمييز</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ربح/صمد</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>خسارة/تلاشى</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>ضعيف/تقليص-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>أذون الخزانة</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>السندات ذات القسائم</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>المنحنى</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>أسعار السياسة النقدية</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>الفروق</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>الطلب</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>آسيا</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>أوروبا والشرق الأوسط وأفريقيا</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>أمريكا اللاتينية</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>الأسواق الناشئة</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>مجموعة السبع</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>الدول</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>السلع</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>الخدمات</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>دول الشمال</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>الأطراف</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>معايير الإقراض</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>السلع الأولية</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>المؤشر المركب</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>المساهمات</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>الذرة</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>فول الصويا</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>القمح</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>النفط الخام</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>المقطرات</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>البنزين</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>الريبو</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>الاحتياطيات</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>الشحن</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>الموانئ</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>النقود</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>التوليد</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>الدخل</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>الإنفاق</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>الولايات الـ48 الجنوبية</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>المناطق</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>مبيعات التجزئة &amp; خدمات الطعام · على أساس سنوي · شهري</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>أسبوعي%1 · حرارة التغير السنوي: انكماش ← توسع</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>شهري · الإنفاق مقابل المزاج%1 · الثقة: أحمر &lt; 65 &lt; أزرق 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>التقدير الآني للربع الحالي · سنوي%1 · المنقط = الاتجاه</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>ربع سنوي%1 · حرارة Δ: تحسّن ← تدهور</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>شهري%1 · نمو M2: أزرق = توسع / أحمر = انكماش</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>متوسط 3 أشهر · 0 = الاتجاه%1 · دون -0.70 = إشارة ركود</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>الطلب الضمني الأسبوعي · ارتفاع = أزرق / تراجع = أحمر%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ترابط السوق - متوسط |RHO| عبر جميع الأزواج</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:zero</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:two</source>
+        <translation>إجمالي الائتمان المصرفي · آخر أسبوعين</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:few</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسابيع</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:many</source>
+        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:zero</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:two</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:few</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسابيع</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:many</source>
+        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY شهر %1 · %2 · القوة النسبية = القطاع − SPY · الحرارة مطبّعة لكل عمود</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>انقر خلية لتعيين رمز الصف - الغامق |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>متوسط |rho| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>الحرارة = z مقابل متوسط الدول، محصورة عند ±2 سيغما - الإصدارات %1 - المصدر البنك الدولي</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - البطالة %2 - الأعمدة = نطاق الاتحاد الأوروبي، العلامة = هدف 2% - الأساسي = دون الطاقة/الغذاء - المصدر Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>عرض %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>مقابل %1%2 - %3 - انقر صفًا لتغيير المرجع</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO قبل الافتتاح · AMC بعد الإغلاق · البرتقالي = عملاقة القيمة · انقر الصف ← تعيين مساحة العمل</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ماسح مباشر - مرتب حسب |الفجوة %| - تمييز RVOL &gt;= 3x - انقر صفًا لعرض الرمز على الرسم</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R أبيض · مناطق ذروة الشراء/البيع -20/-80 أحمر/أزرق</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:zero</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:two</source>
+        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:few</source>
+        <translation>عرض %1 من %2 رموز - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:many</source>
+        <translation>عرض %1 من %2 رمزًا - اللوحة أضيق من أن تعرض الباقي</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 أسابيع %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>الصفقات</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>التنبيهات</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) على التقارير السنوية المودعة لدى SEC · غ/م = مدخل ناقص · Z يفترض شركة صناعية · تحليل لا نصيحة</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL كما أودعت (10-Q/10-K، الأحدث يُعتمد) · · = الربع الرابع المالي مشتق من السنة − 9 أشهر · الهوامش والتدفق الحر محسوبة من البنود المودعة · على أساس سنوي = مقابل 4 أرباع سابقة</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>آخر 36 شهرًا، بمحاذاة أحدث قراءة - نزول الشريحة عن الخط المتقطع هو بعدها عن الهدف</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>الصفوف مرتبة حسب |rho| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>الحرارة ±%1 كامل المقياس - الخلية = تغير الأساس مقابل التسعير % - القطر = الأساس مقابل نفسه</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
     </message>
@@ -35534,6 +36222,126 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered|plural:many</source>
         <translation>تمت الإجابة على %1 طلبًا</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>يلزم رمز سهم — %1 عقد آجل</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>العقود المفتوحة لمنصة واحدة</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>الأسعار التنفيذية بلا عقود مفتوحة غير معروضة</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>أعلى الأسعار التنفيذية حسب |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ارتباط متزايد</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>فك ارتباط</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>مستقر</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>نشط</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>فجوة سعرية</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>مرتفع</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>ضغط</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>صدرت</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 أخرى في العائلة</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>شهر</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>سنة</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9 أيام</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 أخرى هنا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:zero</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:two</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادان/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:few</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90 يومًا</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:many</source>
+        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادًا/90 يومًا</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35621,6 +36429,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>سعر الإغلاق</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>متوسطة</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>الموقع</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>الصلاحية</translation>
     </message>
 </context>
 <context>
@@ -35851,7 +36674,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Ichimoku Cloud</source>
-        <translation>سحابة Ichimoku(&amp;I)</translation>
+        <translation>سحابة إيشيموكو(&amp;I)</translation>
     </message>
     <message>
         <source>Williams %&amp;R</source>
@@ -36103,7 +36926,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stat-&amp;Arb Scanner (cross-pair Z-score)</source>
-        <translation>ماسح Stat-Arb (Z-score بين الأزواج)(&amp;A)</translation>
+        <translation>ماسح المراجحة الإحصائية (Z-score بين الأزواج)(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
@@ -38300,6 +39123,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
     </message>
 </context>
 </TS>

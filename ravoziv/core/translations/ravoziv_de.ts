@@ -30491,6 +30491,638 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>schlecht/Verlust</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analysten</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Ø Vol. 30T</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Verschuldung/EK</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Div.-Rendite</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (TTM)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>KGV erw.</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Nettomarge</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>KBV</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>KGV (TTM)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>KUV</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>EKR</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILITÄT</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>BEWERTUNG</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Kursziel</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>Gewinn/Kauf</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>Verlust/Verkauf</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BILANZ · zum Quartalsende</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>CASHFLOW · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>GEWINN- UND VERLUSTRECHNUNG · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>AKTUELLE MELDUNGEN</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>AKTUELLE 13D-MELDUNGEN</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>GRÖSSTE VERGABEN</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G-BETEILIGUNGEN</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>ABSPALTUNGEN</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = Beteiligung ab 5 % mit Einflussabsicht · NEU = frische aktivistische Position</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = passiver Halter ab 5 % · ÄND = Änderung der Beteiligung</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = Registrierung der abgespaltenen Gesellschaft</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = internes Kontrollsystem der Finanzberichterstattung</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = Insolvenz oder Zwangsverwaltung</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = frühere Abschlüsse nicht mehr verlässlich</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Unternehmensemissionen Investment Grade und High Yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = Mitteilung verspäteter Einreichung · 15 Tage Frist</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Maßnahmen nach Section 232, 301 und AD/CVD laut Register</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Von Herstellern an die FDA gemeldete Engpässe</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Erhebliche Zweifel an der Fortführungsfähigkeit</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = Übernahmeangebot Dritter · TO-I = Rückkaufangebot des Emittenten</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR-Volltextsignale aus 8-K / 10-K, neueste zuerst · NEU = frische Meldung, ÄND = Änderung</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Übernahme-, Beteiligungs- und Verspätungssignale von EDGAR, Arzneimittelengpässe von der FDA · NEU = frische Meldung</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>Vergaben ab 7,5 Mio. $, vom Verteidigungsministerium bekanntgegeben</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>Aufträge für Grenzschutz, Katastrophenschutz und Verkehrssicherheit</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>Vergaben für Straßen, Luftfahrt, ÖPNV und Schiene</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>größte Vertragsverpflichtungen der Gesundheitsbehörden</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>größte Zuschussverpflichtungen an Bundesstaaten, Hochschulen und gemeinnützige Organisationen</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>größte Hauptauftragsverpflichtungen, alle Behörden</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>Aufträge für Starts, Landefähren und Missionsunterstützung</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGGREGATE</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>KOMPONENTEN</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>AUSBLICK</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>PRODUKTION IM DETAIL</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>DER VERBRAUCHER</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>Geldmenge M2 · monatlich</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>über Trend</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>alle Kredite der Geschäftsbanken · vierteljährlich</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>schrumpfend</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>wachsend</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>Kontraktion</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>Expansion</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>reales BIP des laufenden Quartals · annualisiert</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>erwartetes Umsatzwachstum · 12 Mon. · monatlich</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>Industrieproduktion · ggü. Vj. · monatlich</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>offene Stellen je Arbeitslosen · Beveridge V/U · monatlich</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>Kreditvolumen der Geschäftsbanken gesamt · wöchentlich</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>wöchentliche Erstanträge</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3-Monats-Durchschnitt · 0 = Trendwachstum</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>fallend/Erholung</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>steigend/Stress</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>Wert per Mauszeiger · blau besser · rot schlechter · schattiert = NBER-Rezession</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>ZYKLIKER</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVE</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ZUFLÜSSE</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>ABFLÜSSE</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>SCHLUSSLICHT</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SERIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>WIRTSCHAFT</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITIK</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>JETZT (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Versteilerung</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Bull-Steepening</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>Vol der Vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>Mega-Cap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>Datum/Zeitpunkt</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>steigend/Long/Kauf</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>fallend/Short/hoch</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>mittel/Hervorhebung</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>Gewinn/gehalten</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>Verlust/verblasst</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>weich/Abbau-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILLS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>KUPONANLEIHEN</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>KURVE</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>LEITZINS</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREADS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>NACHFRAGE</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIEN</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>LATEINAMERIKA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>SCHWELLENLÄNDER</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>LÄNDER</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>WAREN</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>DIENSTLEISTUNGEN</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NORDEN</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIPHERIE</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>KREDITSTANDARDS</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>ROHSTOFFE</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>GESAMTINDEX</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>BEITRÄGE</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAIS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJABOHNEN</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>WEIZEN</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>ROHÖL</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>MITTELDESTILLATE</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>BENZIN</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>REPO</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVEN</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRACHT</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>HÄFEN</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>GELDMENGE</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>ERZEUGUNG</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>EINKOMMEN</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>AUSGABEN</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONEN</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>Einzelhandel &amp; Gastronomie · ggü. Vj. · monatlich</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>wöchentlich%1 · Heat ggü. Vj.: schrumpfend → wachsend</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>monatlich · Ausgaben vs. Stimmung%1 · Stimmung: rot &lt; 65 &lt; blau 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>Nowcast laufendes Quartal · annualisiert%1 · gepunktet = Trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>vierteljährlich%1 · Δ-Heat: besser → schlechter</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>monatlich%1 · M2-Wachstum: blau = wachsend / rot = schrumpfend</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3-Monats-Durchschnitt · 0 = Trend%1 · unter -0,70 = Rezessionssignal</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>wöchentliche implizite Nachfrage · steigend = blau / fallend = rot%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · RS = Sektor − SPY · Heat je Spalte normiert</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>Zelle anklicken setzt das Zeilensymbol - fett |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>Ø|rho| %1 - am engsten %2+%3 %4 - invers %5+%6 %7 - gedämpft = im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>Heat = z ggü. Länderschnitt, begrenzt auf +/-2 Sigma - Stände %1 - Quelle Weltbank</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HVPI %1 - Arbeitslosigkeit %2 - Balken = EU-Spanne, Strich = 2-%-Ziel - Kern = ohne Energie/Nahrung - Quelle Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>zeige %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - ZEILE ANKLICKEN ZUM NEU VERANKERN</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO vor Eröffnung · AMC nach Schluss · orange = Mega-Cap · Zeile anklicken → Arbeitsbereich setzen</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Live-Screener - sortiert nach |Gap %| - RVOL &gt;= 3x markiert - Zeile anklicken zeigt das Symbol im Chart</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R weiß · überkauft/überverkauft -20/-80 rot/blau</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>%1 von %2 Symbol - Panel ist zu schmal für den Rest</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 Wo. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>DEALS</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>WARNSIGNALE</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) auf Basis der eingereichten SEC-Jahresberichte · k. A. = Eingabe fehlt · Z unterstellt einen Industriebetrieb · Analyse, keine Beratung</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL wie eingereicht (10-Q/10-K, neueste Meldung gilt) · · = Geschäftsquartal Q4 abgeleitet GJ−9M · Margen + FCF aus den gemeldeten Zeilen berechnet · ggü. Vj. = gegenüber 4 Quartalen zuvor</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>letzte 36 Monate, am jüngsten Wert ausgerichtet - der Abstand des Chips zur gestrichelten Linie ist seine Entfernung vom Ziel</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>Zeilen nach |rho| sortiert - die Grafik ist DASSELBE 30T-Fenster, über vier Monate zurückgerollt - ausgegraute Zeilen liegen im Rauschband</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>Heat +/-%1 Vollausschlag - Zelle = Basis- vs. Kurswährung Veränderung % - Diagonale = Basis gegen sich selbst</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
@@ -30810,6 +31442,106 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>%1 requests answered|plural:one</source>
         <translation>%1 Anfrage beantwortet</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Aktiensymbol erforderlich — %1 ist ein Future</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI eines Handelsplatzes</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>Strikes ohne OI fehlen</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>Top-Strikes nach |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>KOPPLUNG STEIGT</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>ENTKOPPLUNG</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABIL</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>AKTIV</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ERHÖHT</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>STRESS</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>gemeldet</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 weitere in der Familie</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1J</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9T</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 weitere hier</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30891,7 +31623,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Vol</source>
         <comment>Volatility sector</comment>
-        <translation>Volatilität</translation>
+        <translation>Vola</translation>
     </message>
     <message>
         <source>CLOSE</source>
@@ -30902,6 +31634,21 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>the gamma flip</source>
         <comment>the gamma flip (a level the voice names)</comment>
         <translation>den Gamma-Flip</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Gültig bis</translation>
     </message>
 </context>
 <context>
@@ -33573,6 +34320,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
     </message>
 </context>
 </TS>

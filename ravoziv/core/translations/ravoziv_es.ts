@@ -30351,6 +30351,638 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>malo/pérdida</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Deuda/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rent. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>BPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>PER futuro</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margen neto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VC</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/V</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDAD</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALORACIÓN</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Precio objetivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganancia/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>pérdida/venta</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANCE · al cierre del trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUJO DE CAJA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CUENTA DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>PRESENTACIONES RECIENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>PRESENTACIONES 13D RECIENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAYORES ADJUDICACIONES</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPACIONES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>ESCISIONES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participación del 5 %+ con intención de influir · NUEVO = posición activista reciente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = tenedor pasivo del 5 %+ · MOD = cambio en la participación</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro de la empresa escindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = control interno sobre la información financiera</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = quiebra o administración judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = los estados anteriores ya no son fiables</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emisiones corporativas grado de inversión y alto rendimiento</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de presentación tardía · 15 días de gracia</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas de la Sección 232, 301 y AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escaseces notificadas por los fabricantes a la FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Duda sustancial sobre la capacidad de continuar</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceros · TO-I = oferta del emisor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Señales 8-K / 10-K de texto completo de EDGAR, más recientes primero · NUEVO = presentación reciente, MOD = enmienda</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Señales de adquisiciones, participaciones y presentaciones tardías de EDGAR, escasez de medicamentos de la FDA · NUEVO = presentación reciente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>adjudicaciones de 7,5 M$ o más anunciadas por el Departamento de Defensa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteras, emergencias y seguridad del transporte</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>adjudicaciones de autopistas, aviación, transporte público y ferrocarril</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>mayores obligaciones contractuales de las agencias de salud</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>mayores subvenciones comprometidas a estados, universidades y entidades sin ánimo de lucro</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>mayores obligaciones de contratos principales, todas las agencias</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lanzamiento, módulos de aterrizaje y apoyo a misiones</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALLE DE LA PRODUCCIÓN</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>EL CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>oferta monetaria M2 · mensual</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sobre la tendencia</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos los préstamos de la banca comercial · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>en contracción</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>en expansión</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contracción</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansión</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real del trimestre en curso · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crecimiento esperado de las ventas · 12 meses · mensual</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>producción industrial · interanual · mensual</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vacantes por desempleado · Beveridge V/U · mensual</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total de la banca comercial · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>solicitudes iniciales semanales</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media de 3 meses · 0 = crecimiento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>bajando/sanando</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>subiendo/tensión</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>pasa el cursor para ver el valor · azul mejora · rojo empeora · sombreado = recesión NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICOS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVOS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SALIDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>RACHA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMÍA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AHORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Positivización</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Positivización alcista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol de la vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacapitalización</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>fecha/momento</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>sube/largo/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baja/corto/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/resaltado</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganancia/se mantuvo</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>pérdida/se desvaneció</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>débil/reducción-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>LETRAS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>BONOS CON CUPÓN</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TIPOS OFICIALES</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>DIFERENCIALES</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>LATAM</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BIENES</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVICIOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERIOS DE CONCESIÓN</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIAS PRIMAS</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPUESTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUCIONES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAÍZ</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>CRUDO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>REPO</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FLETES</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PUERTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>DINERO</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERACIÓN</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>INGRESOS</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTO</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOS 48 CONTIGUOS</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>ventas minoristas &amp; restauración · interanual · mensual</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor interanual: contracción → expansión</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensual · gasto frente a ánimo%1 · confianza: rojo &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre en curso · anualizado%1 · punteado = tendencia</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: mejora → empeora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensual%1 · crecimiento de M2: azul = expansión / rojo = contracción</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media de 3 meses · 0 = tendencia%1 · por debajo de -0,70 = señal de recesión</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · sube = azul / baja = rojo%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = sector − SPY · calor normalizado por columna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>haz clic en una celda para fijar el símbolo de la fila - negrita |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - más estrecho %2+%3 %4 - inverso %5+%6 %7 - atenuado = dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z frente a la media entre países, acotado a +/-2 sigma - ediciones %1 - fuente Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Paro %2 - barras = rango de la UE, marca = objetivo del 2% - subyacente = sin energía/alimentos - fuente Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrando %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - HAZ CLIC EN UNA FILA PARA CAMBIAR LA REFERENCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes de la apertura · AMC tras el cierre · naranja = megacapitalización · clic en la fila → fijar espacio de trabajo</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener en vivo - ordenado por |Gap %| - RVOL &gt;= 3x marcado - haz clic en una fila para graficar el símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R blanco · zonas de sobrecompra/sobreventa -20/-80 rojo/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERACIONES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre los informes anuales presentados a la SEC · n/d = falta el dato · Z supone una empresa industrial · análisis, no asesoramiento</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL tal como se presentó (10-Q/10-K, prevalece la última) · · = T4 fiscal derivado AF−9M · márgenes + FCL calculados de las partidas presentadas · interanual = frente a 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alineados en el último dato - la caída de la ficha bajo la línea discontinua es su distancia al objetivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>filas ordenadas por |rho| - el gráfico es la MISMA ventana de 30D desplazada hacia atrás cuatro meses - las filas en gris están dentro de la banda de ruido</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 a escala completa - celda = variación % base frente a cotizada - diagonal = base frente a sí misma</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
     </message>
@@ -30670,6 +31302,106 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>%1 requests answered|plural:one</source>
         <translation>%1 solicitud respondida</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Se requiere un símbolo de acción — %1 es un futuro</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI de un solo mercado</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sin OI omitidos</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principales strikes por |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACOPLAMIENTO AL ALZA</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DESACOPLAMIENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>ESTABLE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ACTIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVADO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSIÓN</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>publicado</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 más en la familia</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9D</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 más aquí</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demanda · Ind% = extranjero · %1 subasta/90d</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30757,6 +31489,21 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CIERRE</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Vigencia</translation>
     </message>
 </context>
 <context>
@@ -33424,6 +34171,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
     </message>
 </context>
 <context>

@@ -31027,6 +31027,646 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>mauvais/perte</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analystes</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. moy. 30J</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Dette/CP</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rend. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>BPA (12M gliss.)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>PER prévisionnel</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Marge nette</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/ANC</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (12M gliss.)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/CA</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILITÉ</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALORISATION</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Objectif de cours</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>gain/achat</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perte/vente</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BILAN · en fin de trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUX DE TRÉSORERIE · trimestriel</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>COMPTE DE RÉSULTAT · trimestriel</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>DÉPÔTS RÉCENTS</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>DÉPÔTS 13D RÉCENTS</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>PLUS GROS MARCHÉS</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPATIONS 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPITRE 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>SCISSIONS</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participation de 5 %+ avec intention d&apos;influence · NOUV. = nouvelle position activiste</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = détenteur passif de 5 %+ · MOD = variation de la participation</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = enregistrement de la société scindée</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = contrôle interne de l&apos;information financière</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = faillite ou mise sous administration judiciaire</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = états antérieurs à ne plus considérer comme fiables</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Émissions d&apos;entreprises investment grade et high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = avis de dépôt tardif · délai de grâce de 15 jours</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Mesures Section 232, 301 et AD/CVD enregistrées</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Pénuries signalées par les fabricants à la FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Doute important sur la continuité d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = offre d&apos;un tiers · TO-I = offre de l&apos;émetteur</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Signaux 8-K / 10-K en texte intégral EDGAR, du plus récent · NOUV. = nouveau dépôt, MOD = amendement</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Signaux de rachat, de participation et de dépôt tardif d&apos;EDGAR, pénuries de médicaments de la FDA · NOUV. = nouveau dépôt</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>marchés de 7,5 M$ ou plus annoncés par le département de la Défense</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>marchés frontières, urgences et sûreté des transports</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>marchés routiers, aériens, transports en commun et ferroviaires</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>plus gros engagements contractuels des agences de santé</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>plus grosses subventions engagées envers les États, universités et associations</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>plus gros engagements de marchés principaux, toutes agences</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>marchés de lancement, d&apos;atterrisseurs et de soutien aux missions</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGRÉGATS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPOSANTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVES</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DÉTAIL DE LA PRODUCTION</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>LE CONSOMMATEUR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>masse monétaire M2 · mensuel</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>au-dessus de la tendance</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>tous les prêts des banques commerciales · trimestriel</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>en contraction</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>en expansion</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contraction</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansion</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB réel du trimestre en cours · annualisé</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>croissance attendue du chiffre d&apos;affaires · 12 mois · mensuel</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>production industrielle · sur un an · mensuel</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>postes vacants par chômeur · Beveridge V/U · mensuel</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédit total des banques commerciales · hebdomadaire</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>inscriptions hebdomadaires au chômage</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>moyenne sur 3 mois · 0 = croissance tendancielle</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>en baisse/assainissement</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>en hausse/tension</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>survolez pour la valeur · bleu en amélioration · rouge en dégradation · grisé = récession NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CYCLIQUES</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DÉFENSIVES</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRÉES</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SORTIES</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>DERNIER</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SÉRIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ÉCONOMIE</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITIQUE</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>MAINTENANT (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Pentification</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Pentification haussière</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol de la vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>méga-capitalisation</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>date/moment</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>hausse/long/achat</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baisse/short/élevé</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>moyen/mise en avant</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>gain/tenu</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perte/érodé</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>faible/réduction-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>BONS DU TRÉSOR</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TITRES À COUPON</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>COURBE</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TAUX DIRECTEURS</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>ÉCARTS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDE</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIE</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMÉRIQUE LATINE</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>ÉMERGENTS</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAYS</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BIENS</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVICES</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>PAYS NORDIQUES</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PÉRIPHÉRIE</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CONDITIONS D&apos;OCTROI</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATIÈRES PREMIÈRES</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSITE</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUTIONS</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAÏS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>BLÉ</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>BRUT</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DISTILLATS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>ESSENCE</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>PENSIONS (REPO)</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RÉSERVES</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRET</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MONNAIE</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>PRODUCTION</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>REVENUS</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>DÉPENSES</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>RÉGIONS</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>ventes au détail &amp; restauration · sur un an · mensuel</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>hebdomadaire%1 · chaleur sur un an : contraction → expansion</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensuel · dépenses vs moral%1 · confiance : rouge &lt; 65 &lt; bleu 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast du trimestre en cours · annualisé%1 · pointillé = tendance</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestriel%1 · chaleur Δ : amélioration → dégradation</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensuel%1 · croissance de M2 : bleu = expansion / rouge = contraction</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>moyenne sur 3 mois · 0 = tendance%1 · sous -0,70 = signal de récession</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demande implicite hebdomadaire · hausse = bleu / baisse = rouge%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>COUPLAGE DU MARCHÉ - |RHO| MOYEN SUR TOUTES LES PAIRES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = secteur − SPY · chaleur normalisée par colonne</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>cliquez une cellule pour choisir le symbole de la ligne - gras |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| moy. %1 - plus serré %2+%3 %4 - inverse %5+%6 %7 - atténué = dans la bande de bruit</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>chaleur = z vs moyenne des pays, bornée à +/-2 sigma - millésimes %1 - source Banque mondiale</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCH %1 - Chômage %2 - barres = fourchette UE, repère = cible de 2% - sous-jacente = hors énergie/alimentation - source Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>affichage %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLIQUEZ UNE LIGNE POUR CHANGER DE RÉFÉRENCE</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO avant l&apos;ouverture · AMC après la clôture · orange = méga-capitalisation · clic sur la ligne → définir l&apos;espace de travail</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener en direct - trié par |Gap %| - RVOL &gt;= 3x signalé - cliquez une ligne pour afficher le symbole</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R blanc · zones surachat/survente -20/-80 rouge/bleu</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/j</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPÉRATIONS</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTES</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sur les rapports annuels déposés à la SEC · n.d. = donnée manquante · Z suppose un industriel · analyse, pas un conseil</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL tel que déposé (10-Q/10-K, le dernier dépôt prime) · · = T4 fiscal déduit EX−9M · marges + FCF calculés sur les lignes déposées · sur un an = vs 4 trimestres plus tôt</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>36 derniers mois, alignés sur la dernière publication - l&apos;écart de la pastille sous la ligne pointillée est sa distance à la cible</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>lignes classées par |rho| - le graphique est la MÊME fenêtre de 30J remontée sur quatre mois - les lignes grisées sont dans la bande de bruit</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>chaleur +/-%1 pleine échelle - cellule = variation % base vs cotée - diagonale = base vs elle-même</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>Supprimer votre seule alerte ? Cette action est irréversible.</translation>
     </message>
@@ -31346,6 +31986,110 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>%1 requests answered|plural:one</source>
         <translation>%1 requête traitée</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Symbole d&apos;action requis — %1 est un contrat à terme</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI d&apos;une seule plateforme</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sans OI absents</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principaux strikes par |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>COUPLAGE EN HAUSSE</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DÉCOUPLAGE</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABLE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ACTIF</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ÉLEVÉ</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSION</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>publié</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 de plus dans la famille</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9J</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 de plus ici</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31433,6 +32177,21 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CLÔTURE</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Échéance</translation>
     </message>
 </context>
 <context>
@@ -34112,6 +34871,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Votre P&amp;L des jours d&apos;événement (&apos;jours CPI, 6 derniers&apos;) demande les dates de publication PASSÉES — le flux du calendrier ne donne aujourd&apos;hui que les prochaines. Cette section reste honnêtement vide jusqu&apos;à l&apos;arrivée de cette extension du flux.</translation>
     </message>
 </context>
 </TS>

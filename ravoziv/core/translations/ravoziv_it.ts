@@ -30503,6 +30503,638 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>cattivo/perdita</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analisti</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. medio 30G</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Debito/PN</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Rend. div.</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/E prospettico</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margine netto</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/BV</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/E (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/S</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>REDDITIVITÀ</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUTAZIONE</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Prezzo obiettivo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>guadagno/acquisto</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perdita/vendita</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>STATO PATRIMONIALE · a fine trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUSSI DI CASSA · trimestrale</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>CONTO ECONOMICO · trimestrale</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>DEPOSITI RECENTI</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>DEPOSITI 13D RECENTI</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAGGIORI AGGIUDICAZIONI</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTECIPAZIONI 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>SCORPORI</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = quota del 5%+ con intento di influenza · NUOVO = nuova posizione attivista</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentore passivo del 5%+ · MOD = variazione della quota</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registrazione della società scorporata</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controllo interno sull&apos;informativa finanziaria</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = fallimento o amministrazione controllata</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = i bilanci precedenti non sono più attendibili</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissioni societarie investment grade e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = notifica di deposito tardivo · 15 giorni di proroga</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Misure Section 232, 301 e AD/CVD registrate</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Carenze segnalate dai produttori alla FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dubbi significativi sulla continuità aziendale</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = offerta di terzi · TO-I = offerta dell&apos;emittente</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Segnali 8-K / 10-K dal testo integrale EDGAR, dai più recenti · NUOVO = nuovo deposito, MOD = emendamento</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Segnali di acquisizioni, partecipazioni e depositi tardivi da EDGAR, carenze di farmaci dalla FDA · NUOVO = nuovo deposito</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>aggiudicazioni da 7,5 M$ in su annunciate dal Dipartimento della Difesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratti per frontiere, emergenze e sicurezza dei trasporti</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>aggiudicazioni per autostrade, aviazione, trasporto pubblico e ferrovie</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maggiori impegni contrattuali delle agenzie sanitarie</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maggiori sovvenzioni impegnate verso stati, università e non profit</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maggiori impegni di contratti principali, tutte le agenzie</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratti per lanci, lander e supporto alle missioni</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGGREGATI</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTI</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PROSPETTIVE</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETTAGLIO DELLA PRODUZIONE</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>IL CONSUMATORE</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>massa monetaria M2 · mensile</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>sopra il trend</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>tutti i prestiti delle banche commerciali · trimestrale</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>in contrazione</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>in espansione</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contrazione</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>espansione</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIL reale del trimestre in corso · annualizzato</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescita attesa del fatturato · 12 mesi · mensile</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produzione industriale · a/a · mensile</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>posti vacanti per disoccupato · Beveridge V/U · mensile</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>credito totale delle banche commerciali · settimanale</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>richieste iniziali settimanali</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>media a 3 mesi · 0 = crescita di trend</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>in calo/risanamento</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>in aumento/stress</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passa sopra per il valore · blu in miglioramento · rosso in peggioramento · ombreggiato = recessione NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CICLICI</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DIFENSIVI</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>AFFLUSSI</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>DEFLUSSI</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PEGGIORE</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SERIE</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLITICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>ORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Irripidimento</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Irripidimento rialzista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol della vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>mega-cap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/orario</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>rialzo/long/acquisto</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>ribasso/short/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>medio/evidenza</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>guadagno/tenuto</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perdita/decaduto</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>debole/riduzione-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILL</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TITOLI CEDOLARI</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TASSI UFFICIALI</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREAD</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DOMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ASIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMERICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTI</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAESI</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENI</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIZI</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>PAESI NORDICI</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITERI DI CONCESSIONE</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>MATERIE PRIME</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSITO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUTI</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MAIS</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOIA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>GRANO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>GREGGIO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DISTILLATI</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>BENZINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>PRONTI CONTRO TERMINE</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RISERVE</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>NOLI</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTI</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MONETA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GENERAZIONE</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>REDDITO</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>SPESA</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIONI</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>settimanale%1 · calore a/a: contrazione → espansione</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensile · spesa vs umore%1 · fiducia: rosso &lt; 65 &lt; blu 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast del trimestre in corso · annualizzato%1 · punteggiato = trend</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestrale%1 · calore Δ: miglioramento → peggioramento</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensile%1 · crescita M2: blu = espansione / rosso = contrazione</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>media a 3 mesi · 0 = trend%1 · sotto -0,70 = segnale di recessione</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>domanda implicita settimanale · in aumento = blu / in calo = rosso%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = settore − SPY · calore normalizzato per colonna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clicca una cella per impostare il simbolo della riga - grassetto |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| medio %1 - più stretto %2+%3 %4 - inverso %5+%6 %7 - attenuato = dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calore = z vs media tra paesi, limitato a +/-2 sigma - edizioni %1 - fonte Banca Mondiale</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IPCA %1 - Disocc. %2 - barre = intervallo UE, tacca = obiettivo 2% - core = esclusi energia/alimentari - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>mostrati %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLICCA UNA RIGA PER CAMBIARE RIFERIMENTO</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO prima dell&apos;apertura · AMC dopo la chiusura · arancione = mega-cap · clic sulla riga → imposta area di lavoro</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener live - ordinato per |Gap %| - RVOL &gt;= 3x evidenziato - clicca una riga per il grafico del simbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R bianco · zone ipercomprato/ipervenduto -20/-80 rosso/blu</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sett. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAZIONI</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>SEGNALAZIONI</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sui bilanci annuali depositati alla SEC · n.d. = dato mancante · Z presuppone un&apos;azienda manifatturiera · analisi, non consulenza</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL come depositato (10-Q/10-K, vale l&apos;ultimo deposito) · · = Q4 fiscale derivato da esercizio−9M · margini + FCF calcolati dalle voci depositate · a/a = vs 4 trimestri prima</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>ultimi 36 mesi, allineati sull&apos;ultimo dato - la distanza del chip dalla linea tratteggiata è la sua distanza dall&apos;obiettivo</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>righe ordinate per |rho| - il grafico è la STESSA finestra di 30G riportata indietro di quattro mesi - le righe in grigio sono dentro la banda di rumore</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calore +/-%1 fondo scala - cella = variazione % base vs quotata - diagonale = base vs se stessa</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
     </message>
@@ -30822,6 +31454,106 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>%1 requests answered|plural:one</source>
         <translation>%1 richiesta evasa</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>Serve un simbolo azionario — %1 è un future</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI di una sola piattaforma</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strike senza OI assenti</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>strike principali per |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACCOPPIAMENTO IN AUMENTO</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DISACCOPPIAMENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>STABILE</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ATTIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVATO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSIONE</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>pubblicato</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 altre nella famiglia</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9G</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 altre qui</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = domanda · Ind% = estero · %1 asta/90g</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30909,6 +31641,21 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>CHIUSURA</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Scadenza</translation>
     </message>
 </context>
 <context>
@@ -33588,6 +34335,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
     </message>
 </context>
 </TS>

@@ -4182,7 +4182,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>%1% of OI settled</source>
-        <translation>OI の %1% が清算済み</translation>
+        <translation>建玉の %1% が清算済み</translation>
     </message>
     <message>
         <source>Positioning est. pending
@@ -4208,15 +4208,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>コール %1 OI</translation>
+        <translation>コール %1 建玉</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>プット %1 OI</translation>
+        <translation>プット %1 建玉</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>コール/プット OI</translation>
+        <translation>コール/プット建玉</translation>
     </message>
     <message>
         <source>net only</source>
@@ -4296,7 +4296,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 Σ OI</source>
-        <translation>%1 Σ OI</translation>
+        <translation>%1 Σ 建玉</translation>
     </message>
     <message>
         <source>%1 Σ VOL</source>
@@ -4412,7 +4412,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>OI-derived · ~60s · as of %1 %2</source>
-        <translation>OI 由来 · ~60s · %1 %2 時点</translation>
+        <translation>建玉ベース · ~60秒 · %1 %2 時点</translation>
     </message>
     <message>
         <source>VOL scale %1</source>
@@ -5502,7 +5502,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen</source>
-        <translation>モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、OI 凍結</translation>
+        <translation>モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、建玉固定</translation>
     </message>
     <message>
         <source>%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse</source>
@@ -8538,7 +8538,7 @@ needs two</source>
     </message>
     <message>
         <source>OKX USDT perps · total OI</source>
-        <translation>OKX USDT 無期限 · 総 OI</translation>
+        <translation>OKX USDT 無期限 · 総建玉</translation>
     </message>
     <message>
         <source>Perp</source>
@@ -8546,11 +8546,11 @@ needs two</source>
     </message>
     <message>
         <source>OI (USD)</source>
-        <translation>OI (USD)</translation>
+        <translation>建玉 (USD)</translation>
     </message>
     <message>
         <source>OI (coin)</source>
-        <translation>OI (コイン)</translation>
+        <translation>建玉 (コイン)</translation>
     </message>
     <message>
         <source>OKX perpetuals · open interest = leverage in the system</source>
@@ -9016,7 +9016,7 @@ needs two</source>
     </message>
     <message>
         <source>PCR OI</source>
-        <translation>PCR OI</translation>
+        <translation>PCR 建玉</translation>
     </message>
     <message>
         <source>Put Vol</source>
@@ -14620,7 +14620,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal with a note.</source>
-        <translation>ペーパーで %1 × %2、%3 pts でその日は終了、%4。有効化すると、すべての往復トレードがメモ付きで日誌に記録されます。</translation>
+        <translation>ペーパーで %1 × %2、%3 ポイントでその日は終了、%4。有効化すると、すべての往復トレードがメモ付きで日誌に記録されます。</translation>
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be asked again after a restart.</source>
@@ -16448,7 +16448,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AVG APR</source>
-        <translation>平均 APR</translation>
+        <translation>平均年率</translation>
     </message>
     <message>
         <source>After-hours (AMC)</source>
@@ -19746,7 +19746,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>the feed did not state this model&apos;s IV / OI basis, so it is not drawn</source>
-        <translation>フィードがこのモデルの IV / OI 基準を示していないため描画しません</translation>
+        <translation>フィードがこのモデルの IV / 建玉の基準を示していないため描画しません</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL) — no projection in this payload</source>
@@ -23932,11 +23932,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM · armed · %1 · today %2 pts · %3W %4L</source>
-        <translation>SIM · 有効 · %1 · 本日 %2 pts · %3勝 %4敗</translation>
+        <translation>SIM · 有効 · %1 · 本日 %2 ポイント · %3勝 %4敗</translation>
     </message>
     <message>
         <source>SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L</source>
-        <translation>SIM · 有効 · %1 · %2 ガンマ · 本日 %3 pts · %4勝 %5敗</translation>
+        <translation>SIM · 有効 · %1 · %2 ガンマ · 本日 %3 ポイント · %4勝 %5敗</translation>
     </message>
     <message>
         <source> · in a trade</source>
@@ -30067,6 +30067,634 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>悪/損失</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>アナリスト</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>30日平均出来高</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>負債資本比率</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>配当利回り</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS（直近12カ月）</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>予想PER</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>純利益率</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>PBR</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER（直近12カ月）</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>PSR</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>収益性</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>バリュエーション</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>目標株価</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>上昇/買い</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>下落/売り</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>貸借対照表 · 四半期末</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>キャッシュフロー · 四半期</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>損益計算書 · 四半期</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>最新の提出書類</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>最新の13D提出書類</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>大型受注案件</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G保有</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>連邦破産法11条</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>スピンオフ</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = 影響力行使目的の5%超保有 · 新規 = 新たなアクティビスト保有</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = 5%超の純投資保有 · 訂正 = 保有比率の変更</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = 分離会社の登録届出</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = 財務報告に係る内部統制</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = 破産または管財人の選任</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = 過去の財務諸表は信頼できない</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>投資適格債とハイイールド債の社債発行</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = 提出遅延の通知 · 猶予15日</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>232条・301条およびAD/CVD措置の記録</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>メーカーがFDAに報告した供給不足</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>継続企業の前提に関する重要な疑義</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = 第三者による公開買付け · TO-I = 発行体による公開買付け</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR全文検索の8-K / 10-Kシグナル、新しい順 · 新規 = 新規提出、訂正 = 訂正報告</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>EDGARの買収・大量保有・提出遅延シグナル、FDAの医薬品供給不足 · 新規 = 新規提出</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>国防総省が発表した750万ドル以上の契約</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>国境・緊急事態・運輸保安の契約</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>道路・航空・公共交通・鉄道の契約</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>保健関連機関の大型契約債務</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>州・大学・非営利団体への大型補助金</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>全機関の大型元請契約債務</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>打ち上げ・着陸機・ミッション支援の契約</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>通貨集計量</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>構成要素</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>見通し</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>生産の内訳</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>消費者</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>M2マネーストック · 月次</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>トレンド超え</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>商業銀行の全貸出 · 四半期</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>今期の実質GDP · 年率</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>売上高の予想伸び率 · 12カ月 · 月次</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>鉱工業生産 · 前年比 · 月次</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>失業者1人当たり求人数 · ベバリッジV/U · 月次</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>商業銀行の総与信 · 週次</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>週次新規失業保険申請件数</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3カ月平均 · 0 = トレンド成長</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>低下/改善</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>上昇/ストレス</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>ホバーで値を表示 · 青は改善 · 赤は悪化 · 網掛け = NBER景気後退期</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>景気敏感株</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>ディフェンシブ株</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>資金流入</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>資金流出</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>最大下落</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>連続</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>経済</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>政治</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>現在（米東部時間）</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>スティープ化</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>ブル・スティープ化</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>ボラティリティのボラティリティ</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>超大型株</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>日付/タイミング</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>上昇/ロング/買い</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>下落/ショート/高</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>中/強調</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>利益/維持</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>損失/劣化</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>緩和/縮小-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>短期国債</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>利付国債</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>カーブ</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>政策金利</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>需要</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>アジア</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>中南米</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>新興国</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>国別</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>財</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>サービス</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>北欧</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>周縁国</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>貸出態度</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>コモディティ</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>総合</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>寄与度</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>トウモロコシ</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>大豆</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>小麦</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>留出油</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>ガソリン</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>レポ</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>準備預金</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>運賃</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>港湾</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>マネー</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>発電量</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>所得</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>支出</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>本土48州</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>地域別</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>小売 &amp; 外食売上高 · 前年比 · 月次</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>週次%1 · 前年比ヒート: 縮小 → 拡大</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月次 · 支出と消費者心理%1 · 景況感: 赤 &lt; 65 &lt; 青 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>今期ナウキャスト · 年率%1 · 点線 = トレンド</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>四半期%1 · Δヒート: 改善 → 悪化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月次%1 · M2伸び率: 青 = 拡大 / 赤 = 縮小</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3カ月平均 · 0 = トレンド%1 · -0.70未満 = 景気後退シグナル</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>週次インプライド需要 · 増加 = 青 / 減少 = 赤%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市場連動度 - 全ペアの平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>銀行与信総額 · 直近 %1 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1カ月 %1 · %2 · RS = セクター − SPY · ヒートは列ごとに正規化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>セルをクリックで行の銘柄を設定 - 太字 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最も強い連動 %2+%3 %4 - 逆相関 %5+%6 %7 - 淡色 = ノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>ヒート = 各国平均比のz値、±2σで上限 - 公表年 %1 - 出所 世界銀行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失業率 %2 - バー = EU内のレンジ、目盛り = 2%目標 - コア = エネルギー・食品除く - 出所 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>%1/%2 件を表示 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>対 %1%2 - %3 - 行をクリックで基準を変更</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 寄り前 · AMC 引け後 · オレンジ = 超大型株 · 行をクリック → ワークスペースに設定</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>ライブスクリーナー - |ギャップ%|順 - RVOL &gt;= 3倍を強調 - 行をクリックでチャート表示</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白 · 買われ過ぎ/売られ過ぎ -20/-80 赤/青</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4週 %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>案件</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>SEC提出済み年次報告書に基づくPiotroski F (2000) + Altman Z (1968) · n/a = 入力データなし · Zは製造業を想定 · 分析であり助言ではありません</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL提出ベース（10-Q/10-K、最新の提出を優先） · · = 会計Q4は通期−9カ月から算出 · 利益率とFCFは提出項目から計算 · 前年比 = 4四半期前との比較</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>直近36カ月、最新値で揃えて表示 - チップの破線からの下げ幅が目標との乖離</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行は|rho|順 - グラフは同じ30日窓を4カ月さかのぼったもの - 灰色の行はノイズ帯内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>ヒート ±%1 でフルスケール - セル = 基軸通貨対決済通貨の変化率% - 対角 = 基軸通貨同士</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
     </message>
@@ -30270,6 +30898,106 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>応答済みリクエスト %1 件</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>株式銘柄が必要です — %1 は先物です</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>単一取引所の建玉</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>建玉のない行使価格は除外</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>|γ| 上位の行使価格</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>連動強まる</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>連動弱まる</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>横ばい</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>アクティブ</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>ギャップ銘柄</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>高め</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>逼迫</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>発表済</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>同系列にさらに +%1</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1ヶ月</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1年</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9日</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>ここにさらに +%1</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30357,6 +31085,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>終値</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>期日</translation>
     </message>
 </context>
 <context>
@@ -33036,6 +33779,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>イベント日のP&amp;L（「CPI発表日、直近6回」）には過去の発表日が必要です — 現在のカレンダーフィードは今後の予定のみです。フィードの拡張が届くまで、この欄は正直に空のままです。</translation>
     </message>
 </context>
 </TS>

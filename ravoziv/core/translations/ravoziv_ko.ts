@@ -29915,6 +29915,634 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>나쁨/손실</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>애널리스트</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>30일 평균 거래량</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>부채비율</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>배당수익률</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>EPS (TTM)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>선행 PER</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>순이익률</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>PBR</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>PER (TTM)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>PSR</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>수익성</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>밸류에이션</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>목표주가</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>상승/매수</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>하락/매도</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>재무상태표 · 분기말 기준</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>현금흐름 · 분기</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>손익계산서 · 분기</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>최근 공시</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>최근 13D 공시</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>최대 수주</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G 지분</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>챕터 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>분사</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = 영향력 행사 목적의 5% 이상 지분 · 신규 = 새 행동주의 지분</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = 5% 이상 단순투자 보유 · 정정 = 지분 변동</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = 분사 회사의 등록 신고</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = 재무보고 내부통제</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = 파산 또는 법정관리</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = 이전 재무제표 신뢰 불가</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>투자등급 및 하이일드 회사채 발행</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = 지연 제출 통지 · 15일 유예</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>232조·301조 및 AD/CVD 조치 기록</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>제조사가 FDA에 보고한 공급 부족</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>계속기업 존속능력에 대한 중대한 의문</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = 제3자 공개매수 · TO-I = 발행사 공개매수</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR 전문 검색 8-K / 10-K 신호, 최신순 · 신규 = 새 공시, 정정 = 정정 공시</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>EDGAR 인수·지분·지연 공시 신호, FDA 의약품 공급 부족 · 신규 = 새 공시</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>국방부가 발표한 750만 달러 이상 계약</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>국경·비상대응·교통보안 계약</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>고속도로·항공·대중교통·철도 계약</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>보건 기관의 최대 계약 집행액</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>주·대학·비영리단체에 대한 최대 보조금 집행액</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>전 기관 최대 원청 계약 집행액</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>발사·착륙선·임무 지원 계약</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>통화지표</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>구성 요소</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>전망</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>생산 세부</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>소비자</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>M2 통화량 · 월간</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>추세 상회</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>상업은행 전체 대출 · 분기</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>감소</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>증가</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>위축</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>확장</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>이번 분기 실질 GDP · 연율</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>예상 매출 증가율 · 12개월 · 월간</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>산업생산 · 전년비 · 월간</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>실업자 1인당 구인 수 · 베버리지 V/U · 월간</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>상업은행 총여신 · 주간</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>주간 신규 실업수당 청구</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3개월 평균 · 0 = 추세 성장</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>하락/개선</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>상승/스트레스</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>마우스를 올려 값 확인 · 파랑 개선 · 빨강 악화 · 음영 = NBER 경기침체</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>경기민감주</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>경기방어주</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>유입</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>유출</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>최하위</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>연속</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>경제</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>정치</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>현재 (미 동부)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>스티프닝</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>불 스티프닝</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>변동성의 변동성</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>초대형주</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>날짜/시점</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>상승/롱/매수</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>하락/숏/높음</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>중간/강조</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>이익/유지</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>손실/소멸</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>완화/축소-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>단기국채</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>이표채</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>커브</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>정책금리</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>스프레드</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>수요</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>아시아</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>중남미</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>신흥국</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>국가별</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>상품</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>서비스</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>북유럽</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>주변국</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>대출 기준</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>원자재</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>종합</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>기여도</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>옥수수</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>대두</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>밀</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>원유</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>중간유분</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>휘발유</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>레포</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>지급준비금</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>운임</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>항만</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>통화</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>발전량</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>소득</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>지출</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>본토 48개 주</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>지역별</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>소매 &amp; 외식 판매 · 전년비 · 월간</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>주간%1 · 전년비 히트: 감소 → 증가</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>월간 · 지출 대 심리%1 · 심리지수: 빨강 &lt; 65 &lt; 파랑 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>이번 분기 나우캐스트 · 연율%1 · 점선 = 추세</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>분기%1 · Δ 히트: 개선 → 악화</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>월간%1 · M2 증가율: 파랑 = 증가 / 빨강 = 감소</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3개월 평균 · 0 = 추세%1 · -0.70 미만 = 경기침체 신호</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>주간 내재 수요 · 증가 = 파랑 / 감소 = 빨강%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>시장 동조화 - 전체 쌍 평균 |RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>은행 총여신 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>은행 총여신 · 최근 %1주</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · RS = 섹터 − SPY · 히트는 열별 정규화</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>셀을 클릭해 행 종목 설정 - 굵게 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>평균 |rho| %1 - 최강 동조 %2+%3 %4 - 역상관 %5+%6 %7 - 흐림 = 노이즈 구간 내</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>히트 = 국가 평균 대비 z값, ±2시그마 제한 - 기준 연도 %1 - 출처 세계은행</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 실업률 %2 - 막대 = EU 범위, 눈금 = 2% 목표 - 근원 = 에너지·식품 제외 - 출처 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>%1/%2 표시 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>대비 %1%2 - %3 - 행을 클릭해 기준 변경</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 개장 전 · AMC 마감 후 · 주황 = 초대형주 · 행 클릭 → 작업공간 설정</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>실시간 스크리너 - |갭 %|순 정렬 - RVOL &gt;= 3x 표시 - 행을 클릭해 차트 보기</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 흰색 · 과매수/과매도 구간 -20/-80 빨강/파랑</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4주 %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>딜</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>경고</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>SEC 제출 연간 보고서 기준 Piotroski F (2000) + Altman Z (1968) · n/a = 입력값 없음 · Z는 제조업체를 가정 · 분석일 뿐 투자 조언이 아님</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL 제출 기준 (10-Q/10-K, 최신 공시 우선) · · = 회계 4분기는 연간−9개월로 산출 · 마진과 FCF는 공시 항목으로 계산 · 전년비 = 4분기 전 대비</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>최근 36개월, 최신 발표치 기준 정렬 - 칩이 점선에서 내려간 만큼이 목표와의 거리</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>행은 |rho|순 정렬 - 그래프는 같은 30일 구간을 넉 달 전까지 되돌린 것 - 회색 행은 노이즈 구간 안</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>히트 ±%1 전체 범위 - 셀 = 기준통화 대 상대통화 변동률 % - 대각선 = 기준통화 자신</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>하나뿐인 알림을 삭제할까요? 되돌릴 수 없습니다.</translation>
     </message>
@@ -30118,6 +30746,106 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>응답한 요청 %1건</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>주식 종목이 필요합니다 — %1은(는) 선물입니다</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>단일 거래소 미결제약정</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>미결제약정 없는 행사가 제외</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>|γ| 상위 행사가</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>동조화 강화</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>탈동조화</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>보합</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>활성</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>갭 종목</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>상승</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>경색</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>발표됨</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>같은 계열 +%1개 더</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1개월</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1년</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9일</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>여기에 +%1개 더</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30205,6 +30933,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>종가</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>중간</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>만기</translation>
     </message>
 </context>
 <context>
@@ -32868,6 +33611,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>이벤트 당일 P&amp;L(&apos;CPI 발표일, 최근 6회&apos;)에는 과거 발표일이 필요합니다 — 현재 캘린더 피드는 향후 일정만 제공합니다. 피드 확장이 적용될 때까지 이 영역은 비어 있습니다.</translation>
     </message>
 </context>
 <context>

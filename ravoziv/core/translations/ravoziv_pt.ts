@@ -31027,6 +31027,646 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>ruim/perda</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>Analistas</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>Vol. médio 30D</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>Dívida/PL</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>Div. yield</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>LPA (12M)</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>P/L projetado</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>Margem líquida</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>P/VPA</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>P/L (12M)</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>P/R</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>ROE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>RENTABILIDADE</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>VALUATION</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>Preço-alvo</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>ganho/compra</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>perda/venda</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>BALANÇO · no fim do trimestre</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>FLUXO DE CAIXA · trimestral</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>DEMONSTRAÇÃO DE RESULTADOS · trimestral</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>REGISTROS RECENTES</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>REGISTROS 13D RECENTES</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>MAIORES CONTRATOS</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>PARTICIPAÇÕES 13G</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>CISÕES</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = participação de 5%+ com intenção de influenciar · NOVO = posição ativista recente</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = detentor passivo de 5%+ · ALT = mudança na participação</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>Form 10 = registro da empresa cindida</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = controle interno sobre relatórios financeiros</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>Item 1.03 = falência ou administração judicial</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>Item 4.02 = demonstrações anteriores não são mais confiáveis</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>Emissões corporativas grau de investimento e high yield</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = aviso de entrega atrasada · 15 dias de carência</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>Medidas da Seção 232, 301 e AD/CVD registradas</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>Escassez relatada pelos fabricantes à FDA</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>Dúvida substancial sobre a continuidade operacional</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = oferta de terceiros · TO-I = oferta do emissor</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>Sinais 8-K / 10-K do texto completo do EDGAR, mais recentes primeiro · NOVO = registro recente, ALT = alteração</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>Sinais de aquisições, participações e entregas atrasadas do EDGAR, escassez de medicamentos da FDA · NOVO = registro recente</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>contratos de US$ 7,5 mi ou mais anunciados pelo Departamento de Defesa</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>contratos de fronteiras, emergências e segurança de transportes</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>contratos de rodovias, aviação, transporte público e ferrovias</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>maiores obrigações contratuais das agências de saúde</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>maiores subsídios empenhados a estados, universidades e entidades sem fins lucrativos</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>maiores obrigações de contratos principais, todas as agências</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>contratos de lançamento, módulos de pouso e apoio a missões</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>AGREGADOS</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>COMPONENTES</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>PERSPECTIVAS</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>DETALHE DA PRODUÇÃO</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>O CONSUMIDOR</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>base monetária M2 · mensal</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>acima da tendência</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>todos os empréstimos de bancos comerciais · trimestral</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>em contração</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>em expansão</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>contração</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>expansão</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>PIB real do trimestre corrente · anualizado</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>crescimento esperado da receita · 12 meses · mensal</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>produção industrial · anual · mensal</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>vagas por desempregado · Beveridge V/U · mensal</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>crédito total dos bancos comerciais · semanal</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>pedidos iniciais semanais</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>média de 3 meses · 0 = crescimento tendencial</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>em queda/recuperação</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>em alta/estresse</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>passe o cursor para ver o valor · azul melhora · vermelho piora · sombreado = recessão NBER</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>CÍCLICAS</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>DEFENSIVAS</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>ENTRADAS</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>SAÍDAS</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>PIOR</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>SEQUÊNCIA</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>ECONOMIA</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>POLÍTICA</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>AGORA (ET)</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>Inclinação</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>Inclinação altista</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>vol da vol</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>megacap</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>data/horário</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>alta/comprado/compra</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>baixa/vendido/alto</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>médio/destaque</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>ganho/manteve</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>perda/decaiu</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>fraco/redução-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>T-BILLS</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>TÍTULOS COM CUPOM</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>CURVA</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>TAXA BÁSICA</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>SPREADS</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>DEMANDA</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>ÁSIA</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>EMEA</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>AMÉRICA LATINA</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>EMERGENTES</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>PAÍSES</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>BENS</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>SERVIÇOS</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>NÓRDICOS</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>PERIFERIA</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>CRITÉRIOS DE CONCESSÃO</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>COMMODITIES</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>COMPOSTO</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>CONTRIBUIÇÕES</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>MILHO</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>SOJA</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>TRIGO</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>PETRÓLEO BRUTO</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>DESTILADOS</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>GASOLINA</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>COMPROMISSADAS</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>RESERVAS</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>FRETE</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>PORTOS</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>MOEDA</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>GERAÇÃO</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>RENDA</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>GASTOS</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>LOWER 48</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>REGIÕES</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>vendas no varejo &amp; alimentação · anual · mensal</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>semanal%1 · calor anual: contração → expansão</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>mensal · gastos vs humor%1 · confiança: vermelho &lt; 65 &lt; azul 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>nowcast do trimestre corrente · anualizado%1 · pontilhado = tendência</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>trimestral%1 · calor Δ: melhora → piora</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>mensal%1 · crescimento do M2: azul = expansão / vermelho = contração</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>média de 3 meses · 0 = tendência%1 · abaixo de -0,70 = sinal de recessão</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>demanda implícita semanal · alta = azul / queda = vermelho%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
+        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
+        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1M %1 · %2 · FR = setor − SPY · calor normalizado por coluna</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>clique numa célula para definir o símbolo da linha - negrito |rho| &gt; 0,7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>|rho| médio %1 - mais estreito %2+%3 %4 - inverso %5+%6 %7 - esmaecido = dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>calor = z vs média entre países, limitado a +/-2 sigma - edições %1 - fonte Banco Mundial</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>IHPC %1 - Desemp. %2 - barras = faixa da UE, marca = meta de 2% - núcleo = sem energia/alimentos - fonte Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>exibindo %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>VS %1%2 - %3 - CLIQUE NUMA LINHA PARA MUDAR A REFERÊNCIA</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO antes da abertura · AMC após o fechamento · laranja = megacap · clique na linha → definir área de trabalho</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>Screener ao vivo - ordenado por |Gap %| - RVOL &gt;= 3x destacado - clique numa linha para ver o gráfico do símbolo</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R branco · zonas de sobrecompra/sobrevenda -20/-80 vermelho/azul</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>exibindo %1 de %2 símbolos - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
+        <translation>exibindo %1 de %2 símbolo - painel estreito demais para o resto</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4 sem. %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>OPERAÇÕES</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>ALERTAS</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>Piotroski F (2000) + Altman Z (1968) sobre os relatórios anuais arquivados na SEC · n/d = dado ausente · Z supõe uma empresa industrial · análise, não recomendação</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL conforme arquivado (10-Q/10-K, vale o registro mais recente) · · = T4 fiscal derivado do ano−9M · margens + FCL calculados das linhas arquivadas · anual = vs 4 trimestres antes</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>últimos 36 meses, alinhados no dado mais recente - a queda do chip abaixo da linha tracejada é a distância até a meta</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>linhas ordenadas por |rho| - o gráfico é a MESMA janela de 30D recuada por quatro meses - linhas em cinza estão dentro da faixa de ruído</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>calor +/-%1 em escala total - célula = variação % base vs cotada - diagonal = base vs ela mesma</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
     </message>
@@ -31346,6 +31986,110 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>%1 requests answered|plural:one</source>
         <translation>%1 requisição atendida</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>É necessário um símbolo de ação — %1 é um futuro</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>OI de uma só plataforma</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>strikes sem OI ausentes</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>principais strikes por |γ|</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>ACOPLAMENTO EM ALTA</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>DESACOPLAMENTO</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>ESTÁVEL</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ATIVO</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>Gapper</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>ELEVADO</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>TENSÃO</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>divulgado</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>+%1 a mais na família</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1M</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1A</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9D</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>+%1 a mais aqui</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
+        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31433,6 +32177,21 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>FECHAMENTO</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>Média</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>Validade</translation>
     </message>
 </context>
 <context>
@@ -34112,6 +34871,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
     </message>
 </context>
 </TS>

@@ -29919,6 +29919,634 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>差/亏损</translation>
     </message>
     <message>
+        <source>Analysts</source>
+        <translation>分析师</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30D</source>
+        <translation>30日均量</translation>
+    </message>
+    <message>
+        <source>Debt/Eq</source>
+        <translation>负债权益比</translation>
+    </message>
+    <message>
+        <source>Div Yield</source>
+        <translation>股息率</translation>
+    </message>
+    <message>
+        <source>EPS (TTM)</source>
+        <translation>每股收益（TTM）</translation>
+    </message>
+    <message>
+        <source>Fwd P/E</source>
+        <translation>预期市盈率</translation>
+    </message>
+    <message>
+        <source>Net Margin</source>
+        <translation>净利率</translation>
+    </message>
+    <message>
+        <source>P/B</source>
+        <translation>市净率</translation>
+    </message>
+    <message>
+        <source>P/E (TTM)</source>
+        <translation>市盈率（TTM）</translation>
+    </message>
+    <message>
+        <source>P/S</source>
+        <translation>市销率</translation>
+    </message>
+    <message>
+        <source>ROE</source>
+        <translation>净资产收益率</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY</source>
+        <translation>盈利能力</translation>
+    </message>
+    <message>
+        <source>VALUATION</source>
+        <translation>估值</translation>
+    </message>
+    <message>
+        <source>Price Target</source>
+        <translation>目标价</translation>
+    </message>
+    <message>
+        <source>gain/buy</source>
+        <translation>上涨/买入</translation>
+    </message>
+    <message>
+        <source>loss/sell</source>
+        <translation>下跌/卖出</translation>
+    </message>
+    <message>
+        <source>BALANCE SHEET · at quarter end</source>
+        <translation>资产负债表 · 季末</translation>
+    </message>
+    <message>
+        <source>CASH FLOW · quarterly</source>
+        <translation>现金流量 · 季度</translation>
+    </message>
+    <message>
+        <source>INCOME STATEMENT · quarterly</source>
+        <translation>利润表 · 季度</translation>
+    </message>
+    <message>
+        <source>RECENT FILINGS</source>
+        <translation>最新申报</translation>
+    </message>
+    <message>
+        <source>RECENT 13D FILINGS</source>
+        <translation>最新13D申报</translation>
+    </message>
+    <message>
+        <source>LARGEST AWARDS</source>
+        <translation>最大合同授予</translation>
+    </message>
+    <message>
+        <source>13G STAKES</source>
+        <translation>13G持股</translation>
+    </message>
+    <message>
+        <source>CHAPTER 11</source>
+        <translation>破产法第11章</translation>
+    </message>
+    <message>
+        <source>SPIN-OFFS</source>
+        <translation>分拆</translation>
+    </message>
+    <message>
+        <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
+        <translation>13D = 以施加影响为目的的5%以上持股 · 新 = 新建激进投资者头寸</translation>
+    </message>
+    <message>
+        <source>13G = passive 5%+ holder · AMD = change in stake</source>
+        <translation>13G = 5%以上被动持股 · 修订 = 持股变动</translation>
+    </message>
+    <message>
+        <source>Form 10 = registration of the spun-off company</source>
+        <translation>表格10 = 分拆公司的注册登记</translation>
+    </message>
+    <message>
+        <source>ICFR = internal control over financial reporting</source>
+        <translation>ICFR = 财务报告内部控制</translation>
+    </message>
+    <message>
+        <source>Item 1.03 = bankruptcy or receivership</source>
+        <translation>第1.03项 = 破产或接管</translation>
+    </message>
+    <message>
+        <source>Item 4.02 = prior statements no longer to be relied upon</source>
+        <translation>第4.02项 = 以往报表不再可靠</translation>
+    </message>
+    <message>
+        <source>Investment-grade and high-yield corporate deals</source>
+        <translation>投资级与高收益公司债发行</translation>
+    </message>
+    <message>
+        <source>NT = notification of late filing · 15-day grace</source>
+        <translation>NT = 延迟申报通知 · 宽限15天</translation>
+    </message>
+    <message>
+        <source>Section 232, 301 and AD/CVD actions on the record</source>
+        <translation>232条款、301条款及反倾销/反补贴措施记录</translation>
+    </message>
+    <message>
+        <source>Shortages reported by manufacturers to the FDA</source>
+        <translation>制造商向FDA报告的短缺</translation>
+    </message>
+    <message>
+        <source>Substantial doubt about the ability to continue</source>
+        <translation>对持续经营能力存在重大疑虑</translation>
+    </message>
+    <message>
+        <source>TO-T = third-party tender · TO-I = issuer tender</source>
+        <translation>TO-T = 第三方要约收购 · TO-I = 发行人要约回购</translation>
+    </message>
+    <message>
+        <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
+        <translation>EDGAR全文检索8-K / 10-K信号，最新在前 · 新 = 新申报，修订 = 修正</translation>
+    </message>
+    <message>
+        <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
+        <translation>来自EDGAR的收购、持股及延迟申报信号，来自FDA的药品短缺 · 新 = 新申报</translation>
+    </message>
+    <message>
+        <source>awards of $7.5M or more announced by the Department of Defense</source>
+        <translation>国防部公布的750万美元及以上合同</translation>
+    </message>
+    <message>
+        <source>border, emergency and transport-security contracts</source>
+        <translation>边境、应急及交通安全合同</translation>
+    </message>
+    <message>
+        <source>highway, aviation, transit and rail awards</source>
+        <translation>公路、航空、公共交通及铁路合同</translation>
+    </message>
+    <message>
+        <source>largest contract obligations of the health agencies</source>
+        <translation>卫生机构最大合同支出</translation>
+    </message>
+    <message>
+        <source>largest grant obligations to states, universities and non-profits</source>
+        <translation>向州政府、大学及非营利组织发放的最大拨款</translation>
+    </message>
+    <message>
+        <source>largest prime contract obligations, all agencies</source>
+        <translation>所有机构最大主合同支出</translation>
+    </message>
+    <message>
+        <source>launch, lander and mission-support contracts</source>
+        <translation>发射、着陆器及任务支持合同</translation>
+    </message>
+    <message>
+        <source>AGGREGATES</source>
+        <translation>货币总量</translation>
+    </message>
+    <message>
+        <source>COMPONENTS</source>
+        <translation>分项</translation>
+    </message>
+    <message>
+        <source>OUTLOOK</source>
+        <translation>展望</translation>
+    </message>
+    <message>
+        <source>OUTPUT DETAIL</source>
+        <translation>产出明细</translation>
+    </message>
+    <message>
+        <source>THE CONSUMER</source>
+        <translation>消费者</translation>
+    </message>
+    <message>
+        <source>M2 money stock · monthly</source>
+        <translation>M2货币存量 · 月度</translation>
+    </message>
+    <message>
+        <source>above trend</source>
+        <translation>高于趋势</translation>
+    </message>
+    <message>
+        <source>all commercial-bank loans · quarterly</source>
+        <translation>商业银行全部贷款 · 季度</translation>
+    </message>
+    <message>
+        <source>contracting</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>expanding</source>
+        <translation>扩张</translation>
+    </message>
+    <message>
+        <source>contraction</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>expansion</source>
+        <translation>扩张</translation>
+    </message>
+    <message>
+        <source>current-quarter real GDP · annualized</source>
+        <translation>本季度实际GDP · 年化</translation>
+    </message>
+    <message>
+        <source>expected sales-revenue growth · 12-mo · monthly</source>
+        <translation>预期销售收入增长 · 12个月 · 月度</translation>
+    </message>
+    <message>
+        <source>industrial production · YoY · monthly</source>
+        <translation>工业产出 · 同比 · 月度</translation>
+    </message>
+    <message>
+        <source>openings per unemployed worker · Beveridge V/U · monthly</source>
+        <translation>每名失业者对应的职位空缺 · 贝弗里奇V/U · 月度</translation>
+    </message>
+    <message>
+        <source>total commercial-bank credit · weekly</source>
+        <translation>商业银行信贷总额 · 每周</translation>
+    </message>
+    <message>
+        <source>weekly initial claims</source>
+        <translation>每周首次申领失业救济人数</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend growth</source>
+        <translation>3个月均值 · 0 = 趋势增长</translation>
+    </message>
+    <message>
+        <source>falling/healing</source>
+        <translation>下降/修复</translation>
+    </message>
+    <message>
+        <source>rising/stress</source>
+        <translation>上升/承压</translation>
+    </message>
+    <message>
+        <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
+        <translation>悬停查看数值 · 蓝色改善 · 红色恶化 · 阴影 = NBER衰退期</translation>
+    </message>
+    <message>
+        <source>CYCLICALS</source>
+        <translation>周期股</translation>
+    </message>
+    <message>
+        <source>DEFENSIVES</source>
+        <translation>防御股</translation>
+    </message>
+    <message>
+        <source>INFLOWS</source>
+        <translation>资金流入</translation>
+    </message>
+    <message>
+        <source>OUTFLOWS</source>
+        <translation>资金流出</translation>
+    </message>
+    <message>
+        <source>BOTTOM</source>
+        <translation>跌幅最大</translation>
+    </message>
+    <message>
+        <source>STREAK</source>
+        <translation>连续</translation>
+    </message>
+    <message>
+        <source>ECONOMICS</source>
+        <translation>经济</translation>
+    </message>
+    <message>
+        <source>POLITICS</source>
+        <translation>政治</translation>
+    </message>
+    <message>
+        <source>NOW (ET)</source>
+        <translation>当前（美东时间）</translation>
+    </message>
+    <message>
+        <source>Steepening</source>
+        <translation>陡峭化</translation>
+    </message>
+    <message>
+        <source>Bull steepening</source>
+        <translation>牛陡</translation>
+    </message>
+    <message>
+        <source>vol-of-vol</source>
+        <translation>波动率的波动</translation>
+    </message>
+    <message>
+        <source>mega-cap</source>
+        <translation>超大盘股</translation>
+    </message>
+    <message>
+        <source>date/timing</source>
+        <translation>日期/时段</translation>
+    </message>
+    <message>
+        <source>up/long/buy</source>
+        <translation>上涨/多头/买入</translation>
+    </message>
+    <message>
+        <source>down/short/high</source>
+        <translation>下跌/空头/高</translation>
+    </message>
+    <message>
+        <source>med/chrome</source>
+        <translation>中/强调</translation>
+    </message>
+    <message>
+        <source>gain/held</source>
+        <translation>盈利/保持</translation>
+    </message>
+    <message>
+        <source>loss/decayed</source>
+        <translation>亏损/衰减</translation>
+    </message>
+    <message>
+        <source>soft/runoff-</source>
+        <translation>偏松/缩表-</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>BILLS</source>
+        <translation>短期国库券</translation>
+    </message>
+    <message>
+        <source>COUPONS</source>
+        <translation>附息国债</translation>
+    </message>
+    <message>
+        <source>CURVE</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>POLICY</source>
+        <translation>政策利率</translation>
+    </message>
+    <message>
+        <source>SPREADS</source>
+        <translation>利差</translation>
+    </message>
+    <message>
+        <source>DEMAND</source>
+        <translation>需求</translation>
+    </message>
+    <message>
+        <source>ASIA</source>
+        <translation>亚洲</translation>
+    </message>
+    <message>
+        <source>EMEA</source>
+        <translation>欧洲、中东及非洲</translation>
+    </message>
+    <message>
+        <source>LATAM</source>
+        <translation>拉美</translation>
+    </message>
+    <message>
+        <source>EMERGING</source>
+        <translation>新兴市场</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>七国集团</translation>
+    </message>
+    <message>
+        <source>COUNTRIES</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>GOODS</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>SERVICES</source>
+        <translation>服务</translation>
+    </message>
+    <message>
+        <source>NORDIC</source>
+        <translation>北欧</translation>
+    </message>
+    <message>
+        <source>PERIPHERY</source>
+        <translation>外围国家</translation>
+    </message>
+    <message>
+        <source>STANDARDS</source>
+        <translation>信贷标准</translation>
+    </message>
+    <message>
+        <source>COMMODITIES</source>
+        <translation>大宗商品</translation>
+    </message>
+    <message>
+        <source>COMPOSITE</source>
+        <translation>综合</translation>
+    </message>
+    <message>
+        <source>CONTRIBUTIONS</source>
+        <translation>贡献</translation>
+    </message>
+    <message>
+        <source>CORN</source>
+        <translation>玉米</translation>
+    </message>
+    <message>
+        <source>SOYBEANS</source>
+        <translation>大豆</translation>
+    </message>
+    <message>
+        <source>WHEAT</source>
+        <translation>小麦</translation>
+    </message>
+    <message>
+        <source>CRUDE</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>DISTILLATE</source>
+        <translation>馏分油</translation>
+    </message>
+    <message>
+        <source>GASOLINE</source>
+        <translation>汽油</translation>
+    </message>
+    <message>
+        <source>REPO</source>
+        <translation>回购</translation>
+    </message>
+    <message>
+        <source>RESERVES</source>
+        <translation>准备金</translation>
+    </message>
+    <message>
+        <source>FREIGHT</source>
+        <translation>运费</translation>
+    </message>
+    <message>
+        <source>PORTS</source>
+        <translation>港口</translation>
+    </message>
+    <message>
+        <source>MONEY</source>
+        <translation>货币</translation>
+    </message>
+    <message>
+        <source>GENERATION</source>
+        <translation>发电量</translation>
+    </message>
+    <message>
+        <source>INCOME</source>
+        <translation>收入</translation>
+    </message>
+    <message>
+        <source>SPENDING</source>
+        <translation>支出</translation>
+    </message>
+    <message>
+        <source>LOWER 48</source>
+        <translation>本土48州</translation>
+    </message>
+    <message>
+        <source>REGIONS</source>
+        <translation>地区</translation>
+    </message>
+    <message>
+        <source>retail &amp; food-services sales · YoY · monthly</source>
+        <translation>零售 &amp; 餐饮销售 · 同比 · 月度</translation>
+    </message>
+    <message>
+        <source>weekly%1 · YoY heat: contracting → expanding</source>
+        <translation>每周%1 · 同比热度：收缩 → 扩张</translation>
+    </message>
+    <message>
+        <source>monthly · spending vs mood%1 · sentiment: red &lt; 65 &lt; blue 80+</source>
+        <translation>月度 · 支出与情绪%1 · 信心：红 &lt; 65 &lt; 蓝 80+</translation>
+    </message>
+    <message>
+        <source>current-quarter nowcast · annualized%1 · dotted = trend</source>
+        <translation>本季度即时预测 · 年化%1 · 虚线 = 趋势</translation>
+    </message>
+    <message>
+        <source>quarterly%1 · Δ heat: improving → deteriorating</source>
+        <translation>季度%1 · Δ热度：改善 → 恶化</translation>
+    </message>
+    <message>
+        <source>monthly%1 · M2 growth: blue = expanding / red = contracting</source>
+        <translation>月度%1 · M2增速：蓝 = 扩张 / 红 = 收缩</translation>
+    </message>
+    <message>
+        <source>3-month average · 0 = trend%1 · below -0.70 = recession signal</source>
+        <translation>3个月均值 · 0 = 趋势%1 · 低于-0.70 = 衰退信号</translation>
+    </message>
+    <message>
+        <source>weekly implied demand · rising = blue / falling = red%1</source>
+        <translation>每周隐含需求 · 上升 = 蓝 / 下降 = 红%1</translation>
+    </message>
+    <message>
+        <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
+        <translation>市场联动 - 所有配对的平均|RHO|</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <translation>银行信贷总额 · 最近 %1 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+    </message>
+    <message>
+        <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
+        <translation>SPY 1月 %1 · %2 · RS = 板块 − SPY · 热度按列归一化</translation>
+    </message>
+    <message>
+        <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
+        <translation>点击单元格设置行代码 - 粗体 |rho| &gt; 0.7</translation>
+    </message>
+    <message>
+        <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
+        <translation>平均|rho| %1 - 最紧密 %2+%3 %4 - 反向 %5+%6 %7 - 淡色 = 噪声带内</translation>
+    </message>
+    <message>
+        <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
+        <translation>热度 = 相对各国均值的z值，限定在±2σ - 数据年份 %1 - 来源 世界银行</translation>
+    </message>
+    <message>
+        <source>HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src Eurostat CC-BY</source>
+        <translation>HICP %1 - 失业率 %2 - 柱 = 欧盟区间，刻度 = 2%目标 - 核心 = 剔除能源/食品 - 来源 Eurostat CC-BY</translation>
+    </message>
+    <message>
+        <source>showing %1/%2 - </source>
+        <translation>显示 %1/%2 - </translation>
+    </message>
+    <message>
+        <source>VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR</source>
+        <translation>对比 %1%2 - %3 - 点击行切换基准</translation>
+    </message>
+    <message>
+        <source>BMO before open · AMC after close · orange = mega-cap · click row → set workspace</source>
+        <translation>BMO 盘前 · AMC 盘后 · 橙色 = 超大盘股 · 点击行 → 设为工作区</translation>
+    </message>
+    <message>
+        <source>Live screener - sorted by |Gap %| - RVOL &gt;= 3x flagged - click a row to chart the symbol</source>
+        <translation>实时筛选 - 按|跳空%|排序 - 标记RVOL &gt;= 3x - 点击行查看图表</translation>
+    </message>
+    <message>
+        <source>%R white · OB/OS zones -20/-80 red/blue</source>
+        <translation>%R 白色 · 超买/超卖区 -20/-80 红/蓝</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</translation>
+    </message>
+    <message>
+        <source>4wk %1 Mb/d</source>
+        <translation>4周 %1 Mb/d</translation>
+    </message>
+    <message>
+        <source>DEALS</source>
+        <translation>交易</translation>
+    </message>
+    <message>
+        <source>FLAGS</source>
+        <translation>警示</translation>
+    </message>
+    <message>
+        <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
+        <translation>基于SEC已提交年报的Piotroski F (2000) + Altman Z (1968) · n/a = 缺少输入 · Z假设为制造企业 · 仅为分析，非投资建议</translation>
+    </message>
+    <message>
+        <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
+        <translation>SEC XBRL 按申报原样（10-Q/10-K，以最新申报为准） · · = 财年第四季度由全年−9个月推算 · 利润率与自由现金流按申报科目计算 · 同比 = 对比4个季度前</translation>
+    </message>
+    <message>
+        <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
+        <translation>最近36个月，以最新数据对齐 - 标签低于虚线的幅度即与目标的距离</translation>
+    </message>
+    <message>
+        <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
+        <translation>行按|rho|排序 - 图为同一30日窗口向前回溯四个月 - 灰色行位于噪声带内</translation>
+    </message>
+    <message>
+        <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
+        <translation>热度 ±%1 满刻度 - 单元格 = 基础货币对报价货币变动% - 对角线 = 基础货币自身</translation>
+    </message>
+    <message>
         <source>Delete your only alert? This cannot be undone.</source>
         <translation>删除唯一的预警? 此操作无法撤销。</translation>
     </message>
@@ -30122,6 +30750,106 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 requests answered</source>
         <translation>已响应 %1 个请求</translation>
     </message>
+    <message>
+        <source>Equity symbol required — %1 is a future</source>
+        <translation>需要股票代码 — %1 是期货</translation>
+    </message>
+    <message>
+        <source>one venue&apos;s OI</source>
+        <translation>单一交易所持仓量</translation>
+    </message>
+    <message>
+        <source>no-OI strikes absent</source>
+        <translation>无持仓的行权价未列出</translation>
+    </message>
+    <message>
+        <source>top strikes by |γ|</source>
+        <translation>按 |γ| 排名靠前的行权价</translation>
+    </message>
+    <message>
+        <source>COUPLING UP</source>
+        <translation>联动增强</translation>
+    </message>
+    <message>
+        <source>DECOUPLING</source>
+        <translation>脱钩</translation>
+    </message>
+    <message>
+        <source>STEADY</source>
+        <translation>平稳</translation>
+    </message>
+    <message>
+        <source>ACTIVE</source>
+        <translation>活跃</translation>
+    </message>
+    <message>
+        <source>Gapper</source>
+        <translation>跳空股</translation>
+    </message>
+    <message>
+        <source>ELEVATED</source>
+        <translation>偏高</translation>
+    </message>
+    <message>
+        <source>STRESS</source>
+        <translation>紧张</translation>
+    </message>
+    <message>
+        <source>reported</source>
+        <translation>已公布</translation>
+    </message>
+    <message>
+        <source>+%1 more in the family</source>
+        <translation>同系还有 +%1</translation>
+    </message>
+    <message>
+        <source>1M</source>
+        <translation>1个月</translation>
+    </message>
+    <message>
+        <source>1Y</source>
+        <translation>1年</translation>
+    </message>
+    <message>
+        <source>9D</source>
+        <translation>9日</translation>
+    </message>
+    <message>
+        <source>+%1 more here</source>
+        <translation>此处还有 +%1</translation>
+    </message>
+    <message>
+        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
+        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
+    </message>
+    <message>
+        <source>GM</source>
+        <translation>GM</translation>
+    </message>
+    <message>
+        <source>OM</source>
+        <translation>OM</translation>
+    </message>
+    <message>
+        <source>NM</source>
+        <translation>NM</translation>
+    </message>
+    <message>
+        <source>FCF</source>
+        <translation>FCF</translation>
+    </message>
+    <message>
+        <source>FCF%</source>
+        <translation>FCF%</translation>
+    </message>
+    <message>
+        <source>D/E</source>
+        <translation>D/E</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30209,6 +30937,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CLOSE</source>
         <comment>CLOSE PRICE</comment>
         <translation>收盘价</translation>
+    </message>
+    <message>
+        <source>Med</source>
+        <comment>Medium importance</comment>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <comment>Position in day range</comment>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <comment>Idea expiry</comment>
+        <translation>到期</translation>
     </message>
 </context>
 <context>
@@ -32872,6 +33615,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>S&amp;P 500</source>
         <translation>S&amp;P 500</translation>
+    </message>
+    <message>
+        <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
+        <translation>事件日P&amp;L（“CPI日，最近6次”）需要过往发布日期——目前日历数据只提供未来日程。在数据扩展上线前，此栏如实留空。</translation>
     </message>
 </context>
 <context>

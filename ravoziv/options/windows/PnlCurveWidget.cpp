@@ -142,7 +142,8 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
         p.setPen(pnlCurvePen(beColour, 1.2, Qt::DotLine));
         p.drawLine(QPointF(x, top), QPointF(x, top + h));
         p.setPen(beColour);
-        p.drawText(QRectF(x - 32, top + h + 2, 64, 14), Qt::AlignCenter, QString::asprintf("BE %.1f", be));
+        p.drawText(QRectF(x - 32, top + h + 2, 64, 14), Qt::AlignCenter,
+                   tr_("BE %1").arg(QString::number(be, 'f', 1)));
     }
 
     p.setPen(c.axis);

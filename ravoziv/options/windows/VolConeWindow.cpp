@@ -176,7 +176,7 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int h = dense::panelHeader(p, W, tr_("VOLATILITY CONE"), statusText(), statusColour);
     if (m_coneRows.empty()) {
         dense::honestEmpty(p, QRect(rect.left(), rect.top() + h, W, H - h),
-                           tr_("Awaiting history for %1").arg(m_symbol) + QStringLiteral("\u2026"));
+                           tr_("Awaiting history for %1").arg(m_symbol) + QStringLiteral("\u2026"), true);
         return;
     }
     if (W < 206)

@@ -130,7 +130,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
             note = tr_("No backtest has been run in this session.\n\nOpen the Backtest panel, pick or write a strategy "
                        "and hit Run. It goes to the backtest runner and the result lands here.\n\nI never fill this in "
                        "with a sample run.");
-        dense::honestEmpty(p, edges(16, h0, W - 17, H - 9), note);
+        dense::honestEmpty(p, edges(16, h0, W - 17, H - 9), note, true);
         p.restore();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/economy/HeatTable.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
@@ -62,7 +63,8 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         if (row.annualPresent)
             annuals.append(row.annual);
         pulse::HeatTableRow line;
-        line.label = row.label;
+        // The feed's category ("Consumer") in the trader's language where it has the word.
+        line.label = trShown(row.label);
         line.level = row.levelPresent ? valueText(row.level) : pulse::dash();
         line.change = row.change3mPresent ? numtext::asprintf("%+.1f%%", row.change3m) : pulse::dash();
         line.changeColour = row.change3mPresent ? pulse::signColour(row.change3m) : kTextDimmed;
@@ -71,7 +73,7 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         line.annual = row.annualPresent ? numtext::asprintf("%+.1f%%", row.annual) : pulse::dash();
         table.append(line);
     }
-    return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), QStringLiteral("3M"), tr_("YoY")}, table,
+    return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), tr_("3M"), tr_("YoY")}, table,
                                  pulse::heatRange(annuals));
 }
 
@@ -79,8 +81,7 @@ PulsePanel::Chart BankCreditWindow::chart() const {
     Chart c;
     c.guard = 46;
     c.bannerGap = true;
-    // Filled before any translation: the banner looks the filled caption up itself.
-    c.caption = QStringLiteral("TOTAL BANK CREDIT \u00b7 LAST %1 WEEKS").arg(m_spark.size());
+    c.caption = trCountArg("TOTAL BANK CREDIT \u00b7 LAST %1 WEEK", "TOTAL BANK CREDIT \u00b7 LAST %1 WEEKS", m_spark.size());
     c.values = m_spark;
     c.colour = !m_spark.isEmpty() && m_spark.last() >= m_spark.first() ? kLong : kShort;
     c.format = valueText;
@@ -89,9 +90,9 @@ PulsePanel::Chart BankCreditWindow::chart() const {
 }
 
 PulsePanel::Footer BankCreditWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("weekly%1 \u00b7 YoY heat: contracting \u2192 expanding").arg(asOfPart),
-            {{QStringLiteral("expanding"), kLong}, {QStringLiteral("contracting"), kShort}},
-            false};
+    return {tr_("weekly%1 \u00b7 YoY heat: contracting \u2192 expanding").arg(asOfPart),
+            {{tr_("expanding"), kLong}, {tr_("contracting"), kShort}},
+            true};
 }
 
 } // namespace quorvane

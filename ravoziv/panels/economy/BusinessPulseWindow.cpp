@@ -75,7 +75,7 @@ PulsePanel::Chart BusinessPulseWindow::chart() const {
 }
 
 PulsePanel::Footer BusinessPulseWindow::footer(const QString& asOfPart) const {
-    return {tr_("monthly \u00b7 expectations (blue/red) \u00b7 uncertainty amber%1").arg(asOfPart), {}, false};
+    return {tr_("monthly \u00b7 expectations (blue/red) \u00b7 uncertainty amber%1").arg(asOfPart), {}, true};
 }
 
 } // namespace quorvane

@@ -164,8 +164,8 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(base);
 
     const QString asOfPart = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(m_asOf);
-    dense::legendFooter(p, rect, QStringLiteral("index 100 = trend \u00b7 above blue / below red%1").arg(asOfPart),
-                        {{QStringLiteral("above"), kLong}, {QStringLiteral("below"), kShort}}, false);
+    dense::legendFooter(p, rect, tr_("index 100 = trend \u00b7 above blue / below red%1").arg(asOfPart),
+                        {{tr_("above"), kLong}, {tr_("below"), kShort}}, true);
 }
 
 } // namespace quorvane

@@ -79,9 +79,9 @@ PulsePanel::Chart ConsumerPulseWindow::chart() const {
 }
 
 PulsePanel::Footer ConsumerPulseWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("monthly \u00b7 spending vs mood%1 \u00b7 sentiment: red < 65 < blue 80+").arg(asOfPart),
+    return {tr_("monthly \u00b7 spending vs mood%1 \u00b7 sentiment: red < 65 < blue 80+").arg(asOfPart),
             {},
-            false};
+            true};
 }
 
 } // namespace quorvane

@@ -129,7 +129,8 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
                 break;
             p.setFont(categoryFont);
             p.setPen(kColHeaderAmber);
-            p.drawText(span(12, y, R - 12, y + 13), Qt::AlignLeft | Qt::AlignVCenter, row.category);
+            // The feed's category ("Growth", "Housing") in the trader's language where it has the word.
+            p.drawText(span(12, y, R - 12, y + 13), Qt::AlignLeft | Qt::AlignVCenter, trShown(row.category));
             category = row.category;
             y += 14;
         }

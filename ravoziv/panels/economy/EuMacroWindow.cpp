@@ -206,10 +206,10 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
 
     QString footer = metrics.cutNote(n);
     const QString dash = QStringLiteral("-");
-    footer += QStringLiteral("HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src "
-                             "Eurostat CC-BY")
+    footer += tr_("HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src "
+                  "Eurostat CC-BY")
                   .arg(m_hicpPeriod.isEmpty() ? dash : m_hicpPeriod, m_unempPeriod.isEmpty() ? dash : m_unempPeriod);
-    dense::legendFooter(p, r, footer, {{QStringLiteral("above"), kShort}, {QStringLiteral("below"), kLong}}, false);
+    dense::legendFooter(p, r, footer, {{tr_("above"), kShort}, {tr_("below"), kLong}}, true);
 }
 
 } // namespace quorvane

@@ -76,9 +76,9 @@ PulsePanel::Chart GdpNowcastWindow::chart() const {
 }
 
 PulsePanel::Footer GdpNowcastWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("current-quarter nowcast \u00b7 annualized%1 \u00b7 dotted = trend").arg(asOfPart),
-            {{QStringLiteral("above trend"), kLong}, {QStringLiteral("contraction"), kShort}},
-            false};
+    return {tr_("current-quarter nowcast \u00b7 annualized%1 \u00b7 dotted = trend").arg(asOfPart),
+            {{tr_("above trend"), kLong}, {tr_("contraction"), kShort}},
+            true};
 }
 
 } // namespace quorvane

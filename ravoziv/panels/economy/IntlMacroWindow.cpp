@@ -208,9 +208,9 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.setFont(base);
 
     QString footer = metrics.cutNote(n);
-    footer += QStringLiteral("heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank")
+    footer += tr_("heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank")
                   .arg(vintageRange(m_rows));
-    dense::legendFooter(p, r, footer, {{QStringLiteral("better"), kLong}, {QStringLiteral("worse"), kShort}}, false);
+    dense::legendFooter(p, r, footer, {{tr_("better"), kLong}, {tr_("worse"), kShort}}, true);
 }
 
 } // namespace quorvane

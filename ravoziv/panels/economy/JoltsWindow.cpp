@@ -109,7 +109,7 @@ PulsePanel::Chart JoltsWindow::chart() const {
 }
 
 PulsePanel::Footer JoltsWindow::footer(const QString& asOfPart) const {
-    return {tr_("monthly \u00b7 V/U > 1 tight (blue) / < 1 slack (red)%1").arg(asOfPart), {}, false};
+    return {tr_("monthly \u00b7 V/U > 1 tight (blue) / < 1 slack (red)%1").arg(asOfPart), {}, true};
 }
 
 } // namespace quorvane

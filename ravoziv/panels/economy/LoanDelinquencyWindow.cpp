@@ -96,9 +96,9 @@ PulsePanel::Chart LoanDelinquencyWindow::chart() const {
 }
 
 PulsePanel::Footer LoanDelinquencyWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("quarterly%1 \u00b7 \u0394 heat: improving \u2192 deteriorating").arg(asOfPart),
-            {{QStringLiteral("rising/stress"), kShort}, {QStringLiteral("falling/healing"), kLong}},
-            false};
+    return {tr_("quarterly%1 \u00b7 \u0394 heat: improving \u2192 deteriorating").arg(asOfPart),
+            {{tr_("rising/stress"), kShort}, {tr_("falling/healing"), kLong}},
+            true};
 }
 
 } // namespace quorvane

@@ -74,9 +74,9 @@ PulsePanel::Chart MoneySupplyWindow::chart() const {
 }
 
 PulsePanel::Footer MoneySupplyWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("monthly%1 \u00b7 M2 growth: blue = expanding / red = contracting").arg(asOfPart),
-            {{QStringLiteral("expanding"), kLong}, {QStringLiteral("contracting"), kShort}},
-            false};
+    return {tr_("monthly%1 \u00b7 M2 growth: blue = expanding / red = contracting").arg(asOfPart),
+            {{tr_("expanding"), kLong}, {tr_("contracting"), kShort}},
+            true};
 }
 
 } // namespace quorvane

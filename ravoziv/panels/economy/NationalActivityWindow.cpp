@@ -70,9 +70,9 @@ PulsePanel::Chart NationalActivityWindow::chart() const {
 }
 
 PulsePanel::Footer NationalActivityWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("3-month average \u00b7 0 = trend%1 \u00b7 below -0.70 = recession signal").arg(asOfPart),
-            {{QStringLiteral("expansion"), kLong}, {QStringLiteral("contraction"), kShort}},
-            false};
+    return {tr_("3-month average \u00b7 0 = trend%1 \u00b7 below -0.70 = recession signal").arg(asOfPart),
+            {{tr_("expansion"), kLong}, {tr_("contraction"), kShort}},
+            true};
 }
 
 } // namespace quorvane

@@ -62,10 +62,10 @@ PulsePanel::Headline ProductSuppliedWindow::headline() const {
         h.side = numtext::asprintf("%+.2f WoW", m_weekChange.value * kToMillions);
         h.sideColour = pulse::signColour(m_weekChange.value);
     }
-    h.caption = tr_("implied petroleum demand \u00b7 weekly");
+    h.caption = QStringLiteral("implied petroleum demand \u00b7 weekly");
     if (m_fourWeekChange.present)
-        h.caption +=
-            QStringLiteral("  \u00b7  4wk ") + numtext::asprintf("%+.2f Mb/d", m_fourWeekChange.value * kToMillions);
+        h.captionTail = QStringLiteral("  \u00b7  ") +
+                        tr_("4wk %1 Mb/d").arg(numtext::asprintf("%+.2f", m_fourWeekChange.value * kToMillions));
     return h;
 }
 
@@ -120,9 +120,9 @@ PulsePanel::Chart ProductSuppliedWindow::chart() const {
 }
 
 PulsePanel::Footer ProductSuppliedWindow::footer(const QString& asOfPart) const {
-    return {QStringLiteral("weekly implied demand \u00b7 rising = blue / falling = red%1").arg(asOfPart),
-            {{QStringLiteral("rising"), kLong}, {QStringLiteral("falling"), kShort}},
-            false};
+    return {tr_("weekly implied demand \u00b7 rising = blue / falling = red%1").arg(asOfPart),
+            {{tr_("rising"), kLong}, {tr_("falling"), kShort}},
+            true};
 }
 
 } // namespace quorvane

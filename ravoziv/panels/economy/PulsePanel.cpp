@@ -131,7 +131,8 @@ void PulsePanel::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setFont(pulse::fontOf(base, 400, 8));
     p.setPen(kTextDimmed);
-    p.drawText(QRect(10, y0 + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_(head.caption));
+    p.drawText(QRect(10, y0 + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_(head.caption) + head.captionTail);
     p.setFont(base);
 
     int y = paintMiddle(p, W, H, y0);
@@ -141,7 +142,7 @@ void PulsePanel::paintContent(QPainter& p, const QRect& rect) {
     const Chart plan = chart();
     const int bannerY = plan.bannerGap ? y + 6 : y;
     if (series().size() >= 2 && bannerY < H - 1 - plan.guard) {
-        y = dense::sectionBanner(p, 10, bannerY, W - 20, plan.caption, 15) + 2;
+        y = dense::sectionBanner(p, 10, bannerY, W - 20, plan.caption, 15, true) + 2;
         m_plotRect = QRect(10, y, W - 20, H - 17 - y);
         shownSeriesChanged(plan.values);
         dense::ProChartOpts opts;

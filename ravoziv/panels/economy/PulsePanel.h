@@ -52,7 +52,7 @@ public:
     struct Chart {
         int guard = 46;         // room kept under the banner's top
         bool bannerGap = false; // the banner sits 6 pixels below the section's y
-        QString caption;        // handed to the banner as it is
+        QString caption;        // in the trader's language already (a count is filled in): the banner paints it as it is
         QList<double> values;   // what the chart shows
         QColor colour;
         double refLine = std::numeric_limits<double>::quiet_NaN();
@@ -95,7 +95,8 @@ protected:
         QString side; // empty: nothing on the right
         QColor sideColour;
         double sidePt = 12;
-        QString caption; // translated when drawn
+        QString caption;     // translated when drawn
+        QString captionTail; // figures after the caption, in the trader's language already
         QString unit;    // drawn after the value when not empty (translated by the member)
     };
     struct Tile {

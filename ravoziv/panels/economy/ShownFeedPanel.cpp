@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 
@@ -54,7 +55,8 @@ ShownFeedPanel::RowMetrics ShownFeedPanel::rowsIn(int avail, int n) {
 }
 
 QString ShownFeedPanel::RowMetrics::cutNote(int total) const {
-    return fit < total ? QString::asprintf("showing %d/%d - ", fit, total) : QString();
+    // Translated here: the footer it starts is filled with data and painted as it is.
+    return fit < total ? tr_("showing %1/%2 - ").arg(fit).arg(total) : QString();
 }
 
 void ShownFeedPanel::replied() { m_retryTimer->stop(); }

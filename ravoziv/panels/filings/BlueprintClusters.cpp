@@ -7,6 +7,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -98,13 +99,16 @@ Chip member(const Subsidiary& s, const QString& reason) {
     return c;
 }
 
-// Member chips for the first `shown` of the list, then a note for the rest.
+// Member chips for the first `shown` of the list, then a note counting the rest ("+%1 more",
+// the same English for every count) in the trader's language, with a filed word after it.
 void addMembers(Cluster& cluster, const QList<const Subsidiary*>& members, int shown, const QString& reason,
-                const QString& moreNote) {
+                const char* moreNote, const QString& filedTail = QString()) {
     for (int i = 0; i < members.size() && i < shown; ++i)
         cluster.chips << member(*members.at(i), reason);
-    if (members.size() > shown)
-        cluster.chips << note(moreNote.arg(members.size() - shown));
+    if (members.size() > shown) {
+        const QString more = trCountArg(moreNote, moreNote, members.size() - shown);
+        cluster.chips << note(filedTail.isEmpty() ? more : more + QLatin1Char(' ') + filedTail);
+    }
 }
 
 QString signedCount(double value) {
@@ -280,7 +284,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (const Subsidiary& s : d.subsidiaries)
             if (s.jurisdiction == jur.name)
                 members << &s;
-        addMembers(c, members, 4, QStringLiteral("Listed in EX-21 of the latest 10-K"), QStringLiteral("+%1 more"));
+        addMembers(c, members, 4, QStringLiteral("Listed in EX-21 of the latest 10-K"), "+%1 more");
         add(c);
     }
 
@@ -352,7 +356,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             {QStringLiteral("No other EX-21 entity shares a"), QStringLiteral("distinctive word with this one.")});
     else
         addMembers(name, family, 6, QStringLiteral("Shares a name with the focused entity"),
-                   QStringLiteral("+%1 more in the family"));
+                   "+%1 more in the family");
     out << name;
 
     if (focused) {
@@ -371,7 +375,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             c.chips << note(QStringLiteral("the only one filed here"));
         else
             addMembers(c, here, 5, QStringLiteral("Same jurisdiction as the focused entity"),
-                       QStringLiteral("+%1 more here"));
+                       "+%1 more here");
         out << c;
     }
 
@@ -386,7 +390,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
                       90,
                       {}};
             addMembers(c, sameForm, 4, QStringLiteral("Same legal form as the focused entity"),
-                       QStringLiteral("+%1 more ") + focusForm);
+                       "+%1 more", focusForm);
             out << c;
         }
     }

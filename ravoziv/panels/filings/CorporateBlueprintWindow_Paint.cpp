@@ -100,7 +100,7 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect body = span(rect.left() + 16, rect.top() + H, rect.right() - 16, rect.bottom());
     if (d.noFiler) {
         m_hitChips.clear();
-        dense::honestEmpty(p, body, tr_("%1 has no SEC filings \u2014 pick a US-listed stock").arg(m_symbol));
+        dense::honestEmpty(p, body, tr_("%1 has no SEC filings \u2014 pick a US-listed stock").arg(m_symbol), true);
         return;
     }
     if (!d.loaded) {

@@ -136,8 +136,8 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
     const QString fy = m_fiscalCurrent.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(m_fiscalCurrent);
-    const int H = dense::panelHeader(p, w, QStringLiteral("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text,
-                                     status.colour, QStringLiteral("view.panel.stockScorecard"), false);
+    const int H = dense::panelHeader(p, w, tr_("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text,
+                                     status.colour, QStringLiteral("view.panel.stockScorecard"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());
     if (m_dataState == QLatin1String("no_filer")) {
         dense::honestEmpty(p, messageArea,

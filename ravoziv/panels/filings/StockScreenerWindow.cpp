@@ -199,7 +199,8 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     for (const Column& c : kColumns) {
         const bool sorted = m_sortKey == QLatin1String(c.key) && c.sortable;
         p.setPen(sorted ? kAccent : kAccentDim);
-        QString caption = QLatin1String(c.caption);
+        // Desk abbreviations (GM, ROE, FCF) have no word of their own and stay as written.
+        QString caption = trShown(QLatin1String(c.caption));
         if (sorted)
             caption += m_descending ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
         p.drawText(span(x, S, x + c.width - 5, S + 14), Qt::AlignRight | Qt::AlignVCenter, caption);

@@ -42,7 +42,7 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int n = int(closes().size()), a = m_result.anchorBar;
     const int plotHeight = rect.height() - h - 44;
     if (rect.width() < 76 || plotHeight < 60) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), emptyNote());
+        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), emptyNote(), true);
         return;
     }
     double lo = 0, hi = 1, blo = 0, bhi = 1;

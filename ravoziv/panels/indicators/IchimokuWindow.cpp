@@ -44,7 +44,7 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int slotCount = n + indicators::kIchimokuShift;
     const int plotHeight = rect.height() - h - 36;
     if (rect.width() < 76 || plotHeight < 60) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), emptyNote());
+        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), emptyNote(), true);
         return;
     }
     double lo = 0, hi = 1;

@@ -225,7 +225,7 @@ void IndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     const QString note = bodyNote();
     if (!note.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), note);
+        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), note, true);
         return;
     }
     paintBody(p, rect, h);

@@ -127,6 +127,7 @@ protected:
     virtual bool hasBody() const { return hasData(); }
     virtual dense::StatusText dataStatus() const = 0;
     virtual dense::StatusText emptyStatus() const;
+    // In the trader's language, with the symbol filled in: painted as it is.
     virtual QString emptyNote() const;
     virtual void paintBody(QPainter& painter, const QRect& rect, int headerHeight) = 0;
 

@@ -107,7 +107,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
                                      f.ratio > 0.55   ? kLong
                                      : f.ratio < 0.45 ? kShort
                                                       : kTextSecondary}
-               << dense::HeaderField{QStringLiteral("STATE"), absorbing ? tr_("ABSORPTION") : QStringLiteral("ACTIVE"),
+               << dense::HeaderField{QStringLiteral("STATE"), absorbing ? tr_("ABSORPTION") : tr_("ACTIVE"),
                                      absorbing ? kWarning : kTextMuted};
     }
     p.save();
@@ -117,7 +117,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.restore();
     if (!live) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), QPoint(w - 1, ht - 1)),
-                           tr_("Waiting for live T&S on %1…").arg(m_gauge.symbol()));
+                           tr_("Waiting for live T&S on %1…").arg(m_gauge.symbol()), true);
         return;
     }
     const int y = dense::sectionBanner(p, 8, h + 32, w - 16, QStringLiteral("BUY / SELL PRESSURE"), 15);

@@ -231,7 +231,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
         const QString note =
             m_stale ? tr_("Engine unavailable: the last bars of %1 are %2 s old").arg(m_symbol).arg(m_staleAgeMs / 1000)
                     : tr_("Awaiting bars for %1...").arg(m_symbol);
-        dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(w - 17, ht - 1)), note);
+        dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(w - 17, ht - 1)), note, true);
         return;
     }
     double lo = *std::min_element(m_closes.begin(), m_closes.end());
@@ -278,7 +278,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             p.setFont(monoFont(8, false));
             p.setPen(pv.isHigh ? kLong : kShort);
             p.drawText(QRect(QPoint(70, y), QPoint(121, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                       pv.isHigh ? QStringLiteral("HIGH") : tr_("LOW"));
+                       pv.isHigh ? tr_("HIGH") : tr_("LOW"));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(126, y), QPoint(177, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
                        QString::number(pv.bar));

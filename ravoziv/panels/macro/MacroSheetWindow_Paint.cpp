@@ -363,16 +363,16 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             caption = QStringLiteral("%\u0394");
             break;
         case Col::M1:
-            caption = QStringLiteral("1M");
+            caption = tr_("1M");
             break;
         case Col::M3:
-            caption = QStringLiteral("3M");
+            caption = tr_("3M");
             break;
         case Col::M6:
-            caption = QStringLiteral("6M");
+            caption = tr_("6M");
             break;
         case Col::Y1:
-            caption = QStringLiteral("1Y");
+            caption = tr_("1Y");
             break;
         case Col::PctRange:
             caption = QStringLiteral("%R");
@@ -405,12 +405,12 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             if (y + 32 > H - 32)
                 break;
             previousGroup = r.group;
-            QString caption = r.groupSense.isEmpty() ? probed(r.group) : trSense(r.group, r.groupSense);
+            QString caption = r.groupSense.isEmpty() ? tr_(r.group) : trSense(r.group, r.groupSense);
             if (!sectionUnit[i].isEmpty())
                 caption += QStringLiteral("   \u00b7   ") + sectionUnit[i];
             if (sectionCadence[i])
                 caption += QStringLiteral("   \u00b7   ") + tr_(kCadenceNames[std::clamp(r.cadence, 0, 5)]);
-            y = dense::sectionBanner(p, 8, y, W - 16, caption, 15);
+            y = dense::sectionBanner(p, 8, y, W - 16, caption, 15, true);
             p.setFont(body);
         }
         if (y + kRowHeight > H - 32)

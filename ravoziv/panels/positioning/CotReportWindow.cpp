@@ -185,7 +185,7 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
                          .arg(m_reportDate.isEmpty() ? QStringLiteral("\u2014") : m_reportDate);
     if (pinned >= 0)
         footer += QStringLiteral(" \u00b7 linked %1").arg(rows.first().symbol);
-    dense::legendFooter(p, rect, footer, {{QStringLiteral("MM long"), kLong}, {QStringLiteral("MM short"), kShort}},
+    dense::legendFooter(p, rect, footer, {{tr_("MM long"), kLong}, {tr_("MM short"), kShort}},
                         true);
 }
 

@@ -126,7 +126,7 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
                      std::numeric_limits<double>::quiet_NaN(), false, QColor());
     dense::legendFooter(
         p, QRect(0, 0, w, h), tr_("fails-to-deliver - %1 - click to chart").arg(fmtPeriod(m_period)),
-        {{QStringLiteral("rising"), kShort}, {QStringLiteral("falling"), kLong}, {tr_("sticky 5d+"), kAccent}}, true);
+        {{tr_("rising"), kShort}, {tr_("falling"), kLong}, {tr_("sticky 5d+"), kAccent}}, true);
 }
 
 } // namespace quorvane

@@ -120,7 +120,7 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(400, y, 499, y1), Qt::AlignCenter, dense::fmtCompactCount(r.callVolume));
     }
     p.setFont(base);
-    dense::legendFooter(p, rect, m_summary, {{QStringLiteral("fear"), kShort}, {QStringLiteral("complacent"), kLong}},
+    dense::legendFooter(p, rect, m_summary, {{tr_("fear"), kShort}, {tr_("complacent"), kLong}},
                         true);
 }
 

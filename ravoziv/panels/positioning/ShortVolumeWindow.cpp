@@ -107,10 +107,9 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
     p.setFont(base);
     dense::legendFooter(
         p, QRect(0, 0, w, h),
-        QStringLiteral(
-            "consolidated short volume %1 - heat: low short%-to-high short% - bar = short share - click to chart")
+        tr_("consolidated short volume %1 - heat: low short%-to-high short% - bar = short share - click to chart")
             .arg(displayDate(m_date)),
-        {{tr_("rising short"), kShort}, {QStringLiteral("falling"), kLong}}, true);
+        {{tr_("rising short"), kShort}, {tr_("falling"), kLong}}, true);
 }
 
 } // namespace quorvane

@@ -156,8 +156,8 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
                    numtext::asprintf("%.1f%%", c.share));
     }
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
-    dense::legendFooter(p, rect, QStringLiteral("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),
-                        {}, false);
+    dense::legendFooter(p, rect, tr_("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),
+                        {}, true);
 }
 
 } // namespace quorvane

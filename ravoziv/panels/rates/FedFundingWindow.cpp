@@ -256,7 +256,7 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::legendFooter(p, rect,
                         tr_("1st-99th = funding-stress band  *  SOMA as-of %1")
                             .arg(m_soma.asOf.isEmpty() ? QStringLiteral("-") : m_soma.asOf),
-                        {{QStringLiteral("rich/runoff+"), kLong}, {QStringLiteral("soft/runoff-"), kShort}});
+                        {{tr_("rich/runoff+"), kLong}, {tr_("soft/runoff-"), kShort}}, true);
 }
 
 } // namespace quorvane

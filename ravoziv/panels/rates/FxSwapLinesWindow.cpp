@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -95,7 +96,7 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(m_regime == QLatin1String("STRESS") ? kShort : kTextPrimary);
     p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter, dense::fmtCompactDollars(m_total));
     if (!m_regime.isEmpty())
-        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, m_regime);
+        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, trShown(m_regime));
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
     p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
@@ -144,11 +145,12 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
         for (double v : m_history)
             mx = std::max(mx, v);
         const Unit unit = unitFor(mx);
-        const int c = dense::sectionBanner(p, 10, yb + 6, W - 20,
-                                           QStringLiteral("WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2")
-                                               .arg(QLatin1String(unit.name))
-                                               .arg(m_history.size()),
-                                           15);
+        // The unit and the number of weeks are filled into the translated caption.
+        const QString caption = trCount("WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2 WEEK",
+                                        "WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2 WEEKS", m_history.size())
+                                    .arg(QLatin1String(unit.name))
+                                    .arg(m_history.size());
+        const int c = dense::sectionBanner(p, 10, yb + 6, W - 20, caption, 15, true);
         QList<double> values, peaks;
         for (double v : m_history) {
             values.append(v / unit.scale);
@@ -167,12 +169,9 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
-    dense::legendFooter(p, rect, QStringLiteral("outstanding now \u00b7 weekly draws%1").arg(asOf),
-                        {{QStringLiteral("calm"), kLong},
-                         {QStringLiteral("elevated"), kShortEdge},
-                         {QStringLiteral("stress"), kShort},
-                         {QStringLiteral("peak wk"), kAccentMag}},
-                        false);
+    dense::legendFooter(p, rect, tr_("outstanding now \u00b7 weekly draws%1").arg(asOf),
+                        {{tr_("calm"), kLong}, {tr_("elevated"), kShortEdge}, {tr_("stress"), kShort}, {tr_("peak wk"), kAccentMag}},
+                        true);
 }
 
 } // namespace quorvane

@@ -164,7 +164,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     const trace::TraceRun& tr = m_trace;
     const qsizetype n = m_measures.size();
 
-    dense::sectionBanner(p, 10, S + 2, W - 20, bannerCaption(m_measures, m_target), 15);
+    dense::sectionBanner(p, 10, S + 2, W - 20, bannerCaption(m_measures, m_target), 15, true);
 
     const QRect band(10, S + 17, W - 20, 38);
     dense::zebraRow(p, band, 0, 0, 0);

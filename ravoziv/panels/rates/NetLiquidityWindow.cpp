@@ -218,7 +218,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_spark.size() >= 2 && y < H - 57) {
         const int b = dense::sectionBanner(
             p, 10, y, w - 20, trCountArg("TREND \u00b7 LAST %1 WEEK", "TREND \u00b7 LAST %1 WEEKS", m_spark.size()),
-            15);
+            15, true);
         m_chartRect = rates::span(10, b + 2, w - 11, H - 18);
         dense::ProChartOpts opts;
         opts.color = m_spark.last() >= m_spark.first() ? kLong : kShort;

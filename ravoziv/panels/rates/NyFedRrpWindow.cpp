@@ -110,7 +110,7 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     const qsizetype n = m_acceptedHistory.size();
     if (n >= 2 && c + 28 < H - 60) {
         const int d = dense::sectionBanner(
-            p, 10, c + 28, w - 20, trCountArg("ACCEPTED \u00b7 LAST %1 OP", "ACCEPTED \u00b7 LAST %1 OPS", n), 15);
+            p, 10, c + 28, w - 20, trCountArg("ACCEPTED \u00b7 LAST %1 OP", "ACCEPTED \u00b7 LAST %1 OPS", n), 15, true);
         const int L = 10, R = w - 11, T = d + 2, B = H - 21;
         p.fillRect(rates::span(L, T, R, B), currentThemeRef() == Theme::Light ? kBgChart : QColor(0x07, 0x07, 0x09));
         const double peak = *std::max_element(m_acceptedHistory.cbegin(), m_acceptedHistory.cend());
@@ -133,8 +133,8 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     dense::legendFooter(
-        p, rect, QStringLiteral("daily ON-RRP \u00b7 %1").arg(m_opDate.isEmpty() ? QStringLiteral("\u2014") : m_opDate),
-        {{tr_("drained from ~$2.3T peak"), kTextMuted}});
+        p, rect, tr_("daily ON-RRP \u00b7 %1").arg(m_opDate.isEmpty() ? QStringLiteral("\u2014") : m_opDate),
+        {{tr_("drained from ~$2.3T peak"), kTextMuted}}, true);
 }
 
 } // namespace quorvane

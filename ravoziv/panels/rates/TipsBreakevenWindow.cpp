@@ -187,7 +187,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
     dense::legendFooter(p, rect,
                         tr_("nominal minus real = breakeven inflation%1")
                             .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf)),
-                        {{QStringLiteral("rose"), kLong}, {QStringLiteral("fell"), kShort}});
+                        {{tr_("rose"), kLong}, {tr_("fell"), kShort}}, true);
 }
 
 } // namespace quorvane

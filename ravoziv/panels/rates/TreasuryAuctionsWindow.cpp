@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -164,8 +165,9 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
                    numtext::asprintf("%.0f%%", a.indirectPct));
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d").arg(m_auctionCount),
-                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("soft"), kShort}});
+                        trCountArg("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auction/90d",
+                                   "B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d", m_auctionCount),
+                        {{tr_("strong"), kLong}, {tr_("soft"), kShort}}, true);
 }
 
 } // namespace quorvane

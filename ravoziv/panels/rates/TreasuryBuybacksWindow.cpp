@@ -97,7 +97,7 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         Qt::Alignment align;
     };
     const Head heads[] = {
-        {QStringLiteral("DATE"), 10, 47, Qt::AlignLeft},  {tr_("TYPE"), 48, 99, Qt::AlignLeft},
+        {tr_("DATE"), 10, 47, Qt::AlignLeft},  {tr_("TYPE"), 48, 99, Qt::AlignLeft},
         {tr_("MATURITY"), 100, W - 151, Qt::AlignLeft},   {tr_("OFFER"), W - 150, W - 105, Qt::AlignRight},
         {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight}, {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
     };

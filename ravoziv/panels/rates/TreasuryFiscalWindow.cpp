@@ -205,12 +205,11 @@ void TreasuryFiscalWindow::paintEvent(QPaintEvent*) {
         dense::kvRow(p, row, QStringLiteral("Avg rate as of"), m_avgRateDate, kTextMuted);
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("debt %1  -  TGA %2")
+                        tr_("debt %1  -  TGA %2")
                             .arg(m_debtRecordDate.isEmpty() ? QStringLiteral("-") : m_debtRecordDate,
                                  m_tgaDate.isEmpty() ? QStringLiteral("-") : m_tgaDate),
-                        {{QStringLiteral("inject/up"), kLong},
-                         {QStringLiteral("drain/down"), kShort},
-                         {QStringLiteral("rate"), kAccent}});
+                        {{tr_("inject/up"), kLong}, {tr_("drain/down"), kShort}, {tr_("rate"), kAccent}},
+                        true);
 }
 
 } // namespace quorvane

@@ -716,7 +716,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::sectionBanner(
         p, 10, H - 70, W - 20,
         tr_("%1 CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH")
-            .replace(QLatin1String("%1"), m_oneDayMode ? QStringLiteral("1-DAY") : QStringLiteral("1-WEEK")),
+            .replace(QLatin1String("%1"), m_oneDayMode ? tr_("1-DAY") : tr_("1-WEEK")),
         15);
     double s = 1;
     for (const Point& pt : m_points)

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "core/Translation.h"
 #include "market/FuturesSymbols.h"
 #include "panels/kit/CompanyRequest.h"
 
@@ -64,9 +65,10 @@ bool CompanyFollow::askOrRefuse(bool& holding, QString& status) {
 }
 
 QString CompanyFollow::symbolNote(const QString& symbol) {
+    // Painted as given by every company panel, so the note is in the trader's language here.
     if (symbol.isEmpty())
-        return selectSymbolNote();
-    return isFuturesContractSymbol(symbol) ? futureNote(symbol) : QString();
+        return tr_(selectSymbolNote());
+    return isFuturesContractSymbol(symbol) ? tr_("Equity symbol required \u2014 %1 is a future").arg(symbol) : QString();
 }
 
 std::optional<QJsonObject> CompanyFollow::document(const QByteArray& bytes, QString* failure) const {

@@ -213,8 +213,8 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
         const Earnings& e = m_rows[m_shown[i]];
         dense::zebraRow(p, wire::box(10, top, W - 11, bottom), i);
         // The report's own date: a local conversion of its New York hour could show another day.
-        const QString date = e.daysToReport < 0    ? QStringLiteral("reported")
-                             : e.daysToReport == 0 ? QStringLiteral("TODAY")
+        const QString date = e.daysToReport < 0    ? tr_("reported")
+                             : e.daysToReport == 0 ? tr_("TODAY")
                                                    : uiDate(e.reportDate, QStringLiteral("ddd MMM d"));
         wire::cell(p, wire::box(14, top, 97, bottom), date, e.daysToReport < 0 ? kTextDimmed : kAccentMag,
                    earningsFont(8, e.daysToReport == 0));

@@ -201,7 +201,8 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
     right(P2, P3 - 1, 0, 16, tr_("%CHG"));
     right(P3, P4 - 1, 0, 16, tr_("DAY LO"));
     right(P4, P5 - 1, 0, 16, tr_("DAY HI"));
-    right(P5, W - 9, 0, 16, QStringLiteral("POS"));
+    // Where the last trade sits in the day's range, not a held position.
+    right(P5, W - 9, 0, 16, trSense(QStringLiteral("POS"), QStringLiteral("Position in day range")));
 
     const int h = rowHeightFor(area.height());
     int y = 17;

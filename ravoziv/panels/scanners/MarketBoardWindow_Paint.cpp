@@ -133,7 +133,9 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
                              : m_status.startsWith(QLatin1String("OFFLINE"))
                                  ? m_status
                                  : tr_("No prices for %1 yet").arg(m_presetLabel);
-        dense::honestEmpty(p, boardCorners(16, H + 40, W - 17, PH - 1), text);
+        // The waiting note has the board's name filled into its translation: painted as it is.
+        const bool filled = m_emptyHint.isEmpty() && !m_status.startsWith(QLatin1String("OFFLINE"));
+        dense::honestEmpty(p, boardCorners(16, H + 40, W - 17, PH - 1), text, filled);
         return;
     }
     if (m_tilesView)
@@ -301,7 +303,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
         if (groups) {
             const int cg = cell(next);
             p.setPen(kTextMuted);
-            p.drawText(boardCorners(cg, y, cg + widths[next] - 1, y + 17), Qt::AlignCenter, row.group);
+            p.drawText(boardCorners(cg, y, cg + widths[next] - 1, y + 17), Qt::AlignCenter, trShown(row.group));
             ++next;
         }
         const int cc = cell(next);

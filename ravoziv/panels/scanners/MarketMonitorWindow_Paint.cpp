@@ -75,7 +75,7 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_loaded) {
         dense::honestEmpty(p, monitorCorners(16, H, W - 17, PH - 1),
                            m_error.isEmpty() ? tr_("Loading the session tape\u2026")
-                                             : tr_("No session tape \u2014 %1").arg(m_error));
+                                             : tr_("No session tape \u2014 %1").arg(m_error), true);
         return;
     }
 
@@ -136,7 +136,7 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             matches.push_back(i);
     if (matches.empty()) {
         dense::honestEmpty(p, monitorCorners(16, H + 21, W - 17, PH - 1 - 15),
-                           tr_("No name on this board starts with %1 \u2014 Esc clears").arg(m_filter));
+                           tr_("No name on this board starts with %1 \u2014 Esc clears").arg(m_filter), true);
         return;
     }
     const QFont headFont = monitorFont(p.font(), 400, 7.5, 106);

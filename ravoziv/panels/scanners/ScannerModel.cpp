@@ -114,6 +114,13 @@ int ScannerModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 
 int ScannerModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
+QString ScannerModel::shownSector(const QString& sector) {
+    if (sector == QLatin1String("Vol"))
+        return trSense(sector, QStringLiteral("Volatility sector"));
+    // A sector the feed adds later has no row yet: shown as sent, not noted as a miss.
+    return trShown(sector);
+}
+
 QVariant ScannerModel::data(const QModelIndex& index, int role) const {
     const ScannerRow* r = index.isValid() ? rowAt(index.row()) : nullptr;
     if (!r)
@@ -126,7 +133,7 @@ QVariant ScannerModel::data(const QModelIndex& index, int role) const {
         case 0:
             return r->symbol;
         case 1:
-            return r->sector;
+            return shownSector(r->sector);
         case 2:
             return QString::number(r->last, 'f', r->last > 100 ? 2 : 4);
         case 3:

@@ -46,6 +46,10 @@ public:
 
     explicit ScannerModel(QObject* parent = nullptr);
 
+    // A feed sector ("Tech", "Vol") as the trader's language names it; the rows, the sort and
+    // the filter keep the feed's English. "Vol" is the volatility group, not volume.
+    static QString shownSector(const QString& sector);
+
     void setRows(std::vector<ScannerRow> rows);
     void setRowsFromWorkspace(const ScannerV2Workspace& workspace);
     const ScannerRow* rowAt(int index) const;

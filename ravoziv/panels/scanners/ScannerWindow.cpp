@@ -47,7 +47,8 @@ constexpr char kAlertKey[] = "scanner/alert_on_hit";
 constexpr char kConditionsKey[] = "scanner/conditions";
 constexpr int kScanTimeoutMs = 9000;
 
-// The sector names match the feed's own sector values, so only "All" is shown translated.
+// The sector names match the feed's own sector values: each item keeps that value as its data
+// and shows the trader's word for it.
 const char* const kSectorItems[] = {"All",   "Index",  "Vol",   "Tech", "Auto", "Media",
                                 "Crypto", "Energy", "Metal", "Rates", "FX",  "Grains"};
 
@@ -149,7 +150,7 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     m_sectorBox = new QComboBox(this);
     for (const char* s : kSectorItems) {
         const QString sector = QString::fromLatin1(s);
-        m_sectorBox->addItem(sector == QLatin1String("All") ? tr_("All") : sector, sector);
+        m_sectorBox->addItem(sector == QLatin1String("All") ? tr_("All") : ScannerModel::shownSector(sector), sector);
     }
     m_refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
     m_status = new QLabel(this);

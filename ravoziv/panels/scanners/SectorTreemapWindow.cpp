@@ -254,12 +254,12 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
     }
     const double index = indexMove();
     const QColor indexColour = index >= 0 ? kLong : kShort;
-    QString banner = QStringLiteral("TODAY");
+    QString banner = tr_("TODAY");
     if (!m_regime.isEmpty()) {
         const QString probed = trProbe(m_regime);
         banner = tr_("REGIME: %1").arg(probed.isEmpty() ? m_regime : probed);
     }
-    dense::sectionBanner(p, 8, 26, w - 16, banner, 15);
+    dense::sectionBanner(p, 8, 26, w - 16, banner, 15, true);
     const QFont regular = uiFont(9, QFont::Normal);
     const QFont medium = uiFont(9, QFont::DemiBold);
     const QFont strong = uiFont(9, QFont::Bold);

@@ -147,7 +147,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_complexRows.isEmpty() && m_sectorRows.isEmpty()) {
         dense::honestEmpty(
             p, QRect(QPoint(rect.left() + 16, rect.top() + headerH), QPoint(rect.right() - 16, rect.bottom())),
-            tr_("No complex mapped for %1").arg(m_symbol));
+            tr_("No complex mapped for %1").arg(m_symbol), true);
         return;
     }
 

@@ -11,6 +11,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -109,9 +110,9 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::StatusText status{m_status, kTextMuted};
     if (m_status == QLatin1String("LIVE") && N > 0 && hasMatrix())
         status = dense::freshnessStatus(m_lastUpdateMs, true, m_lastError, fixedOrWallNowMs());
-    const QString title = m_windowLabel.isEmpty() ? QStringLiteral("CORRELATION MATRIX")
+    const QString title = m_windowLabel.isEmpty() ? tr_("CORRELATION MATRIX")
                                                   : tr_("CORRELATION MATRIX - %1").arg(m_windowLabel);
-    const int h = dense::panelHeader(p, W, title, status.text, status.colour);
+    const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
 
     const auto noGrid = [this] {
         m_cellW = m_cellH = 0;
@@ -175,16 +176,19 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
 
     QString footer;
     if (shown < N)
-        footer = QString::asprintf("showing %d of %d symbols - panel is too narrow for the rest", shown, N);
+        footer = trCount("showing %1 of %2 symbols - panel is too narrow for the rest",
+                         "showing %1 of %2 symbols - panel is too narrow for the rest", N)
+                     .arg(shown)
+                     .arg(N);
     else if (m_avgAbsRho < 0 || m_posA.isEmpty())
-        footer = QStringLiteral("click a cell to set the row symbol - bold |rho| > 0.7");
+        footer = tr_("click a cell to set the row symbol - bold |rho| > 0.7");
     else
-        footer = QStringLiteral("avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band")
+        footer = tr_("avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band")
                      .arg(numtext::asprintf("%.2f", m_avgAbsRho), m_posA, m_posB, numtext::asprintf("%+.2f", m_posRho),
                           m_negA, m_negB, numtext::asprintf("%+.2f", m_negRho));
     dense::legendFooter(
         p, rect, footer,
-        {{QStringLiteral("-1 inverse"), kShort}, {QStringLiteral("0"), kBorderStrong}, {tr_("+1 together"), kLong}});
+        {{tr_("-1 inverse"), kShort}, {QStringLiteral("0"), kBorderStrong}, {tr_("+1 together"), kLong}}, true);
 }
 
 void CorrelationMatrixWindow::mousePressEvent(QMouseEvent* event) {

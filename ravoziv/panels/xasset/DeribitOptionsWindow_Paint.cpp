@@ -154,10 +154,10 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         p.setPen(kTextMuted);
         p.drawText(deribitBox(12, W - 13, H - 28, H - 16), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("I read this weaker than the index ladder."));
-        QStringList notes{QStringLiteral("one venue's OI"), QStringLiteral("no-OI strikes absent")};
+        QStringList notes{tr_("one venue's OI"), tr_("no-OI strikes absent")};
         if (shownCount < shownCountMax && shownCount >= 1)
-            notes.append(QStringLiteral("top strikes by |\u03b3|"));
-        notes.append(QStringLiteral("relative units"));
+            notes.append(tr_("top strikes by |\u03b3|"));
+        notes.append(tr_("relative units"));
         p.setPen(kTextDimmed);
         p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
                    deribitJoined(notes, body, W - 24));

@@ -127,9 +127,9 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kAccentDim);
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         p.drawText(etfSpan(10, y, N + 9, y + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("ETF"));
-        p.drawText(etfSpan(N + 7, y, N + 88, y + 14), right, QStringLiteral("1D"));
-        p.drawText(etfSpan(N + 89, y, N + 170, y + 14), right, QStringLiteral("5D"));
-        p.drawText(etfSpan(N + 171, y, N + 252, y + 14), right, QStringLiteral("30D"));
+        p.drawText(etfSpan(N + 7, y, N + 88, y + 14), right, tr_("1D"));
+        p.drawText(etfSpan(N + 89, y, N + 170, y + 14), right, tr_("5D"));
+        p.drawText(etfSpan(N + 171, y, N + 252, y + 14), right, tr_("30D"));
         p.drawText(etfSpan(N + 253, y, N + 328, y + 14), right, tr_("AUM"));
         p.drawText(etfSpan(N + 329, y, N + 392, y + 14), right, tr_("Last"));
         p.drawText(etfSpan(N + 393, y, N + 452, y + 14), right, QStringLiteral("\u0394%"));

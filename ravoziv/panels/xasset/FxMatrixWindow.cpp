@@ -123,7 +123,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
         dense::freshnessStatus(m_lastUpdateMs, n >= 1 && m_status == QLatin1String("LIVE"), error, now);
     const QString title = m_windowLabel.isEmpty() ? tr_("FX MATRIX - G8 CROSS STRENGTH")
                                                   : tr_("FX MATRIX - G8 CROSS STRENGTH  -  %1").arg(m_windowLabel);
-    const int h = dense::panelHeader(p, W, title, status.text, status.colour);
+    const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
     if (n == 0) {
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
                            feed::isOffline(m_status) ? m_status : QStringLiteral("Awaiting FX data..."));
@@ -222,9 +222,9 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
 
     dense::legendFooter(
         p, R,
-        QStringLiteral("heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself")
+        tr_("heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself")
             .arg(numtext::asprintf("%.2f%%", scale)),
-        {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}});
+        {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}}, true);
 }
 
 } // namespace quorvane

@@ -32,7 +32,7 @@ QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, cons
     p.setFont(statusFont);
     p.setPen(status.colour);
     p.drawText(QRect(QPoint(0, 0), QPoint(W - band.statusInset, band.bottom)), Qt::AlignRight | Qt::AlignVCenter,
-               status.text);
+               dense::statusTranslation(status.text));
     return statusFont;
 }
 

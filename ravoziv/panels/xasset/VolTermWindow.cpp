@@ -306,7 +306,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawText(QRect(QPoint(x - 28, y - 20), QPoint(x + 27, y - 7)), Qt::AlignCenter,
                        numtext::asprintf("%.2f", m_points[i].second));
             p.setPen(kTextMuted);
-            p.drawText(QRect(QPoint(x - 28, H - 80), QPoint(x + 27, H - 67)), Qt::AlignCenter, m_points[i].first);
+            p.drawText(QRect(QPoint(x - 28, H - 80), QPoint(x + 27, H - 67)), Qt::AlignCenter, tr_(m_points[i].first));
         }
     }
 

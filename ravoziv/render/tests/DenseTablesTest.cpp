@@ -8,11 +8,14 @@
 #include "core/Translation.h"
 #include "Sandbox.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSettings>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -402,4 +405,54 @@ TEST(DenseParamStrip, SheetCarriesThemeColours) {
     EXPECT_TRUE(sheet.startsWith(QStringLiteral("QLabel{color:%1;").arg(kTextMuted.name())));
     EXPECT_TRUE(sheet.contains(QStringLiteral("background:%1;color:%2;border:1px solid %3;")
                                    .arg(kBgCard.name(), kTextPrimary.name(), kBorder.name())));
+}
+
+// Each painter of a caption looks an English text up, and paints a text that its caller already
+// composed from a translation and data as it is: looking that one up again would record it as a
+// text without a row (the painted-text report would list a translation as missing).
+TEST(DenseFinalTexts, AComposedTranslationIsPaintedAsItIsAndAnEnglishCaptionIsLookedUp) {
+    testkit::Sandbox sandbox;
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    i18n_testing::overrideTables({{QStringLiteral("de"), {{QStringLiteral("Flows"), QStringLiteral("Zuflüsse")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    const QString composed = QStringLiteral("Zuflüsse \u00b7 LETZTE 12 WOCHEN");
+    const struct {
+        const char* painter;
+        std::function<void(QPainter&, const QString&, bool)> paint;
+    } cases[] = {
+        {"sectionBanner", [](QPainter& p, const QString& t, bool final) { dense::sectionBanner(p, 0, 0, 380, t, 15, final); }},
+        {"honestEmpty", [](QPainter& p, const QString& t, bool final) { dense::honestEmpty(p, QRect(0, 0, 380, 60), t, final); }},
+        {"statTile", [](QPainter& p, const QString& t, bool final) { dense::statTile(p, QRect(0, 0, 380, 60), t, "1", Qt::white, final); }},
+        {"kvRow", [](QPainter& p, const QString& t, bool final) { dense::kvRow(p, QRect(0, 0, 380, 17), t, "1", Qt::white, final); }},
+        {"securityHeader",
+         [](QPainter& p, const QString& t, bool final) {
+             dense::securityHeader(p, 380, "Flows", "ES", {{t, "1", QColor(), final}}, "LIVE", kLedLive);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.painter);
+        for (const bool final : {false, true}) {
+            TextRecorder rec(400, 80);
+            {
+                QPainter p(&rec);
+                c.paint(p, final ? composed : QStringLiteral("Flows"), final);
+            }
+            EXPECT_TRUE(rec.contains(final ? composed : QStringLiteral("Zuflüsse"))) << rec.all().join('|').toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(misses)) << testkit::Sandbox::readFile(misses).constData();
+
+    // The same composed text handed over as English is looked up and counted as missing.
+    {
+        TextRecorder rec(400, 40);
+        QPainter p(&rec);
+        dense::sectionBanner(p, 0, 0, 380, composed, 15);
+    }
+    EXPECT_TRUE(testkit::Sandbox::readFile(misses).contains(composed.toUtf8()));
+
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }

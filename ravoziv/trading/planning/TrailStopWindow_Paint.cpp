@@ -117,7 +117,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor side = m_long ? kLong : kShort;
     if (!m_barsLoaded) {
         dense::honestEmpty(p, QRect(QPoint(10, 133), QPoint(W - 11, H - 18)),
-                           tr_("Awaiting bars for %1...").arg(barsSymbol()));
+                           tr_("Awaiting bars for %1...").arg(barsSymbol()), true);
         dense::legendFooter(p, rect,
                             tr_("no bars - trail: %1").arg(m_gateVerdict.isEmpty() ? tr_("ready") : shownGateVerdict()),
                             {{tr_("up/long"), kLong}, {tr_("down/short"), kShort}}, true);

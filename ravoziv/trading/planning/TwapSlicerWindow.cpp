@@ -279,7 +279,7 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         p, W, QStringLiteral("TWAP / VWAP Slicer"), QString(),
         {{QStringLiteral("TOTAL QTY"), dense::fmtCompactCount(double(total)), {}},
          {QStringLiteral("SLICES"), QString::number(n), side},
-         {QStringLiteral("INTERVAL"), QStringLiteral("%1s").arg(interval, 0, 'f', 1), {}},
+         {QStringLiteral("INTERVAL"), tr_("%1s").arg(interval, 0, 'f', 1), {}},
          {QStringLiteral("PARTICIPATION"),
           m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(m_pov->value(), 0, 'f', 0) : tr_(algo),
           kAccentMag}},

@@ -69,3 +69,61 @@ TEST_P(StandinPaintedTexts, NothingIsPaintedInEnglishAndEveryLookupFindsItsRow) 
 }
 
 INSTANTIATE_TEST_SUITE_P(InJapanese, StandinPaintedTexts, ::testing::ValuesIn(kPaintedKeys));
+
+namespace {
+
+struct LocaleShot {
+    const char* key;
+    const char* locale;
+};
+
+// Panels whose legends, states, feed words, notes and column heads were once painted in English
+// although the language has their rows, each shot in a language where that showed: the put/call
+// legend, the currency matrix's note, the coupling state and the feed's groups, the auction
+// count, the company panels' symbol note, the open-interest captions, the day-range column, the
+// scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
+// state, the stat-arb captions (ar); the idea table's heads and kinds (fr).
+const LocaleShot kLocaleShots[] = {
+    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},       {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
+    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},       {"tradeIdea", "fr"},
+};
+
+} // namespace
+
+class StandinPaintedTextsInLocale : public ::testing::TestWithParam<LocaleShot> {};
+
+TEST_P(StandinPaintedTextsInLocale, NothingWithARowIsPaintedInEnglish) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
+    const LocaleShot shot = GetParam();
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("texts.txt"));
+
+    StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    shots.fetchWaitMs = QStringLiteral("8000");
+    shots.extra = {{QStringLiteral("QUORVANE_LOCALE"), QString::fromLatin1(shot.locale)}};
+    const auto outcome =
+        shootPanel(QString::fromLatin1(shot.key), {{QStringLiteral("QUORVANE_PANELSHOT_TEXTS"), report}}, shots);
+    ASSERT_GE(outcome.exitCode, 0) << outcome.standardError.toStdString();
+
+    const QStringList lines = paintedLines(report);
+    ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
+    ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
+    EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
+    QStringList english;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("english\t")))
+            english << line.mid(8);
+    EXPECT_TRUE(english.isEmpty()) << shot.key << " in " << shot.locale
+                                   << " painted in English although the language has a row:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MendedPanels, StandinPaintedTextsInLocale, ::testing::ValuesIn(kLocaleShots),
+                         [](const ::testing::TestParamInfo<LocaleShot>& info) {
+                             std::string name = info.param.key;
+                             name += '_';
+                             name += info.param.locale;
+                             return name;
+                         });

@@ -167,9 +167,12 @@ TEST_F(BarFeedTest, QuoteOnlySymbolsAreExactText) {
         feed.ensureSymbol(QString::fromLatin1(s));
     feed.ensureSymbol(QStringLiteral("dxy"));
     feed.ensureSymbol(QString());
-    ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(30);
-    EXPECT_EQ(chartSymbols(), QStringList{QStringLiteral("dxy")});
+    // Wait for the refused "dxy" to be asked again: every symbol queued with it has been asked by
+    // then, so a quote-only symbol the feed wrongly asks for would be on the wire.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chartSymbols().size() >= 2; }, 5000));
+    QStringList asked = chartSymbols();
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("dxy")});
     EXPECT_EQ(feed.universe().size(), 6);
 }
 

@@ -4,7 +4,7 @@
 // to STALE or OFFLINE with the data kept, and the hover: at each point's own x the panel selects
 // that point and the chart draws its marker in the cursor's column, on a wide chart (whose value
 // gutter is as wide as its labels) as on a narrow one. A hover index left from a longer series
-// draws nothing.
+// draws nothing. In French every painted text reaches its row.
 #include <QJsonArray>
 #include <QTimer>
 #include <QMouseEvent>
@@ -13,8 +13,10 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "StandinDocuments.h"
+#include "core/Translation.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BusinessPulseWindow.h"
 #include "panels/economy/ConsumerPulseWindow.h"
@@ -406,4 +408,28 @@ TEST_F(PulsePanels, ALeftOutChartSelectsNothingUnlessItsPlaceIsKept) {
         EXPECT_EQ(panel->plotRect().isValid(), keeps);
         EXPECT_EQ(panel->hoverIndex(), keeps ? 0 : -1);
     }
+}
+
+// In French each member paints its captions, chart banner and footer through their rows: the
+// banner's count and the footer's as-of date are filled into translations, so nothing the panel
+// paints reaches the lookup as a text without a row (a filled text looked up again would be one).
+TEST_F(PulsePanels, InFrenchEveryPaintedTextReachesItsRow) {
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("fr"));
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 620);
+        panel->onFetched(doc(goodDocument(row)));
+        ASSERT_TRUE(panel->isLive());
+        const QStringList texts = paintedTexts(panel.get());
+        EXPECT_TRUE(paints(panel.get(), tr_("as of %1").arg(panel->asOf()))) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(panel.get(), QStringLiteral("as of"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(panel.get(), QStringLiteral("LAST "))) << "the chart banner is French";
+        EXPECT_EQ(testkit::Sandbox::readFile(misses).toStdString(), std::string()) << "looked up without a row";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -415,6 +416,36 @@ TEST_F(MacroSheetInLocale, TheOilDesksStocksAreInventoriesAndItsLoadingCountIsTr
         if (c.loading)
             EXPECT_TRUE(texts.says(QString::fromUtf8(c.loading))) << c.code << ": " << texts.all().join('|').toStdString();
     }
+}
+
+// A section banner joins the group's head, the unit and the cadence, each translated: in French
+// the rates board's bills read as the desks say them, and the joined banner is not looked up
+// again as a text of its own (it has no row; the lookup would count it as missing).
+TEST_F(MacroSheetInLocale, ASectionBannerIsJoinedFromTranslationsAndNotLookedUpAgain) {
+    testkit::Sandbox sandbox;
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("fr"));
+    QList<SeriesDef> defs = series(2, QStringLiteral("BILLS"));
+    defs.append({QStringLiteral("WHEAT"), QStringLiteral("Series 2"), QStringLiteral("/w"), QStringLiteral("key2")});
+    MacroSheetWindow sheet(nullptr, QStringLiteral("RATES"), QStringLiteral("S"), defs);
+    const QJsonArray dates{"2026-01-01", "2026-02-01", "2026-03-01", "2026-04-01",
+                           "2026-05-01", "2026-06-01", "2026-07-01"};
+    const QJsonArray spark{3.9, 3.9, 4.0, 4.0, 4.1, 4.0, 4.1};
+    for (int i = 0; i < 3; ++i)
+        sheet.onFetched(json(live(4.1 + i, {{"suffix", "%"},
+                                            {"mom_str", "MoM"},
+                                            {"as_of", "2026-07-01"},
+                                            {"spark", spark},
+                                            {"spark_dates", dates}})));
+    sheet.resize(1200, 400);
+    const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+    EXPECT_TRUE(texts.says(QStringLiteral("BONS DU TR\u00c9SOR   \u00b7   %   \u00b7   mensuel")))
+        << texts.all().join('|').toStdString();
+    EXPECT_TRUE(texts.says(QStringLiteral("BL\u00c9   \u00b7   %   \u00b7   mensuel"))) << texts.all().join('|').toStdString();
+    EXPECT_EQ(testkit::Sandbox::readFile(misses).toStdString(), std::string()) << "looked up without a row";
+    i18n_testing::resetProcessState();
 }
 
 // The walk of a series sheet against a real service: one request at a time, in row order.

@@ -334,13 +334,23 @@ TEST_F(ScannerWindowTest, TranslatedItemsKeepTheSectorFilterAndTheHitRecordEngli
     sandbox.setEnv("QUORVANE_LOCALE", {});
     i18n_testing::overrideTables(
         {{QStringLiteral("de"),
-          {{QStringLiteral("All"), QStringLiteral("Alle")}, {QStringLiteral("Chg%"), QStringLiteral("Änd%")}}}});
+          {{QStringLiteral("All"), QStringLiteral("Alle")},
+           {QStringLiteral("Chg%"), QStringLiteral("Änd%")},
+           {QStringLiteral("Tech"), QStringLiteral("Technologie")},
+           {QStringLiteral("Vol"), QStringLiteral("Volumen")},
+           {QStringLiteral("Volatility sector"), QStringLiteral("Volatilität")}}}});
     setCurrentLocale(QStringLiteral("de"));
     {
         auto w = makeWindow();
         QSignalSpy hits(w.get(), &ScannerWindow::scanHit);
         EXPECT_EQ(w->sectorBox()->itemText(0), QStringLiteral("Alle"));
-        w->sectorBox()->setCurrentIndex(w->sectorBox()->findData(QStringLiteral("Tech")));
+        // A sector reads in the trader's word ("Vol" in its volatility sense, not volume) and
+        // still filters by the feed's English.
+        const int tech = w->sectorBox()->findData(QStringLiteral("Tech"));
+        EXPECT_EQ(w->sectorBox()->itemText(tech), QStringLiteral("Technologie"));
+        EXPECT_EQ(w->sectorBox()->itemText(w->sectorBox()->findData(QStringLiteral("Vol"))),
+                  QStringLiteral("Volatilität"));
+        w->sectorBox()->setCurrentIndex(tech);
         EXPECT_EQ(w->proxy()->sector, QStringLiteral("Tech"));
         w->sectorBox()->setCurrentIndex(0);
         EXPECT_TRUE(w->proxy()->sector.isEmpty()) << "the translated \"All\" is no sector named Alle";
@@ -349,6 +359,8 @@ TEST_F(ScannerWindowTest, TranslatedItemsKeepTheSectorFilterAndTheHitRecordEngli
         EXPECT_EQ(w->conditionFieldBox(0)->currentText(), QStringLiteral("Änd%"));
         w->onMoversFetched(moversReply({{"AAA", "Tech", 10, 0.03, 1e6, 0.01}, {"BBB", "Tech", 20, 0.01, 1e6, 0.0}}));
         EXPECT_EQ(w->model()->rowCount(), 2);
+        EXPECT_EQ(w->model()->data(w->model()->index(0, 1)).toString(), QStringLiteral("Technologie"));
+        EXPECT_EQ(w->model()->data(w->model()->index(0, 1), ScannerModel::kSortRole).toString(), QStringLiteral("Tech"));
         w->onMoversFetched(moversReply({{"AAA", "Tech", 10, 0.03, 1e6, 0.01}, {"BBB", "Tech", 20, 0.025, 1e6, 0.0}}));
         ASSERT_EQ(hits.count(), 1);
         EXPECT_EQ(hits.at(0).at(1).toString(), "HIT  BBB  [Chg% >= 2.0%]");
