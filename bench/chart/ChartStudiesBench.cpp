@@ -83,7 +83,7 @@ struct StudyBenchChart {
         chart->studies().addStudy("macd");
         chart->studies().addStudy("sessions");
         chart->studies().addStudy("cone");
-        chart->optionsChain().reparseChain();
+        chart->studies().optionsChain().reparseChain();
         chart->view().setPointerForTest(900, 300);
         chart->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
@@ -207,9 +207,9 @@ void runCachedPass(benchmark::State& state, bool legends) {
                 b.chart->studies().moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
         }
         if (legends)
-            b.chart->renderStudyLegends(canvas);
+            b.chart->studies().renderStudyLegends(canvas);
         else
-            b.chart->renderSubpaneStudies(canvas);
+            b.chart->studies().renderSubpaneStudies(canvas);
     }
     surface->endPainting();
     b.chart->view().setPointerForTest(900, 300);
@@ -235,11 +235,11 @@ void BM_OptionOverlay(benchmark::State& state) {
     for (auto _ : state) {
         const auto kind =
             (recompute && (++flip % 2)) ? OptionOverlaysPainter::LongStraddle : OptionOverlaysPainter::LongCall;
-        const StudyOverlayFrame frame = b.chart->overlayFrame();
+        const StudyOverlayFrame frame = b.chart->studies().overlayFrame();
         if (cone)
-            b.chart->optionOverlays().drawDeltaCone(canvas, m, frame, kind);
+            b.chart->studies().optionOverlays().drawDeltaCone(canvas, m, frame, kind);
         else
-            b.chart->optionOverlays().drawPayoffOverlay(canvas, m, frame, kind);
+            b.chart->studies().optionOverlays().drawPayoffOverlay(canvas, m, frame, kind);
     }
     surface->endPainting();
 }
@@ -296,7 +296,8 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     const double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     const ChartFrameStats before = b.chart->framePacing().perfStats();
-    const uint64_t paneMisses = b.chart->subpaneCacheMisses(), legendMisses = b.chart->legendCacheMisses();
+    const uint64_t paneMisses = b.chart->studies().subpaneCacheMisses(),
+                   legendMisses = b.chart->studies().legendCacheMisses();
     for (auto _ : state) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
@@ -308,8 +309,8 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     const ChartFrameStats& after = b.chart->framePacing().perfStats();
     state.counters["layerRec"] = double(after.layerRec - before.layerRec) / updates;
     state.counters["chromeMiss"] = double(after.chromeMiss - before.chromeMiss) / updates;
-    state.counters["paneMiss"] = double(b.chart->subpaneCacheMisses() - paneMisses) / updates;
-    state.counters["legendMiss"] = double(b.chart->legendCacheMisses() - legendMisses) / updates;
+    state.counters["paneMiss"] = double(b.chart->studies().subpaneCacheMisses() - paneMisses) / updates;
+    state.counters["legendMiss"] = double(b.chart->studies().legendCacheMisses() - legendMisses) / updates;
     state.counters["studies"] = double(b.chart->studies().studyCount());
     b.chart->studies().clearStudies();
 }

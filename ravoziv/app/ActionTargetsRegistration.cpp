@@ -127,11 +127,11 @@ void registerActionTargets(AppCore& core) {
         ChartCanvasV3* c = atrChart(w);
         if (!c)
             return;
-        QList<ChartCanvasV3::FilingEventMark> events;
+        QList<ChartFilingEvent> events;
         events.reserve(marks.size());
         for (const ActionTargets::FilingMark& m : marks)
             events.append({m.startMs, m.endMs, m.kind});
-        c->marks().setFilingEvents(key, events);
+        c->overlays().marks().setFilingEvents(key, events);
     };
     t.chartExportStudyTemplate = [](QWidget* w) {
         return atrChart(w) ? atrChart(w)->studies().exportStudyTemplate() : QByteArray();

@@ -20,8 +20,8 @@ namespace quorvane {
 
 namespace {
 
-ChartCanvasV3::TradeMark markOf(const RoundTripTrade& t, qint64 endMs) {
-    ChartCanvasV3::TradeMark mark;
+ChartTradeMark markOf(const RoundTripTrade& t, qint64 endMs) {
+    ChartTradeMark mark;
     mark.tradeId = t.id;
     mark.openMs = t.openMs;
     mark.closeMs = endMs;
@@ -62,11 +62,11 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
             dock->toggleView(true);
             dock->raise();
         }
-        chart->marks().setTradeMark(markOf(t, endMs));
+        chart->overlays().marks().setTradeMark(markOf(t, endMs));
         return true;
     }
-    if (chart && chart->marks().tradeMark().active)
-        chart->marks().clearTradeMark();
+    if (chart && chart->overlays().marks().tradeMark().active)
+        chart->overlays().marks().clearTradeMark();
     const QString message =
         chart && bus && !sameSymbol
             ? tr_("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")

@@ -3,6 +3,7 @@
 
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -294,11 +295,11 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
                 chart->studies().setStudyInput(handle, input.key, presetInputValue(input));
     }
     if (preset.volumeProfile >= 0)
-        chart->setVolumeProfileEnabled(preset.volumeProfile != 0);
+        chart->overlays().setVolumeProfileEnabled(preset.volumeProfile != 0);
     if (preset.gex >= 0) {
         const bool on = preset.gex != 0;
         for (ChartCanvasV3* any : m_window.findChildren<ChartCanvasV3*>())
-            any->setGexEnabled(on);
+            any->overlays().setGexEnabled(on);
         presetLaddersGex(m_window, on);
         for (FootprintV2Window* footprint : m_window.findChildren<FootprintV2Window*>()) {
             footprint->setGexEnabled(on);
@@ -306,7 +307,7 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
         }
     }
     if (preset.heatmap >= 0)
-        chart->setHeatmapEnabled(preset.heatmap != 0);
+        chart->overlays().setHeatmapEnabled(preset.heatmap != 0);
     syncOverlayToggleActions();
     if (preset.companionPanel[0] != '\0')
         m_window.dockForKey(QString::fromUtf8(preset.companionPanel));
@@ -331,16 +332,16 @@ void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
             QJsonDocument(preset.value(QLatin1String("studies")).toArray()).toJson(QJsonDocument::Compact));
     const QJsonObject overlays = preset.value(QLatin1String("overlays")).toObject();
     if (overlays.contains(QLatin1String("vp")))
-        chart->setVolumeProfileEnabled(overlays.value(QLatin1String("vp")).toBool(false));
+        chart->overlays().setVolumeProfileEnabled(overlays.value(QLatin1String("vp")).toBool(false));
     if (overlays.contains(QLatin1String("gex"))) {
         // The saved preset carries the primary chart's gamma; the ladders follow it, the extra
         // charts and the footprint keep their own.
         const bool on = overlays.value(QLatin1String("gex")).toBool(false);
-        chart->setGexEnabled(on);
+        chart->overlays().setGexEnabled(on);
         presetLaddersGex(m_window, on);
     }
     if (overlays.contains(QLatin1String("heatmap")))
-        chart->setHeatmapEnabled(overlays.value(QLatin1String("heatmap")).toBool(false));
+        chart->overlays().setHeatmapEnabled(overlays.value(QLatin1String("heatmap")).toBool(false));
     syncOverlayToggleActions();
     if (m_window.isStartupComplete())
         SoundEngine::instance().play(SoundEngine::PresetApplied);
@@ -370,9 +371,9 @@ void StudyPresetsMenu::onSaveChartPreset() {
         {QStringLiteral("label"), name},
         {QStringLiteral("timeframe"), chart->timeframe()},
         {QStringLiteral("studies"), studies.isArray() ? studies.array() : QJsonArray()},
-        {QStringLiteral("overlays"), QJsonObject{{QStringLiteral("vp"), chart->isVolumeProfileEnabled()},
-                                                 {QStringLiteral("gex"), chart->isGexEnabled()},
-                                                 {QStringLiteral("heatmap"), chart->isHeatmapEnabled()}}},
+        {QStringLiteral("overlays"), QJsonObject{{QStringLiteral("vp"), chart->overlays().isVolumeProfileEnabled()},
+                                                 {QStringLiteral("gex"), chart->overlays().isGexEnabled()},
+                                                 {QStringLiteral("heatmap"), chart->overlays().isHeatmapEnabled()}}},
     };
     QJsonArray all = presetArrayOf(m_userStudyPresets); // anything else stored is dropped
     all.append(preset);
@@ -413,10 +414,10 @@ void StudyPresetsMenu::syncOverlayToggleActions() {
         const char* english;
         bool on;
     } overlays[] = {
-        {"&Volume Profile", chart->isVolumeProfileEnabled()},
-        {"Cluster &Bubbles", chart->bubblesLayer().enabled()},
-        {"&Liquidity Heatmap", chart->isHeatmapEnabled()},
-        {"&GEX Levels", chart->isGexEnabled()},
+        {"&Volume Profile", chart->overlays().isVolumeProfileEnabled()},
+        {"Cluster &Bubbles", chart->overlays().bubblesLayer().enabled()},
+        {"&Liquidity Heatmap", chart->overlays().isHeatmapEnabled()},
+        {"&GEX Levels", chart->overlays().isGexEnabled()},
     };
     for (const auto& o : overlays) {
         QAction* action = menus::findEntry(m_window.menuBar(), QString::fromLatin1(o.english));

@@ -15,7 +15,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
@@ -61,13 +61,12 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
       m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
-    m_marks = std::make_unique<Marks>(*this);
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    buildLayers();
+    m_overlays = std::make_unique<Overlays>(*this);
 
     m_themeSignature = m_theme.signature();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -77,9 +76,9 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
                 const QString key = m_series->historyKey();
                 if (timeframe != key)
                     return;
-                if (!m_compareLayer->symbol().isEmpty() &&
-                    symbol.compare(m_compareLayer->symbol(), Qt::CaseInsensitive) == 0)
-                    m_compareLayer->rebuild(key);
+                if (!m_overlays->compareLayer().symbol().isEmpty() &&
+                    symbol.compare(m_overlays->compareLayer().symbol(), Qt::CaseInsensitive) == 0)
+                    m_overlays->compareLayer().rebuild(key);
                 m_series->onHistoryIngested(symbol);
             });
     // The pool serves the series' workspace, the studies and the compare series alike.
@@ -87,8 +86,8 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
             [this](quint64 token, std::shared_ptr<void> result) {
                 if (token != 0 && token == m_studies->studiesJobId()) {
                     m_studies->onStudiesBuilt(token, std::move(result));
-                } else if (token != 0 && token == m_compareLayer->jobId()) {
-                    if (m_compareLayer->onBuilt(std::move(result))) {
+                } else if (token != 0 && token == m_overlays->compareLayer().jobId()) {
+                    if (m_overlays->compareLayer().onBuilt(std::move(result))) {
                         markDirty();
                         update();
                     }
@@ -96,25 +95,6 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
                     m_series->onWorkspaceBuilt(token, std::move(result));
                 }
             });
-    m_optionsChain = new ChartOptionsChain(
-        {[this] { return m_symbol; },
-         [this] {
-             if (const studies::StudyManager* manager = m_studies->studyManager())
-                 for (const studies::StudyInstance& inst : manager->instances)
-                     if (inst.visible && inst.study && ChartOptionsChain::servesStudy(inst.study->typeId()))
-                         return true;
-             return false;
-         },
-         [this] {
-             const auto* r = m_series->rows();
-             const uint64_t n = m_series->rowCount();
-             const double last = m_series->lastTradePrice();
-             return last > 0 ? last : (r && n ? r[n - 1].ha_close : 0);
-         }},
-        this);
-    connect(m_optionsChain, &ChartOptionsChain::changed, this, [this] { markDirty(); });
-    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
-    m_volCones = std::make_unique<VolConesPainter>();
 
     m_series->rebuildWorkspace(false);
     m_framePacing->start();
@@ -163,22 +143,6 @@ void ChartCanvasV3::setActive(bool on) {
     markDirty();
 }
 
-void ChartCanvasV3::setSessionStatsEnabled(bool on) {
-    if (on == m_sessionStatsEnabled)
-        return;
-    m_sessionStatsEnabled = on;
-    update();
-}
-
-void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
-    if (on == m_priceLimitsEnabled)
-        return;
-    m_priceLimitsEnabled = on;
-    m_priceLimitsLayer->dropCache();
-    markDirty();
-    update();
-}
-
 void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) { m_view->setExternalCrosshairTime(ms); }
 
 void ChartCanvasV3::onDisplayClockChanged() {
@@ -202,20 +166,19 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     cancelInteractions();
     m_symbol = symbol;
     m_series->adoptMarket(m_symbol);
-    m_displaySymbol.clear();
+    m_overlays->clearDisplaySymbol();
     m_view->resetViewState();
-    m_heatLayer->clear();
-    m_depthBook.reset();
+    m_overlays->clearDepth();
     m_series->restart(true);
     m_frameCaches->dropChartLayer();
     markDirty();
     // A chart never compares with itself.
-    if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
-        setCompareSymbol(QString());
-    m_optionsChain->chartSymbolChanged();
+    if (!m_overlays->compareLayer().symbol().isEmpty() && m_overlays->compareLayer().symbol() == m_symbol.toUpper())
+        m_overlays->setCompareSymbol(QString());
+    m_studies->optionsChain().chartSymbolChanged();
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
-    m_optionsChain->maybeFetchChain();
+    m_studies->optionsChain().maybeFetchChain();
 }
 
 void ChartCanvasV3::setTimeframe(const QString& timeframe) {
@@ -224,15 +187,15 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
         return;
     cancelInteractions();
     m_timeframe = tf;
-    m_series->adoptMarket(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol);
+    m_series->adoptMarket(m_overlays->displaySymbol().isEmpty() ? m_symbol : m_overlays->displaySymbol());
     m_view->resetViewState();
     m_series->restart(false);
     m_frameCaches->dropChartLayer();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
-    if (!m_compareLayer->symbol().isEmpty()) {
-        m_compareLayer->reset();
-        emit historyRequested(m_compareLayer->symbol(), m_timeframe);
+    if (!m_overlays->compareLayer().symbol().isEmpty()) {
+        m_overlays->compareLayer().reset();
+        emit historyRequested(m_overlays->compareLayer().symbol(), m_timeframe);
     }
     emit timeframeChanged(m_timeframe);
 }

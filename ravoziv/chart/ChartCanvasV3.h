@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPointF>
 #include <QSet>
 #include <QPoint>
 #include <QString>
@@ -20,23 +19,17 @@
 #include <memory>
 #include <vector>
 
-#include "chart/ChartMarks.h"
 #include "chart/ChartShapedText.h"
 #include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "data/TradeTick.h"
-#include "market/ChartEventRecords.h"
-#include "market/GexRecords.h"
 #include "market/LevelObject.h"
-#include "market/PaperTypes.h"
 #include "render/canvas/SkRect.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 #include "studies/StudyTypes.h"
 
 class QTimer;
-class QJsonArray;
-class QJsonObject;
 class QKeyEvent;
 class QMouseEvent;
 class SkCanvas;
@@ -48,22 +41,6 @@ class SkTextBlob;
 
 namespace quorvane {
 
-class ChartLayerList;
-class ChartTimeAxis;
-class EconFlagsLayer;
-class FilingEventsLayer;
-class GhostEventsLayer;
-class GhostFillsLayer;
-class PriceLimitsLayer;
-class SessionStatsLayer;
-class TapeAheadLayer;
-class TradeMarkLayer;
-class StudyLegendLayer;
-class StudyPaneLayer;
-struct ChartLayerMenuEntry;
-struct ChartLayerView;
-enum class ChartPass : uint8_t;
-struct DepthBook;
 class EngineHandle;
 
 namespace studies {
@@ -71,26 +48,9 @@ struct InputRow;
 struct StudyBench;
 } // namespace studies
 
-// The options chain and the painters of the chart-drawn studies (their sections of the chart below).
-class ChartOptionsChain;
-class OptionOverlaysPainter;
-class VolConesPainter;
-struct StudyOverlayFrame;
-
-// The painters of the price and the crosshair, and the paper book's layer (their sections of
-// the chart below).
+// The painters of the price and the crosshair (their section of the chart below).
 class ChartCrosshair;
 struct ChartCandleInputs;
-class PaperTradingLayer;
-
-// The layers of the heat, profile and gamma passes (their section of the chart below).
-class DepthHeatLayer;
-class VolumeProfileLayer;
-class ClusterBubblesLayer;
-class ChartGexData;
-class GammaLadderLayer;
-class GexLevelsLayer;
-struct ChartEdgeLanes;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -143,46 +103,12 @@ public:
     uint64_t themeSignature() const { return m_themeSignature; }
     bool isActive() const { return m_active; }
 
-    // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
-    // the books build, its bands and its picture
-    DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
-    // --- volume profiles (VolumeProfileLayer, fed by ChartCanvasV3_Profiles.cpp): the passes, their
-    // switches and what they found, handed the frame as it stands
-    VolumeProfileLayer& profileLayer() const;
-
-    // --- dealer gamma (ChartCanvasV3_Gamma.cpp): what the owner pushed (ChartGexData), the ladder
-    // with its marks (GammaLadderLayer) and the key levels (GexLevelsLayer), each handed the frame
-    // as it stands; and the right-edge lanes (ChartEdgeLanes) every right-edge pass keeps to
-    const ChartGexData& gexData() const { return *m_gex; }
-    GammaLadderLayer& gammaLadder() const;
-    GexLevelsLayer& gexLevelsLayer() const;
-    ChartEdgeLanes edgeLanes() const;
-    // The cluster bubbles (ClusterBubblesLayer) and their switch, handed the clusters and the view
-    // as they stand.
-    ClusterBubblesLayer& bubblesLayer() const;
-    // The session statistics box of the last frame (SessionStatsLayer): left, top, right, bottom
-    // (all 0 when none).
-    const float* sessionStatsBox() const;
-    // The price-limit notice's versions as last made (PriceLimitsLayer).
-    const QList<QByteArray>& priceLimitMemo() const;
-
-    // --- marks pushed at times and the paper book (ChartCanvasV3Marks.h, fed by
-    // ChartCanvasV3_Layers.cpp; drawn by TradeMarkLayer, GhostFillsLayer, GhostEventsLayer,
-    // FilingEventsLayer and PaperTradingLayer)
-    using TradeMarkFill = ChartTradeMarkFill;
-    using TradeMark = ChartTradeMark;
-    using GhostFillMark = ChartGhostFill;
-    using GhostEventMark = ChartGhostEvent;
-    using FilingEventMark = ChartFilingEvent;
-    class Marks;
-    Marks& marks() { return *m_marks; }
-    const Marks& marks() const { return *m_marks; }
-    // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
-    float tradeTimeToX(int64_t timeMs) const;
-
-    // --- compare series, overlay and spread pane (CompareLayer, CompareSpreadPaneLayer): the
-    // layer holds the symbol, its closes, the build job and the pane's place
-    const class CompareLayer& compareLayer() const;
+    // --- the chart's own layers and what its owners push onto them: the layer list and the time
+    // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
+    // levels and economic events, the compare symbol, the marks and the paper book, the corner
+    // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
+    class Overlays;
+    Overlays& overlays() const { return *m_overlays; }
 
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -220,53 +146,11 @@ public:
     class Navigation;
     Navigation& navigation() const { return *m_navigation; }
 
-    // --- pushed overlay data: period levels, economic events, compare
-    const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
-    uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
-    // The economic events the flags layer holds (EconFlagsLayer).
-    const QList<ChartEconEvent>& econEvents() const;
-    uint64_t econGeneration() const;
-    uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
-
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
-    // folding boxes and the saved forms (ChartCanvasV3Studies.h)
+    // folding boxes, the chart-drawn studies with the options chain they read, and the saved
+    // forms (ChartCanvasV3Studies.h)
     class Studies;
     Studies& studies() const { return *m_studies; }
-
-    // --- the options chain the option studies draw from (ChartOptionsChain)
-    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
-
-    // --- option, volatility, structure and session overlays (OptionOverlaysPainter,
-    // VolConesPainter, StructureOverlays, dispatched from _Structure.cpp), sub-panes and legends
-    // (_StudyPanes.cpp)
-    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
-    // What the chart-drawn studies are handed for the frame as it stands.
-    StudyOverlayFrame overlayFrame() const;
-    // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
-    void drawStudyOverlays(SkCanvas* canvas);
-    void renderOverlayStudies(SkCanvas* canvas) const;
-    void renderSubpaneStudies(SkCanvas* canvas);
-    void renderStudyLegends(SkCanvas* canvas);
-    // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
-    // Architect table, which keeps to its corner).
-    bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
-    bool hasExpensiveFills() const;
-    // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
-    uint64_t subpaneCacheMisses() const;
-    uint64_t legendCacheMisses() const;
-    const QImage& subpaneRasterForTest() const;
-    bool hasSubpaneImage() const;
-    // The frame's layers in pass order; a layer added here paints at its pass from the next frame.
-    ChartLayerList& layers() { return *m_layers; }
-    // Where times land on the bars, as the layers are handed it.
-    const ChartTimeAxis* timeAxis() const;
-    // The menu entries of the layers under a point of the last frame, the topmost layer's first.
-    std::vector<ChartLayerMenuEntry> layerMenuEntries(const QPoint& at);
-    // The frame as the layers see it, on a canvas at the given device scale.
-    ChartLayerView layerView(float deviceScale);
-    void paintLayers(ChartPass pass, SkCanvas* canvas);
-    // Stands in for a surface that cannot be made (tests of the picture fallback).
-    static void setFailSurfacesForTest(bool fail);
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
@@ -277,22 +161,6 @@ public:
     // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
     // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
     static int decimalsForTick(double tick);
-    void setCompareSymbol(const QString& symbol);
-    QString compareSymbol() const;
-    void setCompareSpreadEnabled(bool on);
-    bool isCompareSpreadEnabled() const;
-    uint64_t compareGeneration() const;
-    // The film room's label in place of the symbol in the header; `setSymbol` clears it.
-    void setDisplaySymbol(const QString& label);
-    QString displaySymbol() const { return m_displaySymbol; }
-    void setChromeLocked(bool on);
-    bool isChromeLocked() const { return m_chromeLocked; }
-    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
-    // the time of day only.
-    void setDatesHidden(bool on);
-    bool datesHidden() const { return m_datesHidden; }
-    void setAreaFillEnabled(bool on);
-    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
 
     // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
@@ -322,33 +190,13 @@ public slots:
     void setTimeframe(const QString& timeframe);
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
     void setLastTrades(const quorvane::TradeTickList& batch);
-    // The newest depth book of the chart's symbol; the depth heat history is built from it.
-    void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
-    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
-    void seedHeatHistory(const QJsonArray& episodes);
     // A linked window's crosshair time (the view's; asked for by name where the chart's type is
     // not known).
     void setExternalCrosshairTime(qint64 ms);
-    void setSessionStatsEnabled(bool on);
-    bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
-    void setPriceLimitsEnabled(bool on);
-    bool isPriceLimitsEnabled() const { return m_priceLimitsEnabled; }
+    // The overlay switches the workspace presets reach by name (they live on overlays()).
     void setHeatmapEnabled(bool on);
-    bool isHeatmapEnabled() const;
     void setVolumeProfileEnabled(bool on);
-    bool isVolumeProfileEnabled() const;
-    void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
-    bool isGexEnabled() const;
-    void setPeriodLevels(const QList<quorvane::ChartPeriodLevel>& levels);
-    void setEconEvents(const QList<quorvane::ChartEconEvent>& events);
-    void setGexStatus(const QString& s);
-    void setGexStrikes(const QList<quorvane::GexStrike>& strikes);
-    void setGexPriors(const QList<quorvane::GexPriorWindow>& priors);
-    void setGexTopStrikes(const QList<QPointF>& tops);
-    void setGexSummary(const quorvane::GexSummary& s);
-    void setGammaLadderEnabled(bool on);
-    void setGammaLadderPos(int pos);
     void onDisplayClockChanged();
     void refreshFrameTickInterval();
 
@@ -411,7 +259,6 @@ private:
     EngineHandle* m_engine = nullptr;
     QString m_symbol = QStringLiteral("ES");
     QString m_timeframe = QStringLiteral("VOL");
-    QString m_displaySymbol;
     bool m_active = false;
 
     // 2. The series: the bars, their generations, the live state and the history paging
@@ -422,28 +269,7 @@ private:
     std::unique_ptr<ChartCrosshair> m_crosshair;
     ChartShapedText m_text;
 
-    // Display switches and generations of overlays that later passes draw.
-    QList<ChartPeriodLevel> m_periodLevels;
-    CompareLayer* m_compareLayer = nullptr; // owned by m_layers, as is the spread pane's layer
-    void feedCompare();
-    void layoutComparePane();
-    std::shared_ptr<const DepthBook> m_depthBook;
-    DepthHeatLayer* m_heatLayer = nullptr; // owned by m_layers
-    // Hands the heat layer the frame: the bars, the chart layer's view and, while composing, the
-    // layer's vertical transform.
-    void feedHeatLayer(bool gpu = false, float shiftY = 0, float scaleY = 1);
-    std::unique_ptr<VolumeProfileLayer> m_profileLayer;
-    std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
-    std::unique_ptr<ChartGexData> m_gex;
-    std::unique_ptr<GammaLadderLayer> m_gammaLadder;
-    std::unique_ptr<GexLevelsLayer> m_gexLevels;
-    uint64_t m_periodLevelsGeneration = 0;
-    uint64_t m_sceneObjectsGeneration = 0;
-    bool m_sessionStatsEnabled = true;
-    bool m_priceLimitsEnabled = false;
-    bool m_areaFillEnabled = false;
-    bool m_chromeLocked = false;
-    bool m_datesHidden = false;
+    // The drawings.
     std::unique_ptr<Drawings> m_drawings;
 
     // 10. Theme: every pass paints in it and every cache keys on its signature
@@ -464,36 +290,11 @@ private:
     // 12. The scene and the layer caches
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<FrameCaches> m_frameCaches;
-    PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
-    std::unique_ptr<Marks> m_marks;
-    void feedPaperTrading();
 
     // 15. Studies
     std::unique_ptr<Studies> m_studies;
-    // The layer list and the chart's own layers in it (ChartCanvasV3_Layers.cpp).
-    class CanvasTimeAxis;
-    std::unique_ptr<ChartTimeAxis> m_timeAxis;
-    std::unique_ptr<ChartLayerList> m_layers;
-    StudyPaneLayer* m_studyPaneLayer = nullptr;     // owned by m_layers
-    StudyLegendLayer* m_studyLegendLayer = nullptr; // owned by m_layers
-    EconFlagsLayer* m_econFlagsLayer = nullptr;     // owned by m_layers
-    TradeMarkLayer* m_tradeMarkLayer = nullptr;
-    GhostFillsLayer* m_ghostFillsLayer = nullptr;
-    GhostEventsLayer* m_ghostEventsLayer = nullptr;
-    FilingEventsLayer* m_filingEventsLayer = nullptr;
-    SessionStatsLayer* m_sessionStatsLayer = nullptr;
-    PriceLimitsLayer* m_priceLimitsLayer = nullptr;
-    // What the tail's corner boxes are handed for the frame about to be painted.
-    void feedCornerNotices();
-    TapeAheadLayer* m_tapeAheadLayer = nullptr;
-    void feedTapeAhead();
-    void buildLayers();
-    void placeEconCountdown();
-
-    // 16. Options chain and the painters of the chart-drawn studies
-    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
-    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
-    std::unique_ptr<VolConesPainter> m_volCones;
+    // The layer list and the chart's own layers in it, with what the owners push onto them.
+    std::unique_ptr<Overlays> m_overlays;
 
     // 13, 14. GPU and frame pacing
     std::unique_ptr<FramePacing> m_framePacing;

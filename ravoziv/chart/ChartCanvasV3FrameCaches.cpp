@@ -8,6 +8,7 @@
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -237,14 +238,18 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     key.add(uint64_t(m_chart.m_surface->canvasWidth))
         .add(uint64_t(m_chart.m_surface->canvasHeight))
         .add(uint64_t(std::llround(m_chart.m_surface->rasterScale * 1000)));
-    key.add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
+    key.add(m_chart.series().dataGeneration())
+        .add(m_chart.series().workspaceGeneration())
+        .add(m_chart.series().rowCount());
     if (m_chart.series().chartType() != ChartType::Candles)
-        key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
+        key.addRound(m_chart.series().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
     key.flag(m_chart.series().realFamily(), 0x62);
-    key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
-    key.add(m_chart.m_gex->layerGeneration())
+    key.flag(m_chart.m_overlays->profileSwitches().visibleEnabled(), 0x63)
+        .flag(m_chart.m_overlays->profileSwitches().sessionsEnabled(), 0x64);
+    key.flag(m_chart.m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
+        .flag(m_chart.m_overlays->profileSwitches().developingVaEnabled(), 0x66);
+    key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
+    key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
     key.add(uint64_t(int(m_chart.m_view->priceScaleMode)) * 0x3F5)
@@ -359,12 +364,12 @@ void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     edge.firstPos = double(m_chart.m_view->visibleFirst);
     canvas->save();
     canvas->translate(float(m_chart.m_view->scrollShiftPx), 0);
-    if (m_chart.m_profileLayer->visibleEnabled()) {
-        VolumeProfileLayer& profiles = m_chart.profileLayer();
+    if (m_chart.m_overlays->profileSwitches().visibleEnabled()) {
+        VolumeProfileLayer& profiles = m_chart.m_overlays->profileLayer();
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(canvas, edge);
     }
-    m_chart.gammaLadder().paintLadder(canvas, edge);
+    m_chart.m_overlays->gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
     motionLayer->draw(canvas, view);
     canvas->restore();

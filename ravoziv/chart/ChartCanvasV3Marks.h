@@ -4,15 +4,28 @@
 // Each push hands the layer its data and has the chart repaint only when what is shown changed.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartMarks.h"
+#include "market/PaperTypes.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
 
 namespace quorvane {
 
 class PaperTradingLayer;
 
-class ChartCanvasV3::Marks {
+class ChartCanvasV3::Overlays::Marks {
 public:
-    explicit Marks(ChartCanvasV3& chart) : m_chart(chart) {}
+    using TradeMarkFill = ChartTradeMarkFill;
+    using TradeMark = ChartTradeMark;
+    using GhostFillMark = ChartGhostFill;
+    using GhostEventMark = ChartGhostEvent;
+    using FilingEventMark = ChartFilingEvent;
+
+    Marks(Overlays& overlays, ChartCanvasV3& chart) : m_overlays(overlays), m_chart(chart) {}
 
     void setTradeMark(const TradeMark& mark);
     void clearTradeMark();
@@ -42,6 +55,7 @@ private:
     // Something shown changed: the scene's objects are drawn again.
     void changed();
 
+    Overlays& m_overlays;
     ChartCanvasV3& m_chart;
     int64_t m_ghostClockMs = 0;
     int m_ghostMarksShown = 0;

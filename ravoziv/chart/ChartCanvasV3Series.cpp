@@ -3,6 +3,7 @@
 // paging of older history.
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -357,7 +358,7 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
     if (g == m_live.foldGate())
         return;
     m_live.setFoldGate(g);
-    if (m_chartType != ChartType::Candles || m_chart.m_profileLayer->nakedPocEnabled())
+    if (m_chartType != ChartType::Candles || m_chart.m_overlays->profileSwitches().nakedPocEnabled())
         m_chart.m_frameCaches->dropChartLayer();
     m_chart.markDirty();
 }

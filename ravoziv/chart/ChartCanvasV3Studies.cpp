@@ -4,6 +4,7 @@
 // the newest job and neither the bars nor the configuration changed since it was submitted. The
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -11,6 +12,9 @@
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
+#include "chart/OptionOverlaysPainter.h"
+#include "chart/StudyOverlayFrame.h"
+#include "chart/VolConesPainter.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
@@ -99,7 +103,29 @@ std::shared_ptr<void> studyRunJob(StudyJobInput in) {
 
 // ---------------------------------------------------------------- list operations
 
-ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {}
+// The options chain answers for the chart's symbol, fetches only while a study it serves is shown
+// and prices at the last print (the newest close before any).
+ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {
+    m_optionsChain = new ChartOptionsChain({[&chart] { return chart.m_symbol; },
+                                            [this] {
+                                                if (m_studyManager)
+                                                    for (const studies::StudyInstance& inst : m_studyManager->instances)
+                                                        if (inst.visible && inst.study &&
+                                                            ChartOptionsChain::servesStudy(inst.study->typeId()))
+                                                            return true;
+                                                return false;
+                                            },
+                                            [&chart] {
+                                                const auto* r = chart.series().rows();
+                                                const uint64_t n = chart.series().rowCount();
+                                                const double last = chart.series().lastTradePrice();
+                                                return last > 0 ? last : (r && n ? r[n - 1].ha_close : 0);
+                                            }},
+                                           &chart);
+    QObject::connect(m_optionsChain, &ChartOptionsChain::changed, &chart, [&chart] { chart.markDirty(); });
+    m_optionOverlays = std::make_unique<OptionOverlaysPainter>(*m_optionsChain);
+    m_volCones = std::make_unique<VolConesPainter>();
+}
 
 ChartCanvasV3::Studies::~Studies() = default;
 
@@ -123,7 +149,7 @@ uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     if (id == 0)
         return 0;
     if (ChartOptionsChain::servesStudy(typeId.toUtf8().constData()))
-        m_chart.m_optionsChain->consumerAdded();
+        m_optionsChain->consumerAdded();
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
@@ -140,7 +166,7 @@ void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     if (const studies::StudyInstance* inst = m_studyManager->find(id); inst && inst->study)
         type = QString::fromUtf8(inst->study->typeId());
     m_studyManager->remove(id);
-    m_chart.m_optionsChain->consumerRemoved();
+    m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
         emit m_chart.studyRemoved(type);
@@ -250,7 +276,7 @@ void ChartCanvasV3::Studies::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
-    m_chart.m_optionsChain->consumersCleared();
+    m_optionsChain->consumersCleared();
     m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
@@ -307,8 +333,8 @@ studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
         bench.priceUnits.push_back(inst && inst->output.target == 0);
     }
     bench.tickSize = m_chart.series().tickSize();
-    const SessionTemplate* tpl =
-        m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol);
+    const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
+                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
     bench.sessionHour = tpl ? tpl->sessionResetHour : 0;
     bench.realBars = m_chart.series().realFamily();
     return bench;
@@ -321,12 +347,14 @@ uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart
 void ChartCanvasV3::Studies::noteWorkspaceApplied() {
     const bool studiesPending = m_studiesJobId != 0;
     m_studiesJobId = 0;
-    if ((studiesPending || m_chart.series().dataGeneration() != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
+    if ((studiesPending || m_chart.series().dataGeneration() != m_studiesValidGeneration) &&
+        !studiesResumeOverCurrentBars())
         rebuildStudiesAsync();
 }
 
 uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
-    const uint64_t f = (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
+    const uint64_t f =
+        (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -415,8 +443,8 @@ studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studi
     series.count = bars.size();
     series.tickSize = m_chart.series().tickSize();
     series.lastBarClosed = !m_chart.series().lastBarBucketIsCurrent();
-    const SessionTemplate* tpl =
-        m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate() : sessionTemplateForSymbol(m_chart.m_symbol);
+    const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
+                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
     series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
     series.intervalSec = int32_t(m_chart.series().tfDurationMs() / 1000);
     return series;
@@ -463,7 +491,8 @@ void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> r
         const uint64_t hash = computeStudyConfigHash();
         if (job != 0 && job == m_studiesJobId) {
             m_studiesJobId = 0;
-            if (m_chart.series().workspaceGeneration() == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
+            if (m_chart.series().workspaceGeneration() == m_studiesJobWorkspaceGeneration &&
+                hash == m_studiesJobConfigHash) {
                 auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
                 if (snapshot->computedStudies && m_studyManager->adoptComputed(*snapshot->computedStudies)) {
                     m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
@@ -497,14 +526,15 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     // Everything the bars come from but the forming bar's prints: while it holds, the bars before
     // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
     uint64_t source = kStudyHashSeed;
-    for (const uint64_t v :
-         {m_chart.series().workspaceGeneration(), uint64_t(m_chart.series().realFamily() ? 1 : 2),
-          uint64_t(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_chart.series().liveBar().formingBar().seeded ? 5 : 6),
-          uint64_t(m_chart.series().liveBar().formingBar().time), m_chart.series().rowCount()})
+    for (const uint64_t v : {m_chart.series().workspaceGeneration(), uint64_t(m_chart.series().realFamily() ? 1 : 2),
+                             uint64_t(m_chart.series().lastBarBucketIsCurrent() ? 3 : 4),
+                             uint64_t(m_chart.series().liveBar().formingBar().seeded ? 5 : 6),
+                             uint64_t(m_chart.series().liveBar().formingBar().time), m_chart.series().rowCount()})
         source = (source ^ v) * kStudyHashPrime;
     const uint64_t n = m_chart.series().rowCount();
     if (!outOfDate && m_chart.series().rows() && m_studyBars.sameSource(source, n)) {
-        const studies::Bar newest = studyBarAt(m_chart.series().rows(), n, n - 1, !m_chart.series().realFamily(), m_chart.series().liveBar().formingBar());
+        const studies::Bar newest = studyBarAt(m_chart.series().rows(), n, n - 1, !m_chart.series().realFamily(),
+                                               m_chart.series().liveBar().formingBar());
         m_studiesValidGeneration = m_chart.series().dataGeneration();
         if (sameStudyBar(newest, m_studyBars.bars().back()))
             return;
@@ -669,7 +699,7 @@ void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF&
 }
 
 QRectF ChartCanvasV3::Studies::boxTitleRect(FoldingBox box) const {
-    return box == FoldingBox::SessionStats ? m_chart.m_sessionStatsLayer->titleRect() : m_boxTitle[int(box)];
+    return box == FoldingBox::SessionStats ? m_chart.m_overlays->sessionStatsLayer().titleRect() : m_boxTitle[int(box)];
 }
 
 bool ChartCanvasV3::Studies::trendArchitectActive() {
@@ -728,8 +758,8 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
         return;
     ensureStudyManager();
     restoreStudyList(*m_studyManager, bytes);
-    if (m_chart.m_optionsChain->chainConsumerActive())
-        m_chart.m_optionsChain->consumerAdded();
+    if (m_optionsChain->chainConsumerActive())
+        m_optionsChain->consumerAdded();
     m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
@@ -739,11 +769,11 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
 // ---------------------------------------------------------------- legends and dividers
 
 const std::vector<StudyLegendHit>& ChartCanvasV3::Studies::legendHits() const {
-    return m_chart.m_studyLegendLayer->legendHits();
+    return m_chart.m_overlays->studyLegendLayer().legendHits();
 }
 
 const std::vector<StudyPaneCtrlHit>& ChartCanvasV3::Studies::paneCtrlHits() const {
-    return m_chart.m_studyLegendLayer->paneCtrlHits();
+    return m_chart.m_overlays->studyLegendLayer().paneCtrlHits();
 }
 
 // A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that

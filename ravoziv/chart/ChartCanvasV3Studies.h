@@ -10,6 +10,7 @@
 #include "studies/StudyTypes.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -21,11 +22,18 @@
 #include <string>
 #include <vector>
 
+class SkCanvas;
+
 namespace quorvane {
 
 namespace studies {
 class StudyManager;
 } // namespace studies
+
+class ChartOptionsChain;
+class OptionOverlaysPainter;
+class VolConesPainter;
+struct StudyOverlayFrame;
 
 class ChartCanvasV3::Studies {
 public:
@@ -113,6 +121,32 @@ public:
     // The title row of the box as last drawn (empty where the box is not drawn).
     QRectF boxTitleRect(FoldingBox box) const;
 
+    // --- the chart-drawn studies: the options chain the option studies draw from
+    // (ChartOptionsChain), the painters of the option overlays and the cones, and the dispatch of
+    // the option, volatility, structure and session rows (ChartCanvasV3_Structure.cpp)
+    ChartOptionsChain& optionsChain() const { return *m_optionsChain; }
+    OptionOverlaysPainter& optionOverlays() const { return *m_optionOverlays; }
+    VolConesPainter& volCones() const { return *m_volCones; }
+    // What the chart-drawn studies are handed for the frame as it stands.
+    StudyOverlayFrame overlayFrame() const;
+    // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
+    void drawStudyOverlays(SkCanvas* canvas);
+    // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
+    void renderOverlayStudies(SkCanvas* canvas) const;
+    // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
+    // Architect table, which keeps to its corner).
+    bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
+    bool hasExpensiveFills() const;
+
+    // --- the sub-panes and legends as painted by their layers (StudyPaneLayer, StudyLegendLayer),
+    // with their images' cache hits and misses for tests and benchmarks
+    void renderSubpaneStudies(SkCanvas* canvas);
+    void renderStudyLegends(SkCanvas* canvas);
+    uint64_t subpaneCacheMisses() const;
+    uint64_t legendCacheMisses() const;
+    const QImage& subpaneRasterForTest() const;
+    bool hasSubpaneImage() const;
+
     // --- saved forms
     QByteArray serializeStudies() const;
     QByteArray exportStudyTemplate() const;
@@ -128,6 +162,9 @@ private:
 
     ChartCanvasV3& m_chart;
     std::unique_ptr<studies::StudyManager> m_studyManager;
+    ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
+    std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
+    std::unique_ptr<VolConesPainter> m_volCones;
     uint64_t m_studiesValidGeneration = 0;
     uint64_t m_studiesJobId = 0;
     uint64_t m_studiesJobWorkspaceGeneration = 0;

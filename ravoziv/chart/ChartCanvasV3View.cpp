@@ -1,6 +1,7 @@
 // The chart's view: the geometry pass that lays out the plot and fits the price range, the
 // mapping every pass draws with, the price scale's switches, linked crosshairs and the pointer.
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -34,7 +35,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     plotWidth = float(m_chart.width() - 72);
     plotHeight = float(m_chart.height()) - plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    m_chart.layoutComparePane();
+    m_chart.m_overlays->layoutComparePane();
     m_chart.m_studies->layoutStudyPanes(plotHeight);
     const uint64_t count = m_chart.m_series->rowCount();
     if (count == 0)
@@ -48,7 +49,7 @@ bool ChartCanvasV3::View::computeGeometry() {
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.m_series->isFilmMode() && !m_chart.m_chromeLocked && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
+        if (!m_chart.m_series->isFilmMode() && !m_chart.m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
             t0 < paging.knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
@@ -82,7 +83,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted && !m_chart.m_chromeLocked &&
+    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted && !m_chart.m_overlays->isChromeLocked() &&
         !m_chart.m_series->isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1)

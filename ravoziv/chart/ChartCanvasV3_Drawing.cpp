@@ -5,6 +5,7 @@
 // owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -64,7 +65,7 @@ ChartCanvasV3::Drawings::Drawings(ChartCanvasV3& chart) : m_chart(chart) {}
 
 void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
     m_levels = levels;
-    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.m_overlays->noteSceneObjectsChanged();
     ++m_drawGeneration;
     if (m_primarySelectedId != 0 || m_hoveredLevelId != 0 || !m_selectedIds.isEmpty()) {
         QSet<qint64> present;
@@ -84,7 +85,7 @@ void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
 
 void ChartCanvasV3::Drawings::setAlertLines(const QList<AlertLine>& lines) {
     m_alertLines = lines;
-    ++m_chart.m_sceneObjectsGeneration;
+    m_chart.m_overlays->noteSceneObjectsChanged();
     m_chart.markDirty();
 }
 
@@ -127,7 +128,7 @@ void ChartCanvasV3::Drawings::clearSelection() {
 }
 
 int ChartCanvasV3::Drawings::clearAllDrawings() {
-    if (!m_chart.levelsEnabled || m_chart.m_chromeLocked || m_levels.isEmpty())
+    if (!m_chart.levelsEnabled || m_chart.m_overlays->isChromeLocked() || m_levels.isEmpty())
         return 0;
     QList<qint64> ids;
     for (const LevelObject& o : m_levels)
@@ -384,7 +385,8 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
     int64_t t = 0;
     float sx = 0, sy = 0;
     snapped = resolvePlacementPoint(x + 2, y + 3, price, t, sx, sy);
-    matched = std::abs(price - h) <= std::max(m_chart.series().tickSize() / 2, 1e-6) && t == Series::rowTimeMs(r[row].time);
+    matched =
+        std::abs(price - h) <= std::max(m_chart.series().tickSize() / 2, 1e-6) && t == Series::rowTimeMs(r[row].time);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // composition of the passes (renderScene), presentation, resizing (onto the surface) and the GPU
 // path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -73,18 +74,18 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
         }
     }
     k.add(m_chart.m_drawings->hoverGeneration())
-        .add(m_chart.m_sceneObjectsGeneration)
+        .add(m_chart.m_overlays->sceneObjectsGeneration())
         .add(m_chart.m_drawings->drawGeneration())
-        .add(m_chart.m_gex->generation());
-    k.add(m_chart.econGeneration()).add(m_chart.m_gex->layerGeneration()).flag(m_chart.m_priceLimitsEnabled, 0x7A);
+        .add(m_chart.m_overlays->gexData().generation());
+    k.add(m_chart.m_overlays->econGeneration()).add(m_chart.m_overlays->gexData().layerGeneration()).flag(m_chart.m_overlays->isPriceLimitsEnabled(), 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
     k.add(m_chart.m_frameCaches->chartLayerKey)
         .add(m_chart.m_series->dataGeneration())
         .add(m_chart.m_series->studyOutputsGeneration())
-        .add(m_chart.m_heatLayer->generation());
-    k.add(m_chart.m_periodLevelsGeneration)
+        .add(m_chart.m_overlays->heatLayer().generation());
+    k.add(m_chart.m_overlays->periodLevelsGeneration())
         .add(m_chart.m_frameCaches->adoptedImages)
         .add(m_chart.m_frameCaches->layerDrops);
     k.addD(view.shownPriceLo).addD(view.shownPriceHi);
@@ -140,7 +141,7 @@ uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     if (!m_chart.m_series->isFilmMode() && m_chart.m_series->liveBar().foldGate() &&
         m_chart.m_series->tfDurationMs() >= 1 && m_chart.m_series->tfDurationMs() <= 86399999)
         k.add(uint64_t(now / 1000));
-    if (m_chart.m_priceLimitsEnabled)
+    if (m_chart.m_overlays->isPriceLimitsEnabled())
         k.add(uint64_t(now / 60000));
     return k.h;
 }
@@ -156,17 +157,17 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     if (m_chart.m_studies->any()) {
         mix(m_chart.m_series->dataGeneration());
         mix(m_chart.m_series->studyOutputsGeneration());
-        mix(m_chart.m_optionsChain->chainGeneration());
+        mix(m_chart.m_studies->optionsChain().chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
-        if (m_chart.hasViewportAnchoredChromeStudy()) {
+        if (m_chart.m_studies->hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_chart.m_series->liveBar().lastTradePrice()));
             mix(m_chart.m_studies->studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_chart.m_navigation->isPanActive() || m_chart.m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
-    mix(m_chart.compareGeneration());
+    mix(m_chart.m_overlays->compareGeneration());
     mix(uint64_t(int(view.priceScaleMode)) * 20931 + (view.priceScaleInverted ? 1 : 0));
     mix(round(1000 * view.percentBase));
     mix(view.visibleCount);
@@ -176,9 +177,9 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.pricePan));
     mix(m_chart.m_active ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
-    mix(qHash(m_chart.m_displaySymbol.isEmpty() ? m_chart.m_symbol : m_chart.m_displaySymbol, 0));
-    mix(m_chart.m_chromeLocked ? 199 : 0);
-    mix(m_chart.m_datesHidden ? 311 : 0);
+    mix(qHash(m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol(), 0));
+    mix(m_chart.m_overlays->isChromeLocked() ? 199 : 0);
+    mix(m_chart.m_overlays->datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
     mix(qHash(m_chart.m_timeframe, 0));
@@ -186,12 +187,12 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.shownPriceHi));
     if (m_chart.m_series->liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
-    mix(m_chart.m_areaFillEnabled ? 1 : 0);
-    mix(m_chart.m_profileLayer->visibleEnabled() ? 86 : 0);
-    mix(m_chart.m_profileLayer->sessionsEnabled() ? 87 : 0);
-    mix(m_chart.m_profileLayer->nakedPocEnabled() ? 78 : 0);
-    mix(m_chart.m_profileLayer->developingVaEnabled() ? 68 : 0);
-    mix(m_chart.m_heatLayer->enabled() ? 78 : 0);
+    mix(m_chart.m_overlays->isAreaFillEnabled() ? 1 : 0);
+    mix(m_chart.m_overlays->profileLayer().visibleEnabled() ? 86 : 0);
+    mix(m_chart.m_overlays->profileLayer().sessionsEnabled() ? 87 : 0);
+    mix(m_chart.m_overlays->profileLayer().nakedPocEnabled() ? 78 : 0);
+    mix(m_chart.m_overlays->profileLayer().developingVaEnabled() ? 68 : 0);
+    mix(m_chart.m_overlays->heatLayer().enabled() ? 78 : 0);
     mix(uint64_t(int(m_chart.m_series->chartType())));
     mix(m_chart.m_themeSignature);
     mix(m_chart.m_series->liveBar().foldGate() ? 241 : 0);
@@ -276,10 +277,10 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100)
             .flag(m_chart.m_series->liveBar().foldGate(), 0x61);
     key.flag(m_chart.m_series->realFamily(), 0x62);
-    key.flag(m_chart.m_profileLayer->visibleEnabled(), 0x63).flag(m_chart.m_profileLayer->sessionsEnabled(), 0x64);
-    key.flag(m_chart.m_profileLayer->nakedPocEnabled(), 0x65).flag(m_chart.m_profileLayer->developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_bubblesLayer->enabled(), 0x67).flag(m_chart.m_areaFillEnabled, 0x68);
-    key.add(m_chart.m_gex->layerGeneration())
+    key.flag(m_chart.m_overlays->profileLayer().visibleEnabled(), 0x63).flag(m_chart.m_overlays->profileLayer().sessionsEnabled(), 0x64);
+    key.flag(m_chart.m_overlays->profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.m_overlays->profileLayer().developingVaEnabled(), 0x66);
+    key.flag(m_chart.m_overlays->bubblesLayer().enabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
+    key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
     key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5)
@@ -309,15 +310,15 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         caches.rebuildChartLayer();
         caches.chartLayerKey = key.h;
     }
-    m_chart.feedHeatLayer();
-    m_chart.m_heatLayer->refresh(dragging || flinging || zooming);
+    m_chart.m_overlays->feedHeatLayer();
+    m_chart.m_overlays->heatLayer().refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
 void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
-    if (m_chart.m_areaFillEnabled && m_chart.m_series->chartType() == ChartType::Candles)
+    if (m_chart.m_overlays->isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
         ChartAreaFill{m_chart.m_series->rows(),
                       m_chart.m_series->rowCount(),
                       view.visibleFirst,
@@ -330,7 +331,7 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
-    VolumeProfileLayer& profiles = m_chart.profileLayer();
+    VolumeProfileLayer& profiles = m_chart.m_overlays->profileLayer();
     if (profiles.visibleEnabled() && !m_chart.m_frameCaches->motionRaster) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
@@ -340,12 +341,12 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
     if (!m_chart.m_frameCaches->motionRaster)
-        m_chart.gammaLadder().paintLadder(c, m);
+        m_chart.m_overlays->gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, m_chart.candleInputs());
     if (studies)
-        m_chart.renderOverlayStudies(c);
-    if (m_chart.m_bubblesLayer->enabled())
-        m_chart.bubblesLayer().draw(c, m);
+        m_chart.m_studies->renderOverlayStudies(c);
+    if (m_chart.m_overlays->bubblesLayer().enabled())
+        m_chart.m_overlays->bubblesLayer().draw(c, m);
     if (studies)
         recordConeFills(c, m);
 }
@@ -369,15 +370,15 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_scene->prepareFrame();
     canvas->clear(m_theme.bg);
     m_scene->drawGridBaseline(canvas);
-    paintLayers(ChartPass::Grid, canvas);
+    m_overlays->paintLayers(ChartPass::Grid, canvas);
     const SkMatrix logical = canvas->getTotalMatrix();
     // Layers of the composition passes draw in logical pixels, clipped to the plot.
     const auto compositionLayers = [&](ChartPass pass) {
-        if (!m_layers->has(pass))
+        if (!m_overlays->layers().has(pass))
             return;
         canvas->save();
         canvas->setMatrix(logical);
-        paintLayers(pass, canvas);
+        m_overlays->paintLayers(pass, canvas);
         canvas->restore();
     };
 
@@ -408,13 +409,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
-    feedHeatLayer(gpu, float(G), float(F));
-    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage && m_heatLayer->rasterDue(canvas)) {
+    m_overlays->feedHeatLayer(gpu, float(G), float(F));
+    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage &&
+        m_overlays->heatLayer().rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
         const bool handedOff = QThreadPool::globalInstance()->tryStart([this, &heatDone] {
-            m_heatLayer->rasterize();
+            m_overlays->heatLayer().rasterize();
             heatDone.signal();
         });
         caches.rasterizeChartLayer();
@@ -438,20 +440,20 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->restore();
     if (motion)
         caches.drawMotionFrameLayer(canvas);
-    if (m_layers->has(ChartPass::ChartLayer)) {
+    if (m_overlays->layers().has(ChartPass::ChartLayer)) {
         canvas->save();
         canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
-        paintLayers(ChartPass::ChartLayer, canvas);
+        m_overlays->paintLayers(ChartPass::ChartLayer, canvas);
         canvas->restore();
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
-    if (!gpu && caches.composingOnRaster && !m_layers->layers().empty()) {
+    if (!gpu && caches.composingOnRaster && !m_overlays->layers().layers().empty()) {
         const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
-        ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+        ChartLayerView view = m_overlays->layerView(canvas->getTotalMatrix().getScaleX());
         view.mapper = &m;
         view.overBase = true;
-        m_layers->paintUnderTail(canvas, view);
+        m_overlays->layers().paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
@@ -474,7 +476,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     m_scene->drawSceneTail(canvas);
     if (FramePacing::perfHudEnabled())
         m_framePacing->drawPerfHud(canvas);
-    paintLayers(ChartPass::PerfHud, canvas);
+    m_overlays->paintLayers(ChartPass::PerfHud, canvas);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
@@ -579,22 +581,6 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     m_surface->noteResize();
 }
 
-std::vector<ChartLayerMenuEntry> ChartCanvasV3::layerMenuEntries(const QPoint& at) {
-    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
-    ChartLayerView view = layerView(m_surface->rasterScale);
-    view.mapper = &m;
-    return m_layers->menuEntries(view, float(at.x()), float(at.y()));
-}
 
-// The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.
-void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
-    if (!m_layers->has(pass))
-        return;
-    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
-    ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
-    view.mapper = &m;
-    view.overBase = m_frameCaches->tailOnRaster || m_frameCaches->composingOnRaster;
-    m_layers->paint(pass, canvas, view);
-}
 
 } // namespace quorvane

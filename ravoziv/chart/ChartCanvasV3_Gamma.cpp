@@ -2,6 +2,7 @@
 // a frame, and one the chart layer records drops its caches), and the ladder and the key levels
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -18,80 +19,84 @@
 
 namespace quorvane {
 
-GammaLadderLayer& ChartCanvasV3::gammaLadder() const {
+GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
+    const ChartCanvasV3& c = m_chart;
     GammaLadderLayer::Inputs in;
-    in.plotLeft = m_view->plotLeft;
-    in.plotTop = m_view->plotTop;
-    in.plotWidth = m_view->plotWidth;
-    in.plotHeight = m_view->plotHeight;
-    in.shownLo = m_view->shownPriceLo;
-    in.shownHi = m_view->shownPriceHi;
-    in.visibleCount = m_view->visibleCount;
-    in.tickSize = m_series->tickSize();
-    in.lastPrice = m_series->liveBar().lastTradePrice();
+    in.plotLeft = c.m_view->plotLeft;
+    in.plotTop = c.m_view->plotTop;
+    in.plotWidth = c.m_view->plotWidth;
+    in.plotHeight = c.m_view->plotHeight;
+    in.shownLo = c.m_view->shownPriceLo;
+    in.shownHi = c.m_view->shownPriceHi;
+    in.visibleCount = c.m_view->visibleCount;
+    in.tickSize = c.m_series->tickSize();
+    in.lastPrice = c.m_series->lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
-    in.theme = &m_theme;
+    in.theme = &c.m_theme;
     m_gammaLadder->setInputs(in);
     return *m_gammaLadder;
 }
 
-ChartEdgeLanes ChartCanvasV3::edgeLanes() const { return gammaLadder().lanes(); }
+ChartEdgeLanes ChartCanvasV3::Overlays::edgeLanes() const { return gammaLadder().lanes(); }
 
 // The plates read the session box where the last frame put it, and the profile and the shelves
 // only where a level needs them.
-GexLevelsLayer& ChartCanvasV3::gexLevelsLayer() const {
+GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
+    const ChartCanvasV3& c = m_chart;
     GexLevelsLayer::Inputs in;
-    in.plotLeft = m_view->plotLeft;
-    in.plotTop = m_view->plotTop;
-    in.plotWidth = m_view->plotWidth;
-    in.plotHeight = m_view->plotHeight;
-    in.shownLo = m_view->shownPriceLo;
-    in.shownHi = m_view->shownPriceHi;
-    in.visibleCount = m_view->visibleCount;
-    in.tickSize = m_series->tickSize();
-    in.decimals = decimalsForTick(m_series->tickSize());
-    in.symbol = m_symbol;
+    in.plotLeft = c.m_view->plotLeft;
+    in.plotTop = c.m_view->plotTop;
+    in.plotWidth = c.m_view->plotWidth;
+    in.plotHeight = c.m_view->plotHeight;
+    in.shownLo = c.m_view->shownPriceLo;
+    in.shownHi = c.m_view->shownPriceHi;
+    in.visibleCount = c.m_view->visibleCount;
+    in.tickSize = c.m_series->tickSize();
+    in.decimals = decimalsForTick(c.m_series->tickSize());
+    in.symbol = c.m_symbol;
     in.lanes = edgeLanes();
     std::copy_n(sessionStatsBox(), 4, in.sessionBox);
     in.profiles = &profileLayer();
     in.heat = m_heatLayer;
-    in.nowMs = m_series->nowMs();
-    in.theme = &m_theme;
+    in.nowMs = c.m_series->nowMs();
+    in.theme = &c.m_theme;
     m_gexLevels->setInputs(in);
     return *m_gexLevels;
 }
 
 // ---------------------------------------------------------------- pushes and switches
 
-void ChartCanvasV3::setGexLevels(const QList<RavozivGexLevel>& g) {
+void ChartCanvasV3::Overlays::setGexLevels(const QList<RavozivGexLevel>& g) {
     if (m_gex->setLevels(g))
-        markDirty();
+        m_chart.markDirty();
 }
 
-void ChartCanvasV3::setGexStatus(const QString& s) {
+void ChartCanvasV3::Overlays::setGexStatus(const QString& s) {
     if (m_gex->setStatus(s))
-        markDirty();
+        m_chart.markDirty();
 }
 
-void ChartCanvasV3::setGexSummary(const GexSummary& s) {
+void ChartCanvasV3::Overlays::setGexSummary(const GexSummary& s) {
     if (m_gex->setSummary(s))
-        markDirty();
+        m_chart.markDirty();
 }
 
-void ChartCanvasV3::setGexEnabled(bool on) {
+void ChartCanvasV3::Overlays::setGexEnabled(bool on) {
     if (m_gex->setLevelsEnabled(on))
-        markDirty();
+        m_chart.markDirty();
 }
 
-bool ChartCanvasV3::isGexEnabled() const { return m_gex->levelsEnabled(); }
+void ChartCanvasV3::setGexEnabled(bool on) { m_overlays->setGexEnabled(on); }
+
+bool ChartCanvasV3::Overlays::isGexEnabled() const { return m_gex->levelsEnabled(); }
 
 // What the ladder draws is recorded in the chart layer.
 #define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                            \
-    void ChartCanvasV3::setter(type value) {                                                                           \
+    void ChartCanvasV3::Overlays::setter(type value) {                                                                 \
         if (!m_gex->dataSetter(value))                                                                                 \
             return;                                                                                                    \
-        m_frameCaches->dropChartLayer();                                                                               \
-        markDirty();                                                                                                   \
+        m_chart.m_frameCaches->dropChartLayer();                                                                                \
+        m_chart.markDirty();                                                                                           \
     }
 QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)
 QUORVANE_GAMMA_LAYER_PUSH(setGexPriors, const QList<GexPriorWindow>&, setPriors)

@@ -7,6 +7,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -27,68 +28,76 @@ namespace quorvane {
 // Only books of the chart's own instrument: a contract of the root feeds the root's chart, but a
 // different symbol that merely starts with the same letters ("A" and AAPL, "S" and SI) does not,
 // and a book or chart without a symbol is refused.
-void ChartCanvasV3::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
-    if (!book || !tradeSymbolMatches(m_symbol, symbol))
+void ChartCanvasV3::Overlays::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
+    if (!book || !tradeSymbolMatches(m_chart.m_symbol, symbol))
         return;
     m_depthBook = std::move(book);
-    if (m_heatLayer->ingestBook(*m_depthBook, m_series->nowMs()))
-        markDirty();
+    if (m_heatLayer->ingestBook(*m_depthBook, m_chart.series().nowMs()))
+        m_chart.markDirty();
 }
 
-void ChartCanvasV3::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
-    if (!tradeSymbolMatches(m_symbol, symbol))
+void ChartCanvasV3::Overlays::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
+    if (!tradeSymbolMatches(m_chart.m_symbol, symbol))
         return;
-    if (m_heatLayer->ingestSnapshot(snapshot, m_series->nowMs()))
-        markDirty();
+    if (m_heatLayer->ingestSnapshot(snapshot, m_chart.series().nowMs()))
+        m_chart.markDirty();
 }
 
-void ChartCanvasV3::seedHeatHistory(const QJsonArray& episodes) {
+void ChartCanvasV3::Overlays::seedHeatHistory(const QJsonArray& episodes) {
     if (episodes.isEmpty())
         return;
-    if (m_heatLayer->seedHistory(episodes, m_series->nowMs())) {
-        markDirty();
-        update();
+    if (m_heatLayer->seedHistory(episodes, m_chart.series().nowMs())) {
+        m_chart.markDirty();
+        m_chart.update();
     }
 }
 
-void ChartCanvasV3::setHeatmapEnabled(bool on) {
+void ChartCanvasV3::Overlays::setHeatmapEnabled(bool on) {
     if (!m_heatLayer->setEnabled(on))
         return;
-    markDirty();
-    update();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
-bool ChartCanvasV3::isHeatmapEnabled() const { return m_heatLayer->enabled(); }
+void ChartCanvasV3::setHeatmapEnabled(bool on) { m_overlays->setHeatmapEnabled(on); }
+
+bool ChartCanvasV3::Overlays::isHeatmapEnabled() const { return m_heatLayer->enabled(); }
+
+void ChartCanvasV3::Overlays::clearDepth() {
+    m_heatLayer->clear();
+    m_depthBook.reset();
+}
 
 // ---------------------------------------------------------------- the frame of the bands
 
-void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
+void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
+    const ChartCanvasV3& c = m_chart;
     DepthHeatLayer::Inputs in;
-    in.rows = m_series->rows();
-    in.rowCount = m_series->rowCount();
-    in.nowMs = m_series->nowMs();
-    in.theme = &m_theme;
-    in.themeSignature = m_themeSignature;
-    in.plotLeft = m_view->plotLeft;
-    in.plotWidth = m_view->plotWidth;
-    in.canvasWidth = m_surface->canvasWidth;
-    in.canvasHeight = m_surface->canvasHeight;
-    in.widgetWidth = width();
-    in.widgetHeight = height();
-    in.rasterScale = m_surface->rasterScale;
-    in.scrollShiftPx = m_view->scrollShiftPx;
-    in.first = m_view->viewport.first;
-    in.visibleCount = m_view->visibleCount;
-    in.barWidth = m_view->viewport.barWidth;
-    in.priceScaleMode = int(m_view->priceScaleMode);
-    in.priceScaleInverted = m_view->priceScaleInverted;
-    in.dataGeneration = m_series->dataGeneration();
-    in.layerMapper = m_frameCaches->layerMapper;
-    in.layerPriceLo = m_frameCaches->layerPriceLo;
-    in.layerPriceHi = m_frameCaches->layerPriceHi;
-    in.settled = !m_navigation->isPanActive() && !m_navigation->isPriceAxisDragActive() &&
-                 !m_navigation->isKineticActive() && !m_navigation->isZoomAnimating();
-    in.rangeAnimating = m_framePacing->rangeAnimating;
+    in.rows = c.m_series->rows();
+    in.rowCount = c.m_series->rowCount();
+    in.nowMs = c.m_series->nowMs();
+    in.theme = &c.m_theme;
+    in.themeSignature = c.m_themeSignature;
+    in.plotLeft = c.m_view->plotLeft;
+    in.plotWidth = c.m_view->plotWidth;
+    in.canvasWidth = c.m_surface->canvasWidth;
+    in.canvasHeight = c.m_surface->canvasHeight;
+    in.widgetWidth = c.width();
+    in.widgetHeight = c.height();
+    in.rasterScale = c.m_surface->rasterScale;
+    in.scrollShiftPx = c.m_view->scrollShiftPx;
+    in.first = c.m_view->viewport.first;
+    in.visibleCount = c.m_view->visibleCount;
+    in.barWidth = c.m_view->viewport.barWidth;
+    in.priceScaleMode = int(c.m_view->priceScaleMode);
+    in.priceScaleInverted = c.m_view->priceScaleInverted;
+    in.dataGeneration = c.m_series->dataGeneration();
+    in.layerMapper = c.m_frameCaches->layerMapper;
+    in.layerPriceLo = c.m_frameCaches->layerPriceLo;
+    in.layerPriceHi = c.m_frameCaches->layerPriceHi;
+    in.settled = !c.m_navigation->isPanActive() && !c.m_navigation->isPriceAxisDragActive() &&
+                 !c.m_navigation->isKineticActive() && !c.m_navigation->isZoomAnimating();
+    in.rangeAnimating = c.m_framePacing->rangeAnimating;
     in.gpu = gpu;
     in.layerShiftY = shiftY;
     in.layerScaleY = scaleY;

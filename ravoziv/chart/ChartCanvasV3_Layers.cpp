@@ -1,15 +1,18 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -31,6 +34,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/skia_text.h"
 
@@ -43,13 +47,13 @@
 namespace quorvane {
 
 // Times on the chart's bars, answered from the chart's rows and view at the moment of asking.
-class ChartCanvasV3::CanvasTimeAxis final : public ChartTimeAxis {
+class ChartCanvasV3::Overlays::CanvasTimeAxis final : public ChartTimeAxis {
 public:
-    explicit CanvasTimeAxis(const ChartCanvasV3& chart) : m_chart(chart) {}
+    CanvasTimeAxis(const ChartCanvasV3& chart, const Overlays& overlays) : m_chart(chart), m_overlays(overlays) {}
     float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
         return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
     }
-    float xInBar(int64_t timeMs) const override { return m_chart.tradeTimeToX(timeMs); }
+    float xInBar(int64_t timeMs) const override { return m_overlays.tradeTimeToX(timeMs); }
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
@@ -66,20 +70,21 @@ public:
 
 private:
     const ChartCanvasV3& m_chart;
+    const Overlays& m_overlays;
 };
 
 // The rows of the chart's own passes that are layers; the list keeps them in pass order.
-void ChartCanvasV3::buildLayers() {
-    m_timeAxis = std::make_unique<CanvasTimeAxis>(*this);
+ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
+    m_timeAxis = std::make_unique<CanvasTimeAxis>(chart, *this);
     m_layers = std::make_unique<ChartLayerList>();
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     m_profileLayer = std::make_unique<VolumeProfileLayer>();
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
     // Their switches change what the chart layer records.
-    const auto switched = [this] {
-        m_frameCaches->dropChartLayer();
-        markDirty();
-        update();
+    const auto switched = [&chart] {
+        chart.m_frameCaches->dropChartLayer();
+        chart.markDirty();
+        chart.update();
     };
     m_profileLayer->setOnSwitch(switched);
     m_bubblesLayer->setOnSwitch(switched);
@@ -87,10 +92,10 @@ void ChartCanvasV3::buildLayers() {
     m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
     m_gexLevels = std::make_unique<GexLevelsLayer>(*m_gex);
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
-    m_heatLayer->setRasterizer([this](QImage& pixels, const std::function<void(SkCanvas*)>& paint,
-                                      const std::function<QRect()>& content) {
-        return m_frameCaches->rasterizeLayerInto(pixels, paint, content);
-    });
+    m_heatLayer->setRasterizer(
+        [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
+            return chart.m_frameCaches->rasterizeLayerInto(pixels, paint, content);
+        });
     m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
     m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
     m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));
@@ -104,82 +109,106 @@ void ChartCanvasV3::buildLayers() {
     m_paperTradingLayer = &static_cast<PaperTradingLayer&>(m_layers->add(std::make_unique<PaperTradingLayer>()));
     m_compareLayer = &static_cast<CompareLayer&>(m_layers->add(std::make_unique<CompareLayer>()));
     m_layers->add(std::make_unique<CompareSpreadPaneLayer>(*m_compareLayer));
+    m_marks = std::make_unique<Marks>(*this, chart);
 }
 
-const ChartTimeAxis* ChartCanvasV3::timeAxis() const { return m_timeAxis.get(); }
+ChartCanvasV3::Overlays::~Overlays() = default;
+
+const ChartTimeAxis* ChartCanvasV3::Overlays::timeAxis() const { return m_timeAxis.get(); }
+
+std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::layerMenuEntries(const QPoint& at) {
+    const ChartCanvasV3& c = m_chart;
+    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
+    ChartLayerView view = layerView(c.m_surface->rasterScale);
+    view.mapper = &m;
+    return m_layers->menuEntries(view, float(at.x()), float(at.y()));
+}
+
+void ChartCanvasV3::Overlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
+    if (!m_layers->has(pass))
+        return;
+    const ChartCanvasV3& c = m_chart;
+    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
+    ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+    view.mapper = &m;
+    view.overBase = c.m_frameCaches->tailOnRaster || c.m_frameCaches->composingOnRaster;
+    m_layers->paint(pass, canvas, view);
+}
 
 // ---------------------------------------------------------------- the paper book
 
-void ChartCanvasV3::Marks::changed() {
-    ++m_chart.m_sceneObjectsGeneration;
+void ChartCanvasV3::Overlays::Marks::changed() {
+    m_overlays.noteSceneObjectsChanged();
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Marks::setPaperOrders(const QList<PaperOrder>& orders) {
-    if (m_chart.m_paperTradingLayer->setOrders(orders))
+void ChartCanvasV3::Overlays::Marks::setPaperOrders(const QList<PaperOrder>& orders) {
+    if (m_overlays.m_paperTradingLayer->setOrders(orders))
         changed();
 }
 
-void ChartCanvasV3::Marks::setPaperPosition(const PaperPosition& position) {
-    if (m_chart.m_paperTradingLayer->setPosition(position))
+void ChartCanvasV3::Overlays::Marks::setPaperPosition(const PaperPosition& position) {
+    if (m_overlays.m_paperTradingLayer->setPosition(position))
         changed();
 }
 
-const PaperTradingLayer& ChartCanvasV3::Marks::paperTradingLayer() const { return *m_chart.m_paperTradingLayer; }
+const PaperTradingLayer& ChartCanvasV3::Overlays::Marks::paperTradingLayer() const {
+    return *m_overlays.m_paperTradingLayer;
+}
 
-void ChartCanvasV3::feedPaperTrading() {
+void ChartCanvasV3::Overlays::feedPaperTrading() {
+    const ChartCanvasV3& c = m_chart;
     PaperTradingLayer::Inputs in;
-    in.shownLo = m_view->shownPriceLo;
-    in.shownHi = m_view->shownPriceHi;
-    in.decimals = decimalsForTick(m_series->tickSize());
-    in.lastTradePrice = m_series->liveBar().lastTradePrice();
+    in.shownLo = c.m_view->shownPriceLo;
+    in.shownHi = c.m_view->shownPriceHi;
+    in.decimals = decimalsForTick(c.m_series->tickSize());
+    in.lastTradePrice = c.m_series->lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
 // ---------------------------------------------------------------- the compare symbol
 
-QString ChartCanvasV3::compareSymbol() const { return m_compareLayer->symbol(); }
+QString ChartCanvasV3::Overlays::compareSymbol() const { return m_compareLayer->symbol(); }
 
-bool ChartCanvasV3::isCompareSpreadEnabled() const { return m_compareLayer->spreadEnabled(); }
+bool ChartCanvasV3::Overlays::isCompareSpreadEnabled() const { return m_compareLayer->spreadEnabled(); }
 
-uint64_t ChartCanvasV3::compareGeneration() const { return m_compareLayer->generation(); }
+uint64_t ChartCanvasV3::Overlays::compareGeneration() const { return m_compareLayer->generation(); }
 
-const CompareLayer& ChartCanvasV3::compareLayer() const { return *m_compareLayer; }
-
-void ChartCanvasV3::layoutComparePane() {
-    m_view->plotHeight -= m_compareLayer->layoutSpreadPane(m_view->plotTop, m_view->plotHeight);
+void ChartCanvasV3::Overlays::layoutComparePane() {
+    m_chart.m_view->plotHeight -= m_compareLayer->layoutSpreadPane(m_chart.m_view->plotTop, m_chart.m_view->plotHeight);
 }
 
-void ChartCanvasV3::feedCompare() {
+void ChartCanvasV3::Overlays::feedCompare() {
+    const ChartCanvasV3& c = m_chart;
     CompareLayer::Inputs in;
     if (!m_compareLayer->symbol().isEmpty()) {
-        in.rows = m_series->rows();
-        in.rowCount = m_series->rowCount();
-        in.shownLo = m_view->shownPriceLo;
-        in.shownHi = m_view->shownPriceHi;
-        in.chartSymbol = m_symbol.toUpper();
-        in.hasWorkspace = bool(m_series->workspace());
+        in.rows = c.m_series->rows();
+        in.rowCount = c.m_series->rowCount();
+        in.shownLo = c.m_view->shownPriceLo;
+        in.shownHi = c.m_view->shownPriceHi;
+        in.chartSymbol = c.m_symbol.toUpper();
+        in.hasWorkspace = bool(c.m_series->workspace());
     }
     m_compareLayer->setInputs(in);
 }
 
 // ---------------------------------------------------------------- economic events
 
-void ChartCanvasV3::setEconEvents(const QList<ChartEconEvent>& events) {
+void ChartCanvasV3::Overlays::setEconEvents(const QList<ChartEconEvent>& events) {
     if (m_econFlagsLayer->setEvents(events))
-        markDirty();
+        m_chart.markDirty();
 }
 
-const QList<ChartEconEvent>& ChartCanvasV3::econEvents() const { return m_econFlagsLayer->events(); }
+const QList<ChartEconEvent>& ChartCanvasV3::Overlays::econEvents() const { return m_econFlagsLayer->events(); }
 
-uint64_t ChartCanvasV3::econGeneration() const { return m_econFlagsLayer->generation(); }
+uint64_t ChartCanvasV3::Overlays::econGeneration() const { return m_econFlagsLayer->generation(); }
 
 // The countdown chip ends left of the gamma ladder's lane when the lane holds the right edge,
 // and left of the gamma status line while that line stands in for the levels.
-void ChartCanvasV3::placeEconCountdown() {
+void ChartCanvasV3::Overlays::placeEconCountdown() {
     if (m_econFlagsLayer->countdownText().isEmpty())
         return;
-    const float R = m_view->plotLeft + m_view->plotWidth;
+    const float R = m_chart.m_view->plotLeft + m_chart.m_view->plotWidth;
     float anchor = R - 6;
     const ChartEdgeLanes lanes = edgeLanes();
     if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
@@ -207,142 +236,162 @@ uint64_t vixKey() {
 
 // The session box keeps left of the gamma ladder's lane when the lane holds the right edge; the
 // price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
-void ChartCanvasV3::feedCornerNotices() {
+void ChartCanvasV3::Overlays::feedCornerNotices() {
+    const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsEnabled && m_series->workspace() && m_view->plotWidth > 0;
+    stats.shown = m_sessionStatsLayer->enabled() && c.m_series->workspace() && c.m_view->plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
-    limits.shown = m_priceLimitsEnabled && m_view->plotWidth > 1 && m_view->plotHeight > 0;
+    limits.shown = m_priceLimitsLayer->enabled() && c.m_view->plotWidth > 1 && c.m_view->plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
     if (stats.shown) {
-        stats.rows = m_series->rows();
-        stats.rowCount = m_series->rowCount();
-        stats.tickSize = m_series->tickSize();
-        stats.dataGeneration = m_series->dataGeneration();
-        stats.nowMs = m_series->nowMs();
+        stats.rows = c.m_series->rows();
+        stats.rowCount = c.m_series->rowCount();
+        stats.tickSize = c.m_series->tickSize();
+        stats.dataGeneration = c.m_series->dataGeneration();
+        stats.nowMs = c.m_series->nowMs();
         // An engine fault must not escape painting; the row then shows the dash.
-        if (m_engine) {
+        if (c.m_engine) {
             try {
-                const std::vector<QuorvaneBar> bars = m_engine->getDecimatedBars(2, vixKey());
+                const std::vector<QuorvaneBar> bars = c.m_engine->getDecimatedBars(2, vixKey());
                 if (!bars.empty() && bars.back().close > 0)
                     stats.vix = bars.back().close;
             } catch (...) {
                 stats.vix = 0;
             }
         }
-        stats.folded = m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
-        stats.right = m_view->plotLeft + m_view->plotWidth;
+        stats.folded = c.m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
+        stats.right = c.m_view->plotLeft + c.m_view->plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
     }
     m_sessionStatsLayer->setInputs(stats);
     if (limits.shown) {
-        limits.symbol = m_symbol;
-        limits.nowMs = m_series->nowMs();
-        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_view->plotLeft + m_view->plotWidth - 4;
+        limits.symbol = c.m_symbol;
+        limits.nowMs = c.m_series->nowMs();
+        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : c.m_view->plotLeft + c.m_view->plotWidth - 4;
         limits.left =
             lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
                 ? lanes.ladderRect[2] + 2
-                : m_view->plotLeft;
+                : c.m_view->plotLeft;
     }
     m_priceLimitsLayer->setInputs(limits);
 }
 
-const float* ChartCanvasV3::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
+const float* ChartCanvasV3::Overlays::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
 
-const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
+const QList<QByteArray>& ChartCanvasV3::Overlays::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
+
+void ChartCanvasV3::Overlays::setSessionStatsEnabled(bool on) {
+    if (m_sessionStatsLayer->setEnabled(on))
+        m_chart.update();
+}
+
+bool ChartCanvasV3::Overlays::isSessionStatsEnabled() const { return m_sessionStatsLayer->enabled(); }
+
+void ChartCanvasV3::Overlays::setPriceLimitsEnabled(bool on) {
+    if (!m_priceLimitsLayer->setEnabled(on))
+        return;
+    m_chart.markDirty();
+    m_chart.update();
+}
+
+bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimitsLayer->enabled(); }
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
 // price is in view, placed by the shown range as the price axis places it.
-void ChartCanvasV3::feedTapeAhead() {
+void ChartCanvasV3::Overlays::feedTapeAhead() {
+    const ChartCanvasV3& c = m_chart;
     TapeAheadLayer::Inputs in;
-    const double p = m_series->liveBar().lastTradePrice(), lo = m_view->shownPriceLo, hi = m_view->shownPriceHi;
-    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_view->plotHeight > 0 &&
+    const double p = c.m_series->lastTradePrice(), lo = c.m_view->shownPriceLo, hi = c.m_view->shownPriceHi;
+    in.shown = !c.m_series->liveBar().foldGate() && !c.m_series->isLoading() && p > 0 && c.m_view->plotHeight > 0 &&
                hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+        if (c.m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
-        in.y = m_view->plotTop + f * m_view->plotHeight;
-        if (m_view->priceScaleInverted)
-            in.y = 2 * m_view->plotTop + m_view->plotHeight - in.y;
+        in.y = c.m_view->plotTop + f * c.m_view->plotHeight;
+        if (c.m_view->priceScaleInverted)
+            in.y = 2 * c.m_view->plotTop + c.m_view->plotHeight - in.y;
     }
     m_tapeAheadLayer->setInputs(in);
 }
 
 // ---------------------------------------------------------------- bars at times
 
-float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
+float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
+    const ChartCanvasV3& c = m_chart;
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    const auto* r = m_series->rows();
-    const uint64_t n = m_series->rowCount();
-    const int64_t found = m_series->barIndexAt(timeMs);
+    const auto* r = c.m_series->rows();
+    const uint64_t n = c.m_series->rowCount();
+    const int64_t found = c.m_series->barIndexAt(timeMs);
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);
-    if (bar < m_view->visibleFirst || bar >= m_view->visibleFirst + m_view->visibleCount)
+    if (bar < c.m_view->visibleFirst || bar >= c.m_view->visibleFirst + c.m_view->visibleCount)
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
-    const float spacing = m_view->viewport.barWidth > 0
-                              ? m_view->viewport.barWidth
-                              : m_view->plotWidth / float(std::max<uint64_t>(m_view->visibleCount, 1));
+    const float spacing = c.m_view->viewport.barWidth > 0 ? c.m_view->viewport.barWidth
+                                                    : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
     const float body = m_timeAxis->bodyWidth();
-    return float(m_view->plotLeft + (double(bar) - m_view->viewport.position() + 0.5) * spacing +
-                 (fraction - 0.5) * body);
+    return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
 }
 
 // ---------------------------------------------------------------- the reviewed round trip
 
-void ChartCanvasV3::Marks::setTradeMark(const TradeMark& mark) {
-    m_chart.m_tradeMarkLayer->setMark(mark);
+void ChartCanvasV3::Overlays::Marks::setTradeMark(const TradeMark& mark) {
+    m_overlays.m_tradeMarkLayer->setMark(mark);
     changed();
 }
 
-void ChartCanvasV3::Marks::clearTradeMark() {
-    if (m_chart.m_tradeMarkLayer->clear())
+void ChartCanvasV3::Overlays::Marks::clearTradeMark() {
+    if (m_overlays.m_tradeMarkLayer->clear())
         changed();
 }
 
-const ChartCanvasV3::TradeMark& ChartCanvasV3::Marks::tradeMark() const { return m_chart.m_tradeMarkLayer->mark(); }
+const ChartTradeMark& ChartCanvasV3::Overlays::Marks::tradeMark() const { return m_overlays.m_tradeMarkLayer->mark(); }
 
 // ---------------------------------------------------------------- ghosts and filings
 
-void ChartCanvasV3::Marks::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
-    m_chart.m_ghostFillsLayer->setFills(fills);
-    m_chart.m_ghostEventsLayer->setEvents(events);
-    m_ghostMarksShown = m_chart.m_ghostFillsLayer->shown() + m_chart.m_ghostEventsLayer->shown();
+void ChartCanvasV3::Overlays::Marks::setGhostMarks(const QList<GhostFillMark>& fills,
+                                                   const QList<GhostEventMark>& events) {
+    m_overlays.m_ghostFillsLayer->setFills(fills);
+    m_overlays.m_ghostEventsLayer->setEvents(events);
+    m_ghostMarksShown = m_overlays.m_ghostFillsLayer->shown() + m_overlays.m_ghostEventsLayer->shown();
     changed();
 }
 
-void ChartCanvasV3::Marks::setGhostReplayClock(int64_t ms) {
+void ChartCanvasV3::Overlays::Marks::setGhostReplayClock(int64_t ms) {
     if (ms == m_ghostClockMs)
         return;
     m_ghostClockMs = ms;
-    m_chart.m_ghostFillsLayer->setClock(ms);
-    m_chart.m_ghostEventsLayer->setClock(ms);
-    const int shown = m_chart.m_ghostFillsLayer->shown() + m_chart.m_ghostEventsLayer->shown();
+    m_overlays.m_ghostFillsLayer->setClock(ms);
+    m_overlays.m_ghostEventsLayer->setClock(ms);
+    const int shown = m_overlays.m_ghostFillsLayer->shown() + m_overlays.m_ghostEventsLayer->shown();
     if (shown == m_ghostMarksShown)
         return;
     m_ghostMarksShown = shown;
     changed();
 }
 
-int ChartCanvasV3::Marks::ghostFillCount() const { return int(m_chart.m_ghostFillsLayer->fills().size()); }
+int ChartCanvasV3::Overlays::Marks::ghostFillCount() const { return int(m_overlays.m_ghostFillsLayer->fills().size()); }
 
-int ChartCanvasV3::Marks::ghostEventCount() const { return int(m_chart.m_ghostEventsLayer->events().size()); }
+int ChartCanvasV3::Overlays::Marks::ghostEventCount() const {
+    return int(m_overlays.m_ghostEventsLayer->events().size());
+}
 
-void ChartCanvasV3::Marks::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
-    if (m_chart.m_filingEventsLayer->setSource(key, marks))
+void ChartCanvasV3::Overlays::Marks::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
+    if (m_overlays.m_filingEventsLayer->setSource(key, marks))
         changed();
 }
 
-const QList<ChartCanvasV3::FilingEventMark>& ChartCanvasV3::Marks::filingEvents() const {
-    return m_chart.m_filingEventsLayer->events();
+const QList<ChartFilingEvent>& ChartCanvasV3::Overlays::Marks::filingEvents() const {
+    return m_overlays.m_filingEventsLayer->events();
 }
 
 } // namespace quorvane

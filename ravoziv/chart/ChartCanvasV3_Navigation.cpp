@@ -2,8 +2,9 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -61,7 +62,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
     if (m_drawings->levelDragMode() != 0)
         m_drawings->endDrag();
-    if (m_drawings->toolbarPress(at) || chartStudyButtonPress(*this, at) || m_paperTradingLayer->press(at)) {
+    if (m_drawings->toolbarPress(at) || chartStudyButtonPress(*this, at) || m_overlays->paperTradingLayer().press(at)) {
         event->accept();
         return;
     }
@@ -100,10 +101,10 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
-                                  m_series->tickSize(), orderMoved)) {
+    if (m_overlays->paperTradingLayer().move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
+                                             m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
-            ++m_sceneObjectsGeneration;
+            m_overlays->noteSceneObjectsChanged();
             markDirty();
         }
         QWidget::mouseMoveEvent(event);
@@ -139,10 +140,10 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    const PaperTradingLayer::Release order = m_paperTradingLayer->release(
+    const PaperTradingLayer::Release order = m_overlays->paperTradingLayer().release(
         at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
     if (order.handled) {
-        ++m_sceneObjectsGeneration;
+        m_overlays->noteSceneObjectsChanged();
         markDirty();
         if (order.cancel)
             emit cancelOrderRequested(order.id);

@@ -4,7 +4,7 @@
 // the same lists again and again, so the setters that can compare cheaply skip an equal push
 // entirely.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/CompareLayer.h"
@@ -14,74 +14,72 @@
 
 namespace quorvane {
 
-// Period levels are recomputed by their owner on every bar; an equal list still counts, and
-// the owner expects the change on screen at once.
-void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
+void ChartCanvasV3::Overlays::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;
     ++m_periodLevelsGeneration;
-    update();
+    m_chart.update();
 }
 
 // ---------------------------------------------------------------- compare symbol
 
-void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
+void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
-    if (s == m_symbol.toUpper())
+    if (s == m_chart.m_symbol.toUpper())
         s.clear();
     if (!m_compareLayer->setSymbol(s))
         return;
     if (!s.isEmpty()) {
-        emit historyRequested(s, m_timeframe);
-        m_compareLayer->rebuild(m_series->historyKey()); // the store may hold the history already
+        emit m_chart.historyRequested(s, m_chart.m_timeframe);
+        m_compareLayer->rebuild(m_chart.series().historyKey()); // the store may hold the history already
     }
-    invalidateLayer();
-    markDirty();
-    update();
+    m_chart.invalidateLayer();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
-void ChartCanvasV3::setCompareSpreadEnabled(bool on) {
+void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
     if (!m_compareLayer->setSpreadEnabled(on))
         return;
-    m_frameCaches->dropChartLayer();
-    markDirty();
-    update();
+    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
 // ---------------------------------------------------------------- film room and chrome
 
 // A chart fed under a private key (a film's "ES.GF") still prices, rounds and sessions as
 // the market it shows.
-void ChartCanvasV3::setDisplaySymbol(const QString& label) {
+void ChartCanvasV3::Overlays::setDisplaySymbol(const QString& label) {
     if (label == m_displaySymbol)
         return;
     m_displaySymbol = label;
-    const QString market = label.isEmpty() ? m_symbol : label;
-    m_series->adoptMarket(market);
-    m_frameCaches->dropChartLayer();
-    markDirty();
+    const QString market = label.isEmpty() ? m_chart.m_symbol : label;
+    m_chart.m_series->adoptMarket(market);
+    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setDatesHidden(bool on) {
+void ChartCanvasV3::Overlays::setDatesHidden(bool on) {
     if (on == m_datesHidden)
         return;
     m_datesHidden = on;
-    markDirty();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setChromeLocked(bool on) {
+void ChartCanvasV3::Overlays::setChromeLocked(bool on) {
     if (on == m_chromeLocked)
         return;
     m_chromeLocked = on;
-    markDirty();
+    m_chart.markDirty();
 }
 
-void ChartCanvasV3::setAreaFillEnabled(bool on) {
+void ChartCanvasV3::Overlays::setAreaFillEnabled(bool on) {
     if (on == m_areaFillEnabled)
         return;
     m_areaFillEnabled = on;
-    m_frameCaches->dropChartLayer();
-    markDirty();
-    update();
+    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.markDirty();
+    m_chart.update();
 }
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -13,26 +14,27 @@ namespace quorvane {
 
 // The passes read the frame as it stands when they paint (the motion picture paints them over
 // another view than the screen's), so the layer is handed it each time.
-VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
+VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
+    const ChartCanvasV3& c = m_chart;
     VolumeProfileLayer::Inputs in;
-    in.rows = m_series->rows();
-    in.rowCount = m_series->rowCount();
-    in.workspaceGeneration = m_series->workspaceGeneration();
-    in.dataGeneration = m_series->dataGeneration();
-    in.visibleFirst = m_view->visibleFirst;
-    in.visibleCount = m_view->visibleCount;
-    in.shownLo = m_view->shownPriceLo;
-    in.shownHi = m_view->shownPriceHi;
-    in.plotLeft = m_view->plotLeft;
-    in.plotTop = m_view->plotTop;
-    in.plotWidth = m_view->plotWidth;
-    in.plotHeight = m_view->plotHeight;
-    in.sessions = m_series->sessionTemplate() ? m_series->sessionTemplate() : sessionTemplateForSymbol(m_symbol);
-    in.tickSize = m_series->tickSize();
-    in.decimals = decimalsForTick(m_series->tickSize());
-    in.liveFoldGate = m_series->liveBar().foldGate();
-    in.theme = &m_theme;
-    in.profileRight = m_view->plotLeft + m_view->plotWidth;
+    in.rows = c.m_series->rows();
+    in.rowCount = c.m_series->rowCount();
+    in.workspaceGeneration = c.m_series->workspaceGeneration();
+    in.dataGeneration = c.m_series->dataGeneration();
+    in.visibleFirst = c.m_view->visibleFirst;
+    in.visibleCount = c.m_view->visibleCount;
+    in.shownLo = c.m_view->shownPriceLo;
+    in.shownHi = c.m_view->shownPriceHi;
+    in.plotLeft = c.m_view->plotLeft;
+    in.plotTop = c.m_view->plotTop;
+    in.plotWidth = c.m_view->plotWidth;
+    in.plotHeight = c.m_view->plotHeight;
+    in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
+    in.tickSize = c.m_series->tickSize();
+    in.decimals = decimalsForTick(c.m_series->tickSize());
+    in.liveFoldGate = c.m_series->liveBar().foldGate();
+    in.theme = &c.m_theme;
+    in.profileRight = c.m_view->plotLeft + c.m_view->plotWidth;
     if (m_profileLayer->visibleEnabled()) {
         const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;
@@ -44,9 +46,11 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
 }
 
 // The point of control belongs to the profile pass; without the pass there is none to show. The
-// layer tells the chart of a switch that moved (buildLayers).
-void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }
+// layer tells the chart of a switch that moved (the overlays' constructor).
+void ChartCanvasV3::Overlays::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }
 
-bool ChartCanvasV3::isVolumeProfileEnabled() const { return m_profileLayer->visibleEnabled(); }
+void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_overlays->setVolumeProfileEnabled(on); }
+
+bool ChartCanvasV3::Overlays::isVolumeProfileEnabled() const { return m_profileLayer->visibleEnabled(); }
 
 } // namespace quorvane

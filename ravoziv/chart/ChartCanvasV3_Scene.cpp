@@ -3,6 +3,7 @@
 // readout and the crosshair with its bar readout card. All draw in logical pixels through the
 // canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
@@ -282,7 +283,7 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
             canvas->translate(float(view.scrollShiftPx), 0);
         ChartCandlesPainter::paintFormingCandle(
             canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), m_chart.candleInputs());
-        m_chart.paintLayers(ChartPass::FormingCandle, canvas);
+        m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, canvas);
         if (m_chart.m_studies->any()) {
             const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
             FormingStudySegments::Frame frame;
@@ -293,17 +294,17 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.barCount = m_chart.m_series->rowCount();
             FormingStudySegments::paint(canvas, frame, m_chart.m_studies->studyManager()->overlays());
         }
-        m_chart.paintLayers(ChartPass::FormingStudySegments, canvas);
+        m_chart.m_overlays->paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
-    m_chart.feedPaperTrading();
-    m_chart.paintLayers(ChartPass::PaperTrading, canvas);
-    m_chart.paintLayers(ChartPass::GhostFills, canvas);
-    m_chart.paintLayers(ChartPass::GhostEvents, canvas);
-    m_chart.paintLayers(ChartPass::FilingEvents, canvas);
-    m_chart.paintLayers(ChartPass::TradeOverlay, canvas);
+    m_chart.m_overlays->feedPaperTrading();
+    m_chart.m_overlays->paintLayers(ChartPass::PaperTrading, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::GhostFills, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::GhostEvents, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::FilingEvents, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::TradeOverlay, canvas);
     m_chart.m_drawings->paintPass(canvas);
-    m_chart.paintLayers(ChartPass::Levels, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::Levels, canvas);
     m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
                                                                                : nullptr);
 }
@@ -317,42 +318,42 @@ void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
     const CoordinateMapper shown = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    GammaLadderLayer& ladder = m_chart.gammaLadder();
+    GammaLadderLayer& ladder = m_chart.m_overlays->gammaLadder();
     ladder.paintLaneCaption(canvas);
-    m_chart.paintLayers(ChartPass::GammaLaneCaption, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, canvas);
     if (view.visibleCount > 0 && view.plotWidth > 1) {
         ladder.paintTopDiamonds(canvas, shown);
-        m_chart.paintLayers(ChartPass::GammaTopDiamonds, canvas);
+        m_chart.m_overlays->paintLayers(ChartPass::GammaTopDiamonds, canvas);
         ladder.paintMagnetChevrons(canvas, shown);
-        m_chart.paintLayers(ChartPass::GammaMagnetChevrons, canvas);
+        m_chart.m_overlays->paintLayers(ChartPass::GammaMagnetChevrons, canvas);
     }
-    if (m_chart.m_gex->levelsEnabled())
-        m_chart.gexLevelsLayer().paint(canvas, shown);
-    m_chart.paintLayers(ChartPass::GexLevels, canvas);
-    m_chart.feedCornerNotices();
-    m_chart.paintLayers(ChartPass::SessionStats, canvas);
-    m_chart.paintLayers(ChartPass::PriceLimits, canvas);
-    m_chart.feedCompare();
-    m_chart.paintLayers(ChartPass::CompareOverlay, canvas);
-    m_chart.placeEconCountdown();
-    m_chart.paintLayers(ChartPass::EconFlags, canvas);
+    if (m_chart.m_overlays->gexData().levelsEnabled())
+        m_chart.m_overlays->gexLevelsLayer().paint(canvas, shown);
+    m_chart.m_overlays->paintLayers(ChartPass::GexLevels, canvas);
+    m_chart.m_overlays->feedCornerNotices();
+    m_chart.m_overlays->paintLayers(ChartPass::SessionStats, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::PriceLimits, canvas);
+    m_chart.m_overlays->feedCompare();
+    m_chart.m_overlays->paintLayers(ChartPass::CompareOverlay, canvas);
+    m_chart.m_overlays->placeEconCountdown();
+    m_chart.m_overlays->paintLayers(ChartPass::EconFlags, canvas);
 
-    m_chart.feedTapeAhead();
-    m_chart.paintLayers(ChartPass::TapeAhead, canvas);
-    m_chart.renderSubpaneStudies(canvas);
-    m_chart.paintLayers(ChartPass::CompareSpreadPane, canvas);
+    m_chart.m_overlays->feedTapeAhead();
+    m_chart.m_overlays->paintLayers(ChartPass::TapeAhead, canvas);
+    m_chart.m_studies->renderSubpaneStudies(canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_chart.m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(view.plotLeft + view.plotWidth) + 0.5f;
     chartVerticalLine(canvas, sx, view.plotTop, view.plotTop + view.plotHeight, spine);
-    m_chart.paintLayers(ChartPass::AxisSpine, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::AxisSpine, canvas);
     drawChromeLayer(canvas);
-    m_chart.paintLayers(ChartPass::Chrome, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::Chrome, canvas);
     if (view.visibleCount > 0 && view.plotWidth > 1)
         drawDynamicOverlay(canvas);
-    m_chart.paintLayers(ChartPass::DynamicOverlay, canvas);
-    m_chart.renderStudyLegends(canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, canvas);
+    m_chart.m_studies->renderStudyLegends(canvas);
 }
 
 // ---------------------------------------------------------------- chrome
@@ -398,7 +399,7 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
         // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
         // would show only on the frames that redraw the chrome and vanish on every other.
         const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        if (m_chart.hasViewportAnchoredChromeStudy(true)) {
+        if (m_chart.m_studies->hasViewportAnchoredChromeStudy(true)) {
             bands[4] = inner;
         } else if (!m_chart.m_studies->trendPanelRect().isEmpty()) {
             const QRectF t = m_chart.m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
@@ -459,7 +460,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     const float W = float(m_chart.width()), H = float(m_chart.height());
     const SkFont header = sceneMono(12), small = sceneMono(10);
 
-    const QString shown = m_chart.m_displaySymbol.isEmpty() ? m_chart.m_symbol : m_chart.m_displaySymbol;
+    const QString shown = m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol();
     const QByteArray symbolText = shown.toUpper().toUtf8();
     const QByteArray tfText = m_chart.m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
@@ -496,7 +497,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     }
 
     m_chart.m_drawings->drawToolbarStrip(canvas);
-    m_chart.drawStudyOverlays(canvas);
+    m_chart.m_studies->drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
     const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
@@ -602,7 +603,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         };
         Pill pills[2] = {{p, p >= ref ? m_chart.m_theme.up : m_chart.m_theme.down, m.priceToY(p)}, {}};
         int pillCount = 1;
-        if (const double poc = m_chart.m_profileLayer->visiblePocPrice(); poc > 0)
+        if (const double poc = m_chart.m_overlays->profileLayer().visiblePocPrice(); poc > 0)
             pills[pillCount++] = {poc, m_chart.m_theme.accent, m.priceToY(poc)};
         if (pillCount == 2 && pills[1].y < pills[0].y)
             std::swap(pills[0], pills[1]);
@@ -651,7 +652,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (first || day == previousDay || m_chart.m_datesHidden) {
+            } else if (first || day == previousDay || m_chart.m_overlays->datesHidden()) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -698,7 +699,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         in.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
         in.percentBase = view.percentBase;
         in.tfDurationMs = m_chart.m_series->tfDurationMs();
-        in.datesHidden = m_chart.m_datesHidden;
+        in.datesHidden = m_chart.m_overlays->datesHidden();
         in.realFamily = m_chart.m_series->realFamily();
         in.forming = &m_chart.m_series->liveBar().formingBar();
         in.theme = &m_chart.m_theme;

@@ -2,6 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -40,7 +41,7 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
         m_chart.m_drawings->dropPictures();
         m_chart.m_frameCaches->chromeImage.reset();
         m_chart.m_crosshair->dropCache();
-        m_chart.m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
+        m_chart.m_overlays->layers().dropCaches(); // the heat layer's picture, image and buffer among them
         m_chart.m_surface->rasterSurface.reset();
         m_chart.m_surface->rasterPixels = QImage();
     };

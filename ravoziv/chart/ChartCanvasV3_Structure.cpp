@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -34,10 +35,10 @@
 
 namespace quorvane {
 
-bool ChartCanvasV3::hasExpensiveFills() const {
-    if (!m_studies->studyManager())
+bool ChartCanvasV3::Studies::hasExpensiveFills() const {
+    if (!m_studyManager)
         return false;
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             return true;
     return false;
@@ -65,10 +66,10 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 
 } // namespace
 
-bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
-    if (!m_studies->studyManager())
+bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
+    if (!m_studyManager)
         return false;
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const char* t = inst.study->typeId();
@@ -81,38 +82,40 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
     return false;
 }
 
-StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
+StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
+    const ChartCanvasV3& c = m_chart;
     StudyOverlayFrame f;
-    f.theme = &m_theme;
-    f.plotLeft = m_view->plotLeft;
-    f.plotTop = m_view->plotTop;
-    f.plotWidth = m_view->plotWidth;
-    f.plotHeight = m_view->plotHeight;
-    f.shownLo = m_view->shownPriceLo;
-    f.shownHi = m_view->shownPriceHi;
-    f.priceScaleMode = int(m_view->priceScaleMode);
-    f.inverted = m_view->priceScaleInverted;
-    f.rows = m_series->rows();
-    f.rowCount = m_series->rowCount();
-    f.visibleFirst = m_view->visibleFirst;
-    f.visibleCount = m_view->visibleCount;
-    f.barWidth = m_view->effectiveBarWidth;
-    f.lastTradePrice = m_series->liveBar().lastTradePrice();
-    f.dataGeneration = m_series->dataGeneration();
-    f.nowMs = m_series->nowMs();
-    f.studies = m_studies->studyManager();
-    f.periodLevels = &m_periodLevels;
+    f.theme = &c.m_theme;
+    f.plotLeft = c.m_view->plotLeft;
+    f.plotTop = c.m_view->plotTop;
+    f.plotWidth = c.m_view->plotWidth;
+    f.plotHeight = c.m_view->plotHeight;
+    f.shownLo = c.m_view->shownPriceLo;
+    f.shownHi = c.m_view->shownPriceHi;
+    f.priceScaleMode = int(c.m_view->priceScaleMode);
+    f.inverted = c.m_view->priceScaleInverted;
+    f.rows = c.m_series->rows();
+    f.rowCount = c.m_series->rowCount();
+    f.visibleFirst = c.m_view->visibleFirst;
+    f.visibleCount = c.m_view->visibleCount;
+    f.barWidth = c.m_view->effectiveBarWidth;
+    f.lastTradePrice = c.m_series->lastTradePrice();
+    f.dataGeneration = c.m_series->dataGeneration();
+    f.nowMs = c.m_series->nowMs();
+    f.studies = m_studyManager.get();
+    f.periodLevels = &c.m_overlays->periodLevels();
     return f;
 }
 
-void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
-    if (!m_studies->studyManager())
+void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
+    if (!m_studyManager)
         return;
-    const bool dragging = m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive();
-    m_studies->setTrendPanelRect(QRectF(), QRectF());
-    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
+    const ChartCanvasV3& c = m_chart;
+    const bool dragging = c.m_navigation->isPanActive() || c.m_navigation->isPriceAxisDragActive();
+    setTrendPanelRect(QRectF(), QRectF());
+    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
     const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
             continue;
         const studies::Study& st = *inst.study;
@@ -122,22 +125,22 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 row = &r;
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
-            if (trend && m_studies->trendArchitectActive()) {
+            if (trend && trendArchitectActive()) {
                 // Its corner of the plot at most, so the candles stay the chart's; narrower where
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
                 float share = kChartCornerShare;
-                if (const float* stats = sessionStatsBox(); stats[2] > stats[0] && m_view->plotWidth > 0) {
-                    const float room = stats[0] - kChartBoxGap - (m_view->plotLeft + kChartBoxGap);
-                    share = std::clamp(room / m_view->plotWidth, 0.0f, share);
+                if (const float* stats = c.m_overlays->sessionStatsBox(); stats[2] > stats[0] && c.m_view->plotWidth > 0) {
+                    const float room = stats[0] - kChartBoxGap - (c.m_view->plotLeft + kChartBoxGap);
+                    share = std::clamp(room / c.m_view->plotWidth, 0.0f, share);
                 }
-                const SkRect r = drawTrendArchitectPanel(
-                    canvas, m_theme, monoTypeface(), m_view->plotLeft, m_view->plotTop, m_view->plotWidth,
-                    m_view->plotHeight, trend->panel, share, m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
+                const SkRect r =
+                    drawTrendArchitectPanel(canvas, c.m_theme, monoTypeface(), c.m_view->plotLeft, c.m_view->plotTop, c.m_view->plotWidth,
+                                            c.m_view->plotHeight, trend->panel, share, isBoxFolded(FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
-                    m_studies->setTrendPanelRect(
-                        panel, QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
+                    setTrendPanelRect(panel,
+                                      QRectF(panel.topLeft(), QSizeF(panel.width(), std::min(r.height(), 24.0f))));
                 }
             }
             continue;
@@ -191,7 +194,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
 }
 
 void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = m_chart.overlayFrame();
+    const StudyOverlayFrame f = m_chart.m_studies->overlayFrame();
     for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
@@ -199,47 +202,48 @@ void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMa
 }
 
 void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = m_chart.overlayFrame();
+    const StudyOverlayFrame f = m_chart.m_studies->overlayFrame();
     for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            m_chart.m_volCones->drawVolConeFill(canvas, m, f);
+            m_chart.m_studies->volCones().drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            m_chart.m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
+            m_chart.m_studies->volCones().drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
-void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
-    if (!m_studies->studyManager() || m_view->visibleCount == 0)
+void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
+    const ChartCanvasV3& c = m_chart;
+    if (!m_studyManager || c.m_view->visibleCount == 0)
         return;
-    const std::vector<const studies::StudyInstance*> list = m_studies->studyManager()->overlays();
+    const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
-    const uint64_t first = m_view->visibleFirst, count = m_view->visibleCount;
-    const uint64_t end = std::min<uint64_t>(first + count, m_series->rowCount() > 0 ? m_series->rowCount() - 1 : 0);
+    const uint64_t first = c.m_view->visibleFirst, count = c.m_view->visibleCount;
+    const uint64_t end = std::min<uint64_t>(first + count, c.m_series->rowCount() > 0 ? c.m_series->rowCount() - 1 : 0);
     if (end <= first)
         return;
-    const float spacing = m_view->effectiveBarWidth;
-    const float top = m_view->plotTop, height = m_view->plotHeight;
-    const double hi = m_frameCaches->layerPriceHi, lo = m_frameCaches->layerPriceLo;
-    const bool logMode =
-        m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const float spacing = c.m_view->effectiveBarWidth;
+    const float left = c.m_view->plotLeft, top = c.m_view->plotTop, height = c.m_view->plotHeight;
+    const bool inverted = c.m_view->priceScaleInverted;
+    const double hi = c.m_frameCaches->layerPriceHi, lo = c.m_frameCaches->layerPriceLo;
+    const bool logMode = c.m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
     const float mirror = 2 * top + height;
-    const auto X = [&](uint64_t i) { return m_view->plotLeft + (float(i - first) + 0.5f) * spacing; };
+    const auto X = [&](uint64_t i) { return left + (float(i - first) + 0.5f) * spacing; };
     const auto Y = [&](double v) {
         const float f =
             logMode ? float((lnHi - std::log(std::max(v, 1e-12))) / lnSpan) : (float(hi) - float(v)) / linSpan;
         const float y = top + f * height;
-        return m_view->priceScaleInverted ? mirror - y : y;
+        return inverted ? mirror - y : y;
     };
-    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(m_view->plotWidth)));
+    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(c.m_view->plotWidth)));
     for (const studies::StudyInstance* inst : list)
         for (const studies::Subgraph& g : inst->output.subgraphs) {
             if (g.values.size() < end)

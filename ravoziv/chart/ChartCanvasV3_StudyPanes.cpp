@@ -2,6 +2,7 @@
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -39,8 +40,6 @@ constexpr uint64_t kPanePrime = 0x100000001b3ull;
 uint64_t paneMix(uint64_t h, uint64_t v) { return (h ^ v) * kPanePrime; }
 
 } // namespace
-
-void ChartCanvasV3::setFailSurfacesForTest(bool fail) { StudyPaneLayer::setFailSurfacesForTest(fail); }
 
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
@@ -87,59 +86,66 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
 }
 
 // The panes are a layer of their own (StudyPaneLayer); the chart hands it the frame.
-ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
+ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
+    const ChartCanvasV3& c = m_chart;
     ChartLayerView v;
-    v.width = width();
-    v.height = height();
+    v.width = c.width();
+    v.height = c.height();
     v.deviceScale = deviceScale;
-    v.plotLeft = m_view->plotLeft;
-    v.plotTop = m_view->plotTop;
-    v.plotWidth = m_view->plotWidth;
-    v.plotHeight = m_view->plotHeight;
-    v.rowCount = m_series->rowCount();
-    v.visibleFirst = m_view->visibleFirst;
-    v.visibleCount = m_view->visibleCount;
-    v.firstPos = m_view->viewport.position();
-    v.slotWidth = m_view->effectiveBarWidth;
-    v.theme = &m_theme;
-    v.themeSignature = m_themeSignature;
+    v.plotLeft = c.m_view->plotLeft;
+    v.plotTop = c.m_view->plotTop;
+    v.plotWidth = c.m_view->plotWidth;
+    v.plotHeight = c.m_view->plotHeight;
+    v.rowCount = c.m_series->rowCount();
+    v.visibleFirst = c.m_view->visibleFirst;
+    v.visibleCount = c.m_view->visibleCount;
+    v.firstPos = c.m_view->viewport.position();
+    v.slotWidth = c.m_view->effectiveBarWidth;
+    v.theme = &c.m_theme;
+    v.themeSignature = c.m_themeSignature;
     v.times = m_timeAxis.get();
-    v.moving = m_navigation->isPanActive() || m_navigation->isKineticActive() || m_navigation->isZoomAnimating();
-    v.studies = m_studies->studyManager();
-    v.studyPanes = &m_studies->studyPanes();
+    v.moving = c.m_navigation->isPanActive() || c.m_navigation->isKineticActive() || c.m_navigation->isZoomAnimating();
+    v.studies = c.m_studies->studyManager();
+    v.studyPanes = &c.m_studies->studyPanes();
     if (v.studies) {
         uint64_t s =
-            paneMix(14695981039346656037ull, (m_series->candleStyle() == HeikinAshi || m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
+            paneMix(14695981039346656037ull,
+                    (c.m_series->candleStyle() == HeikinAshi || c.m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);
-        v.studySetKey = paneMix(s, m_studies->studyConfigGeneration());
+        v.studySetKey = paneMix(s, c.m_studies->studyConfigGeneration());
     }
-    v.studyOutputsGeneration = m_series->studyOutputsGeneration();
-    v.studyLiveGeneration = m_studies->studyLiveGeneration();
-    v.pointerX = m_view->mouse.x();
-    v.pointerY = m_view->mouse.y();
-    if (v.studies && !v.studies->instances.empty() && m_studies->trendArchitectActive())
-        v.trendPanelWidth = m_studies->trendPanelRect().width() > 0 ? float(m_studies->trendPanelRect().width()) : 206;
-    v.hiddenStudyPanes = m_studies->hiddenStudyPanes();
-    v.studyPaneOverflow = m_studies->studyPaneOverflow();
+    v.studyOutputsGeneration = c.m_series->studyOutputsGeneration();
+    v.studyLiveGeneration = c.m_studies->studyLiveGeneration();
+    v.pointerX = c.m_view->mouse.x();
+    v.pointerY = c.m_view->mouse.y();
+    if (v.studies && !v.studies->instances.empty() && c.m_studies->trendArchitectActive())
+        v.trendPanelWidth =
+            c.m_studies->trendPanelRect().width() > 0 ? float(c.m_studies->trendPanelRect().width()) : 206;
+    v.hiddenStudyPanes = c.m_studies->hiddenStudyPanes();
+    v.studyPaneOverflow = c.m_studies->studyPaneOverflow();
     return v;
 }
 
-void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
-    if (!m_studies->studyManager() || m_studies->studyPanes().empty() || m_view->visibleCount == 0)
+void ChartCanvasV3::Studies::renderSubpaneStudies(SkCanvas* canvas) {
+    if (!m_studyManager || m_studyPanes.empty() || m_chart.m_view->visibleCount == 0)
         return;
-    paintLayers(ChartPass::StudyPanes, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::StudyPanes, canvas);
 }
 
-uint64_t ChartCanvasV3::subpaneCacheMisses() const { return m_studyPaneLayer->misses(); }
+uint64_t ChartCanvasV3::Studies::subpaneCacheMisses() const { return m_chart.m_overlays->studyPaneLayer().misses(); }
 
-const QImage& ChartCanvasV3::subpaneRasterForTest() const { return m_studyPaneLayer->raster(); }
+const QImage& ChartCanvasV3::Studies::subpaneRasterForTest() const {
+    return m_chart.m_overlays->studyPaneLayer().raster();
+}
 
-bool ChartCanvasV3::hasSubpaneImage() const { return m_studyPaneLayer->hasImage(); }
+bool ChartCanvasV3::Studies::hasSubpaneImage() const { return m_chart.m_overlays->studyPaneLayer().hasImage(); }
 
-void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) { paintLayers(ChartPass::StudyLegends, canvas); }
+void ChartCanvasV3::Studies::renderStudyLegends(SkCanvas* canvas) {
+    m_chart.m_overlays->paintLayers(ChartPass::StudyLegends, canvas);
+}
 
-uint64_t ChartCanvasV3::legendCacheMisses() const { return m_studyLegendLayer->misses(); }
+uint64_t ChartCanvasV3::Studies::legendCacheMisses() const { return m_chart.m_overlays->studyLegendLayer().misses(); }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
@@ -49,14 +50,17 @@ struct ChartOverlaySetting {
 
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
-    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.setHeatmapEnabled(on); }},
-    {"overlays/vp", true, [](ChartCanvasV3& c, bool on) { c.setVolumeProfileEnabled(on); }},
-    {"overlays/session_vp", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setSessionsEnabled(on); }},
-    {"overlays/naked_poc", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setNakedPocEnabled(on); }},
-    {"overlays/developing_va", false, [](ChartCanvasV3& c, bool on) { c.profileLayer().setDevelopingVaEnabled(on); }},
-    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.bubblesLayer().setEnabled(on); }},
-    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.setGexEnabled(on); }},
-    {"overlays/gammaLadder", true, [](ChartCanvasV3& c, bool on) { c.setGammaLadderEnabled(on); }},
+    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.overlays().setHeatmapEnabled(on); }},
+    {"overlays/vp", true, [](ChartCanvasV3& c, bool on) { c.overlays().setVolumeProfileEnabled(on); }},
+    {"overlays/session_vp", false,
+     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setSessionsEnabled(on); }},
+    {"overlays/naked_poc", false,
+     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setNakedPocEnabled(on); }},
+    {"overlays/developing_va", false,
+     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setDevelopingVaEnabled(on); }},
+    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.overlays().bubblesLayer().setEnabled(on); }},
+    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.overlays().setGexEnabled(on); }},
+    {"overlays/gammaLadder", true, [](ChartCanvasV3& c, bool on) { c.overlays().setGammaLadderEnabled(on); }},
 };
 
 } // namespace
@@ -65,7 +69,7 @@ void applySharedChartOverlays(ChartCanvasV3* chart) {
     QSettings s;
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
         row.apply(*chart, s.value(QLatin1String(row.key), row.fallback).toBool());
-    chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
+    chart->overlays().setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
 }
 
 namespace {
@@ -85,8 +89,8 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     chart->view().setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
     const QString compare = s.value(QStringLiteral("chartV3/compareSymbol")).toString();
     if (!compare.isEmpty())
-        chart->setCompareSymbol(compare);
-    chart->setCompareSpreadEnabled(s.value(QStringLiteral("chartV3/compareSpread"), false).toBool());
+        chart->overlays().setCompareSymbol(compare);
+    chart->overlays().setCompareSpreadEnabled(s.value(QStringLiteral("chartV3/compareSpread"), false).toBool());
 }
 
 void chartToast(const QString& title, const QString& message) {
@@ -357,7 +361,7 @@ void registerChartDock(AppCore& core) {
 
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
         for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
-            chart->ingestDepthBook(symbol, book);
+            chart->overlays().ingestDepthBook(symbol, book);
     });
 
     // The symbol the trader is looking at is the primary chart's while that chart is on screen

@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -24,8 +25,8 @@ void registerChartWorkspaceKeys(AppCore& core) {
             map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
             map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().priceScaleMode));
             map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().priceScaleInverted);
-            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
-            map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
+            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
+            map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
             map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
         });
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
@@ -83,7 +84,7 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
 
     applySharedChartOverlays(chart);
     QSettings s;
-    chart->setSessionStatsEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
+    chart->overlays().setSessionStatsEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
 
     // Each extra chart keeps its own theme choice under its dock's object name.
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
@@ -118,7 +119,7 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
                              Qt::QueuedConnection);
         QObject::connect(
             feed->streamClient(), &WsStreamClient::depthBookReceived, chart,
-            [chart](const QString& sym, const DepthBookPtr& book) { chart->ingestDepthBook(sym, book); },
+            [chart](const QString& sym, const DepthBookPtr& book) { chart->overlays().ingestDepthBook(sym, book); },
             Qt::QueuedConnection);
     }
     auto* depth = new ExtraChartDepth(feed, symbol, chart);
@@ -223,11 +224,11 @@ void registerExtraCharts(AppCore& core) {
     TestHookSources& hooks = TestHookSources::of(core);
     hooks.chartGexLevelCount = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart ? int(chart->gexData().levels().size()) : -1;
+        return chart ? int(chart->overlays().gexData().levels().size()) : -1;
     };
     hooks.chartGexEnabled = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart && chart->isGexEnabled();
+        return chart && chart->overlays().isGexEnabled();
     };
     hooks.chartLastTrade = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);

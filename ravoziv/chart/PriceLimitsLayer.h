@@ -33,6 +33,16 @@ public:
     void dropCache() override { m_textsKey = 0; }
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
+    // The trader's switch of the notice (off by default); false when it was already so. The
+    // notice's texts are made anew after a switch.
+    bool setEnabled(bool on) {
+        if (on == m_enabled)
+            return false;
+        m_enabled = on;
+        dropCache();
+        return true;
+    }
+    bool enabled() const { return m_enabled; }
     // The notice's versions as last made for the symbol and minute.
     const QList<QByteArray>& texts() const { return m_texts; }
     // The notice's four versions, longest first, for a symbol at an instant.
@@ -42,6 +52,7 @@ private:
     void refreshTexts();
 
     Inputs m_in;
+    bool m_enabled = false;
     uint64_t m_textsKey = 0;
     QList<QByteArray> m_texts;
 };

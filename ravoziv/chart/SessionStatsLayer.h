@@ -49,6 +49,14 @@ public:
     bool hitTest(const ChartLayerView& view, float x, float y) const override;
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
+    // The trader's switch of the box (on by default); false when it was already so.
+    bool setEnabled(bool on) {
+        if (on == m_enabled)
+            return false;
+        m_enabled = on;
+        return true;
+    }
+    bool enabled() const { return m_enabled; }
     // The box of the last frame: left, top, right, bottom (all 0 when none), and its title row,
     // which folds the box with a click.
     const float* box() const { return m_box; }
@@ -72,6 +80,7 @@ public:
 
 private:
     Inputs m_in;
+    bool m_enabled = true;
     float m_box[4] = {0, 0, 0, 0};
     QRectF m_title;
     uint64_t m_figuresKey = 0;

@@ -16,6 +16,7 @@
 #include <QSettings>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartDock.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
@@ -302,7 +303,7 @@ void registerDeskPanels(AppCore& core) {
                                 // primary, marks them from its first frame.
                                 const auto markNewChart = [calendar](ChartCanvasV3* chart) {
                                     if (chart)
-                                        chart->setEconEvents(econChartMarks(*calendar->model()));
+                                        chart->overlays().setEconEvents(econChartMarks(*calendar->model()));
                                 };
                                 PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
                                 QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar,

@@ -2,6 +2,7 @@
 #include "desk/EconCalendarFeeds.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ExtraCharts.h"
 #include "desk/EconCalendarWindow.h"
 
@@ -31,7 +32,7 @@ QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model) {
 void markEconEventsOnCharts(MainShellWindow& window, const EconCalendarModel& model) {
     const QList<ChartEconEvent> marks = econChartMarks(model);
     for (ChartCanvasV3* chart : windowCharts(window))
-        chart->setEconEvents(marks);
+        chart->overlays().setEconEvents(marks);
 }
 
 } // namespace quorvane

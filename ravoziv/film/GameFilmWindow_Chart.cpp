@@ -139,15 +139,15 @@ int64_t GameFilmWindow::ghostCursorMs() const {
 }
 
 void GameFilmWindow::pushGhostsToChart() {
-    QList<ChartCanvasV3::GhostFillMark> fills;
+    QList<ChartGhostFill> fills;
     fills.reserve(m_ghostFills.size());
     for (const AttemptFill& f : std::as_const(m_ghostFills))
         fills.append({f.tMs, f.price, f.qty, f.buy});
-    QList<ChartCanvasV3::GhostEventMark> events;
+    QList<ChartGhostEvent> events;
     for (const SessionMove& m : std::as_const(m_sessionMoves))
         events.append({m.tMs, m.kind});
-    m_chart->marks().setGhostMarks(fills, events);
-    m_chart->marks().setGhostReplayClock(ghostCursorMs());
+    m_chart->overlays().marks().setGhostMarks(fills, events);
+    m_chart->overlays().marks().setGhostReplayClock(ghostCursorMs());
 }
 
 void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }

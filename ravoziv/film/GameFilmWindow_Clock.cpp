@@ -106,7 +106,7 @@ void GameFilmWindow::setBarClock(int64_t ms) {
         m_revealedMinute = -1;
     m_barClockMs = clock;
     revealChartThrough(clock);
-    m_chart->marks().setGhostReplayClock(clock);
+    m_chart->overlays().marks().setGhostReplayClock(clock);
     if (m_scrubber && !m_scrubbing)
         m_scrubber->setValue(int(std::clamp<int64_t>(clock - m_fromMs, 0, m_scrubber->maximum())));
     updateClock(clock);

@@ -14,6 +14,7 @@
 
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
 #include "orderflow/DomV2Window.h"
@@ -123,7 +124,7 @@ void GameFilmWindow::seedChartHeat() {
     if (!m_depthFixture.isEmpty()) {
         const QJsonArray episodes = compactDepthBodyToEpisodes(m_depthFixture);
         if (!episodes.isEmpty()) {
-            m_chart->seedHeatHistory(episodes);
+            m_chart->overlays().seedHeatHistory(episodes);
             m_heatEpisodesSeeded += int(episodes.size());
         }
         return;
@@ -149,7 +150,7 @@ void GameFilmWindow::seedChartHeat() {
                 overlapping.append(e);
         }
         if (m_chart && !overlapping.isEmpty()) {
-            m_chart->seedHeatHistory(overlapping);
+            m_chart->overlays().seedHeatHistory(overlapping);
             m_heatEpisodesSeeded += int(overlapping.size());
         }
     });

@@ -64,7 +64,7 @@ void GameFilmWindow::wireSim() {
     connect(engine, &PaperTradingEngine::orderBookChanged, this, [this](const QString& symbol) {
         const QList<PaperOrder> orders = m_simEngine->ordersFor(symbol);
         m_ladder->setWorkingOrders(orders);
-        m_chart->marks().setPaperOrders(orders);
+        m_chart->overlays().marks().setPaperOrders(orders);
     });
     connect(engine, &PaperTradingEngine::positionChanged, this, &GameFilmWindow::showSimPosition);
     connect(m_ladder, &DomV2Window::orderClickRequested, this,
@@ -155,7 +155,7 @@ void GameFilmWindow::tagClosedTrip(qint64 tradeId) {
 void GameFilmWindow::showSimPosition(const QString& symbol) {
     const PaperPosition pos = m_simEngine->positionFor(symbol);
     m_ladder->setPaperPosition(pos);
-    m_chart->marks().setPaperPosition(pos);
+    m_chart->overlays().marks().setPaperPosition(pos);
     // The readout follows once per turn of the event loop: a burst of replayed prints moves the
     // open points of every one of them, and the trader reads the last.
     if (!m_positionLabel || m_positionLabelQueued)
@@ -190,8 +190,8 @@ void GameFilmWindow::pushSimBookToViews() {
     const PaperPosition pos = m_simEngine->positionFor(m_symbol);
     m_ladder->setWorkingOrders(orders);
     m_ladder->setPaperPosition(pos);
-    m_chart->marks().setPaperOrders(orders);
-    m_chart->marks().setPaperPosition(pos);
+    m_chart->overlays().marks().setPaperOrders(orders);
+    m_chart->overlays().marks().setPaperPosition(pos);
 }
 
 int GameFilmWindow::findOrCreateTag(const QString& name) {

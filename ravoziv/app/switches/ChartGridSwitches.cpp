@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
@@ -231,7 +232,7 @@ int runFleetTest(const SelfTestRun& run) {
     QStringList labels;
     for (const Row& r : kFleet) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setHeatmapEnabled(false);
+        chart->overlays().setHeatmapEnabled(false);
         chart->setSymbol(QLatin1String(r.symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->resize(r.big ? QSize(1280, 720) : QSize(640, 400));

@@ -96,17 +96,17 @@ int runHeatPodTest(const SelfTestRun&) {
     };
     const auto feed = [&](ChartCanvasV3& json, ChartCanvasV3& parsed, const QList<int>& frames, double mid) {
         for (int k : frames)
-            json.ingestDepthSnapshot(QStringLiteral("ES"), heatPodFrame(k, mid));
+            json.overlays().ingestDepthSnapshot(QStringLiteral("ES"), heatPodFrame(k, mid));
         for (int k : frames)
-            parsed.ingestDepthBook(QStringLiteral("ES"),
-                                   std::make_shared<const DepthBook>(parseDepthBookFromJson(heatPodFrame(k, mid))));
+            parsed.overlays().ingestDepthBook(
+                QStringLiteral("ES"), std::make_shared<const DepthBook>(parseDepthBookFromJson(heatPodFrame(k, mid))));
     };
     {
         ChartCanvasV3 a(&engine), b(&engine);
         a.setSymbol(QStringLiteral("ES"));
         b.setSymbol(QStringLiteral("ES"));
         feed(a, b, {0, 1, 2, 3}, 5000);
-        const QByteArray fa = a.heatLayer().fingerprint(), fb = b.heatLayer().fingerprint();
+        const QByteArray fa = a.overlays().heatLayer().fingerprint(), fb = b.overlays().heatLayer().fingerprint();
         check(!fa.isEmpty(), "multi-frame heat state is non-empty (levels landed)");
         check(fa == fb, "multi-frame JSON-path == POD-path fingerprint");
     }
@@ -115,7 +115,7 @@ int runHeatPodTest(const SelfTestRun&) {
         c.setSymbol(QStringLiteral("ES"));
         d.setSymbol(QStringLiteral("ES"));
         feed(c, d, {2}, 4988.25);
-        const QByteArray fc = c.heatLayer().fingerprint(), fd = d.heatLayer().fingerprint();
+        const QByteArray fc = c.overlays().heatLayer().fingerprint(), fd = d.overlays().heatLayer().fingerprint();
         check(!fc.isEmpty(), "single-frame fingerprint non-empty");
         check(fc == fd, "single-frame JSON-path == POD-path fingerprint");
     }
@@ -160,7 +160,7 @@ int runTradeMarkTest(const SelfTestRun& run) {
     check(cold.series().loadedFirstBarMs() == 0, "cold chart: no bars");
     check(!cold.navigation().frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
-    check(!cold.marks().tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
+    check(!cold.overlays().marks().tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
 
     const QByteArray summary = QByteArray("trademark: ") + (fails == 0 ? "ALL PASS" : "FAILED") + " (" +
                                QByteArray::number(fails) + " failure(s))\n";

@@ -374,7 +374,7 @@ void filmChecks(ShotRun& r, EngineHandle* engine, const QByteArray& tape, const 
                        .arg(w->ghostFills().size())
                        .arg(recorded)
                        .arg(w->attemptFills().size()));
-        const int track = w->chart() ? w->chart()->marks().ghostFillCount() : -1;
+        const int track = w->chart() ? w->chart()->overlays().marks().ghostFillCount() : -1;
         if (track != recorded)
             r.fail(QStringLiteral("ghost track not on the film chart (chart=%1, want %2)").arg(track).arg(recorded));
         if (w->simEngine()->positionFor(QStringLiteral("ES")).quantity != 0 ||

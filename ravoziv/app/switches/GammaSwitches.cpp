@@ -3,6 +3,7 @@
 #include "app/switches/GammaSwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
@@ -80,16 +81,16 @@ int runGexShot(const SelfTestRun& run) {
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
     if (qEnvironmentVariableIsSet("QUORVANE_GEXSHOT_STATUS")) {
-        chart.setGexLevels({});
-        chart.setGexStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
+        chart.overlays().setGexLevels({});
+        chart.overlays().setGexStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
     } else {
-        chart.setGexLevels({{5324, QStringLiteral("CALL WALL"), 0},
-                            {5314, QStringLiteral("VOL TRG"), 4},
-                            {5303, QStringLiteral("GEX FLIP"), 2},
-                            {5293, QStringLiteral("MAX PAIN"), 3},
-                            {5281, QStringLiteral("PUT WALL"), 1},
-                            {5460, QStringLiteral("CALL WALL"), 0},
-                            {5150, QStringLiteral("PUT WALL"), 1}});
+        chart.overlays().setGexLevels({{5324, QStringLiteral("CALL WALL"), 0},
+                                       {5314, QStringLiteral("VOL TRG"), 4},
+                                       {5303, QStringLiteral("GEX FLIP"), 2},
+                                       {5293, QStringLiteral("MAX PAIN"), 3},
+                                       {5281, QStringLiteral("PUT WALL"), 1},
+                                       {5460, QStringLiteral("CALL WALL"), 0},
+                                       {5150, QStringLiteral("PUT WALL"), 1}});
     }
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
@@ -245,7 +246,7 @@ int runChartV3Shot(const SelfTestRun& run) {
         levels.append({o.value("price").toDouble(), o.value("label").toString(), o.value("kind").toInt()});
     }
     if (!levels.isEmpty()) {
-        chart.setGexLevels(levels);
+        chart.overlays().setGexLevels(levels);
         chartShotPump(6);
     }
     QList<GexStrike> strikes;
@@ -262,9 +263,9 @@ int runChartV3Shot(const SelfTestRun& run) {
             strikes.append(s);
     }
     if (!strikes.isEmpty()) {
-        chart.setGexStrikes(strikes);
+        chart.overlays().setGexStrikes(strikes);
         if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXPOS"))
-            chart.setGammaLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
+            chart.overlays().setGammaLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
         chartShotPump(6);
     }
     QList<QPointF> tops;
@@ -274,13 +275,13 @@ int runChartV3Shot(const SelfTestRun& run) {
             tops.append(QPointF(o.value("strike").toDouble(), o.value("gamma").toDouble()));
     }
     if (!tops.isEmpty()) {
-        chart.setGexTopStrikes(tops);
+        chart.overlays().setGexTopStrikes(tops);
         chartShotPump(6);
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXREGIME")) {
         GexSummary summary;
         summary.regime = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_GEXREGIME");
-        chart.setGexSummary(summary);
+        chart.overlays().setGexSummary(summary);
         chartShotPump(6);
     }
     QList<GexPriorWindow> priors;
@@ -297,7 +298,7 @@ int runChartV3Shot(const SelfTestRun& run) {
             priors.append(w);
     }
     if (!priors.isEmpty()) {
-        chart.setGexPriors(priors);
+        chart.overlays().setGexPriors(priors);
         chartShotPump(6);
     }
     const QStringList hover = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_HOVER").split(QLatin1Char(','));

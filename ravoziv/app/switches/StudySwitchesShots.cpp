@@ -6,6 +6,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
@@ -183,7 +184,7 @@ int runMacdShot(const SelfTestRun& run) {
         studyShotPayload(studyShotTape(250, 60000, 1700000000000LL, 180, false), false));
     EngineHandle engine;
     auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->setHeatmapEnabled(false);
+    chart->overlays().setHeatmapEnabled(false);
     chart->setSymbol(QStringLiteral("AAPL"));
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("macd"));
@@ -257,10 +258,10 @@ int runPresetShot(const SelfTestRun& run) {
     chart->show();
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("vwap"));
-    chart->setVolumeProfileEnabled(true);
-    chart->setGexEnabled(true);
+    chart->overlays().setVolumeProfileEnabled(true);
+    chart->overlays().setGexEnabled(true);
     studyShotPasses(12);
-    chart->setGexLevels(
+    chart->overlays().setGexLevels(
         {RavozivGexLevel{5320, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{5285, QStringLiteral("PUT WALL"), 1}});
     studyShotPasses(10);
     const QImage image = chart->grab().toImage();

@@ -88,7 +88,7 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
 
     // Through the journal's own signal, as its menu entry sends it.
     emit journal->showTradeOnChartRequested(inside);
-    const ChartCanvasV3::TradeMark& mark = chart->marks().tradeMark();
+    const ChartTradeMark& mark = chart->overlays().marks().tradeMark();
     EXPECT_TRUE(mark.active);
     EXPECT_EQ(mark.tradeId, inside);
     EXPECT_EQ(mark.openMs, kLastStartSec * 1000 - 30 * 60000);
@@ -108,10 +108,10 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
     for (const Case& c : {Case{otherSymbol, "another symbol than the chart's"}, Case{beforeTheBars, "before the bars"},
                           Case{0, "no trade"}}) {
         EXPECT_TRUE(showTradeOnChart(*w, inside)) << c.why;
-        ASSERT_TRUE(chart->marks().tradeMark().active);
+        ASSERT_TRUE(chart->overlays().marks().tradeMark().active);
         EXPECT_FALSE(showTradeOnChart(*w, c.id)) << c.why;
         if (c.id != 0)
-            EXPECT_FALSE(chart->marks().tradeMark().active) << c.why << ": the last trade's mark stayed";
+            EXPECT_FALSE(chart->overlays().marks().tradeMark().active) << c.why << ": the last trade's mark stayed";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/StudyPluginWiring.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
@@ -193,24 +194,24 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
     ASSERT_NE(c, nullptr);
     c->studies().addStudy(QStringLiteral("bb"));
     c->setTimeframe(QStringLiteral("5m"));
-    c->setVolumeProfileEnabled(false);
-    c->setGexEnabled(false);
-    c->setHeatmapEnabled(true);
+    c->overlays().setVolumeProfileEnabled(false);
+    c->overlays().setGexEnabled(false);
+    c->overlays().setHeatmapEnabled(true);
 
     presetAction(QStringLiteral("Auto-TA Read"))->trigger();
     EXPECT_EQ(typesOf(*c), (QStringList{"swings", "srzones", "sessions", "vwapbands", "trendarchitect"}));
     EXPECT_EQ(c->timeframe(), QStringLiteral("5m")) << "no timeframe: the chart keeps its own";
-    EXPECT_FALSE(c->isVolumeProfileEnabled());
-    EXPECT_FALSE(c->isGexEnabled());
-    EXPECT_TRUE(c->isHeatmapEnabled());
+    EXPECT_FALSE(c->overlays().isVolumeProfileEnabled());
+    EXPECT_FALSE(c->overlays().isGexEnabled());
+    EXPECT_TRUE(c->overlays().isHeatmapEnabled());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Applied chart preset \"Auto-TA Read\""));
 
     presetAction(QStringLiteral("Macro Swing"))->trigger();
     EXPECT_EQ(typesOf(*c), (QStringList{"ema", "ema", "rsi", "macd", "volume"}));
     EXPECT_EQ(c->timeframe(), QStringLiteral("1D"));
-    EXPECT_TRUE(c->isVolumeProfileEnabled());
-    EXPECT_FALSE(c->isHeatmapEnabled());
-    EXPECT_FALSE(c->isGexEnabled()) << "gamma left as it was";
+    EXPECT_TRUE(c->overlays().isVolumeProfileEnabled());
+    EXPECT_FALSE(c->overlays().isHeatmapEnabled());
+    EXPECT_FALSE(c->overlays().isGexEnabled()) << "gamma left as it was";
     QList<int64_t> periods;
     for (const studies::StudyConfigItem& item : c->studies().studyBench().config)
         if (item.typeId == "ema")
@@ -232,7 +233,7 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
     presetAction(QStringLiteral("1-Min Scalp"))->trigger();
     EXPECT_EQ(typesOf(*c), QStringList{"vwap"});
     EXPECT_EQ(c->timeframe(), QStringLiteral("1m"));
-    EXPECT_TRUE(c->isGexEnabled());
+    EXPECT_TRUE(c->overlays().isGexEnabled());
 }
 
 TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
@@ -242,8 +243,8 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     const uint64_t ema = c->studies().addStudy(QStringLiteral("ema"));
     c->studies().setStudyInput(ema, "period", studies::InputValue::ofInt(34));
     c->studies().addStudy(QStringLiteral("rsi"));
-    c->setHeatmapEnabled(false);
-    c->setVolumeProfileEnabled(true);
+    c->overlays().setHeatmapEnabled(false);
+    c->overlays().setVolumeProfileEnabled(true);
     {
         PresetDialogAnswers answers({[](QDialog* d) { typeAndAccept(d, QStringLiteral("  Swing A  ")); }});
         presetAction(QStringLiteral("&Save Current Chart as Preset…"))->trigger();
@@ -276,12 +277,12 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     ASSERT_NE(fresh, nullptr);
     fresh->studies().addStudy(QStringLiteral("bb"));
     fresh->setTimeframe(QStringLiteral("1m"));
-    fresh->setHeatmapEnabled(true);
+    fresh->overlays().setHeatmapEnabled(true);
     presetAction(QStringLiteral("Swing A"))->trigger();
     EXPECT_EQ(typesOf(*fresh), (QStringList{"ema", "rsi"}));
     EXPECT_EQ(fresh->timeframe(), QStringLiteral("15m"));
-    EXPECT_FALSE(fresh->isHeatmapEnabled());
-    EXPECT_TRUE(fresh->isVolumeProfileEnabled());
+    EXPECT_FALSE(fresh->overlays().isHeatmapEnabled());
+    EXPECT_TRUE(fresh->overlays().isVolumeProfileEnabled());
     int64_t period = 0;
     for (const studies::StudyConfigItem& item : fresh->studies().studyBench().config)
         if (item.typeId == "ema")

@@ -6,6 +6,7 @@
 
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "copilot/CopilotDesk.h"
@@ -64,7 +65,7 @@ TEST_F(TestHooksWindowTest, HooksReadTheSurfacesOfEveryFloor) {
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(extraDock->objectName()), 3);
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(QStringLiteral("chartV3extra#999")), -1);
     EXPECT_EQ(window.chartGexEnabledBySymbolForTest(QStringLiteral("ES")),
-              qobject_cast<ChartCanvasV3*>(extraDock->widget())->isGexEnabled());
+              qobject_cast<ChartCanvasV3*>(extraDock->widget())->overlays().isGexEnabled());
     if (window.footprintSymbolForTest() == QLatin1String("ES"))
         EXPECT_EQ(window.footprintGexLevelCountForTest(), 3);
 

@@ -14,6 +14,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -41,10 +42,10 @@ struct OverlaySwitch {
 
 // Shared with the other charts; each on unless the trader switched it off.
 constexpr OverlaySwitch kPaneOverlays[] = {
-    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.setHeatmapEnabled(on); }},
-    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.setVolumeProfileEnabled(on); }},
-    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.bubblesLayer().setEnabled(on); }},
-    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.setGexEnabled(on); }},
+    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.overlays().setHeatmapEnabled(on); }},
+    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.overlays().setVolumeProfileEnabled(on); }},
+    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.overlays().bubblesLayer().setEnabled(on); }},
+    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.overlays().setGexEnabled(on); }},
 };
 
 QSplitter* gridSplitter(Qt::Orientation orientation, QWidget* parent) {

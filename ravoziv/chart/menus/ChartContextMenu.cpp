@@ -5,6 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
@@ -87,7 +88,7 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.series().lastTradePrice();
-    if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
+    if (chart.chartTradingEnabled && !chart.overlays().isChromeLocked() && last > 0)
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.series().rowCount();
@@ -117,7 +118,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QPointer<ChartCanvasV3> c(&chart);
     const QString symbol = chart.symbol();
     const QString tf = chart.timeframe();
-    const bool locked = chart.isChromeLocked();
+    const bool locked = chart.overlays().isChromeLocked();
     const double last = chart.series().lastTradePrice();
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
@@ -147,7 +148,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // What the layers under the pointer offer (the topmost layer's entries first): an overlay
     // adds its entries without this menu knowing it.
-    if (std::vector<ChartLayerMenuEntry> entries = chart.layerMenuEntries(click.pos); !entries.empty()) {
+    if (std::vector<ChartLayerMenuEntry> entries = chart.overlays().layerMenuEntries(click.pos); !entries.empty()) {
         for (ChartLayerMenuEntry& e : entries)
             QObject::connect(menu->addAction(e.text), &QAction::triggered, &chart,
                              [c, action = std::move(e.action)] {
@@ -317,21 +318,23 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QMenu* typeMenu = menu->addMenu(tr_("Chart Type"));
     const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.series().chartType()) == i),
-                         &QAction::triggered, &chart, [c, i] {
-                             if (!c)
-                                 return;
-                             c->series().setChartType(ChartCanvasV3::ChartType(i));
-                         });
+        QObject::connect(
+            menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.series().chartType()) == i),
+            &QAction::triggered, &chart, [c, i] {
+                if (!c)
+                    return;
+                c->series().setChartType(ChartCanvasV3::ChartType(i));
+            });
     QMenu* styleMenu = menu->addMenu(tr_("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
                                 QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.series().candleStyle()) == i),
-                         &QAction::triggered, &chart, [c, i] {
-                             if (c)
-                                 c->series().setCandleStyle(ChartCanvasV3::CandleStyle(i));
-                         });
+        QObject::connect(
+            menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.series().candleStyle()) == i),
+            &QAction::triggered, &chart, [c, i] {
+                if (c)
+                    c->series().setCandleStyle(ChartCanvasV3::CandleStyle(i));
+            });
 
     // 4. Per-chart theme, only while the window answers the choice.
     if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
@@ -386,7 +389,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  }
                              });
         QMenu* compare = menu->addMenu(tr_("Compare"));
-        const QString other = chart.compareSymbol();
+        const QString other = chart.overlays().compareSymbol();
         QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
                                         : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
         QObject::connect(with, &QAction::triggered, &chart, [c] {
@@ -398,20 +401,20 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 return;
             const QString picked = dialog.pickedSymbol().trimmed().toUpper();
             if (!picked.isEmpty())
-                c->setCompareSymbol(picked);
+                c->overlays().setCompareSymbol(picked);
         });
         if (!other.isEmpty())
             QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart,
                              [c] {
                                  if (c)
-                                     c->setCompareSymbol(QString());
+                                     c->overlays().setCompareSymbol(QString());
                              });
         compare->addSeparator();
-        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.isCompareSpreadEnabled());
+        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.overlays().isCompareSpreadEnabled());
         spread->setEnabled(!other.isEmpty());
         QObject::connect(spread, &QAction::triggered, &chart, [c] {
             if (c)
-                c->setCompareSpreadEnabled(!c->isCompareSpreadEnabled());
+                c->overlays().setCompareSpreadEnabled(!c->overlays().isCompareSpreadEnabled());
         });
     }
 
@@ -449,11 +452,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.isAreaFillEnabled()),
+    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.overlays().isAreaFillEnabled()),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->setAreaFillEnabled(!c->isAreaFillEnabled());
+                         c->overlays().setAreaFillEnabled(!c->overlays().isAreaFillEnabled());
                      });
     if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
         QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),
@@ -517,14 +520,16 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.view().shownPriceHi > chart.view().shownPriceLo) {
-        const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves = DepthHeatLayer::shelvesFrom(
-            chart.heatLayer().restingNow(chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
-        for (const RavozivGexLevel& level : chart.gexData().levels()) {
+    if (alertReceiver && !chart.overlays().gexData().levels().isEmpty() &&
+        chart.view().shownPriceHi > chart.view().shownPriceLo) {
+        const VisibleVolumeProfile profile = chart.overlays().profileLayer().computeVisibleProfile();
+        const QList<GexLevelsLayer::RestingLevel> shelves =
+            DepthHeatLayer::shelvesFrom(chart.overlays().heatLayer().restingNow(
+                chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
+        for (const RavozivGexLevel& level : chart.overlays().gexData().levels()) {
             if (!(level.price > 0))
                 continue;
-            const int agree = chart.gexLevelsLayer().agreeFor(level, profile, shelves);
+            const int agree = chart.overlays().gexLevelsLayer().agreeFor(level, profile, shelves);
             QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
             if (agree > 1)
                 text += trCountArg("  \u00b7  %1 agrees", "  \u00b7  %1 agree", agree);

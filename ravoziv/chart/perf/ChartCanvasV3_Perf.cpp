@@ -7,6 +7,7 @@
 
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -347,9 +348,8 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     }
 
     const auto walkStart = [this] {
-        return m_chart.series().liveBar().lastTradePrice() > 0
-                   ? m_chart.series().liveBar().lastTradePrice()
-                   : (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
+        return m_chart.series().liveBar().lastTradePrice() > 0 ? m_chart.series().liveBar().lastTradePrice()
+                                                               : (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
     };
     resetPerfStats();
     {
@@ -371,10 +371,10 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
                    p.averagePrice = mid;
                    p.markPrice = price;
                    p.lastMs = QDateTime::currentMSecsSinceEpoch();
-                   m_chart.m_marks->setPaperPosition(p);
+                   m_chart.m_overlays->marks().setPaperPosition(p);
                    m_chart.markDirty();
                }));
-        m_chart.m_marks->setPaperPosition(PaperPosition{});
+        m_chart.m_overlays->marks().setPaperPosition(PaperPosition{});
         m_chart.markDirty();
     }
     perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: complete"), out);

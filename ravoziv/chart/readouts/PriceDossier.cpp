@@ -3,6 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -204,16 +205,17 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         anyReference = true;
         dlg.addRow({label, price(at), QStringLiteral("\u2014"), read}, ChartReadoutDialog::Accent);
     };
-    for (const ChartPeriodLevel& level : std::as_const(chart.periodLevels()))
+    for (const ChartPeriodLevel& level : std::as_const(chart.overlays().periodLevels()))
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
                       tr_("server profile over the tick tape"));
-    for (const RavozivGexLevel& level : std::as_const(chart.gexData().levels()))
+    for (const RavozivGexLevel& level : std::as_const(chart.overlays().gexData().levels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));
 
     // 5. Regular-hours sessions in one pass over the bars; trade outside them is counted apart.
-    const SessionTemplate* tpl = chart.series().sessionTemplate() ? chart.series().sessionTemplate() : sessionTemplateForSymbol(symbol);
+    const SessionTemplate* tpl =
+        chart.series().sessionTemplate() ? chart.series().sessionTemplate() : sessionTemplateForSymbol(symbol);
     const SessionClock clock(tpl);
     std::vector<DossierSession> sessions;
     int outsideBars = 0;

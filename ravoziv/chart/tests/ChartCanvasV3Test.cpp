@@ -6,8 +6,9 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -207,8 +208,9 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     ASSERT_NE(superseded, 0u);
     chart->setSymbol("NQ");
     chart->setSymbol("ES");
-    ASSERT_TRUE(waitUntil(
-        [&] { return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->series().barCountForTest() == 70; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->series().barCountForTest() == 70;
+    }));
 
     // During a drag the finished build waits; the release applies it.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
@@ -417,7 +419,8 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
     chart->view().setPointerForTest(420, 240);
     chart->grab();
     // Prints inside the forming bar's range: the price line moves, the fitted range does not.
-    const double low = chart->series().liveBar().formingBar().realLow, high = chart->series().liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -452,7 +455,8 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         }
     } regions;
     chart->installEventFilter(&regions);
-    const double low = chart->series().liveBar().formingBar().realLow, high = chart->series().liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
     const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
@@ -1198,56 +1202,69 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
     const Row rows[] = {
         {"gamma levels",
          [](ChartCanvasV3& c) {
-             c.setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
+             c.overlays().setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.gexData().levels().size() == 1 && c.gexData().levels()[0].price == 5005; }, false,
-         true},
-        {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
-         [](const ChartCanvasV3& c) { return c.gexData().status() == QLatin1String("GEX: sign in"); }, false, false},
-        {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage); }, false, true},
-        {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
-         [prior](const ChartCanvasV3& c) { return c.gexData().priors() == QList<GexPriorWindow>{prior}; }, false, false},
+         [](const ChartCanvasV3& c) {
+             return c.overlays().gexData().levels().size() == 1 && c.overlays().gexData().levels()[0].price == 5005;
+         },
+         false, true},
+        {"gamma status", [](ChartCanvasV3& c) { c.overlays().setGexStatus(QStringLiteral("GEX: sign in")); },
+         [](const ChartCanvasV3& c) { return c.overlays().gexData().status() == QLatin1String("GEX: sign in"); }, false,
+         false},
+        {"gamma strikes", [](ChartCanvasV3& c) { c.overlays().setGexStrikes(twoStrikes()); },
+         [](const ChartCanvasV3& c) {
+             return c.overlays().gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
+         },
+         false, true},
+        {"gamma priors", [prior](ChartCanvasV3& c) { c.overlays().setGexPriors({prior}); },
+         [prior](const ChartCanvasV3& c) { return c.overlays().gexData().priors() == QList<GexPriorWindow>{prior}; },
+         false, false},
         {"gamma top strikes",
          [](ChartCanvasV3& c) {
-             c.setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
+             c.overlays().setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
          },
-         [](const ChartCanvasV3& c) { return c.gexData().topStrikes().size() == 2; }, false, false},
-        {"gamma summary", [summary](ChartCanvasV3& c) { c.setGexSummary(summary); },
-         [summary](const ChartCanvasV3& c) { return c.gexData().summary() == summary; }, false, false},
+         [](const ChartCanvasV3& c) { return c.overlays().gexData().topStrikes().size() == 2; }, false, false},
+        {"gamma summary", [summary](ChartCanvasV3& c) { c.overlays().setGexSummary(summary); },
+         [summary](const ChartCanvasV3& c) { return c.overlays().gexData().summary() == summary; }, false, false},
         {"period levels",
          [](ChartCanvasV3& c) {
-             c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
+             c.overlays().setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
-        {"economic events", [cpi](ChartCanvasV3& c) { c.setEconEvents({cpi}); },
-         [cpi](const ChartCanvasV3& c) { return c.econEvents() == QList<ChartEconEvent>{cpi}; }, false, false},
+         [](const ChartCanvasV3& c) { return c.overlays().periodLevels().size() == 1; }, true, false},
+        {"economic events", [cpi](ChartCanvasV3& c) { c.overlays().setEconEvents({cpi}); },
+         [cpi](const ChartCanvasV3& c) { return c.overlays().econEvents() == QList<ChartEconEvent>{cpi}; }, false,
+         false},
         {"drawings", [](ChartCanvasV3& c) { c.drawings().setLevels({levelWithId(7)}); },
-         [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; }, true, false},
+         [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; },
+         true, false},
         {"alert lines",
          [](ChartCanvasV3& c) {
              c.drawings().setAlertLines({{QStringLiteral("a1"), 5002.5}});
          },
-         [](const ChartCanvasV3& c) { return c.drawings().alertLines().size() == 1 && c.drawings().alertLines()[0].second == 5002.5; }, true,
-         false},
+         [](const ChartCanvasV3& c) {
+             return c.drawings().alertLines().size() == 1 && c.drawings().alertLines()[0].second == 5002.5;
+         },
+         true, false},
         {"touch summaries",
          [](ChartCanvasV3& c) {
              c.drawings().setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
          },
-         [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true, false},
-        {"compare spread", [](ChartCanvasV3& c) { c.setCompareSpreadEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }, false, false},
-        {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
-        {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
-         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
+         [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true,
+         false},
+        {"compare spread", [](ChartCanvasV3& c) { c.overlays().setCompareSpreadEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }, false, false},
+        {"area fill", [](ChartCanvasV3& c) { c.overlays().setAreaFillEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.overlays().isAreaFillEnabled(); }, false, false},
+        {"display symbol", [](ChartCanvasV3& c) { c.overlays().setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
+         [](const ChartCanvasV3& c) { return c.overlays().displaySymbol() == QLatin1String("REPLAY NQ"); }, false,
+         true},
         {"point of control",
          [](ChartCanvasV3& c) {
-             c.setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.profileLayer().setVisiblePocPrice(0.5 * (c.view().shownPriceLo + c.view().shownPriceHi));
+             c.overlays().setVolumeProfileEnabled(false); // the profile pass would put its own point of control
+             c.overlays().profileLayer().setVisiblePocPrice(0.5 * (c.view().shownPriceLo + c.view().shownPriceHi));
              c.invalidateLayer();
          },
-         [](const ChartCanvasV3& c) { return c.profileLayer().visiblePocPrice() > 0; }, true, true},
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
         chart->scene().prepareFrame();
@@ -1277,19 +1294,19 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
 // one close below the other is pushed down so they never overlap.
 TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     auto chart = loadedChart(150);
-    chart->setVolumeProfileEnabled(false); // its pass would put its own point of control
+    chart->overlays().setVolumeProfileEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
     const QImage one = chart->scene().renderSceneToImage();
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->profileLayer().setVisiblePocPrice(chart->view().shownPriceLo +
-                                             0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
+    chart->overlays().profileLayer().setVisiblePocPrice(chart->view().shownPriceLo +
+                                                        0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
     chart->invalidateLayer();
     const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
-    chart->profileLayer().setVisiblePocPrice(0);
+    chart->overlays().profileLayer().setVisiblePocPrice(0);
     chart->invalidateLayer();
     chart->scene().renderSceneToImage();
     int lastPillTop = -1;
@@ -1301,9 +1318,9 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     }
     ASSERT_GE(lastPillTop, 0);
     const double lastPrice = chart->view().shownPriceHi - (double(lastPillTop + 8) - chart->view().plotTop) /
-                                                              chart->view().plotHeight *
-                                                              (chart->view().shownPriceHi - chart->view().shownPriceLo);
-    chart->profileLayer().setVisiblePocPrice(lastPrice);
+                                                         chart->view().plotHeight *
+                                                         (chart->view().shownPriceHi - chart->view().shownPriceLo);
+    chart->overlays().profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
@@ -1342,28 +1359,28 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 2);
     ASSERT_EQ(batch.count(), 1);
     EXPECT_EQ(batch.at(0).at(0).value<QList<qint64>>(), (QList<qint64>{5, 6}));
-    chart->setChromeLocked(true);
+    chart->overlays().setChromeLocked(true);
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0);
 }
 
 TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {
     auto chart = loadedChart(50);
     QSignalSpy history(chart.get(), &ChartCanvasV3::historyRequested);
-    chart->setCompareSymbol(QStringLiteral(" es "));
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    chart->overlays().setCompareSymbol(QStringLiteral(" es "));
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
     EXPECT_EQ(history.count(), 0);
-    const uint64_t g = chart->compareGeneration();
-    chart->setCompareSymbol(QStringLiteral(" nq"));
-    EXPECT_EQ(chart->compareSymbol(), QStringLiteral("NQ"));
+    const uint64_t g = chart->overlays().compareGeneration();
+    chart->overlays().setCompareSymbol(QStringLiteral(" nq"));
+    EXPECT_EQ(chart->overlays().compareSymbol(), QStringLiteral("NQ"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("NQ"));
     EXPECT_EQ(history.at(0).at(1).toString(), QStringLiteral("1m"));
-    EXPECT_GT(chart->compareGeneration(), g);
+    EXPECT_GT(chart->overlays().compareGeneration(), g);
     chart->setTimeframe(QStringLiteral("5m"));
     EXPECT_EQ(history.count(), 3); // the chart's own history, then the compare symbol's
     EXPECT_EQ(history.at(2).at(0).toString(), QStringLiteral("NQ"));
     chart->setSymbol(QStringLiteral("NQ"));
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
 }
 
 // On a narrow chart the seven time labels do not all fit: those that would touch are left out.

@@ -10,6 +10,8 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
@@ -43,7 +45,9 @@ struct ChartCanvasV3::Series::TestAccess {
     static void setTfDurationMs(Series& s, int64_t durationMs) { s.m_tfDurationMs = durationMs; }
     static void setTickSize(Series& s, double tick) { s.m_tickSize = tick; }
     static void setLastTradePrice(Series& s, double price) { s.m_live.setLastTradePriceForTest(price); }
-    static void setTapeRaw(Series& s, const std::vector<ChartTape::TapePrint>& prints) { s.m_tape.assignForTest(prints); }
+    static void setTapeRaw(Series& s, const std::vector<ChartTape::TapePrint>& prints) {
+        s.m_tape.assignForTest(prints);
+    }
     static void setFormingSeeded(Series& s, bool on) { s.m_live.formingBarForTest().seeded = on; }
     static uint64_t workspaceJobId(const Series& s) { return s.m_workspaceJobId; }
     static bool hasPendingSnapshot(const Series& s) { return bool(s.m_pendingSnapshot); }
@@ -56,9 +60,9 @@ struct ChartCanvasV3::TestAccess {
     static void setAsyncPicture(ChartCanvasV3& c) {
         c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
     }
-    static void bumpHeat(ChartCanvasV3& c) { c.m_heatLayer->bumpGeneration(); }
+    static void bumpHeat(ChartCanvasV3& c) { c.overlays().heatLayer().bumpGeneration(); }
     static void bumpStudyOutputs(ChartCanvasV3& c) { c.m_series->noteStudyOutputsChanged(); }
-    static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
+    static void bumpPeriodLevels(ChartCanvasV3& c) { c.overlays().setPeriodLevels(c.overlays().periodLevels()); }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {
         c.m_view->scaleLocked = true;
         c.m_view->priceRangeValid = true;
@@ -81,14 +85,16 @@ struct ChartCanvasV3::TestAccess {
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
     // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
-    static bool sigma(ChartCanvasV3& c, double& sd) { return c.m_volCones->sigmaStats(c.overlayFrame(), sd); }
+    static bool sigma(ChartCanvasV3& c, double& sd) {
+        return c.studies().volCones().sigmaStats(c.studies().overlayFrame(), sd);
+    }
     static bool volCone(ChartCanvasV3& c, size_t& start, int& count, double& anchor) {
         double sigma = 0;
-        return c.m_volCones->volConeStats(c.overlayFrame(), start, count, sigma, anchor);
+        return c.studies().volCones().volConeStats(c.studies().overlayFrame(), start, count, sigma, anchor);
     }
     static bool algoCone(ChartCanvasV3& c, int model, size_t& start, int& count, double& anchor) {
         const std::vector<double>* cum = nullptr;
-        return c.m_volCones->algoConeStats(c.overlayFrame(), model, start, count, anchor, &cum);
+        return c.studies().volCones().algoConeStats(c.studies().overlayFrame(), model, start, count, anchor, &cum);
     }
     static double lastClose(const ChartCanvasV3& c) {
         const Series& s = *c.m_series;
@@ -122,8 +128,12 @@ struct ChartCanvasV3::TestAccess {
     static uint64_t dataGeneration(const ChartCanvasV3& c) { return c.m_series->dataGeneration(); }
     static uint64_t workspaceGeneration(const ChartCanvasV3& c) { return c.m_series->workspaceGeneration(); }
     static uint64_t workspaceJobId(const ChartCanvasV3& c) { return Series::TestAccess::workspaceJobId(*c.m_series); }
-    static bool hasPendingSnapshot(const ChartCanvasV3& c) { return Series::TestAccess::hasPendingSnapshot(*c.m_series); }
-    static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
+    static bool hasPendingSnapshot(const ChartCanvasV3& c) {
+        return Series::TestAccess::hasPendingSnapshot(*c.m_series);
+    }
+    static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) {
+        return c.overlays().latestDepthBook();
+    }
     static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_series->livePoll(); }
     static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_surface->presentedFromSurface; }
     static float rasterScale(const ChartCanvasV3& c) { return c.m_surface->rasterScale; }

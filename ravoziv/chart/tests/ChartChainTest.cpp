@@ -102,33 +102,36 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     EXPECT_EQ(service.requests().at(0).queryItem("symbol"), "SPY");
     // The chart may start a second fetch as its history lands (a slow build sees it): the
     // status reads "fetching" until that answer too is in.
-    ASSERT_TRUE(waitFor([&] { return !chart->optionsChain().greekPts().empty() && chart->optionsChain().chainStatus() == "13 strikes (SPY)"; }));
+    ASSERT_TRUE(waitFor([&] {
+        return !chart->studies().optionsChain().greekPts().empty() &&
+               chart->studies().optionsChain().chainStatus() == "13 strikes (SPY)";
+    }));
     // Stored under the payload's own upper-cased underlying.
     EXPECT_FALSE(SnapshotStore::instance().rawOptionsChainJson("SPY").isEmpty());
-    const auto& pts = chart->optionsChain().greekPts();
+    const auto& pts = chart->studies().optionsChain().greekPts();
     ASSERT_EQ(pts.size(), 13u);
-    const double k = chart->optionsChain().chainSpot() / 600.0;
+    const double k = chart->studies().optionsChain().chainSpot() / 600.0;
     EXPECT_GT(k, 8.0);
     EXPECT_NEAR(pts[6].strike, 600 * k, 1e-6);
     EXPECT_NEAR(pts[6].callMid, 3 * k, 1e-6);
     EXPECT_NEAR(pts[0].putMid, 3 * k, 1e-6);
     EXPECT_DOUBLE_EQ(pts[6].callIv, 18.0);
     EXPECT_DOUBLE_EQ(pts[6].putIv, 20.0);
-    EXPECT_EQ(chart->optionsChain().chainStatus(), "13 strikes (SPY)");
-    EXPECT_EQ(chart->optionsChain().chainExpiryCloseSec(), newYorkAt(2026, 1, 16, 16));
+    EXPECT_EQ(chart->studies().optionsChain().chainStatus(), "13 strikes (SPY)");
+    EXPECT_EQ(chart->studies().optionsChain().chainExpiryCloseSec(), newYorkAt(2026, 1, 16, 16));
 
     // A failed fetch shows at most 40 characters of its reason and keeps the points.
-    const uint64_t gen = chart->optionsChain().chainGeneration();
+    const uint64_t gen = chart->studies().optionsChain().chainGeneration();
     const QString reason = QString(60, QLatin1Char('x'));
-    chart->optionsChain().onChainFailed(reason);
-    EXPECT_EQ(chart->optionsChain().chainStatus(), "error: " + reason.left(40));
-    EXPECT_EQ(chart->optionsChain().chainGeneration(), gen + 1);
-    EXPECT_EQ(chart->optionsChain().greekPts().size(), 13u);
+    chart->studies().optionsChain().onChainFailed(reason);
+    EXPECT_EQ(chart->studies().optionsChain().chainStatus(), "error: " + reason.left(40));
+    EXPECT_EQ(chart->studies().optionsChain().chainGeneration(), gen + 1);
+    EXPECT_EQ(chart->studies().optionsChain().greekPts().size(), 13u);
 
     // A chart on another underlying ignores the stored SPY chain; a symbol change clears the points.
     chart->setSymbol("NQ");
-    EXPECT_TRUE(chart->optionsChain().greekPts().empty());
-    EXPECT_EQ(chart->optionsChain().chainSpot(), 0.0);
+    EXPECT_TRUE(chart->studies().optionsChain().greekPts().empty());
+    EXPECT_EQ(chart->studies().optionsChain().chainSpot(), 0.0);
     qunsetenv("QUORVANE_BACKEND_URL");
 }
 
@@ -136,14 +139,14 @@ TEST_F(ChartStudyTest, ReparseStatusesWithoutAndWithAChain) {
     qputenv("QUORVANE_SHOT_NO_NET", "1");
     ChartCanvasV3 chart(&engine);
     chart.studies().addStudy("payoff");
-    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
-    chart.optionsChain().reparseChain(); // nothing stored: the status stays
-    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
-    EXPECT_TRUE(chart.optionsChain().greekPts().empty());
+    EXPECT_EQ(chart.studies().optionsChain().chainStatus(), "fetching SPY...");
+    chart.studies().optionsChain().reparseChain(); // nothing stored: the status stays
+    EXPECT_EQ(chart.studies().optionsChain().chainStatus(), "fetching SPY...");
+    EXPECT_TRUE(chart.studies().optionsChain().greekPts().empty());
     // No trade and no bars: strikes stay in fund units.
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", spyChain("SPY")));
-    ASSERT_EQ(chart.optionsChain().greekPts().size(), 13u);
-    EXPECT_DOUBLE_EQ(chart.optionsChain().greekPts()[0].strike, 570.0);
-    EXPECT_DOUBLE_EQ(chart.optionsChain().chainSpot(), 600.0);
+    ASSERT_EQ(chart.studies().optionsChain().greekPts().size(), 13u);
+    EXPECT_DOUBLE_EQ(chart.studies().optionsChain().greekPts()[0].strike, 570.0);
+    EXPECT_DOUBLE_EQ(chart.studies().optionsChain().chainSpot(), 600.0);
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }

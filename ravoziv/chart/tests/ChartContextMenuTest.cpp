@@ -2,8 +2,9 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -82,7 +83,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     for (const OrderCase& c : cases) {
         ChartMenusAccess::setLastTradePrice(*chart, c.last);
         chart->chartTradingEnabled = c.trading;
-        chart->setChromeLocked(c.chromeLocked);
+        chart->overlays().setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
             taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
@@ -96,7 +97,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
             EXPECT_EQ(entries.mid(0, 3), c.firstEntries) << c.name;
         }
     }
-    chart->setChromeLocked(false);
+    chart->overlays().setChromeLocked(false);
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     ChartMenusAccess::setLastTradePrice(*chart, atMid + 10);
@@ -159,7 +160,7 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
         EXPECT_TRUE(open.contains(QString::fromUtf8(e))) << e;
 
-    chart->setChromeLocked(true);
+    chart->overlays().setChromeLocked(true);
     const QStringList locked = menuEntries(*menuAt(*chart, mid));
     ASSERT_FALSE(locked.isEmpty());
     EXPECT_EQ(locked.first(), "Chart Type");
@@ -399,7 +400,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     auto chart = chartOn();
-    chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
+    chart->overlays().setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
@@ -412,7 +413,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     EXPECT_TRUE(rows[0].startsWith("CALL WALL 5005.00"));
     EXPECT_TRUE(rows[1].startsWith("FLIP 5000.00"));
     EXPECT_TRUE(rows[2].startsWith("PUT WALL 4995.00"));
-    const QStringList expected = chart->gexLevelsLayer().alertEntries();
+    const QStringList expected = chart->overlays().gexLevelsLayer().alertEntries();
     EXPECT_EQ(rows, expected);
     for (QAction* a : gamma->menu()->actions())
         EXPECT_EQ(a->font().bold(), a->text().contains(" agree")) << a->text().toStdString();
@@ -489,12 +490,12 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
     });
     menuEntry(*menu, "Compare/Compare With\u2026")->trigger();
     EXPECT_TRUE(pickOnly);
-    EXPECT_EQ(chart->compareSymbol(), "NQ");
+    EXPECT_EQ(chart->overlays().compareSymbol(), "NQ");
     auto again = menuAt(*chart, mid);
     EXPECT_TRUE(menuEntry(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
     EXPECT_TRUE(menuEntry(*again, "Compare/Spread Pane (A-B)")->isEnabled());
     menuEntry(*again, "Compare/Clear Compare (NQ)")->trigger();
-    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
 }
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
@@ -513,7 +514,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
     EXPECT_EQ(chart->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
-    EXPECT_TRUE(chart->isAreaFillEnabled());
+    EXPECT_TRUE(chart->overlays().isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
     menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
     EXPECT_EQ(chart->drawings().magnetOn(), !magnet);

@@ -7,8 +7,9 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -128,15 +129,18 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         std::function<bool(const ChartCanvasV3&)> holds;
     };
     const Row rows[] = {
-        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.isHeatmapEnabled(); }},
-        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.isVolumeProfileEnabled(); }},
-        {"overlays/session_vp", true, [](const ChartCanvasV3& c) { return c.profileLayer().sessionsEnabled(); }},
-        {"overlays/naked_poc", true, [](const ChartCanvasV3& c) { return c.profileLayer().nakedPocEnabled(); }},
-        {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.profileLayer().developingVaEnabled(); }},
-        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.bubblesLayer().enabled(); }},
-        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.isGexEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.gexData().ladderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
+        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.overlays().isHeatmapEnabled(); }},
+        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.overlays().isVolumeProfileEnabled(); }},
+        {"overlays/session_vp", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().sessionsEnabled(); }},
+        {"overlays/naked_poc", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().nakedPocEnabled(); }},
+        {"overlays/developing_va", true,
+         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().developingVaEnabled(); }},
+        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.overlays().bubblesLayer().enabled(); }},
+        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.overlays().isGexEnabled(); }},
+        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.overlays().gexData().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.overlays().gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7,
@@ -147,9 +151,9 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
          [](const ChartCanvasV3& c) { return c.view().priceScaleMode == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
-         [](const ChartCanvasV3& c) { return c.compareSymbol() == QStringLiteral("NQ"); }},
-        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.compareSymbol().isEmpty(); }},
-        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }},
+         [](const ChartCanvasV3& c) { return c.overlays().compareSymbol() == QStringLiteral("NQ"); }},
+        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.overlays().compareSymbol().isEmpty(); }},
+        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }},
     };
     MainShellWindow window(&engine, &dispatcher, nullptr, true);
     for (const Row& r : rows) {
@@ -365,8 +369,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
     chart->view().setPriceScaleInverted(true);
-    chart->setCompareSymbol(QStringLiteral("NQ"));
-    chart->setCompareSpreadEnabled(true);
+    chart->overlays().setCompareSymbol(QStringLiteral("NQ"));
+    chart->overlays().setCompareSpreadEnabled(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
     EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCanvasV3::ClimaxBodies));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
@@ -386,8 +390,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(restored->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->view().priceScaleInverted);
-    EXPECT_EQ(restored->compareSymbol(), QStringLiteral("NQ"));
-    EXPECT_TRUE(restored->isCompareSpreadEnabled());
+    EXPECT_EQ(restored->overlays().compareSymbol(), QStringLiteral("NQ"));
+    EXPECT_TRUE(restored->overlays().isCompareSpreadEnabled());
     delete again;
 }
 

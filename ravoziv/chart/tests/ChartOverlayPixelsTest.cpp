@@ -3,14 +3,16 @@
 // drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
+#include "chart/StudyPaneLayer.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
@@ -60,7 +62,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("QUORVANE_SHOT_NO_NET");
-        ChartCanvasV3::setFailSurfacesForTest(false);
+        StudyPaneLayer::setFailSurfacesForTest(false);
         ChartStudyTest::TearDown();
     }
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
@@ -76,7 +78,7 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     auto chart = loadedChart();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
     chart->studies().addStudy("payoff");
-    ASSERT_FALSE(chart->optionsChain().greekPts().empty());
+    ASSERT_FALSE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->view().plotLeft, W = chart->view().plotWidth, T = chart->view().plotTop,
                 B = T + chart->view().plotHeight;
@@ -86,8 +88,9 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     const CoordinateMapper m =
         chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
     double strike = 0;
-    for (const auto& p : chart->optionsChain().greekPts())
-        if (std::abs(p.strike - chart->optionsChain().chainSpot()) < std::abs(strike - chart->optionsChain().chainSpot()))
+    for (const auto& p : chart->studies().optionsChain().greekPts())
+        if (std::abs(p.strike - chart->studies().optionsChain().chainSpot()) <
+            std::abs(strike - chart->studies().optionsChain().chainSpot()))
             strike = p.strike;
     const int yLoss = int(B) - 6;
     ASSERT_GT(m.yToPrice(float(yLoss)), 0.0);
@@ -207,7 +210,7 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     plain->view().setPointerForTest(850, 500);
     chart->view().setPointerForTest(850, 500); // the legends move down and leave the title row free
     chart->studies().addStudy("payoff");
-    ASSERT_TRUE(chart->optionsChain().greekPts().empty());
+    ASSERT_TRUE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
     const float L = chart->view().plotLeft, T = chart->view().plotTop, B = T + chart->view().plotHeight;
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
@@ -242,23 +245,22 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     frame(*chart, 2.0f);
     // At device scale 2 the image holds the pane band at twice the widget's resolution.
     const auto band = chart->studies().studyPanes()[0];
-    EXPECT_EQ(chart->subpaneRasterForTest().width(), 1600);
-    EXPECT_EQ(chart->subpaneRasterForTest().height(),
+    EXPECT_EQ(chart->studies().subpaneRasterForTest().width(), 1600);
+    EXPECT_EQ(chart->studies().subpaneRasterForTest().height(),
               int(std::ceil(2 * (band.top + band.height))) - int(std::floor(2 * (band.top - 3))));
-    EXPECT_TRUE(chart->hasSubpaneImage());
-    const uint64_t misses = chart->subpaneCacheMisses();
+    EXPECT_TRUE(chart->studies().hasSubpaneImage());
+    const uint64_t misses = chart->studies().subpaneCacheMisses();
     frame(*chart, 2.0f);
-    EXPECT_EQ(chart->subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
+    EXPECT_EQ(chart->studies().subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
 
     // Without a surface the picture is drawn instead, and the pane still shows the study.
     const auto pane = chart->studies().studyPanes()[0];
     const QImage withImage = frame(*chart);
-    ChartCanvasV3::setFailSurfacesForTest(true);
+    StudyPaneLayer::setFailSurfacesForTest(true);
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
-    EXPECT_FALSE(chart->hasSubpaneImage());
-    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth),
-                         int(pane.height - 18));
+    EXPECT_FALSE(chart->studies().hasSubpaneImage());
+    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth), int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
     for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
@@ -277,16 +279,16 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->view().setPointerForTest(-1, -1);
     frame(*chart);
     EXPECT_TRUE(chart->studies().legendHits().empty());
-    const uint64_t misses = chart->legendCacheMisses();
+    const uint64_t misses = chart->studies().legendCacheMisses();
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses);
 
     // Over the plot the rows start 102 px lower, show the bar under the pointer and the hovered
     // row grows its buttons.
     const int y = int(T + 116);
     chart->view().setPointerForTest(int(L + 40), y - 3);
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses + 1);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses + 1);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
@@ -297,7 +299,7 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     // Another bar under the pointer: the values change, so the rows are painted afresh.
     chart->view().setPointerForTest(int(L + 300), y - 3 + 13);
     frame(*chart);
-    EXPECT_EQ(chart->legendCacheMisses(), misses + 2);
+    EXPECT_EQ(chart->studies().legendCacheMisses(), misses + 2);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     EXPECT_NE(chart->studies().legendHits()[0].id, ema);
     // A single pane hovered shows no arrows.
@@ -383,14 +385,13 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_GT(chart->studies().trendPanelRect().width(), 150);
     // A chart as short as the default desk's: the table keeps to its corner, clear of the
     // session statistics box.
-    chart->setSessionStatsEnabled(true);
+    chart->overlays().setSessionStatsEnabled(true);
     chart->resize(957, 232);
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->view().plotWidth * chart->view().plotHeight)
-        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x"
-        << chart->view().plotHeight;
-    const float* stats = chart->sessionStatsBox();
+        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x" << chart->view().plotHeight;
+    const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     QSettings().setValue("chart/trend_panel_hidden", true);
@@ -456,14 +457,14 @@ BoxInk inkInside(const QImage& img, const QRectF& box, QRgb fill) {
 TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) {
     auto chart = loadedChart(400, QSize(540, 200));
     chart->studies().addStudy("trendarchitect");
-    ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
+    ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
     const ChartTheme& theme = ChartTheme::quorvane();
     const QImage first = frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->view().plotWidth << "x" << chart->view().plotHeight;
     EXPECT_LE(trend.width(), 0.5 * chart->view().plotWidth);
     EXPECT_LE(trend.height(), 0.5 * chart->view().plotHeight);
-    const float* stats = chart->sessionStatsBox();
+    const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
@@ -588,7 +589,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         QCoreApplication::sendEvent(&chart, &up);
     };
     const auto boxOf = [](const ChartCanvasV3& chart) {
-        const float* s = chart.sessionStatsBox();
+        const float* s = chart.overlays().sessionStatsBox();
         return s[2] > s[0] ? QRectF(QPointF(s[0], s[1]), QPointF(s[2], s[3])) : QRectF();
     };
 
@@ -599,7 +600,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     for (const auto& c : charts) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
         auto chart = loadedChart(200, c.size);
-        ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
+        ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
         frame(*chart);
         const QRectF box = boxOf(*chart);
         if (c.drawn >= 0)
@@ -639,10 +640,10 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         auto both = loadedChart(400, size);
         both->studies().addStudy("trendarchitect");
-        both->setGammaLadderEnabled(true);
-        both->setGammaLadderPos(0);
+        both->overlays().setGammaLadderEnabled(true);
+        both->overlays().setGammaLadderPos(0);
         const double mid = (both->view().shownPriceLo + both->view().shownPriceHi) / 2;
-        both->setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
+        both->overlays().setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box
         const QRectF stats = boxOf(*both), trend = both->studies().trendPanelRect();

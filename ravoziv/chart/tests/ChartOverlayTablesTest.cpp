@@ -179,10 +179,10 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
         ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
-        EXPECT_EQ(c->profileLayer().computeVisibleProfile().rows, rows) << height;
+        EXPECT_EQ(c->overlays().profileLayer().computeVisibleProfile().rows, rows) << height;
     }
     ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
-    const VolumeProfileLayer::VisibleProfile p = c->profileLayer().computeVisibleProfile();
+    const VolumeProfileLayer::VisibleProfile p = c->overlays().profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
     for (int k = 0; k < p.rows; ++k)
@@ -259,27 +259,28 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
 
     auto c = loadedChart(120, QSize(900, 600));
     QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
-    c->setCompareSymbol(" nq ");
-    EXPECT_EQ(c->compareSymbol(), QStringLiteral("NQ"));
-    c->setCompareSymbol("NQ");
+    c->overlays().setCompareSymbol(" nq ");
+    EXPECT_EQ(c->overlays().compareSymbol(), QStringLiteral("NQ"));
+    c->overlays().setCompareSymbol("NQ");
     EXPECT_EQ(requests.size(), 1);
     // The stored history of the compare symbol is built off the thread and lands by job number.
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", charttest::wavePayload(120, kStudyLastStartSec, 60, 21000.0)));
-    EXPECT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
-    EXPECT_EQ(c->compareLayer().closes().size(), 120);
-    c->setCompareSpreadEnabled(true);
+    EXPECT_TRUE(waitFor([&] { return !c->overlays().compareLayer().closes().isEmpty(); }));
+    EXPECT_EQ(c->overlays().compareLayer().closes().size(), 120);
+    c->overlays().setCompareSpreadEnabled(true);
     c->scene().prepareFrame();
-    EXPECT_GT(c->compareLayer().spreadPaneHeight(), 27.0f);
-    EXPECT_LE(c->compareLayer().spreadPaneTop() + c->compareLayer().spreadPaneHeight(), float(c->height()));
+    EXPECT_GT(c->overlays().compareLayer().spreadPaneHeight(), 27.0f);
+    EXPECT_LE(c->overlays().compareLayer().spreadPaneTop() + c->overlays().compareLayer().spreadPaneHeight(),
+              float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
     c->scene().prepareFrame();
-    EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
+    EXPECT_EQ(c->overlays().compareLayer().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
-    c->setCompareSymbol("es");
-    EXPECT_TRUE(c->compareSymbol().isEmpty());
-    EXPECT_TRUE(c->compareLayer().closes().isEmpty());
+    c->overlays().setCompareSymbol("es");
+    EXPECT_TRUE(c->overlays().compareSymbol().isEmpty());
+    EXPECT_TRUE(c->overlays().compareLayer().closes().isEmpty());
 }
 
 TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
@@ -306,8 +307,8 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     cpi.importance = ChartEconEvent::kHighImpact;
     ppi = cpi;
     ppi.title = "Producer Price Index";
-    c->setEconEvents({low, cpi, ppi});
-    const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
+    c->overlays().setEconEvents({low, cpi, ppi});
+    const auto* flags = static_cast<const EconFlagsLayer*>(c->overlays().layers().find(ChartPass::EconFlags));
     ASSERT_NE(flags, nullptr);
     struct ChipCase {
         int64_t now;
@@ -345,25 +346,25 @@ TEST_F(OverlayTables, ExcursionsInMoneyBecomePrices) {
 TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesNothing) {
     auto c = loadedChart(120, QSize(900, 600));
     c->scene().prepareFrame();
-    const uint64_t g = c->sceneObjectsGeneration();
-    c->marks().setFilingEvents("insider", {});
-    EXPECT_EQ(c->sceneObjectsGeneration(), g);
-    using M = ChartCanvasV3::FilingEventMark;
+    const uint64_t g = c->overlays().sceneObjectsGeneration();
+    c->overlays().marks().setFilingEvents("insider", {});
+    EXPECT_EQ(c->overlays().sceneObjectsGeneration(), g);
+    using M = ChartFilingEvent;
     const int64_t t = kStudyLastStartSec * 1000;
-    c->marks().setFilingEvents("insider", {M{t - 600000, 0, 1}});
-    c->marks().setFilingEvents("inst13f", {M{t - 3600000, t, 3}});
-    c->marks().setFilingEvents("buyback", {M{t - 7200000, t - 60000, 2}});
-    ASSERT_EQ(c->marks().filingEvents().size(), 3);
-    EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
-    EXPECT_EQ(c->marks().filingEvents()[1].kind, 1);
-    EXPECT_EQ(c->marks().filingEvents()[2].kind, 3);
+    c->overlays().marks().setFilingEvents("insider", {M{t - 600000, 0, 1}});
+    c->overlays().marks().setFilingEvents("inst13f", {M{t - 3600000, t, 3}});
+    c->overlays().marks().setFilingEvents("buyback", {M{t - 7200000, t - 60000, 2}});
+    ASSERT_EQ(c->overlays().marks().filingEvents().size(), 3);
+    EXPECT_EQ(c->overlays().marks().filingEvents()[0].kind, 2);
+    EXPECT_EQ(c->overlays().marks().filingEvents()[1].kind, 1);
+    EXPECT_EQ(c->overlays().marks().filingEvents()[2].kind, 3);
     const QImage with = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
-    c->marks().setFilingEvents("insider", {});
-    ASSERT_EQ(c->marks().filingEvents().size(), 2);
-    EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
+    c->overlays().marks().setFilingEvents("insider", {});
+    ASSERT_EQ(c->overlays().marks().filingEvents().size(), 2);
+    EXPECT_EQ(c->overlays().marks().filingEvents()[0].kind, 2);
     // The insider sale's triangle at the strip near the top of the pane is gone.
     const QImage without = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
-    const float x = c->tradeTimeToX(t - 600000);
+    const float x = c->overlays().tradeTimeToX(t - 600000);
     ASSERT_FALSE(std::isnan(x));
     int changed = 0;
     for (int y = int(c->view().plotTop) + 16; y < int(c->view().plotTop) + 31; ++y)

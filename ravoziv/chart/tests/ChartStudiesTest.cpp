@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -103,7 +104,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
         [](ChartCanvasV3& c) { ChartStudiesAccess::bumpWorkspaceGeneration(c); },
         [](ChartCanvasV3& c) {
             c.series().setCandleStyle(c.series().candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
-                                                                       : ChartCanvasV3::Candles);
+                                                                                         : ChartCanvasV3::Candles);
         },
     };
     int n = 0;
@@ -268,11 +269,11 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     // of the press.
     // A band of depth heat in view, whose layer must follow the price pane's new height.
     const double mid = (chart->view().shownPriceLo + chart->view().shownPriceHi) / 2;
-    chart->seedHeatHistory(QJsonArray{QJsonObject{
+    chart->overlays().seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->scene().prepareFrame();
-    ASSERT_TRUE(chart->heatLayer().hasPicture());
-    const uint64_t heatKey = chart->heatLayer().layerKey();
+    ASSERT_TRUE(chart->overlays().heatLayer().hasPicture());
+    const uint64_t heatKey = chart->overlays().heatLayer().layerKey();
     const float top0 = chart->studies().studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
@@ -282,7 +283,8 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
     chart->scene().prepareFrame();
-    EXPECT_NE(chart->heatLayer().layerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
+    EXPECT_NE(chart->overlays().heatLayer().layerKey(), heatKey)
+        << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)
@@ -341,20 +343,20 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
 TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
     ChartCanvasV3 chart(&engine);
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     const uint64_t payoff = chart.studies().addStudy("payoff");
-    EXPECT_TRUE(chart.optionsChain().chainPollActive());
-    EXPECT_EQ(chart.optionsChain().chainStatus(), "fetching SPY...");
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive());
+    EXPECT_EQ(chart.studies().optionsChain().chainStatus(), "fetching SPY...");
     const uint64_t greeks = chart.studies().addStudy("greeks");
     chart.studies().addStudy("rsi");
     chart.studies().removeStudy(payoff);
-    EXPECT_TRUE(chart.optionsChain().chainPollActive()) << "one option study is left";
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive()) << "one option study is left";
     chart.studies().removeStudy(greeks);
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     chart.studies().addStudy("vegacone");
-    EXPECT_TRUE(chart.optionsChain().chainPollActive());
+    EXPECT_TRUE(chart.studies().optionsChain().chainPollActive());
     chart.studies().clearStudies();
-    EXPECT_FALSE(chart.optionsChain().chainPollActive());
+    EXPECT_FALSE(chart.studies().optionsChain().chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }
 

@@ -7,6 +7,7 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartLayerList.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
 
@@ -62,11 +63,11 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         e.importance = k.importance;
         events.append(e);
     }
-    const uint64_t generation = c->econGeneration();
-    c->setEconEvents(events);
-    EXPECT_EQ(c->econGeneration(), generation + 1);
-    c->setEconEvents(events);
-    EXPECT_EQ(c->econGeneration(), generation + 1) << "the same events again change nothing";
+    const uint64_t generation = c->overlays().econGeneration();
+    c->overlays().setEconEvents(events);
+    EXPECT_EQ(c->overlays().econGeneration(), generation + 1);
+    c->overlays().setEconEvents(events);
+    EXPECT_EQ(c->overlays().econGeneration(), generation + 1) << "the same events again change nothing";
     c->scene().prepareFrame();
     const QImage after = c->scene().renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
@@ -97,7 +98,7 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     cpi.title = QStringLiteral("Consumer Price Index (MoM)");
     cpi.importance = ChartEconEvent::kHighImpact;
     cpi.expected = QStringLiteral("0.3%");
-    c->setEconEvents({cpi});
+    c->overlays().setEconEvents({cpi});
     const int x = int(std::round(barX(*c, bar))), bottom = int(c->view().plotTop + c->view().plotHeight);
     c->view().setPointerForTest(x + 40, bottom - 200);
     c->scene().prepareFrame();
@@ -108,9 +109,9 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
     const QRect card(x - 40, bottom - 74, 80, 50);
     EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
-    const ChartLayer* flags = c->layers().find(ChartPass::EconFlags);
+    const ChartLayer* flags = c->overlays().layers().find(ChartPass::EconFlags);
     ASSERT_NE(flags, nullptr);
-    ChartLayerView view = c->layerView(1.0f);
+    ChartLayerView view = c->overlays().layerView(1.0f);
     EXPECT_TRUE(flags->hitTest(view, float(x + 2), float(bottom - 8)));
     EXPECT_FALSE(flags->hitTest(view, float(x + 30), float(bottom - 8)));
     EXPECT_FALSE(flags->hitTest(view, float(x + 2), float(bottom - 60)));
@@ -124,7 +125,7 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     nfp.timeMs = release;
     nfp.title = QStringLiteral("Employment Situation");
     nfp.importance = ChartEconEvent::kHighImpact;
-    c->setEconEvents({nfp});
+    c->overlays().setEconEvents({nfp});
     const QRect corner(int(c->view().plotLeft + c->view().plotWidth) - 160, int(c->view().plotTop) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
     c->scene().prepareFrame();

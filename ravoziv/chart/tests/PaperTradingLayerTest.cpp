@@ -37,7 +37,7 @@ PaperOrder restingOrder(uint64_t id, bool buy, double price, const char* kind) {
 
 TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColours) {
     auto c = loadedChart(200, QSize(1000, 640));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
     const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const auto tickAt = [&](float y) { return std::round(m.yToPrice(y) * 4) / 4; };
@@ -48,11 +48,12 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
-    c->marks().setPaperPosition(pos);
-    c->marks().setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
+    c->overlays().marks().setPaperPosition(pos);
+    c->overlays().marks().setPaperOrders(
+        {restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
     c->scene().prepareFrame();
     const QImage on = c->scene().renderSceneToImage();
-    const PaperTradingLayer& layer = c->marks().paperTradingLayer();
+    const PaperTradingLayer& layer = c->overlays().marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
     const int tagLeft = int(c->view().plotLeft + c->view().plotWidth) - 80;

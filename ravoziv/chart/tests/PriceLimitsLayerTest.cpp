@@ -2,6 +2,7 @@
 // it lays its band along the bottom-left of the price pane, and a narrower chart takes a shorter
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -35,13 +36,13 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         SCOPED_TRACE(widths[i]);
         auto c = loadedChart(120, QSize(widths[i], 600));
         c->view().setPointerForTest(-1, -1);
-        ASSERT_FALSE(c->isPriceLimitsEnabled()) << "off for a new trader";
+        ASSERT_FALSE(c->overlays().isPriceLimitsEnabled()) << "off for a new trader";
         c->scene().prepareFrame();
         const QImage off = c->scene().renderSceneToImage();
-        c->setPriceLimitsEnabled(true);
+        c->overlays().setPriceLimitsEnabled(true);
         c->scene().prepareFrame();
         const QImage on = c->scene().renderSceneToImage();
-        ASSERT_EQ(c->priceLimitMemo().size(), 4);
+        ASSERT_EQ(c->overlays().priceLimitMemo().size(), 4);
         const int left = int(std::ceil(c->view().plotLeft)), bottom = int(c->view().plotTop + c->view().plotHeight);
         const int right = int(c->view().plotLeft + c->view().plotWidth);
         // The band's top row, above the text: the panel colour over what lay there.
@@ -55,7 +56,7 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         for (const int above : {bottom - 16, bottom - 40})
             for (int px = left; px < left + bandWidth[i]; px += 7)
                 ASSERT_EQ(on.pixel(px, above), off.pixel(px, above)) << "nothing above the band, x " << px;
-        c->setPriceLimitsEnabled(false);
+        c->overlays().setPriceLimitsEnabled(false);
         c->scene().prepareFrame();
         const QImage again = c->scene().renderSceneToImage();
         for (int px = left; px < left + bandWidth[i]; px += 3)

@@ -10,6 +10,7 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"
@@ -61,7 +62,7 @@ void registerPaneStyles() {
 }
 
 StudyPaneLayer& paneLayer(ChartCanvasV3& chart) {
-    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.layers().find(ChartPass::StudyPanes));
+    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.overlays().layers().find(ChartPass::StudyPanes));
     EXPECT_NE(layer, nullptr);
     return *layer;
 }
@@ -134,7 +135,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
                     "ES", "1m", charttest::wavePayload(bars, kStudyLastStartSec + (now - kStudyNowMs) / 1000)));
                 ASSERT_TRUE(waitFor([&] {
-                    return live->series().barCountForTest() == uint64_t(bars) && full->series().barCountForTest() == uint64_t(bars) &&
+                    return live->series().barCountForTest() == uint64_t(bars) &&
+                           full->series().barCountForTest() == uint64_t(bars) &&
                            ChartCanvasV3::TestAccess::workspaceJobId(*live) == 0 &&
                            ChartCanvasV3::TestAccess::workspaceJobId(*full) == 0;
                 }));
@@ -147,7 +149,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 full->setLastTrades(batch);
             }
             const QImage shown = render(*live);
-            full->layers().dropCaches();
+            full->overlays().layers().dropCaches();
             const QImage repainted = render(*full);
             ASSERT_EQ(shown.size(), repainted.size());
             QPoint at;
@@ -161,10 +163,11 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         // The cache answers for the view it was painted for, and no longer once a print moved
         // the forming bar.
         if (scale == 1) {
-            EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
-            live->setLastTrades({TradeTick{QStringLiteral("ES"), live->series().liveBar().formingBar().realClose + 1.5, 3, true, 0}});
+            EXPECT_TRUE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
+            live->setLastTrades(
+                {TradeTick{QStringLiteral("ES"), live->series().liveBar().formingBar().realClose + 1.5, 3, true, 0}});
             live->scene().prepareFrame();
-            EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
+            EXPECT_FALSE(paneLayer(*live).cacheValid(live->overlays().layerView(1.0f)));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/Viewport.h"
+#include "chart/ChartCanvasV3Overlays.h"
 
 #include <QImage>
 
@@ -17,10 +18,9 @@ using namespace quorvane::studytest;
 
 TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPastTheBars) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
-    const double price =
-        std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
+    const double price = std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
     ASSERT_TRUE(c->series().liveBar().foldGate());
     c->scene().prepareFrame();

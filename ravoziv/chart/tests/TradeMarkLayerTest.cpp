@@ -25,22 +25,21 @@ int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - 
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = loadedChart(kMarkBars, QSize(900, 600));
-    c->setVolumeProfileEnabled(false);
+    c->overlays().setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
     const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
     const int openBar = first + count / 4, closeBar = first + count / 2;
-    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2,
-                 span = c->view().shownPriceHi - c->view().shownPriceLo;
-    ChartCanvasV3::TradeMark mark;
+    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2, span = c->view().shownPriceHi - c->view().shownPriceLo;
+    ChartTradeMark mark;
     mark.active = true;
     mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
     mark.closeMs = markBarMs(closeBar) + 30000;
     mark.favourablePrice = mid + span / 5;
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;
-    c->marks().setTradeMark(mark);
+    c->overlays().marks().setTradeMark(mark);
     c->scene().prepareFrame();
     const QImage band = c->scene().renderSceneToImage();
 
@@ -71,9 +70,9 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     }
 
     // A filled entry triangle under its price at its fill's bar, and the result over the entry.
-    mark.fills = {ChartCanvasV3::TradeMarkFill{mark.openMs, mid, 1, true, true},
-                  ChartCanvasV3::TradeMarkFill{mark.closeMs, mid, 1, false, false}};
-    c->marks().setTradeMark(mark);
+    mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{mark.closeMs, mid, 1, false, false}};
+    c->overlays().marks().setTradeMark(mark);
     c->scene().prepareFrame();
     const QImage filled = c->scene().renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
@@ -82,7 +81,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->view().plotTop) + 2, 60, 14)), 20) << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
-    c->marks().clearTradeMark();
+    c->overlays().marks().clearTradeMark();
     c->scene().prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
     const QRect plot(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),

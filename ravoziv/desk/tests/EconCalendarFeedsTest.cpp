@@ -14,6 +14,7 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "desk/DeskPanels.h"
@@ -83,7 +84,7 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->model()->rowCount() == 3; }, 15000));
 
     for (ChartCanvasV3* chart : charts) {
-        const QList<ChartEconEvent>& marks = chart->econEvents();
+        const QList<ChartEconEvent>& marks = chart->overlays().econEvents();
         ASSERT_EQ(marks.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const EconomicEvent* e = calendar->model()->eventAt(i);

@@ -2,6 +2,7 @@
 #include "options/gex/GexFanOut.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "core/Translation.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
@@ -29,13 +30,13 @@ void gexFanChart(const GexCache& c, ChartCanvasV3* chart, const GexFanOutHooks& 
     const QList<RavozivGexLevel> levels = c.gexLevelCache.value(g);
     const QList<GexStrike> strikes = c.gexStrikeCache.value(g);
     const GexSummary summary = c.gexSummaryCache.value(g);
-    chart->setGexLevels(levels);
+    chart->overlays().setGexLevels(levels);
     if (withStatus)
-        chart->setGexStatus(gexFanStatus(hooks, g));
-    chart->setGexStrikes(strikes);
-    chart->setGexPriors(c.gexPriorCache.value(g));
-    chart->setGexTopStrikes(c.gexTopStrikeCache.value(g));
-    chart->setGexSummary(summary);
+        chart->overlays().setGexStatus(gexFanStatus(hooks, g));
+    chart->overlays().setGexStrikes(strikes);
+    chart->overlays().setGexPriors(c.gexPriorCache.value(g));
+    chart->overlays().setGexTopStrikes(c.gexTopStrikeCache.value(g));
+    chart->overlays().setGexSummary(summary);
     if (hooks.publishToStudies)
         studies::StudyMarketFeed::instance().publishGamma(
             symbol, strikes, levels, summary, hooks.nowMs > 0 ? hooks.nowMs : QDateTime::currentMSecsSinceEpoch());

@@ -5,6 +5,7 @@
 #include "shell/windows/SignInGateWiring.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
@@ -219,7 +220,7 @@ void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& sym
         if (!guard)
             return;
         if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
-            guard->setPeriodLevels(*levels);
+            guard->overlays().setPeriodLevels(*levels);
     });
     QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
         qDebug() << "period-levels fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
@@ -234,7 +235,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
     if (!chart)
         return;
     const std::optional<HeatHistoryRequest> request =
-        heatHistoryRequest(chart->isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
+        heatHistoryRequest(chart->overlays().isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
                            QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
     if (!request)
         return;
@@ -253,7 +254,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
         // An empty answer keeps the attempt's marker, so the next try waits for the next bucket.
         if (episodes.isEmpty())
             return;
-        guard->seedHeatHistory(episodes);
+        guard->overlays().seedHeatHistory(episodes);
         guard->setProperty("_heatSeedSym", symbol + QStringLiteral("@ok"));
     });
     QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {

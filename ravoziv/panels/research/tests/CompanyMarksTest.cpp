@@ -179,10 +179,10 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
                                    company::buybackMarks({{3000, 4000}})));
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("Es"), QStringLiteral("inst13f"),
                                    company::ownershipMarks(5000, 6000, -10)));
-    ASSERT_EQ(chart.marks().filingEvents().size(), 4);
+    ASSERT_EQ(chart.overlays().marks().filingEvents().size(), 4);
     const auto kinds = [&chart] {
         QList<int> out;
-        for (const ChartCanvasV3::FilingEventMark& m : chart.marks().filingEvents())
+        for (const ChartFilingEvent& m : chart.overlays().marks().filingEvents())
             out << m.kind;
         return out;
     };
@@ -190,7 +190,7 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
 
     // Another symbol leaves the chart as it was.
     EXPECT_FALSE(company::markChart(&chart, targets, QStringLiteral("AAPL"), QStringLiteral("insider"), {}));
-    EXPECT_EQ(chart.marks().filingEvents().size(), 4);
+    EXPECT_EQ(chart.overlays().marks().filingEvents().size(), 4);
     // An empty list takes off its key only; so does an ownership signal with nothing to mark.
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("buyback"), {}));
     EXPECT_EQ(kinds(), (QList<int>{1, 0, 4}));

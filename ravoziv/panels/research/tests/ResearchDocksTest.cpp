@@ -115,17 +115,17 @@ TEST_F(ResearchDocks, CompanyEventsReachTheMainChartOfTheSameSymbolOnly) {
     emit ownership->ownershipMarkReady(lower, 1000, 2000, -5);
     emit insider->insiderMarksReady(lower, {{3000, 1}});
     emit capital->buybackMarksReady(lower, {{4000, 5000}});
-    ASSERT_EQ(chart->marks().filingEvents().size(), 3) << "matched without regard to case";
+    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 3) << "matched without regard to case";
 
     // Another company's events leave the chart as it was.
     emit insider->insiderMarksReady(QStringLiteral("ZZZZ"), {});
     emit capital->buybackMarksReady(QStringLiteral("ZZZZ"), {});
-    EXPECT_EQ(chart->marks().filingEvents().size(), 3);
+    EXPECT_EQ(chart->overlays().marks().filingEvents().size(), 3);
     // An empty buyback list takes off the buyback marks only; a zero ownership window its own.
     emit capital->buybackMarksReady(charted, {});
-    ASSERT_EQ(chart->marks().filingEvents().size(), 2);
+    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 2);
     emit ownership->ownershipMarkReady(charted, 0, 0, 0);
-    ASSERT_EQ(chart->marks().filingEvents().size(), 1);
-    EXPECT_EQ(chart->marks().filingEvents().first().kind, 1);
-    EXPECT_EQ(chart->marks().filingEvents().first().startMs, 3000);
+    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 1);
+    EXPECT_EQ(chart->overlays().marks().filingEvents().first().kind, 1);
+    EXPECT_EQ(chart->overlays().marks().filingEvents().first().startMs, 3000);
 }
