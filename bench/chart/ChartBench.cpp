@@ -20,6 +20,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -50,17 +52,17 @@ struct BenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->show();
         // The offscreen window is exposed by the event loop; paint once so fonts, surfaces and
         // caches are warm before anything is measured.
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         saveShots();
     }
 
@@ -74,7 +76,7 @@ struct BenchChart {
             img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
         };
         chart->series().invalidateData();
-        save(chart->renderSceneToImage(), "cold");
+        save(chart->scene().renderSceneToImage(), "cold");
         chart->repaint();
         save(chart->grab().toImage(), "screen");
         TradeTickList batch;
@@ -84,13 +86,13 @@ struct BenchChart {
         chart->setLastTrades(batch);
         chart->repaint();
         save(chart->grab().toImage(), "live");
-        chart->setPointerForTest(611, 420);
+        chart->view().setPointerForTest(611, 420);
         chart->repaint(chart->framePacing().cursorDamageRegion());
         save(chart->grab().toImage(), "crosshair");
         chart->series().setChartType(ChartCanvasV3::ChartType::Area);
-        save(chart->renderSceneToImage(), "area");
+        save(chart->scene().renderSceneToImage(), "area");
         chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->repaint();
     }
 };
@@ -104,7 +106,7 @@ void BM_ChartColdFrame(benchmark::State& state) {
     BenchChart& b = benchChart();
     for (auto _ : state) {
         b.chart->series().invalidateData();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_ChartColdFrame)->Unit(benchmark::kMillisecond);
@@ -246,7 +248,7 @@ void BM_ChartCrosshairMove(benchmark::State& state) {
     int x = 200;
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
-        b.chart->setPointerForTest(x, 420);
+        b.chart->view().setPointerForTest(x, 420);
         b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
 }
@@ -300,7 +302,7 @@ struct PanBenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 4.0f;
         vp.visibleBars = 382;
         vp.first = kBars - 382 - 200;
@@ -308,8 +310,8 @@ struct PanBenchChart {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
-        const uint64_t first = chart->visibleFirst(), count = chart->visibleCount();
+        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+        const uint64_t first = chart->view().visibleFirst, count = chart->view().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kBars - 1) * 60) * 1000;
         const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
                                    LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};

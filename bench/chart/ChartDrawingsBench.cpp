@@ -14,6 +14,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -30,8 +32,8 @@ constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
 // prices.
 QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1) {
     QList<LevelObject> out;
-    const double lo = chart.shownPriceLo(), hi = chart.shownPriceHi();
-    const uint64_t first = chart.visibleFirst(), count = chart.visibleCount();
+    const double lo = chart.view().shownPriceLo, hi = chart.view().shownPriceHi;
+    const uint64_t first = chart.view().visibleFirst, count = chart.view().visibleCount;
     const int64_t t0 = (chartbench::kLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
     const auto timeOf = [&](uint64_t row) { return t0 + int64_t(row) * 60000; };
     for (int i = 0; i < n; ++i) {
@@ -74,11 +76,11 @@ struct DrawingBenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kDrwBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         drawings = drwMixed(*chart, 200);
     }
     void setDrawn(bool on) { chart->drawings().setLevels(on ? drawings : QList<LevelObject>{}); }
@@ -94,7 +96,7 @@ void BM_ChartColdFrameWith200Drawings(benchmark::State& state) {
     b.setDrawn(state.range(0) != 0);
     for (auto _ : state) {
         b.chart->series().invalidateData();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
     b.setDrawn(false);
 }
@@ -154,7 +156,7 @@ void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {
     int x = 200;
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
-        b.chart->setPointerForTest(x, 420);
+        b.chart->view().setPointerForTest(x, 420);
         b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
     }
     b.setDrawn(false);
@@ -164,7 +166,7 @@ BENCHMARK(BM_ChartCrosshairMoveWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_LevelHitTest200Drawings(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.setDrawn(true);
-    b.chart->renderSceneToImage();
+    b.chart->scene().renderSceneToImage();
     int x = 20, y = 60;
     int part = 0;
     for (auto _ : state) {

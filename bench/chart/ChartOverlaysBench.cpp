@@ -17,6 +17,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
@@ -48,20 +50,20 @@ struct OverlayChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->setPointerForTest(900, 400);
+        chart->view().setPointerForTest(900, 400);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         if (overlays)
             addOverlays();
         else
             removeOverlays();
         chart->repaint();
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
     void removeOverlays() {
         chart->setVolumeProfileEnabled(false);
@@ -71,7 +73,7 @@ struct OverlayChart {
         chart->setHeatmapEnabled(false);
     }
     void addOverlays() {
-        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
         chart->seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
         chart->profileLayer().setSessionsEnabled(true);
         QList<GexStrike> strikes;
@@ -88,7 +90,7 @@ struct OverlayChart {
         chart->setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
                              RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1}, RavozivGexLevel{mid, "GEX FLIP", 2},
                              RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
     }
 };
 
@@ -106,7 +108,7 @@ void BM_OverlayFullFrame(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     for (auto _ : state) {
         c.chart->series().invalidateData();
-        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(c.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_OverlayFullFrame)->Unit(benchmark::kMillisecond);
@@ -115,7 +117,7 @@ void BM_OverlayPeerBareFrame(benchmark::State& state) {
     OverlayChart& c = bareChart();
     for (auto _ : state) {
         c.chart->series().invalidateData();
-        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+        benchmark::DoNotOptimize(c.chart->scene().renderSceneToImage());
     }
 }
 BENCHMARK(BM_OverlayPeerBareFrame)->Unit(benchmark::kMillisecond);
@@ -201,11 +203,11 @@ BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 void BM_HeatPictureRecord(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     const CoordinateMapper m =
-        c.chart->mapperFor(c.chart->viewport(), c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->view().mapperFor(c.chart->view().viewport, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        c.chart->heatLayer().drawHeatmap(canvas, m, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
     state.counters["levels"] = double(c.chart->heatLayer().heatLevels().size());

@@ -8,6 +8,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartSnapshot.h"
 #include "data/SnapshotStore.h"
@@ -37,7 +38,7 @@ struct SnapshotBenchChart {
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
 };
 
@@ -50,7 +51,7 @@ void BM_ChartSnapshotExportRatio2(benchmark::State& state) {
     SnapshotBenchChart& b = snapChart();
     const QString caption = snapshotCaption("ES", "5m", chartbench::kLastStartSec * 1000);
     for (auto _ : state) {
-        const QImage shot = b.chart->renderSceneAtScale(2.0f);
+        const QImage shot = b.chart->scene().renderSceneAtScale(2.0f);
         benchmark::DoNotOptimize(withExportMark(shot, caption));
     }
 }
@@ -60,7 +61,7 @@ BENCHMARK(BM_ChartSnapshotExportRatio2)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_ChartSceneImageRatio2(benchmark::State& state) {
     SnapshotBenchChart& b = snapChart();
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage(2.0f));
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage(2.0f));
 }
 BENCHMARK(BM_ChartSceneImageRatio2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,6 +16,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/OptionOverlaysPainter.h"
@@ -72,7 +74,7 @@ struct StudyBenchChart {
         SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->studies().addStudy("ema");
@@ -82,15 +84,15 @@ struct StudyBenchChart {
         chart->studies().addStudy("sessions");
         chart->studies().addStudy("cone");
         chart->optionsChain().reparseChain();
-        chart->setPointerForTest(900, 300);
+        chart->view().setPointerForTest(900, 300);
         chart->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
         // caches are warm.
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        chart->prepareFrame();
-        chart->renderSceneToImage();
+        chart->scene().prepareFrame();
+        chart->scene().renderSceneToImage();
     }
 };
 
@@ -119,8 +121,8 @@ void BM_ChartStudiesColdFrame(benchmark::State& state) {
     add(8, {"cone"});
     for (auto _ : state) {
         b.chart->series().invalidateData();
-        b.chart->prepareFrame();
-        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+        b.chart->scene().prepareFrame();
+        benchmark::DoNotOptimize(b.chart->scene().renderSceneToImage());
     }
     b.chart->studies().clearStudies();
     b.rsi = b.chart->studies().addStudy("rsi");
@@ -195,12 +197,12 @@ void runCachedPass(benchmark::State& state, bool legends) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(int(kStW * ratio), int(kStH * ratio)));
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(ratio, ratio);
-    b.chart->prepareFrame();
+    b.chart->scene().prepareFrame();
     int flip = 0;
     for (auto _ : state) {
         if (miss) {
             if (legends)
-                b.chart->setPointerForTest(-1 + (++flip % 2) * 902, 300);
+                b.chart->view().setPointerForTest(-1 + (++flip % 2) * 902, 300);
             else
                 b.chart->studies().moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
         }
@@ -210,7 +212,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
             b.chart->renderSubpaneStudies(canvas);
     }
     surface->endPainting();
-    b.chart->setPointerForTest(900, 300);
+    b.chart->view().setPointerForTest(900, 300);
 }
 
 void BM_SubpaneCache(benchmark::State& state) { runCachedPass(state, false); }
@@ -224,11 +226,11 @@ BENCHMARK(BM_LegendCache)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"ratio", "mi
 void BM_OptionOverlay(benchmark::State& state) {
     StudyBenchChart& b = studyBenchChart();
     const bool cone = state.range(0) != 0, recompute = state.range(1) != 0;
-    b.chart->prepareFrame();
+    b.chart->scene().prepareFrame();
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
     SkCanvas* canvas = surface->getCanvas();
     const CoordinateMapper m =
-        b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
+        b.chart->view().mapperFor(b.chart->view().viewport, b.chart->view().shownPriceLo, b.chart->view().shownPriceHi);
     int flip = 0;
     for (auto _ : state) {
         const auto kind =
@@ -264,10 +266,10 @@ struct LiveStudyChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
-        chart->setPointerForTest(900, 300);
+        chart->view().setPointerForTest(900, 300);
         chart->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

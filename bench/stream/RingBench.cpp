@@ -197,13 +197,15 @@ void pushPopLoop(benchmark::State& state, Push push, Pop pop) {
 
 static void BM_PushPop_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);
-    pushPopLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
 }
 BENCHMARK(BM_PushPop_BoostSpsc);
 
 static void BM_PushPop_SpscQueue(benchmark::State& state) {
     SpscQueue<TickEvent> q(65536);
-    pushPopLoop(state, [&](uint64_t i) { q.tryPush(sampleEvent(i)); }, [&](TickEvent& o) { q.tryPop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { q.tryPush(sampleEvent(i)); }, [&](TickEvent& o) { q.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_SpscQueue);
 
@@ -219,13 +221,15 @@ BENCHMARK(BM_PushPop_DropOldestRing);
 // The same lane given events built first and copied in, as boost's queue takes them.
 static void BM_PushPop_DropOldestRingCopiedIn(benchmark::State& state) {
     DropOldestRing<TickEvent> r(65536);
-    pushPopLoop(state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_DropOldestRingCopiedIn);
 
 static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
-    pushPopLoop(state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
 
@@ -267,7 +271,8 @@ private:
 
 static void BM_PushPop_PlainSlotsFloor(benchmark::State& state) {
     PlainSlots q(65536);
-    pushPopLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
+    pushPopLoop(
+        state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent& o) { q.pop(o); });
 }
 BENCHMARK(BM_PushPop_PlainSlotsFloor);
 
@@ -293,7 +298,8 @@ void pushPopRunsLoop(benchmark::State& state, Push push, PopRun popRun) {
 
 static void BM_PushPopRuns64_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);
-    pushPopRunsLoop(state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent* o) { return q.pop(o, 64); });
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { q.push(sampleEvent(i)); }, [&](TickEvent* o) { return q.pop(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_BoostSpsc);
 

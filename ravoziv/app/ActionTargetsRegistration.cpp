@@ -3,6 +3,7 @@
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
@@ -112,11 +113,11 @@ void registerActionTargets(AppCore& core) {
     };
     t.chartSetScaleLocked = [](QWidget* w, bool locked) {
         if (ChartCanvasV3* c = atrChart(w))
-            c->setScaleLocked(locked);
+            c->view().setScaleLocked(locked);
     };
     t.chartResetView = [](QWidget* w) {
         if (ChartCanvasV3* c = atrChart(w))
-            c->resetView();
+            c->view().resetView();
     };
     t.chartCopySnapshot = [](QWidget* w) {
         if (ChartCanvasV3* c = atrChart(w))

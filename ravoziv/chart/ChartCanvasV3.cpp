@@ -2,6 +2,9 @@
 // caches, and the switches of symbol and timeframe. The bars and the live trades are the
 // series' (ChartCanvasV3Series.cpp); painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -50,16 +53,12 @@
 #include <cmath>
 
 namespace quorvane {
-namespace {
-
-// Symbol switches, timeframe switches and resets all start from the same view.
-void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
-
-} // namespace
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_series(std::make_unique<Series>(*this)), m_drawings(std::make_unique<Drawings>(*this)),
-      m_navigation(std::make_unique<Navigation>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
+    : QWidget(parent), m_engine(engine), m_series(std::make_unique<Series>(*this)),
+      m_drawings(std::make_unique<Drawings>(*this)), m_view(std::make_unique<View>(*this)),
+      m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
+      m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
     m_crosshair = std::make_unique<ChartCrosshair>();
     m_marks = std::make_unique<Marks>(*this);
@@ -141,10 +140,8 @@ ChartCanvasV3::~ChartCanvasV3() {
 
 // ---------------------------------------------------------------- setters
 
-void ChartCanvasV3::dropChartLayerCaches() { m_frameCaches->dropChartLayer(); }
-
 void ChartCanvasV3::invalidateLayer() {
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
 }
 
@@ -166,48 +163,6 @@ void ChartCanvasV3::setActive(bool on) {
     markDirty();
 }
 
-void ChartCanvasV3::setScaleLocked(bool on) {
-    if (on == m_scaleLocked)
-        return;
-    m_scaleLocked = on;
-    markDirty();
-}
-
-void ChartCanvasV3::resetView(bool stopMotion) {
-    m_navigation->settle();
-    if (stopMotion)
-        m_navigation->stopKinetic();
-    chartResetViewport(m_viewport);
-    m_priceZoom = 1.0f;
-    m_pricePan = 0.0f;
-    m_scrollShiftPx = 0;
-    m_percentBase = 0;
-    m_scaleLocked = false;
-    m_priceRangeValid = false;
-    markDirty();
-}
-
-void ChartCanvasV3::setPriceScaleMode(PriceScaleMode mode) {
-    if (mode == m_priceScaleMode)
-        return;
-    m_priceScaleMode = mode;
-    m_percentBase = 0;
-    if (mode == PriceScaleMode::Logarithmic && m_scaleLocked && m_priceRangeLo <= 0)
-        m_scaleLocked = false;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
-
-void ChartCanvasV3::setPriceScaleInverted(bool on) {
-    if (on == m_priceScaleInverted)
-        return;
-    m_priceScaleInverted = on;
-    dropChartLayerCaches();
-    markDirty();
-    update();
-}
-
 void ChartCanvasV3::setSessionStatsEnabled(bool on) {
     if (on == m_sessionStatsEnabled)
         return;
@@ -224,26 +179,12 @@ void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
     update();
 }
 
+void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) { m_view->setExternalCrosshairTime(ms); }
+
 void ChartCanvasV3::onDisplayClockChanged() {
     markDirty();
     update();
 }
-
-void ChartCanvasV3::setCrosshairFraction(double frac) {
-    if (frac == m_crosshairFraction)
-        return;
-    m_crosshairFraction = frac;
-    markDirty();
-}
-
-void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) {
-    if (ms == m_externalCrosshairMs)
-        return;
-    m_externalCrosshairMs = ms;
-    markDirty();
-}
-
-void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
 
 // ---------------------------------------------------------------- data pipeline
 
@@ -255,17 +196,6 @@ void ChartCanvasV3::cancelInteractions() {
     unsetCursor();
 }
 
-void ChartCanvasV3::resetViewState() {
-    chartResetViewport(m_viewport);
-    m_lastPlotWidth = -1;
-    m_priceZoom = 1.0f;
-    m_pricePan = 0.0f;
-    m_percentBase = 0;
-    m_scaleLocked = false;
-    m_priceRangeValid = false;
-    m_navigation->clearPendingJump();
-}
-
 void ChartCanvasV3::setSymbol(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
@@ -273,11 +203,11 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_symbol = symbol;
     m_series->adoptMarket(m_symbol);
     m_displaySymbol.clear();
-    resetViewState();
+    m_view->resetViewState();
     m_heatLayer->clear();
     m_depthBook.reset();
     m_series->restart(true);
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     // A chart never compares with itself.
     if (!m_compareLayer->symbol().isEmpty() && m_compareLayer->symbol() == m_symbol.toUpper())
@@ -295,9 +225,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     cancelInteractions();
     m_timeframe = tf;
     m_series->adoptMarket(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol);
-    resetViewState();
+    m_view->resetViewState();
     m_series->restart(false);
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
     if (!m_compareLayer->symbol().isEmpty()) {

@@ -5,22 +5,18 @@
 #pragma once
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QPointF>
 #include <QSet>
 #include <QPoint>
-#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,7 +31,6 @@
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
 #include "render/canvas/SkRect.h"
-#include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 #include "studies/StudyTypes.h"
 
@@ -50,7 +45,6 @@ class SkImage;
 class SkPicture;
 class SkSurface;
 class SkTextBlob;
-struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
@@ -69,15 +63,11 @@ class StudyPaneLayer;
 struct ChartLayerMenuEntry;
 struct ChartLayerView;
 enum class ChartPass : uint8_t;
-class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-struct SessionTemplate;
 
 namespace studies {
-class StudyManager;
 struct InputRow;
-struct StudyComputed;
 struct StudyBench;
 } // namespace studies
 
@@ -151,12 +141,7 @@ public:
     QString timeframe() const { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
-    PriceScaleMode priceScaleMode() const { return m_priceScaleMode; }
-    bool isPriceScaleInverted() const { return m_priceScaleInverted; }
-    bool isScaleLocked() const { return m_scaleLocked; }
     bool isActive() const { return m_active; }
-    const Viewport& viewport() const { return m_viewport; }
-    Viewport& viewportForTest() { return m_viewport; }
 
     // --- depth heat behind the bars (DepthHeatLayer, fed by ChartCanvasV3_Heat.cpp): the table
     // the books build, its bands and its picture
@@ -199,43 +184,25 @@ public:
     // layer holds the symbol, its closes, the build job and the pane's place
     const class CompareLayer& compareLayer() const;
 
-    uint64_t visibleFirst() const { return m_visibleFirst; }
-    uint64_t visibleCount() const { return m_visibleCount; }
-    float plotLeft() const { return m_plotLeft; }
-    float plotTop() const { return m_plotTop; }
-    float plotWidth() const { return m_plotWidth; }
-    float plotHeight() const { return m_plotHeight; }
-    double shownPriceLo() const { return m_shownPriceLo; }
-    double shownPriceHi() const { return m_shownPriceHi; }
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
 
-    // --- operations: theme, scale and view
+    // --- operations: theme (the scale and the view's reset are the view's)
     void setChartTheme(const ChartTheme& theme);
     void setActive(bool on);
-    // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
-    void resetView(bool stopMotion = true);
-    void setScaleLocked(bool on);
     void invalidateLayer();
-    void setPriceScaleMode(PriceScaleMode mode);
-    void setPriceScaleInverted(bool on);
 
-    // --- geometry and frame
-    bool computeGeometry();
-    CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
-    uint64_t prepareFrame();
-    uint64_t computeBaseKey() const;
-    // What the drawn-level pass and the tail below it depend on, or 0 while the pass follows the
-    // pointer (placement preview, measuring ruler).
-    uint64_t computeLevelsKey() const;
-    uint64_t computeDrawingsKey() const;
-    uint64_t computeFrameHash() const;
-    uint64_t computeChromeKey() const;
+    // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
+    // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
+    class View;
+    View& view() const { return *m_view; }
+
+    // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
+    // passes in their order, the hit areas the last frame laid out), drawn by renderScene
+    class Scene;
+    Scene& scene() const { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
-    // snapshots); the on-screen caches are left as they were.
-    QImage renderSceneToImage(float scale = 1.0f);
     // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
     // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
     class FrameCaches;
@@ -244,7 +211,6 @@ public:
     // (ChartCanvasV3FramePacing.h).
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
-    void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;
@@ -253,22 +219,6 @@ public:
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
     class Navigation;
     Navigation& navigation() const { return *m_navigation; }
-    // The x of an outside time (a linked chart's crosshair) on the bars in view.
-    bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
-
-    // --- painters (logical pixels)
-    void drawGridBaseline(SkCanvas* canvas);
-    void drawSceneTail(SkCanvas* canvas);
-    void drawSceneTailToLevels(SkCanvas* canvas);
-    void drawChromeLayer(SkCanvas* canvas);
-    void drawChrome(SkCanvas* canvas);
-    void drawDynamicOverlay(SkCanvas* canvas);
-    QRectF symbolHitRect() const { return m_symbolHitRect; }
-    QRectF liveEdgeRect() const { return m_liveEdgeRect; }
-    float headerRightEdge() const { return m_headerRightEdge; }
-    float hintLeftEdge() const { return m_hintLeftEdge; }
-    // Left and right x of each time label of the last frame, left to right.
-    const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
 
     // --- pushed overlay data: period levels, economic events, compare
     const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
@@ -365,8 +315,6 @@ public:
     void showPriceDossier(double price);
     // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
     quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const;
-    // The whole scene at `scale` times the raster density; the next screen frame is composed anew.
-    QImage renderSceneAtScale(float scale);
     void copySnapshotToClipboard();
 
 public slots:
@@ -378,9 +326,9 @@ public slots:
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
     void seedHeatHistory(const QJsonArray& episodes);
-    void setCrosshairFraction(double frac);
+    // A linked window's crosshair time (the view's; asked for by name where the chart's type is
+    // not known).
     void setExternalCrosshairTime(qint64 ms);
-    void clearExternalCrosshair();
     void setSessionStatsEnabled(bool on);
     bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
     void setPriceLimitsEnabled(bool on);
@@ -456,19 +404,8 @@ private slots:
     void onFrameTick();
 
 private:
-
     void cancelInteractions();
-    void resetViewState();
-    void dropChartLayerCaches();
-    void applyDeferredResize();
-    void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawStaticOverlay(SkCanvas* canvas);
-    bool pointerInPlot() const;
-    float topBand() const;
     int decimals() const;
-    void publishCrosshairAt(int x);
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -515,62 +452,21 @@ private:
     QString m_themeOverrideName;
 
     // 11. View
-    Viewport m_viewport;
-    float m_priceZoom = 1.0f;
-    float m_pricePan = 0.0f;
-    PriceScaleMode m_priceScaleMode = PriceScaleMode::Linear;
-    bool m_priceScaleInverted = false;
-    bool m_scaleLocked = false;
-    double m_percentBase = 0;
-    float m_plotLeft = 0, m_plotTop = 0, m_plotWidth = 0, m_plotHeight = 0;
-    float m_effectiveBarWidth = 0;
-    uint64_t m_visibleFirst = 0;
-    uint64_t m_visibleCount = 0;
-    int m_scrollShiftPx = 0;
-    float m_lastPlotWidth = -1;
-    double m_priceRangeLo = 0, m_priceRangeHi = 1;
-    bool m_priceRangeValid = false;
-    double m_shownPriceLo = 0, m_shownPriceHi = 1;
-    struct Extremes {
-        uint64_t generation = ~0ull, first = 0, count = 0;
-        bool real = false;
-        double lo = 0, hi = 0;
-    } m_extremes;
-    double m_crosshairFraction = -1;
-    int64_t m_externalCrosshairMs = std::numeric_limits<int64_t>::min();
-    int m_canvasWidth = 0, m_canvasHeight = 0;
-    float m_rasterScale = 1.0f;
-    sk_sp<SkSurface> m_rasterSurface;
-    QImage m_rasterPixels; // the pixels m_rasterSurface draws into
-    bool m_presentedFromSurface = false;
-    // Where the surface changed since a paint last showed it. A frame the tick composes is
-    // shown by asking Qt for this region alone, not for the whole widget.
-    QRegion m_unpresented;
-    bool m_composedAhead = false; // the tick composed the frame the next paint shows
-    Viewport m_composedAheadView; // the view it was composed for
-    // Prepares and composes the frame on the surface (whole, its tail over the snapshot, or not
-    // at all when nothing changed) and adds what changed to m_unpresented.
-    void composeOnSurface();
-    QTimer* m_deferredResize = nullptr;
-    QElapsedTimer m_resizeClock;
-    int64_t m_lastResizeMs = -1000000;
+    std::unique_ptr<View> m_view;
+    // The raster surface every CPU frame is composed into, and its resizing
+    // (ChartCanvasV3Surface.h).
+    class Surface;
+    std::unique_ptr<Surface> m_surface;
 
-    // Pointer
-    QPoint m_mouse{-1, -1};
-    int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    // Pointer navigation
     std::unique_ptr<Navigation> m_navigation;
 
-    // 12. Layer caches
+    // 12. The scene and the layer caches
+    std::unique_ptr<Scene> m_scene;
     std::unique_ptr<FrameCaches> m_frameCaches;
-    bool m_tailFromLevels = false; // the raster already holds the drawings' levels snapshot
-    float m_headerRightEdge = 0;
-    float m_hintLeftEdge = 1e9f;
-    QRectF m_symbolHitRect;
-    QList<QPair<float, float>> m_timeLabelSpans;
     PaperTradingLayer* m_paperTradingLayer = nullptr; // owned by m_layers
     std::unique_ptr<Marks> m_marks;
     void feedPaperTrading();
-    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
 
     // 15. Studies
     std::unique_ptr<Studies> m_studies;

@@ -2,6 +2,9 @@
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -57,14 +60,14 @@ void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
     ++m_chart.m_framePacing->perf.layerRec;
     chartLayerPictureCache.reset();
     layerRecorded = true;
-    if (m_chart.m_visibleCount > 0) {
-        layerPriceLo = m_chart.m_shownPriceLo;
-        layerPriceHi = m_chart.m_shownPriceHi;
-        CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, layerPriceLo, layerPriceHi);
-        m.firstPos = double(m_chart.m_visibleFirst);
+    if (m_chart.m_view->visibleCount > 0) {
+        layerPriceLo = m_chart.m_view->shownPriceLo;
+        layerPriceHi = m_chart.m_view->shownPriceHi;
+        CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, layerPriceLo, layerPriceHi);
+        m.firstPos = double(m_chart.m_view->visibleFirst);
         layerMapper = m;
     }
-    if (m_chart.m_visibleCount == 0) {
+    if (m_chart.m_view->visibleCount == 0) {
         chartLayerImage.reset();
         return;
     }
@@ -85,8 +88,8 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
         const double recordStarted = FramePacing::clockMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
-        if (m_chart.m_visibleCount > 0)
-            m_chart.recordChartLayer(c, layerMapper);
+        if (m_chart.m_view->visibleCount > 0)
+            m_chart.m_scene->recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
         m_chart.m_framePacing->perf.recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
     }
@@ -95,19 +98,19 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
 
 uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
     FrameKey k;
-    k.add(uint64_t(m_chart.m_canvasWidth))
-        .add(uint64_t(m_chart.m_canvasHeight))
-        .add(uint64_t(int64_t(m_chart.m_rasterScale * 1000)));
-    k.add(m_chart.m_viewport.first)
-        .add(m_chart.m_viewport.visibleBars)
-        .addD(m_chart.m_viewport.frac)
-        .addD(m_chart.m_viewport.barWidth);
+    k.add(uint64_t(m_chart.m_surface->canvasWidth))
+        .add(uint64_t(m_chart.m_surface->canvasHeight))
+        .add(uint64_t(int64_t(m_chart.m_surface->rasterScale * 1000)));
+    k.add(m_chart.m_view->viewport.first)
+        .add(m_chart.m_view->viewport.visibleBars)
+        .addD(m_chart.m_view->viewport.frac)
+        .addD(m_chart.m_view->viewport.barWidth);
     k.addD(layerPriceLo)
         .addD(layerPriceHi)
-        .addD(m_chart.m_plotLeft)
-        .addD(m_chart.m_plotWidth)
-        .addD(m_chart.m_plotTop)
-        .addD(m_chart.m_plotHeight);
+        .addD(m_chart.m_view->plotLeft)
+        .addD(m_chart.m_view->plotWidth)
+        .addD(m_chart.m_view->plotTop)
+        .addD(m_chart.m_view->plotHeight);
     return k.h;
 }
 
@@ -123,9 +126,9 @@ void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
     const std::weak_ptr<int> guard = aliveGuard;
     QPointer<ChartCanvasV3> self(&m_chart);
     const sk_sp<SkPicture> picture = asyncRasterPicture;
-    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
-    const float scale = m_chart.m_rasterScale;
+    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
+    const float scale = m_chart.m_surface->rasterScale;
     const uint64_t signature = rasterGeomSig;
     QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
         sk_sp<SkImage> image;
@@ -178,8 +181,8 @@ void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uin
 sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
                                                               const std::function<void(SkCanvas*)>& paint,
                                                               const std::function<QRect()>& content) {
-    const int w = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_rasterScale * m_chart.height())));
+    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
     if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
         pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
@@ -200,7 +203,7 @@ sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
     } else {
         c->clear(SK_ColorTRANSPARENT);
     }
-    c->scale(m_chart.m_rasterScale, m_chart.m_rasterScale);
+    c->scale(m_chart.m_surface->rasterScale, m_chart.m_surface->rasterScale);
     paint(c);
     surface->endPainting();
     surface.reset();
@@ -215,8 +218,8 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
     chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
-        if (m_chart.m_visibleCount > 0)
-            m_chart.recordChartLayer(c, layerMapper);
+        if (m_chart.m_view->visibleCount > 0)
+            m_chart.m_scene->recordChartLayer(c, layerMapper);
     });
     if (chartLayerImage)
         rasterGeomSig = currentRasterGeomSig();
@@ -231,9 +234,9 @@ uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ?
 // What the motion picture shows, leaving out where the view is.
 uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     FrameKey key;
-    key.add(uint64_t(m_chart.m_canvasWidth))
-        .add(uint64_t(m_chart.m_canvasHeight))
-        .add(uint64_t(std::llround(m_chart.m_rasterScale * 1000)));
+    key.add(uint64_t(m_chart.m_surface->canvasWidth))
+        .add(uint64_t(m_chart.m_surface->canvasHeight))
+        .add(uint64_t(std::llround(m_chart.m_surface->rasterScale * 1000)));
     key.add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
     if (m_chart.series().chartType() != ChartType::Candles)
         key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
@@ -244,19 +247,19 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     key.add(m_chart.m_gex->layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
-    key.add(uint64_t(int(m_chart.m_priceScaleMode)) * 0x3F5)
-        .flag(m_chart.m_priceScaleInverted, 0x69)
+    key.add(uint64_t(int(m_chart.m_view->priceScaleMode)) * 0x3F5)
+        .flag(m_chart.m_view->priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);
     key.add(m_chart.series().studyOutputsGeneration())
         .add(m_chart.m_studies->studyConfigGeneration())
-        .addD(m_chart.m_plotLeft)
-        .addD(m_chart.m_plotWidth);
-    key.addD(m_chart.m_plotTop).addD(m_chart.m_plotHeight);
+        .addD(m_chart.m_view->plotLeft)
+        .addD(m_chart.m_view->plotWidth);
+    key.addD(m_chart.m_view->plotTop).addD(m_chart.m_view->plotHeight);
     return key.h;
 }
 
 bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
-    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.m_plotWidth);
+    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.m_view->plotWidth);
 }
 
 // Paints the layer's passes over the view and half as much again around it: the plot, the
@@ -264,7 +267,7 @@ bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
 void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
     if (!motionLayer)
         motionLayer = std::make_unique<ChartMotionLayer>();
-    SkRect area = ChartMotionLayer::paintArea(view, m_chart.m_plotWidth);
+    SkRect area = ChartMotionLayer::paintArea(view, m_chart.m_view->plotWidth);
     CoordinateMapper wide = ChartMotionLayer::widened(view, area);
     // Painted where every coordinate is positive: the passes round half a pixel away from zero,
     // so a margin at negative coordinates would round the other way than the view it moves into.
@@ -291,44 +294,53 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
         double layerLo, layerHi, shownLo, shownHi;
         CoordinateMapper mapper;
     };
-    const Saved saved{m_chart.m_visibleFirst, m_chart.m_visibleCount, m_chart.m_plotLeft, m_chart.m_plotTop,
-                      m_chart.m_plotWidth,    m_chart.m_plotHeight,   layerPriceLo,       layerPriceHi,
-                      m_chart.m_shownPriceLo, m_chart.m_shownPriceHi, layerMapper};
-    m_chart.m_visibleFirst = first;
-    m_chart.m_visibleCount = end > first ? end - first : 0;
-    m_chart.m_plotLeft = wide.plotLeft;
-    m_chart.m_plotWidth = area.fRight - wide.plotLeft;
-    m_chart.m_plotTop = area.fTop;
-    m_chart.m_plotHeight = area.height();
-    layerPriceLo = m_chart.m_shownPriceLo = lo;
-    layerPriceHi = m_chart.m_shownPriceHi = hi;
+    const Saved saved{m_chart.m_view->visibleFirst,
+                      m_chart.m_view->visibleCount,
+                      m_chart.m_view->plotLeft,
+                      m_chart.m_view->plotTop,
+                      m_chart.m_view->plotWidth,
+                      m_chart.m_view->plotHeight,
+                      layerPriceLo,
+                      layerPriceHi,
+                      m_chart.m_view->shownPriceLo,
+                      m_chart.m_view->shownPriceHi,
+                      layerMapper};
+    m_chart.m_view->visibleFirst = first;
+    m_chart.m_view->visibleCount = end > first ? end - first : 0;
+    m_chart.m_view->plotLeft = wide.plotLeft;
+    m_chart.m_view->plotWidth = area.fRight - wide.plotLeft;
+    m_chart.m_view->plotTop = area.fTop;
+    m_chart.m_view->plotHeight = area.height();
+    layerPriceLo = m_chart.m_view->shownPriceLo = lo;
+    layerPriceHi = m_chart.m_view->shownPriceHi = hi;
     layerMapper = wide;
     motionRaster = true;
     const double started = FramePacing::clockMs();
-    motionLayer->repaint(key, wide, area, m_chart.m_rasterScale, [this, &wide](SkCanvas* c) {
-        if (m_chart.m_visibleCount > 0)
-            m_chart.recordChartLayer(c, wide);
+    motionLayer->repaint(key, wide, area, m_chart.m_surface->rasterScale, [this, &wide](SkCanvas* c) {
+        if (m_chart.m_view->visibleCount > 0)
+            m_chart.m_scene->recordChartLayer(c, wide);
     });
     m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - started) * 1e6;
     motionRaster = false;
-    m_chart.m_visibleFirst = saved.first;
-    m_chart.m_visibleCount = saved.count;
-    m_chart.m_plotLeft = saved.left;
-    m_chart.m_plotTop = saved.top;
-    m_chart.m_plotWidth = saved.width;
-    m_chart.m_plotHeight = saved.height;
+    m_chart.m_view->visibleFirst = saved.first;
+    m_chart.m_view->visibleCount = saved.count;
+    m_chart.m_view->plotLeft = saved.left;
+    m_chart.m_view->plotTop = saved.top;
+    m_chart.m_view->plotWidth = saved.width;
+    m_chart.m_view->plotHeight = saved.height;
     layerPriceLo = saved.layerLo;
     layerPriceHi = saved.layerHi;
-    m_chart.m_shownPriceLo = saved.shownLo;
-    m_chart.m_shownPriceHi = saved.shownHi;
+    m_chart.m_view->shownPriceLo = saved.shownLo;
+    m_chart.m_view->shownPriceHi = saved.shownHi;
     layerMapper = saved.mapper;
 }
 
 CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
-    CoordinateMapper view = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    CoordinateMapper view =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
-    view.firstPos =
-        double(m_chart.m_visibleFirst) - double(m_chart.m_scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
+    view.firstPos = double(m_chart.m_view->visibleFirst) -
+                    double(m_chart.m_view->scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
     return view;
 }
 
@@ -337,16 +349,16 @@ CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
 void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     const CoordinateMapper view = motionView();
     const uint64_t key = motionContentKey();
-    if (!motionLayer || !motionLayer->fits(key, view, m_chart.m_plotWidth))
+    if (!motionLayer || !motionLayer->fits(key, view, m_chart.m_view->plotWidth))
         paintMotionLayer(view, key);
     canvas->save();
-    canvas->clipRect(
-        SkRect::MakeXYWH(m_chart.m_plotLeft, m_chart.m_plotTop, m_chart.m_plotWidth, m_chart.m_plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
+                                      m_chart.m_view->plotHeight));
     // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
     CoordinateMapper edge = view;
-    edge.firstPos = double(m_chart.m_visibleFirst);
+    edge.firstPos = double(m_chart.m_view->visibleFirst);
     canvas->save();
-    canvas->translate(float(m_chart.m_scrollShiftPx), 0);
+    canvas->translate(float(m_chart.m_view->scrollShiftPx), 0);
     if (m_chart.m_profileLayer->visibleEnabled()) {
         VolumeProfileLayer& profiles = m_chart.profileLayer();
         profiles.setVisiblePocPrice(0);
@@ -373,7 +385,7 @@ void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(r, r);
-    m_chart.drawChrome(c);
+    m_chart.m_scene->drawChrome(c);
     chromeSurface->endPainting();
     chromeImage = chromeSurface->makeImageSnapshot();
 }

@@ -1,6 +1,8 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -126,15 +128,16 @@ void ChartCanvasV3::FramePacing::tick() {
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead = !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_rasterSurface &&
-                              m_chart.isVisible() && m_chart.m_canvasWidth == m_chart.width() && m_chart.m_canvasHeight == m_chart.height() &&
-                              m_chart.m_presentedFromSurface;
+    const bool composeAhead =
+        !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_surface->rasterSurface &&
+        m_chart.isVisible() && m_chart.m_surface->canvasWidth == m_chart.width() &&
+        m_chart.m_surface->canvasHeight == m_chart.height() && m_chart.m_surface->presentedFromSurface;
     if (composeAhead) {
-        m_chart.composeOnSurface();
-        m_chart.m_composedAhead = true;
-        m_chart.m_composedAheadView = m_chart.m_viewport;
-        if (!m_chart.m_unpresented.isEmpty())
-            m_chart.update(m_chart.m_unpresented);
+        m_chart.m_surface->composeOnSurface();
+        m_chart.m_surface->composedAhead = true;
+        m_chart.m_surface->composedAheadView = m_chart.m_view->viewport;
+        if (!m_chart.m_surface->unpresented.isEmpty())
+            m_chart.update(m_chart.m_surface->unpresented);
         return;
     }
     m_chart.update();
@@ -160,18 +163,18 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
     add(0, 0, W, 29);
     add(W - 73, 0, W, H);
     add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_chart.m_effectiveBarWidth, 8.0f))) + 30;
+    const int r = int(std::ceil(std::max(m_chart.m_view->effectiveBarWidth, 8.0f))) + 30;
     const auto around = [&](int x, int y) {
         add(x - r, 0, x + r - 1, H);
         add(0, y - 20, W, y + 19);
         add(x - 60, y - 60, x + 359, y + 279);
     };
-    if (m_chart.m_mouse.x() >= 0 && m_chart.m_mouse.y() >= 0)
-        around(m_chart.m_mouse.x(), m_chart.m_mouse.y());
+    if (m_chart.m_view->mouse.x() >= 0 && m_chart.m_view->mouse.y() >= 0)
+        around(m_chart.m_view->mouse.x(), m_chart.m_view->mouse.y());
     if (lastCursorX >= 0 && lastCursorY >= 0)
         around(lastCursorX, lastCursorY);
-    lastCursorX = m_chart.m_mouse.x();
-    lastCursorY = m_chart.m_mouse.y();
+    lastCursorX = m_chart.m_view->mouse.x();
+    lastCursorY = m_chart.m_view->mouse.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 

@@ -2,6 +2,7 @@
 // market rules of the symbol, the live trades that move the forming bar, the live poll and the
 // paging of older history.
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -281,7 +282,7 @@ void ChartCanvasV3::Series::finishAppliedWorkspace() {
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {
         ++m_dataGeneration;
-        m_chart.dropChartLayerCaches();
+        m_chart.m_frameCaches->dropChartLayer();
     }
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
@@ -314,7 +315,7 @@ void ChartCanvasV3::Series::noteFirstCandlePainted() {
 
 void ChartCanvasV3::Series::invalidateData() {
     ++m_dataGeneration;
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
     m_chart.markDirty();
 }
 
@@ -357,7 +358,7 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
         return;
     m_live.setFoldGate(g);
     if (m_chartType != ChartType::Candles || m_chart.m_profileLayer->nakedPocEnabled())
-        m_chart.dropChartLayerCaches();
+        m_chart.m_frameCaches->dropChartLayer();
     m_chart.markDirty();
 }
 
@@ -372,8 +373,8 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
     m_live.rewind(price);
     // The axis lands on the new fit at once rather than gliding down from the prices it left
     // (a scale the trader locked stays as it is).
-    if (!m_chart.m_scaleLocked)
-        m_chart.m_priceRangeValid = false;
+    if (!m_chart.m_view->scaleLocked)
+        m_chart.m_view->priceRangeValid = false;
     m_chart.markDirty();
 }
 

@@ -109,6 +109,7 @@ public:
     uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
     // What the chart layer draws from changed: it is drawn anew at the next frame.
     void invalidateData();
+    // Only the generations move; the caller drops what it keyed on them.
     void noteDataChanged() { ++m_dataGeneration; }
     void noteStudyOutputsChanged() { ++m_studyOutputsGeneration; }
 

@@ -5,6 +5,8 @@
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -233,7 +235,8 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
 }
 
 int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_chart.m_plotLeft || x > m_chart.m_plotLeft + m_chart.m_plotWidth)
+    if (m_studyPanes.empty() || x < m_chart.m_view->plotLeft ||
+        x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;
@@ -516,7 +519,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         ++m_syncStudyComputes;
         ++m_chart.m_framePacing->perf.studyCompute;
         m_chart.series().noteStudyOutputsChanged();
-        m_chart.dropChartLayerCaches();
+        m_chart.m_frameCaches->dropChartLayer();
         return;
     }
     fillStudyBars(m_studyBarBuffer);
@@ -534,7 +537,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
             m_chart.series().noteStudyOutputsChanged();
-            m_chart.dropChartLayerCaches();
+            m_chart.m_frameCaches->dropChartLayer();
         }
         return;
     }
@@ -545,7 +548,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     ++m_syncStudyComputes;
     ++m_chart.m_framePacing->perf.studyCompute;
     m_chart.series().noteStudyOutputsChanged();
-    m_chart.dropChartLayerCaches();
+    m_chart.m_frameCaches->dropChartLayer();
 }
 
 // ---------------------------------------------------------------- sub-pane layout
@@ -606,7 +609,7 @@ void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
     for (float v : h)
         m_studyPanesTotal += v + kStudyPaneGap;
     remaining = R - m_studyPanesTotal;
-    float y = m_chart.m_plotTop + remaining;
+    float y = m_chart.m_view->plotTop + remaining;
     for (int i = 0; i < k; ++i) {
         const float top = y + kStudyPaneGap;
         m_studyPanes.push_back({subs[size_t(i)]->id, top, h[size_t(i)]});

@@ -23,6 +23,10 @@
 
 namespace quorvane {
 
+namespace studies {
+class StudyManager;
+} // namespace studies
+
 class ChartCanvasV3::Studies {
 public:
     explicit Studies(ChartCanvasV3& chart);

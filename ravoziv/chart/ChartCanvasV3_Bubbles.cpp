@@ -1,6 +1,7 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ClusterBubblesLayer.h"
@@ -15,10 +16,10 @@ ClusterBubblesLayer& ChartCanvasV3::bubblesLayer() const {
     if (m_series->workspace())
         in.clusters = m_series->workspace()->clusters();
     in.rowCount = m_series->rowCount();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.plotTop = m_plotTop;
-    in.plotHeight = m_plotHeight;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.plotTop = m_view->plotTop;
+    in.plotHeight = m_view->plotHeight;
     in.theme = &m_theme;
     m_bubblesLayer->setInputs(in);
     return *m_bubblesLayer;

@@ -4,6 +4,7 @@
 // that cancel or delete. The chart never writes the store: it raises requests and shows what its
 // owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -201,14 +202,15 @@ void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
 // ---------------------------------------------------------------- geometry of drawings
 
 double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
-    if (!(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo) || y < m_chart.m_plotTop || y > m_chart.m_plotTop + m_chart.m_plotHeight)
+    if (!(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) ||
+        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return 0;
-    const float lo = float(m_chart.m_shownPriceLo), hi = float(m_chart.m_shownPriceHi);
-    if (m_chart.m_priceScaleInverted)
-        y = 2 * m_chart.m_plotTop + m_chart.m_plotHeight - y;
-    const float t = (y - m_chart.m_plotTop) / m_chart.m_plotHeight;
+    const float lo = float(m_chart.m_view->shownPriceLo), hi = float(m_chart.m_view->shownPriceHi);
+    if (m_chart.m_view->priceScaleInverted)
+        y = 2 * m_chart.m_view->plotTop + m_chart.m_view->plotHeight - y;
+    const float t = (y - m_chart.m_view->plotTop) / m_chart.m_view->plotHeight;
     double price;
-    if (m_chart.m_priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
+    if (m_chart.m_view->priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
         const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
         price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
     } else {
@@ -222,28 +224,29 @@ double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
 int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_visibleCount == 0)
+    if (!r || count == 0 || m_chart.m_view->visibleCount == 0)
         return 0;
-    const float s =
-        m_chart.m_viewport.barWidth > 0 ? m_chart.m_viewport.barWidth : m_chart.m_plotWidth / float(std::max<uint64_t>(m_chart.m_visibleCount, 1));
-    const double p = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(s), 1e-4);
+    const float s = m_chart.m_view->viewport.barWidth > 0
+                        ? m_chart.m_view->viewport.barWidth
+                        : m_chart.m_view->plotWidth / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
+    const double p = m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
-    idx = std::min({idx, m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
+    idx = std::min({idx, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
     return Series::rowTimeMs(r[idx].time);
 }
 
 float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
     float x = 0;
-    if (timeMs >= 1 && m_chart.externalTimeToX(timeMs, mapper, x)) {
+    if (timeMs >= 1 && m_chart.m_view->externalTimeToX(timeMs, mapper, x)) {
         inside = true;
         return x;
     }
     inside = false;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_visibleCount == 0)
-        return m_chart.m_plotLeft;
-    const uint64_t f = m_chart.m_visibleFirst, l = std::min(f + m_chart.m_visibleCount - 1, count - 1);
+    if (!r || count == 0 || m_chart.m_view->visibleCount == 0)
+        return m_chart.m_view->plotLeft;
+    const uint64_t f = m_chart.m_view->visibleFirst, l = std::min(f + m_chart.m_view->visibleCount - 1, count - 1);
     const auto xAt = [&](uint64_t i) {
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
     };
@@ -262,11 +265,12 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     timeMs = 0;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (r && count > 0 && m_chart.m_visibleCount > 0) {
-        const float w = m_chart.m_viewport.slotWidth(m_chart.m_plotWidth);
-        const double f = m_chart.m_viewport.position() + (x - m_chart.m_plotLeft) / std::max(double(w), 0.0001);
-        const uint64_t row =
-            std::min({uint64_t(std::floor(std::max(0.0, f))), m_chart.m_visibleFirst + m_chart.m_visibleCount - 1, count - 1});
+    if (r && count > 0 && m_chart.m_view->visibleCount > 0) {
+        const float w = m_chart.m_view->viewport.slotWidth(m_chart.m_view->plotWidth);
+        const double f =
+            m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(w), 0.0001);
+        const uint64_t row = std::min({uint64_t(std::floor(std::max(0.0, f))),
+                                       m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
         timeMs = Series::rowTimeMs(r[row].time);
     }
     sx = x;
@@ -275,10 +279,12 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     m_magnetSnapPoint = QPointF(-1, -1);
     // Read once per chart: pointer moves never touch the settings store.
     if (!magnetOn() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
-        m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo))
+        m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
         return false;
-    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
-    const uint64_t last = std::min(count - 1, m_chart.m_visibleFirst + m_chart.m_visibleCount - 1);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const uint64_t last = std::min(count - 1, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1);
     const double pos = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t row = std::min(uint64_t(std::floor(std::max(0.0, pos))), last);
     double best = 144; // a 12 px radius, squared
@@ -318,10 +324,11 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
 
 bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
     if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
-        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) ||
-        !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo))
+        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_view->visibleCount == 0 ||
+        !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
         return false;
-    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     bool inside = false;
     const float ax = levelTimeToXUnclamped(m_anchor1Ms, m, inside);
     const float ay = m.priceToY(m_anchor1Price);
@@ -336,8 +343,8 @@ bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& pri
         nx = ax + (x >= ax ? d : -d);
         ny = ay + (y >= ay ? d : -d);
     }
-    nx = std::clamp(nx, m_chart.m_plotLeft, m_chart.m_plotLeft + m_chart.m_plotWidth);
-    ny = std::clamp(ny, m_chart.m_plotTop, m_chart.m_plotTop + m_chart.m_plotHeight);
+    nx = std::clamp(nx, m_chart.m_view->plotLeft, m_chart.m_view->plotLeft + m_chart.m_view->plotWidth);
+    ny = std::clamp(ny, m_chart.m_view->plotTop, m_chart.m_view->plotTop + m_chart.m_view->plotHeight);
     const double p = levelPriceAtY(ny);
     if (!(p > 0))
         return false;
@@ -362,15 +369,17 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
     snapped = matched = false;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceHi > m_chart.m_shownPriceLo) ||
-        row >= count)
+    if (!r || count == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) || row >= count)
         return false;
     const double h = r[row].ha_high;
     if (!(h > 0))
         return false;
-    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     const float x = m.xForRow(double(row)), y = m.priceToY(h);
-    if (x < m_chart.m_plotLeft || x > m_chart.m_plotLeft + m_chart.m_plotWidth || y < m_chart.m_plotTop || y > m_chart.m_plotTop + m_chart.m_plotHeight)
+    if (x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
+        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return false;
     int64_t t = 0;
     float sx = 0, sy = 0;
@@ -383,7 +392,7 @@ float ChartCanvasV3::Drawings::gannUnit() const {
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0) {
-        const uint64_t end = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
+        const uint64_t end = std::min(m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount, count);
         const uint64_t begin = end > 14 ? end - 14 : 0;
         double sum = 0;
         for (uint64_t i = begin; i < end; ++i)
@@ -392,7 +401,9 @@ float ChartCanvasV3::Drawings::gannUnit() const {
         if (mean > 0)
             return float(mean);
     }
-    return m_chart.m_visibleCount > 0 ? float((m_chart.m_shownPriceHi - m_chart.m_shownPriceLo) / double(m_chart.m_visibleCount)) : 0.0f;
+    return m_chart.m_view->visibleCount > 0 ? float((m_chart.m_view->shownPriceHi - m_chart.m_view->shownPriceLo) /
+                                                    double(m_chart.m_view->visibleCount))
+                                            : 0.0f;
 }
 
 // ---------------------------------------------------------------- building a drawing
@@ -464,8 +475,8 @@ bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& glo
 bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     if (!m_chart.levelsEnabled || m_drawTool == DrawTool::None)
         return false;
-    if (at.x() < m_chart.m_plotLeft || at.x() > m_chart.m_plotLeft + m_chart.m_plotWidth || at.y() < m_chart.m_plotTop ||
-        at.y() > m_chart.m_plotTop + m_chart.m_plotHeight)
+    if (at.x() < m_chart.m_view->plotLeft || at.x() > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
+        at.y() < m_chart.m_view->plotTop || at.y() > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
         return false;
     double price = 0;
     int64_t t = 0;
@@ -473,7 +484,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     resolvePlacementPoint(float(at.x()), float(at.y()), price, t, sx, sy);
     applyShiftConstraint(float(at.x()), float(at.y()), price, t, sx, sy);
     const Qt::KeyboardModifiers mods = event->modifiers();
-    m_chart.m_mouse = at;
+    m_chart.m_view->mouse = at;
 
     LevelObject obj;
     obj.symbol = m_chart.m_symbol;
@@ -684,7 +695,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 0 || !(event->buttons() & Qt::LeftButton))
         return false;
     if (m_levelDragMode == 1) {
-        m_chart.m_mouse = at;
+        m_chart.m_view->mouse = at;
         ++m_drawGeneration;
         m_chart.markDirty();
         return true;
@@ -692,7 +703,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 2) {
         m_measureEndPrice = levelPriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
-        m_chart.m_mouse = at;
+        m_chart.m_view->mouse = at;
         ++m_drawGeneration;
         m_chart.markDirty();
         return true;
@@ -701,7 +712,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     const bool beyond = std::hypot(double(dx), double(dy)) > 3.0;
     if (m_levelDragMode >= 12 && m_levelDragMode <= 14) {
         if (!beyond) {
-            m_chart.m_mouse = at;
+            m_chart.m_view->mouse = at;
             return true;
         }
         if (m_levelDragMode <= 13 && std::abs(dx) > std::abs(dy)) {
@@ -719,7 +730,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
         if (m_levelDragMode == 16 && beyond)
             m_levelDragMode = 15;
         m_marqueeCorner = QPointF(at);
-        m_chart.m_mouse = at;
+        m_chart.m_view->mouse = at;
         if (m_levelDragMode == 15) {
             ++m_hoverGeneration;
             m_chart.markDirty();
@@ -818,7 +829,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
             break;
         }
     }
-    m_chart.m_mouse = at;
+    m_chart.m_view->mouse = at;
     ++m_drawGeneration;
     m_chart.markDirty();
     return true;

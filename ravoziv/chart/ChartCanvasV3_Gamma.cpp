@@ -3,6 +3,8 @@
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
@@ -18,13 +20,13 @@ namespace quorvane {
 
 GammaLadderLayer& ChartCanvasV3::gammaLadder() const {
     GammaLadderLayer::Inputs in;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.visibleCount = m_visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.visibleCount = m_view->visibleCount;
     in.tickSize = m_series->tickSize();
     in.lastPrice = m_series->liveBar().lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
@@ -39,13 +41,13 @@ ChartEdgeLanes ChartCanvasV3::edgeLanes() const { return gammaLadder().lanes(); 
 // only where a level needs them.
 GexLevelsLayer& ChartCanvasV3::gexLevelsLayer() const {
     GexLevelsLayer::Inputs in;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.visibleCount = m_visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.visibleCount = m_view->visibleCount;
     in.tickSize = m_series->tickSize();
     in.decimals = decimalsForTick(m_series->tickSize());
     in.symbol = m_symbol;
@@ -84,11 +86,11 @@ void ChartCanvasV3::setGexEnabled(bool on) {
 bool ChartCanvasV3::isGexEnabled() const { return m_gex->levelsEnabled(); }
 
 // What the ladder draws is recorded in the chart layer.
-#define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                           \
+#define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                            \
     void ChartCanvasV3::setter(type value) {                                                                           \
         if (!m_gex->dataSetter(value))                                                                                 \
             return;                                                                                                    \
-        dropChartLayerCaches();                                                                                        \
+        m_frameCaches->dropChartLayer();                                                                               \
         markDirty();                                                                                                   \
     }
 QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)

@@ -1,6 +1,8 @@
 // The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
 // layer is handed the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -67,19 +69,19 @@ void ChartCanvasV3::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     in.nowMs = m_series->nowMs();
     in.theme = &m_theme;
     in.themeSignature = m_themeSignature;
-    in.plotLeft = m_plotLeft;
-    in.plotWidth = m_plotWidth;
-    in.canvasWidth = m_canvasWidth;
-    in.canvasHeight = m_canvasHeight;
+    in.plotLeft = m_view->plotLeft;
+    in.plotWidth = m_view->plotWidth;
+    in.canvasWidth = m_surface->canvasWidth;
+    in.canvasHeight = m_surface->canvasHeight;
     in.widgetWidth = width();
     in.widgetHeight = height();
-    in.rasterScale = m_rasterScale;
-    in.scrollShiftPx = m_scrollShiftPx;
-    in.first = m_viewport.first;
-    in.visibleCount = m_visibleCount;
-    in.barWidth = m_viewport.barWidth;
-    in.priceScaleMode = int(m_priceScaleMode);
-    in.priceScaleInverted = m_priceScaleInverted;
+    in.rasterScale = m_surface->rasterScale;
+    in.scrollShiftPx = m_view->scrollShiftPx;
+    in.first = m_view->viewport.first;
+    in.visibleCount = m_view->visibleCount;
+    in.barWidth = m_view->viewport.barWidth;
+    in.priceScaleMode = int(m_view->priceScaleMode);
+    in.priceScaleInverted = m_view->priceScaleInverted;
     in.dataGeneration = m_series->dataGeneration();
     in.layerMapper = m_frameCaches->layerMapper;
     in.layerPriceLo = m_frameCaches->layerPriceLo;

@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
 // the layers that hold pushed data (economic events, ...) when their owners push.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
@@ -52,12 +53,13 @@ public:
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
-        const float spacing = c.m_viewport.barWidth > 0 ? c.m_viewport.barWidth
-                                                         : c.m_plotWidth / float(std::max<uint64_t>(c.m_visibleCount, 1));
-        return float(c.m_plotLeft + (double(bar) - c.m_viewport.position() + 0.5) * spacing);
+        const float spacing = c.m_view->viewport.barWidth > 0
+                                  ? c.m_view->viewport.barWidth
+                                  : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
+        return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing);
     }
     float bodyWidth() const override {
-        const float w = m_chart.m_effectiveBarWidth;
+        const float w = m_chart.m_view->effectiveBarWidth;
         const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
         return float(std::max(1, int(std::floor(w)) + a));
     }
@@ -75,7 +77,7 @@ void ChartCanvasV3::buildLayers() {
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
     // Their switches change what the chart layer records.
     const auto switched = [this] {
-        dropChartLayerCaches();
+        m_frameCaches->dropChartLayer();
         markDirty();
         update();
     };
@@ -127,8 +129,8 @@ const PaperTradingLayer& ChartCanvasV3::Marks::paperTradingLayer() const { retur
 
 void ChartCanvasV3::feedPaperTrading() {
     PaperTradingLayer::Inputs in;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
     in.decimals = decimalsForTick(m_series->tickSize());
     in.lastTradePrice = m_series->liveBar().lastTradePrice();
     m_paperTradingLayer->setInputs(in);
@@ -145,7 +147,7 @@ uint64_t ChartCanvasV3::compareGeneration() const { return m_compareLayer->gener
 const CompareLayer& ChartCanvasV3::compareLayer() const { return *m_compareLayer; }
 
 void ChartCanvasV3::layoutComparePane() {
-    m_plotHeight -= m_compareLayer->layoutSpreadPane(m_plotTop, m_plotHeight);
+    m_view->plotHeight -= m_compareLayer->layoutSpreadPane(m_view->plotTop, m_view->plotHeight);
 }
 
 void ChartCanvasV3::feedCompare() {
@@ -153,8 +155,8 @@ void ChartCanvasV3::feedCompare() {
     if (!m_compareLayer->symbol().isEmpty()) {
         in.rows = m_series->rows();
         in.rowCount = m_series->rowCount();
-        in.shownLo = m_shownPriceLo;
-        in.shownHi = m_shownPriceHi;
+        in.shownLo = m_view->shownPriceLo;
+        in.shownHi = m_view->shownPriceHi;
         in.chartSymbol = m_symbol.toUpper();
         in.hasWorkspace = bool(m_series->workspace());
     }
@@ -177,7 +179,7 @@ uint64_t ChartCanvasV3::econGeneration() const { return m_econFlagsLayer->genera
 void ChartCanvasV3::placeEconCountdown() {
     if (m_econFlagsLayer->countdownText().isEmpty())
         return;
-    const float R = m_plotLeft + m_plotWidth;
+    const float R = m_view->plotLeft + m_view->plotWidth;
     float anchor = R - 6;
     const ChartEdgeLanes lanes = edgeLanes();
     if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
@@ -207,9 +209,9 @@ uint64_t vixKey() {
 // price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
 void ChartCanvasV3::feedCornerNotices() {
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsEnabled && m_series->workspace() && m_plotWidth > 0;
+    stats.shown = m_sessionStatsEnabled && m_series->workspace() && m_view->plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
-    limits.shown = m_priceLimitsEnabled && m_plotWidth > 1 && m_plotHeight > 0;
+    limits.shown = m_priceLimitsEnabled && m_view->plotWidth > 1 && m_view->plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
@@ -230,7 +232,7 @@ void ChartCanvasV3::feedCornerNotices() {
             }
         }
         stats.folded = m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
-        stats.right = m_plotLeft + m_plotWidth;
+        stats.right = m_view->plotLeft + m_view->plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
     }
@@ -238,11 +240,11 @@ void ChartCanvasV3::feedCornerNotices() {
     if (limits.shown) {
         limits.symbol = m_symbol;
         limits.nowMs = m_series->nowMs();
-        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_plotLeft + m_plotWidth - 4;
-        limits.left = lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 &&
-                              lanes.ladderRect[0] < lanes.ladderRect[2]
-                          ? lanes.ladderRect[2] + 2
-                          : m_plotLeft;
+        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : m_view->plotLeft + m_view->plotWidth - 4;
+        limits.left =
+            lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
+                ? lanes.ladderRect[2] + 2
+                : m_view->plotLeft;
     }
     m_priceLimitsLayer->setInputs(limits);
 }
@@ -255,16 +257,17 @@ const QList<QByteArray>& ChartCanvasV3::priceLimitMemo() const { return m_priceL
 // price is in view, placed by the shown range as the price axis places it.
 void ChartCanvasV3::feedTapeAhead() {
     TapeAheadLayer::Inputs in;
-    const double p = m_series->liveBar().lastTradePrice(), lo = m_shownPriceLo, hi = m_shownPriceHi;
-    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi;
+    const double p = m_series->liveBar().lastTradePrice(), lo = m_view->shownPriceLo, hi = m_view->shownPriceHi;
+    in.shown = !m_series->liveBar().foldGate() && !m_series->isLoading() && p > 0 && m_view->plotHeight > 0 &&
+               hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+        if (m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
-        in.y = m_plotTop + f * m_plotHeight;
-        if (m_priceScaleInverted)
-            in.y = 2 * m_plotTop + m_plotHeight - in.y;
+        in.y = m_view->plotTop + f * m_view->plotHeight;
+        if (m_view->priceScaleInverted)
+            in.y = 2 * m_view->plotTop + m_view->plotHeight - in.y;
     }
     m_tapeAheadLayer->setInputs(in);
 }
@@ -279,16 +282,18 @@ float ChartCanvasV3::tradeTimeToX(int64_t timeMs) const {
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);
-    if (bar < m_visibleFirst || bar >= m_visibleFirst + m_visibleCount)
+    if (bar < m_view->visibleFirst || bar >= m_view->visibleFirst + m_view->visibleCount)
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
-    const float spacing =
-        m_viewport.barWidth > 0 ? m_viewport.barWidth : m_plotWidth / float(std::max<uint64_t>(m_visibleCount, 1));
+    const float spacing = m_view->viewport.barWidth > 0
+                              ? m_view->viewport.barWidth
+                              : m_view->plotWidth / float(std::max<uint64_t>(m_view->visibleCount, 1));
     const float body = m_timeAxis->bodyWidth();
-    return float(m_plotLeft + (double(bar) - m_viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
+    return float(m_view->plotLeft + (double(bar) - m_view->viewport.position() + 0.5) * spacing +
+                 (fraction - 0.5) * body);
 }
 
 // ---------------------------------------------------------------- the reviewed round trip

@@ -4,6 +4,8 @@
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/FrameKey.h"
@@ -190,12 +192,13 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
     ++m_levelsPassRuns;
     m_levelHits.clear();
     m_alertLineY.clear();
-    const double lo = m_chart.m_shownPriceLo, hi = m_chart.m_shownPriceHi;
-    if (m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(lo < hi))
+    const double lo = m_chart.m_view->shownPriceLo, hi = m_chart.m_view->shownPriceHi;
+    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(lo < hi))
         return;
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
-    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, lo, hi);
-    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, W = m_chart.m_plotWidth, H = m_chart.m_plotHeight, R = L + W, B = T + H;
+    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, lo, hi);
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, W = m_chart.m_view->plotWidth,
+                H = m_chart.m_view->plotHeight, R = L + W, B = T + H;
     const SkRect plot = SkRect::MakeLTRB(L, T, R, B);
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
     const auto* r = m_chart.series().rows();
@@ -454,7 +457,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                                             {1, 3, 0xCC60E0A0}, {1, 4, 0xCC40C080}};
             double u = lvParams(o.paramsJson).value(QStringLiteral("unit")).toDouble(0);
             if (o.paramsJson.isEmpty() || !(u > 0))
-                u = (hi - lo) / double(m_chart.m_visibleCount);
+                u = (hi - lo) / double(m_chart.m_view->visibleCount);
             const double n = (R - x1) / std::max(double(m.barWidth), 0.001);
             canvas->save();
             canvas->clipRect(plot);
@@ -636,7 +639,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             uint64_t a = std::min(lo2, count - 1);
             if (lo2 > 0 && lo2 < count && o.t1Ms - Series::rowTimeMs(r[lo2 - 1].time) <= Series::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
-            const uint64_t e = std::min(m_chart.m_visibleFirst + m_chart.m_visibleCount, count);
+            const uint64_t e = std::min(m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount, count);
             if (a >= e)
                 break;
             double pv = 0, vol = 0;
@@ -649,7 +652,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 pv += tp * r[i].volume;
                 vol += r[i].volume;
                 const double value = vol > 0 ? pv / vol : tp;
-                if (i < m_chart.m_visibleFirst)
+                if (i < m_chart.m_view->visibleFirst)
                     continue;
                 const float x = m.xForRow(double(i)), y = m.priceToY(value);
                 if (!started) {
@@ -670,7 +673,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             std::snprintf(buf, sizeof buf, "aVWAP %.*f", d, lastV);
             labelBox(std::max(L, lastX - lvWidth(labelFont, buf) - 12), lastY - 13, buf, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
-            if (a >= m_chart.m_visibleFirst) {
+            if (a >= m_chart.m_view->visibleFirst) {
                 handle(anchorX, anchorY, true);
                 anchorHit(1, anchorX, anchorY, true);
             }
@@ -772,9 +775,10 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         canvas->drawRect(box, outline);
         canvas->drawRect(SkRect::MakeXYWH(xS - 3, yS - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
         canvas->drawRect(SkRect::MakeXYWH(xE - 3, yE - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
-        const float s = m_chart.m_viewport.barWidth > 0
-                            ? m_chart.m_viewport.barWidth
-                            : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_visibleCount, 1));
+        const float s =
+            m_chart.m_view->viewport.barWidth > 0
+                ? m_chart.m_view->viewport.barWidth
+                : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
         const int bars = s > 0 ? int(std::lround(std::abs(xE - xS) / s)) : 0;
         const long long D = std::llabs(static_cast<long long>(m_measureEndMs - m_measureStartMs));
         char dur[48];
@@ -826,15 +830,18 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         m_magnetSnapShown = false;
         return;
     }
-    if (m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(m_chart.m_shownPriceLo < m_chart.m_shownPriceHi))
+    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
+        !(m_chart.m_view->shownPriceLo < m_chart.m_view->shownPriceHi))
         return;
-    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, R = L + m_chart.m_plotWidth, B = T + m_chart.m_plotHeight;
-    const int px = m_chart.m_mouse.x(), py = m_chart.m_mouse.y();
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
+                B = T + m_chart.m_view->plotHeight;
+    const int px = m_chart.m_view->mouse.x(), py = m_chart.m_view->mouse.y();
     if (px < 0 || py < 0 || px < L || px > R || py < T || py > B) {
         m_magnetSnapShown = false;
         return;
     }
-    const CoordinateMapper m = m_chart.mapperFor(m_chart.m_viewport, m_chart.m_shownPriceLo, m_chart.m_shownPriceHi);
+    const CoordinateMapper m =
+        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
     double price = 0;
     int64_t t = 0;
     float sx = float(px), sy = float(py);
@@ -878,7 +885,7 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         canvas->drawRect(SkRect::MakeLTRB(L, std::min(yP, yZ), R, std::max(yP, yZ)), lvFill(lvA(a, 0x1E), false));
         canvas->drawLine(L, yZ, R, yZ, ghost);
         canvas->drawLine(L, yP, R, yP, ghost);
-        dot(SkPoint::Make(L + m_chart.m_plotWidth / 2, yZ));
+        dot(SkPoint::Make(L + m_chart.m_view->plotWidth / 2, yZ));
     } else if (tool == DrawTool::Horizontal) {
         canvas->drawLine(L, sy, R, sy, ghost);
     }
@@ -1013,7 +1020,8 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     cw = std::max(cw, lvWidth(font, footer));
     const float ch = float(rowsOut.size()) * 12 + 19 + 12;
     const float cardW = cw + 16, cardH = ch + 4;
-    const float L = m_chart.m_plotLeft, T = m_chart.m_plotTop, R = L + m_chart.m_plotWidth, B = T + m_chart.m_plotHeight;
+    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
+                B = T + m_chart.m_view->plotHeight;
     float left = x + 14, top = y + 8;
     if (left + cardW > R)
         left = x - cardW - 14;
@@ -1074,7 +1082,7 @@ void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
 void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (raster && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
-        m_levelsKey = m_chart.computeLevelsKey();
+        m_levelsKey = m_chart.m_scene->computeLevelsKey();
         if (m_levelsKey != 0)
             m_levelsSnapshot = raster->makeImageSnapshotReusing(std::move(previous));
     }
@@ -1095,9 +1103,18 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
         return 0;
     FrameKey k;
     k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.m_themeSignature);
-    k.add(uint64_t(m_chart.width())).add(uint64_t(m_chart.height())).addD(m_chart.m_plotLeft).addD(m_chart.m_plotTop).addD(m_chart.m_plotWidth);
-    k.addD(m_chart.m_plotHeight).add(m_chart.series().dataGeneration()).add(m_chart.series().workspaceGeneration()).add(m_chart.series().rowCount());
-    k.add(uint64_t(int(m_chart.m_priceScaleMode))).flag(m_chart.m_priceScaleInverted, 0x49).add(m_hoverGeneration);
+    k.add(uint64_t(m_chart.width()))
+        .add(uint64_t(m_chart.height()))
+        .addD(m_chart.m_view->plotLeft)
+        .addD(m_chart.m_view->plotTop)
+        .addD(m_chart.m_view->plotWidth);
+    k.addD(m_chart.m_view->plotHeight)
+        .add(m_chart.series().dataGeneration())
+        .add(m_chart.series().workspaceGeneration())
+        .add(m_chart.series().rowCount());
+    k.add(uint64_t(int(m_chart.m_view->priceScaleMode)))
+        .flag(m_chart.m_view->priceScaleInverted, 0x49)
+        .add(m_hoverGeneration);
     k.addD(m_chart.series().tickSize()).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
@@ -1133,7 +1150,7 @@ void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     if ((m_chart.m_navigation->motionGesture() || m_chart.m_navigation->zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
-    const uint64_t key = paintsOnRaster(target) ? m_chart.computeDrawingsKey() : 0;
+    const uint64_t key = paintsOnRaster(target) ? m_chart.m_scene->computeDrawingsKey() : 0;
     if (key == 0) {
         m_drawingsLayer.reset();
         runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
@@ -1203,11 +1220,11 @@ sk_sp<SkImage> ChartCanvasV3::Drawings::paintLevelsPart(SkCanvas* canvas, Levels
 // what is shown.
 bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
     const uint64_t key = contentKey();
-    const double lo = m_chart.m_shownPriceLo, hi = m_chart.m_shownPriceHi;
-    if (key == 0 || m_chart.m_visibleCount == 0 || !(m_chart.m_plotHeight > 0) || !(lo < hi))
+    const double lo = m_chart.m_view->shownPriceLo, hi = m_chart.m_view->shownPriceHi;
+    if (key == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(lo < hi))
         return false;
     const SkISize size = canvas->getBaseLayerSize();
-    const CoordinateMapper now = m_chart.mapperFor(m_chart.m_viewport, lo, hi);
+    const CoordinateMapper now = m_chart.m_view->mapperFor(m_chart.m_view->viewport, lo, hi);
     PanDrawings& pan = m_panDrawings;
     float dx = 0, sx = 1, sy = 1, ty = 0;
     bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored.image()->dimensions() == size;
@@ -1275,7 +1292,8 @@ bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
         m_alertLineY.insert(it.key(), sy * it.value() + ty);
 
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_plotLeft, m_chart.m_plotTop, m_chart.m_plotWidth, m_chart.m_plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
+                                      m_chart.m_view->plotHeight));
     const auto place = [&](const SparseImage& image, float ox, float ax) {
         canvas->save();
         canvas->translate(ox, ty);

@@ -2,6 +2,8 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -34,29 +36,6 @@ constexpr int kNavTimeBand = 22;
 } // namespace
 
 // ---------------------------------------------------------------- helpers
-
-bool ChartCanvasV3::pointerInPlot() const {
-    const int x = m_mouse.x(), y = m_mouse.y();
-    return x >= 0 && y >= 0 && x < width() && y < height() && x >= m_plotLeft && x <= m_plotLeft + m_plotWidth &&
-           y >= m_plotTop && y <= m_plotTop + m_plotHeight;
-}
-
-void ChartCanvasV3::publishCrosshairAt(int x) {
-    const uint64_t count = m_series->rowCount();
-    if (count == 0 || m_visibleCount == 0)
-        return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-    const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
-                                            std::min(count - 1, m_visibleFirst + m_visibleCount - 1));
-    const int64_t ms = Series::rowTimeMs(m_series->rows()[idx].time);
-    if (ms != m_lastPublishedCrosshair) {
-        m_lastPublishedCrosshair = ms;
-        emit crosshairTimeChanged(ms);
-    }
-    if (m_plotWidth > 0)
-        emit crosshairFractionChanged(std::clamp(double(x - m_plotLeft) / double(m_plotWidth), 0.0, 1.0));
-}
 
 // ---------------------------------------------------------------- presses and drags
 
@@ -94,15 +73,15 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && m_series->rowCount() > 0 &&
-        m_visibleFirst + m_visibleCount < m_series->rowCount()) {
-        resetView();
+    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) &&
+        m_series->rowCount() > 0 && m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
+        m_view->resetView();
         repaint();
         event->accept();
         return;
     }
     // The symbol in the header picks another symbol for this chart alone.
-    if (!m_symbolHitRect.isEmpty() && m_symbolHitRect.contains(QPointF(at))) {
+    if (!m_scene->symbolHitRect.isEmpty() && m_scene->symbolHitRect.contains(QPointF(at))) {
         event->accept();
         openSymbolPicker();
         return;
@@ -121,7 +100,8 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_paperTradingLayer->move(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_series->tickSize(), orderMoved)) {
+    if (m_paperTradingLayer->move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
+                                  m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             ++m_sceneObjectsGeneration;
             markDirty();
@@ -134,15 +114,15 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!m_navigation->dragTo(at)) {
-        m_mouse = at;
+        m_view->mouse = at;
         const float plotW = float(W - 72);
         if (plotW > 1 && at.x() >= int(kNavLeft) && at.x() <= W - kNavGutter) {
-            if (count > 0 && m_visibleCount > 0)
-                publishCrosshairAt(at.x());
+            if (count > 0 && m_view->visibleCount > 0)
+                m_view->publishCrosshairAt(at.x());
             else
                 emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
-        } else if (m_lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
-            m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+        } else if (m_view->lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
+            m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
             emit crosshairFractionChanged(-1);
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
@@ -159,8 +139,8 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    const PaperTradingLayer::Release order =
-        m_paperTradingLayer->release(at, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi), m_series->tickSize());
+    const PaperTradingLayer::Release order = m_paperTradingLayer->release(
+        at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
     if (order.handled) {
         ++m_sceneObjectsGeneration;
         markDirty();
@@ -215,7 +195,7 @@ void ChartCanvasV3::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    resetView();
+    m_view->resetView();
     repaint();
     QWidget::mouseDoubleClickEvent(event);
 }
@@ -247,7 +227,7 @@ bool ChartCanvasV3::event(QEvent* e) {
 }
 
 void ChartCanvasV3::leaveEvent(QEvent* event) {
-    m_mouse = QPoint(-1, -1);
+    m_view->mouse = QPoint(-1, -1);
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_drawings->endDrag();
     m_framePacing->cursorDirty = true;
@@ -259,7 +239,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
         m_studies->endDividerDrag();
         m_series->applyPendingWorkspace();
     }
-    m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
     emit crosshairFractionChanged(-1);
     emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     update();
@@ -297,7 +277,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const float plotW = float(width() - 72);
-    Viewport& vp = m_viewport;
+    Viewport& vp = m_view->viewport;
     const auto leaveFit = [&] {
         if (vp.barWidth <= 0)
             vp.barWidth = plotW / float(std::max<uint64_t>(vp.visibleBars, 1));
@@ -307,7 +287,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     switch (key) {
     case Qt::Key_Escape:
     case Qt::Key_End:
-        resetView();
+        m_view->resetView();
         update();
         event->accept();
         return;
@@ -345,7 +325,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    m_scrollShiftPx = 0;
+    m_view->scrollShiftPx = 0;
     markDirty();
     update();
     event->accept();
@@ -358,26 +338,5 @@ void ChartCanvasV3::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------- time windows and dates
-
-bool ChartCanvasV3::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
-    const auto* r = m_series->rows();
-    if (!r || m_visibleCount == 0)
-        return false;
-    const uint64_t end = m_visibleFirst + m_visibleCount;
-    if (ms < Series::rowTimeMs(r[m_visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
-        return false;
-    uint64_t lo = m_visibleFirst, hi = end;
-    while (lo < hi) {
-        const uint64_t mid = (lo + hi) / 2;
-        if (Series::rowTimeMs(r[mid].time) < ms)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo > m_visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
-        --lo;
-    x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
-    return true;
-}
 
 } // namespace quorvane

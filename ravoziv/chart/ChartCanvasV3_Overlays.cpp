@@ -4,6 +4,7 @@
 // the same lists again and again, so the setters that can compare cheaply skip an equal push
 // entirely.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/CompareLayer.h"
@@ -41,7 +42,7 @@ void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
 void ChartCanvasV3::setCompareSpreadEnabled(bool on) {
     if (!m_compareLayer->setSpreadEnabled(on))
         return;
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     update();
 }
@@ -56,7 +57,7 @@ void ChartCanvasV3::setDisplaySymbol(const QString& label) {
     m_displaySymbol = label;
     const QString market = label.isEmpty() ? m_symbol : label;
     m_series->adoptMarket(market);
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
 }
 
@@ -78,7 +79,7 @@ void ChartCanvasV3::setAreaFillEnabled(bool on) {
     if (on == m_areaFillEnabled)
         return;
     m_areaFillEnabled = on;
-    dropChartLayerCaches();
+    m_frameCaches->dropChartLayer();
     markDirty();
     update();
 }

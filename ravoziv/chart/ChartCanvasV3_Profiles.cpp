@@ -1,5 +1,6 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
@@ -18,20 +19,20 @@ VolumeProfileLayer& ChartCanvasV3::profileLayer() const {
     in.rowCount = m_series->rowCount();
     in.workspaceGeneration = m_series->workspaceGeneration();
     in.dataGeneration = m_series->dataGeneration();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.shownLo = m_shownPriceLo;
-    in.shownHi = m_shownPriceHi;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.shownLo = m_view->shownPriceLo;
+    in.shownHi = m_view->shownPriceHi;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
     in.sessions = m_series->sessionTemplate() ? m_series->sessionTemplate() : sessionTemplateForSymbol(m_symbol);
     in.tickSize = m_series->tickSize();
     in.decimals = decimalsForTick(m_series->tickSize());
     in.liveFoldGate = m_series->liveBar().foldGate();
     in.theme = &m_theme;
-    in.profileRight = m_plotLeft + m_plotWidth;
+    in.profileRight = m_view->plotLeft + m_view->plotWidth;
     if (m_profileLayer->visibleEnabled()) {
         const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;

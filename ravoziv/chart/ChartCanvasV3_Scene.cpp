@@ -1,7 +1,11 @@
-// The chart's painters: grid and session shading, candles and the forming candle, the price
-// series, the scene tail in its fixed order, the cached chrome, the header readout and the
-// crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
+// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming
+// candle, the price series, the scene tail in its fixed order, the cached chrome, the header
+// readout and the crosshair with its bar readout card. All draw in logical pixels through the
+// canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
@@ -116,6 +120,8 @@ const sk_sp<SkPathEffect>& sceneDash35() {
 
 } // namespace
 
+ChartCanvasV3::Scene::Scene(ChartCanvasV3& chart) : m_chart(chart) {}
+
 int ChartCanvasV3::decimals() const {
     if (!(m_series->tickSize() > 0))
         return 2;
@@ -125,51 +131,54 @@ int ChartCanvasV3::decimals() const {
 
 // ---------------------------------------------------------------- grid, shading, baseline
 
-void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
-    const auto* r = m_series->rows();
-    if (!r || m_visibleCount == 0)
+void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
+    const View& view = *m_chart.m_view;
+    const auto* r = m_chart.m_series->rows();
+    if (!r || view.visibleCount == 0)
         return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
     const float spacing = m.barWidth;
-    const uint64_t last = m_visibleFirst + m_visibleCount - 1;
+    const uint64_t last = view.visibleFirst + view.visibleCount - 1;
 
-    if (m_visibleCount > 1) {
+    if (view.visibleCount > 1) {
         int64_t u = 0;
-        const uint64_t pairs = std::min<uint64_t>(m_visibleCount, 512) - 1;
+        const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
         for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = Series::rowTimeMs(r[m_visibleFirst + i].time) / 1000;
-            const int64_t b = Series::rowTimeMs(r[m_visibleFirst + i + 1].time) / 1000;
+            const int64_t a = Series::rowTimeMs(r[view.visibleFirst + i].time) / 1000;
+            const int64_t b = Series::rowTimeMs(r[view.visibleFirst + i + 1].time) / 1000;
             const int64_t d = b - a;
             if (d > 0 && (u == 0 || d < u))
                 u = d;
         }
         if (u >= 1 && u <= 82799) {
-            if (!m_frameCaches->shadeValid || m_frameCaches->shadeSignature != m_themeSignature) {
-                uint32_t color = sceneWithAlpha(m_theme.fgDimmed, m_theme.ethShadeAlpha);
+            if (!m_chart.m_frameCaches->shadeValid ||
+                m_chart.m_frameCaches->shadeSignature != m_chart.m_themeSignature) {
+                uint32_t color = sceneWithAlpha(m_chart.m_theme.fgDimmed, m_chart.m_theme.ethShadeAlpha);
                 if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
                     SkCanvas* c = s->getCanvas();
-                    c->clear(m_theme.bg);
+                    c->clear(m_chart.m_theme.bg);
                     c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
                     s->endPainting();
                     const QImage img = s->makeImageSnapshot()->qimage();
                     color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
                 }
-                m_frameCaches->shadeColor = color;
-                m_frameCaches->shadeSignature = m_themeSignature;
-                m_frameCaches->shadeValid = true;
+                m_chart.m_frameCaches->shadeColor = color;
+                m_chart.m_frameCaches->shadeSignature = m_chart.m_themeSignature;
+                m_chart.m_frameCaches->shadeValid = true;
             }
-            const SessionClock clock(m_series->sessionTemplate() ? m_series->sessionTemplate() : sessionTemplateForSymbol(m_symbol));
-            SkPaint shade(m_frameCaches->shadeColor);
+            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate()
+                                                                         : sessionTemplateForSymbol(m_chart.m_symbol));
+            SkPaint shade(m_chart.m_frameCaches->shadeColor);
             const auto fillRun = [&](uint64_t a, uint64_t b) {
                 float x0 = m.xForRow(double(a)) - spacing / 2;
                 float x1 = m.xForRow(double(b)) + spacing / 2;
                 x0 = std::max(x0, m.plotLeft);
-                x1 = std::min(x1, m.plotLeft + m_plotWidth);
+                x1 = std::min(x1, m.plotLeft + view.plotWidth);
                 if (x1 > x0)
-                    canvas->drawRect(SkRect::MakeLTRB(x0, m_plotTop, x1, m_plotTop + m_plotHeight), shade);
+                    canvas->drawRect(SkRect::MakeLTRB(x0, view.plotTop, x1, view.plotTop + view.plotHeight), shade);
             };
             int64_t runStart = -1;
-            for (uint64_t i = m_visibleFirst; i <= last; ++i) {
+            for (uint64_t i = view.visibleFirst; i <= last; ++i) {
                 const bool in = clock.inRegularSession(r[i].time);
                 if (!in && runStart < 0)
                     runStart = int64_t(i);
@@ -183,15 +192,16 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         }
     }
 
-    SkPaint grid(m_theme.gridMinor);
+    SkPaint grid(m_chart.m_theme.gridMinor);
     grid.setStyle(SkPaint::kStroke_Style);
     grid.setStrokeWidth(1);
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
-    const int n = sceneGridLines(m_plotHeight);
-    const double base = m_percentBase;
-    const float right = m_plotLeft + m_plotWidth;
-    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
-        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+    const double lo = view.shownPriceLo, hi = view.shownPriceHi;
+    const int n = sceneGridLines(view.plotHeight);
+    const double base = view.percentBase;
+    const float right = view.plotLeft + view.plotWidth;
+    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
+        base > 0) {
+        const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
@@ -201,35 +211,35 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
-            chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
+            chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
         }
     } else {
-        const double step = sceneGridStep(lo, hi, m_series->tickSize(), n);
+        const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
         if (step > 0) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
                 const float y = sceneSnap(m.priceToY(v));
-                chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
+                chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
             }
         }
     }
-    if (m_visibleCount > 1 && spacing > 0) {
+    if (view.visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
-        for (uint64_t i = (m_visibleFirst + k - 1) / k * k; i <= last; i += k) {
+        for (uint64_t i = (view.visibleFirst + k - 1) / k * k; i <= last; i += k) {
             const float x = sceneSnap(m.xForRow(double(i)));
-            if (x < m_plotLeft || x > right)
+            if (x < view.plotLeft || x > right)
                 continue;
-            chartVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
+            chartVerticalLine(canvas, x, view.plotTop, view.plotTop + view.plotHeight, grid);
         }
     }
-    const uint64_t count = m_series->rowCount();
+    const uint64_t count = m_chart.m_series->rowCount();
     const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
     if (prev > lo && prev < hi) {
-        SkPaint line(sceneWithAlpha(m_theme.fgDimmed, 0x80));
+        SkPaint line(sceneWithAlpha(m_chart.m_theme.fgDimmed, 0x80));
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         const float y = sceneSnap(m.priceToY(prev));
-        chartHorizontalLine(canvas, m_plotLeft, right, y, line);
+        chartHorizontalLine(canvas, view.plotLeft, right, y, line);
     }
 }
 
@@ -239,18 +249,18 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     ChartCandleInputs in;
     in.rows = m_series->rows();
     in.rowCount = m_series->rowCount();
-    in.visibleFirst = m_visibleFirst;
-    in.visibleCount = m_visibleCount;
-    in.plotLeft = m_plotLeft;
-    in.plotTop = m_plotTop;
-    in.plotWidth = m_plotWidth;
-    in.plotHeight = m_plotHeight;
-    in.barWidth = m_effectiveBarWidth;
+    in.visibleFirst = m_view->visibleFirst;
+    in.visibleCount = m_view->visibleCount;
+    in.plotLeft = m_view->plotLeft;
+    in.plotTop = m_view->plotTop;
+    in.plotWidth = m_view->plotWidth;
+    in.plotHeight = m_view->plotHeight;
+    in.barWidth = m_view->effectiveBarWidth;
     in.series = ChartCandleInputs::Series(int(m_series->chartType()));
     in.haValues = !m_series->realFamily();
     in.haColour = m_series->candleStyle() == CandlesHaColor;
     in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
-    in.inverted = m_priceScaleInverted;
+    in.inverted = m_view->priceScaleInverted;
     in.theme = &m_theme;
     in.lastTradePrice = m_series->liveBar().lastTradePrice();
     in.foldGate = m_series->liveBar().foldGate();
@@ -263,118 +273,122 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // The tail up to and including the drawn-level pass. On the on-screen raster the result is kept:
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
-void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
+    const View& view = *m_chart.m_view;
+    if (view.visibleCount > 0 && view.plotWidth > 1) {
         canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-        if (m_scrollShiftPx != 0)
-            canvas->translate(float(m_scrollShiftPx), 0);
-        ChartCandlesPainter::paintFormingCandle(canvas, mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi),
-                                                candleInputs());
-        paintLayers(ChartPass::FormingCandle, canvas);
-        if (m_studies->any()) {
-            const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+        canvas->clipRect(SkRect::MakeXYWH(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight));
+        if (view.scrollShiftPx != 0)
+            canvas->translate(float(view.scrollShiftPx), 0);
+        ChartCandlesPainter::paintFormingCandle(
+            canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), m_chart.candleInputs());
+        m_chart.paintLayers(ChartPass::FormingCandle, canvas);
+        if (m_chart.m_studies->any()) {
+            const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
             FormingStudySegments::Frame frame;
             frame.mapper = &m;
-            frame.visibleFirst = m_visibleFirst;
-            frame.visibleCount = m_visibleCount;
-            frame.barWidth = m_effectiveBarWidth;
-            frame.barCount = m_series->rowCount();
-            FormingStudySegments::paint(canvas, frame, m_studies->studyManager()->overlays());
+            frame.visibleFirst = view.visibleFirst;
+            frame.visibleCount = view.visibleCount;
+            frame.barWidth = view.effectiveBarWidth;
+            frame.barCount = m_chart.m_series->rowCount();
+            FormingStudySegments::paint(canvas, frame, m_chart.m_studies->studyManager()->overlays());
         }
-        paintLayers(ChartPass::FormingStudySegments, canvas);
+        m_chart.paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
-    feedPaperTrading();
-    paintLayers(ChartPass::PaperTrading, canvas);
-    paintLayers(ChartPass::GhostFills, canvas);
-    paintLayers(ChartPass::GhostEvents, canvas);
-    paintLayers(ChartPass::FilingEvents, canvas);
-    paintLayers(ChartPass::TradeOverlay, canvas);
-    m_drawings->paintPass(canvas);
-    paintLayers(ChartPass::Levels, canvas);
-    m_drawings->keepLevelsSnapshot(m_frameCaches->tailOnRaster ? m_rasterSurface.get() : nullptr);
+    m_chart.feedPaperTrading();
+    m_chart.paintLayers(ChartPass::PaperTrading, canvas);
+    m_chart.paintLayers(ChartPass::GhostFills, canvas);
+    m_chart.paintLayers(ChartPass::GhostEvents, canvas);
+    m_chart.paintLayers(ChartPass::FilingEvents, canvas);
+    m_chart.paintLayers(ChartPass::TradeOverlay, canvas);
+    m_chart.m_drawings->paintPass(canvas);
+    m_chart.paintLayers(ChartPass::Levels, canvas);
+    m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
+                                                                               : nullptr);
 }
 
-void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
-    if (!m_tailFromLevels)
+void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
+    const View& view = *m_chart.m_view;
+    if (!m_chart.m_surface->tailFromLevels)
         drawSceneTailToLevels(canvas);
     // The passes below belong to their own subsystems and are added at their marks, in this
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
-    const CoordinateMapper shown = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    GammaLadderLayer& ladder = gammaLadder();
+    const CoordinateMapper shown = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
+    GammaLadderLayer& ladder = m_chart.gammaLadder();
     ladder.paintLaneCaption(canvas);
-    paintLayers(ChartPass::GammaLaneCaption, canvas);
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+    m_chart.paintLayers(ChartPass::GammaLaneCaption, canvas);
+    if (view.visibleCount > 0 && view.plotWidth > 1) {
         ladder.paintTopDiamonds(canvas, shown);
-        paintLayers(ChartPass::GammaTopDiamonds, canvas);
+        m_chart.paintLayers(ChartPass::GammaTopDiamonds, canvas);
         ladder.paintMagnetChevrons(canvas, shown);
-        paintLayers(ChartPass::GammaMagnetChevrons, canvas);
+        m_chart.paintLayers(ChartPass::GammaMagnetChevrons, canvas);
     }
-    if (m_gex->levelsEnabled())
-        gexLevelsLayer().paint(canvas, shown);
-    paintLayers(ChartPass::GexLevels, canvas);
-    feedCornerNotices();
-    paintLayers(ChartPass::SessionStats, canvas);
-    paintLayers(ChartPass::PriceLimits, canvas);
-    feedCompare();
-    paintLayers(ChartPass::CompareOverlay, canvas);
-    placeEconCountdown();
-    paintLayers(ChartPass::EconFlags, canvas);
+    if (m_chart.m_gex->levelsEnabled())
+        m_chart.gexLevelsLayer().paint(canvas, shown);
+    m_chart.paintLayers(ChartPass::GexLevels, canvas);
+    m_chart.feedCornerNotices();
+    m_chart.paintLayers(ChartPass::SessionStats, canvas);
+    m_chart.paintLayers(ChartPass::PriceLimits, canvas);
+    m_chart.feedCompare();
+    m_chart.paintLayers(ChartPass::CompareOverlay, canvas);
+    m_chart.placeEconCountdown();
+    m_chart.paintLayers(ChartPass::EconFlags, canvas);
 
-    feedTapeAhead();
-    paintLayers(ChartPass::TapeAhead, canvas);
-    renderSubpaneStudies(canvas);
-    paintLayers(ChartPass::CompareSpreadPane, canvas);
-    SkPaint spine(m_theme.axisSpine);
+    m_chart.feedTapeAhead();
+    m_chart.paintLayers(ChartPass::TapeAhead, canvas);
+    m_chart.renderSubpaneStudies(canvas);
+    m_chart.paintLayers(ChartPass::CompareSpreadPane, canvas);
+    SkPaint spine(m_chart.m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
-    const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
-    chartVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
-    paintLayers(ChartPass::AxisSpine, canvas);
+    const float sx = std::round(view.plotLeft + view.plotWidth) + 0.5f;
+    chartVerticalLine(canvas, sx, view.plotTop, view.plotTop + view.plotHeight, spine);
+    m_chart.paintLayers(ChartPass::AxisSpine, canvas);
     drawChromeLayer(canvas);
-    paintLayers(ChartPass::Chrome, canvas);
-    if (m_visibleCount > 0 && m_plotWidth > 1)
+    m_chart.paintLayers(ChartPass::Chrome, canvas);
+    if (view.visibleCount > 0 && view.plotWidth > 1)
         drawDynamicOverlay(canvas);
-    paintLayers(ChartPass::DynamicOverlay, canvas);
-    renderStudyLegends(canvas);
+    m_chart.paintLayers(ChartPass::DynamicOverlay, canvas);
+    m_chart.renderStudyLegends(canvas);
 }
 
 // ---------------------------------------------------------------- chrome
 
-void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
+void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
     const uint64_t key = computeChromeKey();
-    if (key != m_frameCaches->chromeKey) {
-        ++m_framePacing->perf.chromeMiss;
-        m_frameCaches->chromeKey = key;
-        m_frameCaches->chromeImage.reset();
+    if (key != m_chart.m_frameCaches->chromeKey) {
+        ++m_chart.m_framePacing->perf.chromeMiss;
+        m_chart.m_frameCaches->chromeKey = key;
+        m_chart.m_frameCaches->chromeImage.reset();
         drawChrome(canvas);
         return;
     }
-    if (!m_frameCaches->chromeImage)
-        m_frameCaches->rebuildChromeImage();
-    if (!m_frameCaches->chromeImage) {
-        ++m_framePacing->perf.chromeMiss;
+    if (!m_chart.m_frameCaches->chromeImage)
+        m_chart.m_frameCaches->rebuildChromeImage();
+    if (!m_chart.m_frameCaches->chromeImage) {
+        ++m_chart.m_framePacing->perf.chromeMiss;
         drawChrome(canvas);
         return;
     }
-    ++m_framePacing->perf.chromeHit;
-    const float r = float(devicePixelRatioF());
+    ++m_chart.m_framePacing->perf.chromeHit;
+    const float r = float(m_chart.devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
-    const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;
+    const float dev =
+        m_chart.m_surface->canvasWidth > 0 ? float(base.width()) / float(m_chart.m_surface->canvasWidth) : r;
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
     // gets it scaled to fit.
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
-    if (m_visibleCount > 0 && m_plotWidth > 1) {
+    if (m_chart.m_view->visibleCount > 0 && m_chart.m_view->plotWidth > 1) {
         // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
         // left rim, copied as four rectangles that do not overlap (a path clip of their union
         // would blend the image span by span).
-        const float W = std::ceil(r * width()), H = std::ceil(r * height());
+        const float W = std::ceil(r * m_chart.width()), H = std::ceil(r * m_chart.height());
         const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
         const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
         SkRect bands[5] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
@@ -384,10 +398,10 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
         // would show only on the frames that redraw the chrome and vanish on every other.
         const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        if (hasViewportAnchoredChromeStudy(true)) {
+        if (m_chart.hasViewportAnchoredChromeStudy(true)) {
             bands[4] = inner;
-        } else if (!m_studies->trendPanelRect().isEmpty()) {
-            const QRectF t = m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
+        } else if (!m_chart.m_studies->trendPanelRect().isEmpty()) {
+            const QRectF t = m_chart.m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
             bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
                                         std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
             if (!bands[4].intersect(inner))
@@ -395,26 +409,26 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
-                canvas->drawImageRect(m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
-                                      SkCanvas::kStrict_SrcRectConstraint);
+                canvas->drawImageRect(m_chart.m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(),
+                                      nullptr, SkCanvas::kStrict_SrcRectConstraint);
     } else {
-        canvas->drawImage(m_frameCaches->chromeImage, 0, 0);
+        canvas->drawImage(m_chart.m_frameCaches->chromeImage, 0, 0);
     }
     canvas->restore();
 }
 
-void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
-    const float W = float(width()), H = float(height());
-    const bool ready = m_visibleCount > 0 && m_plotWidth > 1;
-    canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(m_theme.bgPanel));
-    SkPaint rule(m_theme.borderStrong);
+void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
+    const float W = float(m_chart.width()), H = float(m_chart.height());
+    const bool ready = m_chart.m_view->visibleCount > 0 && m_chart.m_view->plotWidth > 1;
+    canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(m_chart.m_theme.bgPanel));
+    SkPaint rule(m_chart.m_theme.borderStrong);
     rule.setStyle(SkPaint::kStroke_Style);
     rule.setStrokeWidth(1);
     canvas->drawLine(0, 24.5f, W, 24.5f, rule);
-    if (linkGroup > 0 && linkGroup <= 5)
-        canvas->drawRect(SkRect::MakeLTRB(W - 14, 5, W - 8, 11), SkPaint(kSceneLinkSwatches[linkGroup]));
-    if (m_active) {
-        SkPaint focus(m_theme.accent);
+    if (m_chart.linkGroup > 0 && m_chart.linkGroup <= 5)
+        canvas->drawRect(SkRect::MakeLTRB(W - 14, 5, W - 8, 11), SkPaint(kSceneLinkSwatches[m_chart.linkGroup]));
+    if (m_chart.m_active) {
+        SkPaint focus(m_chart.m_theme.accent);
         focus.setStyle(SkPaint::kStroke_Style);
         focus.setStrokeWidth(1);
         canvas->drawRect(SkRect::MakeLTRB(0.5f, 0.5f, W - 0.5f, H - 0.5f), focus);
@@ -423,11 +437,11 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
         drawStaticOverlay(canvas);
         return;
     }
-    m_headerRightEdge = 0;
-    m_drawings->clearToolbarEdges();
+    headerRightEdge = 0;
+    m_chart.m_drawings->clearToolbarEdges();
     const SkFont font = sceneMono(14);
     const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
-    SkPaint ink(m_theme.fgMuted);
+    SkPaint ink(m_chart.m_theme.fgMuted);
     ink.setAntiAlias(true);
     drawCachedText(canvas, text.constData(),
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
@@ -436,68 +450,70 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
 // What changes only with the view, the data or the settings, painted into the cached chrome:
 // the header line with the market's session state, the view hint and the price-axis labels on
 // the grid's steps (the labels and the grid lines coincide).
-void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
-    const auto* r = m_series->rows();
-    const uint64_t count = m_series->rowCount();
-    if (!r || m_visibleCount == 0 || !(m_plotWidth > 1))
+void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
+    const View& view = *m_chart.m_view;
+    const auto* r = m_chart.m_series->rows();
+    const uint64_t count = m_chart.m_series->rowCount();
+    if (!r || view.visibleCount == 0 || !(view.plotWidth > 1))
         return;
-    const float W = float(width()), H = float(height());
+    const float W = float(m_chart.width()), H = float(m_chart.height());
     const SkFont header = sceneMono(12), small = sceneMono(10);
 
-    const QString shown = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
+    const QString shown = m_chart.m_displaySymbol.isEmpty() ? m_chart.m_symbol : m_chart.m_displaySymbol;
     const QByteArray symbolText = shown.toUpper().toUtf8();
-    const QByteArray tfText = m_timeframe.toUpper().toUtf8();
+    const QByteArray tfText = m_chart.m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
-    const int64_t nowSec = (fixed != 0 ? fixed : m_series->nowMs()) / 1000;
+    const int64_t nowSec = (fixed != 0 ? fixed : m_chart.m_series->nowMs()) / 1000;
     // A film tells the session of the minute it replays, not of today.
     const int64_t lastRowSec = Series::rowTimeMs(r[count - 1].time) / 1000;
-    const int64_t at = m_series->isFilmMode() ? lastRowSec : std::max(lastRowSec, nowSec);
+    const int64_t at = m_chart.m_series->isFilmMode() ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
     const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
                   sessionText.constData());
-    SkPaint ink(m_theme.fg);
+    SkPaint ink(m_chart.m_theme.fg);
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
     const float lineWidth = header.measureText(line, std::strlen(line), SkTextEncoding::kUTF8);
-    m_symbolHitRect = QRectF(
+    symbolHitRect = QRectF(
         8, 3, double(header.measureText(symbolText.constData(), size_t(symbolText.size()), SkTextEncoding::kUTF8)) + 6,
         18);
-    m_headerRightEdge = lineWidth + 8 + 18;
+    headerRightEdge = lineWidth + 8 + 18;
 
-    m_hintLeftEdge = W;
+    hintLeftEdge = W;
     if (H >= 300 && W >= 420) {
         const QByteArray hint =
-            tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(m_visibleCount).arg(count).toUtf8();
+            tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(view.visibleCount).arg(count).toUtf8();
         const float hintWidth = small.measureText(hint.constData(), size_t(hint.size()), SkTextEncoding::kUTF8);
         static const char kSample[] = "188888.88  +1888.88 (+88.88%)";
         const float sample = measureAscii(small, kSample, sizeof kSample - 1);
-        if (sample + 12 + m_headerRightEdge <= W - hintWidth - 8) {
-            SkPaint dim(m_theme.fgDimmed);
+        if (sample + 12 + headerRightEdge <= W - hintWidth - 8) {
+            SkPaint dim(m_chart.m_theme.fgDimmed);
             dim.setAntiAlias(true);
             drawCachedText(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
-            m_hintLeftEdge = W - hintWidth - 8;
+            hintLeftEdge = W - hintWidth - 8;
         }
     }
 
-    m_drawings->drawToolbarStrip(canvas);
-    drawStudyOverlays(canvas);
+    m_chart.m_drawings->drawToolbarStrip(canvas);
+    m_chart.drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    SkPaint label(m_theme.fgMuted);
+    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
+    SkPaint label(m_chart.m_theme.fgMuted);
     label.setAntiAlias(true);
     char buf[48];
     const auto put = [&](double price) {
         const float y = m.priceToY(price);
-        if (y < m_plotTop + 6 || y > m_plotTop + m_plotHeight - 2)
+        if (y < view.plotTop + 6 || y > view.plotTop + view.plotHeight - 2)
             return;
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
-    const double lo = m_shownPriceLo, hi = m_shownPriceHi, base = m_percentBase;
-    const int n = sceneGridLines(m_plotHeight);
-    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
-        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+    const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
+    const int n = sceneGridLines(view.plotHeight);
+    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
+        base > 0) {
+        const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
@@ -513,8 +529,8 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = sceneGridStep(lo, hi, m_series->tickSize(), n);
-    const int d = decimals();
+    const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
+    const int d = m_chart.decimals();
     if (step > 0) {
         int guard = 0;
         for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
@@ -528,51 +544,53 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- dynamic overlay
 
-void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
-    const auto* r = m_series->rows();
-    const uint64_t count = m_series->rowCount();
-    m_liveEdgeRect = QRectF();
-    if (!r || count == 0 || m_visibleCount == 0 || !(m_plotWidth > 1))
+void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
+    const View& view = *m_chart.m_view;
+    const auto* r = m_chart.m_series->rows();
+    const uint64_t count = m_chart.m_series->rowCount();
+    liveEdgeRect = QRectF();
+    if (!r || count == 0 || view.visibleCount == 0 || !(view.plotWidth > 1))
         return;
-    m_series->noteFirstCandlePainted();
+    m_chart.m_series->noteFirstCandlePainted();
     {
         ChartHeaderInputs in;
         in.rows = r;
         in.rowCount = count;
-        in.visibleFirst = m_visibleFirst;
-        in.lastTradePrice = m_series->liveBar().lastTradePrice();
-        in.decimals = decimals();
-        in.headerRightEdge = m_headerRightEdge;
-        in.hintLeftEdge = m_hintLeftEdge;
-        in.width = width();
-        in.nowMs = m_series->nowMs();
-        in.bucketCurrent = m_series->lastBarBucketIsCurrent();
-        in.filmMode = m_series->isFilmMode();
-        in.tfDurationMs = m_series->tfDurationMs();
-        in.loading = m_series->isLoading();
-        in.loadStartMs = m_series->loadStartMs();
-        in.timeframe = m_timeframe;
-        in.lastBarEndMs = m_series->lastBarEndMs();
-        in.theme = &m_theme;
-        ChartHeaderReadout::paint(canvas, in, m_text);
+        in.visibleFirst = view.visibleFirst;
+        in.lastTradePrice = m_chart.m_series->liveBar().lastTradePrice();
+        in.decimals = m_chart.decimals();
+        in.headerRightEdge = headerRightEdge;
+        in.hintLeftEdge = hintLeftEdge;
+        in.width = m_chart.width();
+        in.nowMs = m_chart.m_series->nowMs();
+        in.bucketCurrent = m_chart.m_series->lastBarBucketIsCurrent();
+        in.filmMode = m_chart.m_series->isFilmMode();
+        in.tfDurationMs = m_chart.m_series->tfDurationMs();
+        in.loading = m_chart.m_series->isLoading();
+        in.loadStartMs = m_chart.m_series->loadStartMs();
+        in.timeframe = m_chart.m_timeframe;
+        in.lastBarEndMs = m_chart.m_series->lastBarEndMs();
+        in.theme = &m_chart.m_theme;
+        ChartHeaderReadout::paint(canvas, in, m_chart.m_text);
     }
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const float W = float(width()), H = float(height());
-    const float plotBottom = m_plotTop + m_plotHeight;
-    const int d = decimals();
+    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
+    const float W = float(m_chart.width()), H = float(m_chart.height());
+    const float plotBottom = view.plotTop + view.plotHeight;
+    const int d = m_chart.decimals();
     const SkFont font = sceneMono(10);
     char buf[64];
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_series->liveBar().lastTradePrice() > 0 ? m_series->liveBar().lastTradePrice() : r[count - 1].ha_close;
+    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice()
+                                                                      : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     {
-        SkPaint line(sceneWithAlpha(m_theme.accent, 0xCC));
+        SkPaint line(sceneWithAlpha(m_chart.m_theme.accent, 0xCC));
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         line.setPathEffect(sceneDash33());
-        const float y = std::clamp(m.priceToY(p), m_plotTop + 1, plotBottom - 1);
-        chartHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
+        const float y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
+        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, y, line, 6);
     }
     {
         // The last price, and the visible volume profile's point of control when that pass set
@@ -582,24 +600,24 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             uint32_t color;
             float y;
         };
-        Pill pills[2] = {{p, p >= ref ? m_theme.up : m_theme.down, m.priceToY(p)}, {}};
+        Pill pills[2] = {{p, p >= ref ? m_chart.m_theme.up : m_chart.m_theme.down, m.priceToY(p)}, {}};
         int pillCount = 1;
-        if (const double poc = m_profileLayer->visiblePocPrice(); poc > 0)
-            pills[pillCount++] = {poc, m_theme.accent, m.priceToY(poc)};
+        if (const double poc = m_chart.m_profileLayer->visiblePocPrice(); poc > 0)
+            pills[pillCount++] = {poc, m_chart.m_theme.accent, m.priceToY(poc)};
         if (pillCount == 2 && pills[1].y < pills[0].y)
             std::swap(pills[0], pills[1]);
         float limit = -1e9f;
-        SkPaint ink(m_theme.fg);
+        SkPaint ink(m_chart.m_theme.fg);
         ink.setAntiAlias(true);
         for (int i = 0; i < pillCount; ++i) {
-            const float c0 = std::clamp(pills[i].y, m_plotTop + 8, plotBottom - 8);
+            const float c0 = std::clamp(pills[i].y, view.plotTop + 8, plotBottom - 8);
             const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
             limit = c + 8;
             SkPaint pill(pills[i].color);
             pill.setAntiAlias(true);
             canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
             std::snprintf(buf, sizeof buf, "%.*f", d, pills[i].price);
-            const ChartShapedText::ShapedText& text = m_text.shaped(font, 0, buf);
+            const ChartShapedText::ShapedText& text = m_chart.m_text.shaped(font, 0, buf);
             if (text.blob)
                 canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
         }
@@ -609,31 +627,31 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     // chart the seven do not fit: a label that would come closer than a small gap to the one
     // drawn before it is left out, so no two labels ever touch.
     {
-        SkPaint ink(m_theme.fgMuted);
+        SkPaint ink(m_chart.m_theme.fgMuted);
         ink.setAntiAlias(true);
         const bool english = currentLocale() == QLatin1String("en");
-        const uint64_t n = m_visibleCount;
+        const uint64_t n = view.visibleCount;
         int previousDay = -1;
         float previousRight = -1e9f;
         bool first = true;
-        m_timeLabelSpans.clear();
+        timeLabelSpans.clear();
         for (int i = 0; i <= 6; ++i) {
             const uint64_t idx =
-                m_visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
+                view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
             const long sec = long(Series::rowTimeMs(r[idx].time) / 1000);
             std::tm tm{};
             displayTm(sec, &tm);
             const int day = tm.tm_yday + 1000 * tm.tm_year;
             const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
             QByteArray text;
-            if (m_series->tfDurationMs() > 86399999) {
+            if (m_chart.m_series->tfDurationMs() > 86399999) {
                 if (english) {
                     std::strftime(buf, sizeof buf, "%b %d", &tm);
                     text = buf;
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (first || day == previousDay || m_datesHidden) {
+            } else if (first || day == previousDay || m_chart.m_datesHidden) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -643,89 +661,89 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
                 text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
             }
-            const ChartShapedText::ShapedText& shaped = m_text.shaped(font, 0, text.constData());
+            const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(font, 0, text.constData());
             if (!shaped.blob)
                 continue;
             const float cx = m.xForRow(double(idx));
-            const float x = std::clamp(cx - shaped.width / 2, m_plotLeft,
-                                       std::max(m_plotLeft, m_plotLeft + m_plotWidth - shaped.width));
+            const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
+                                       std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
             if (x < previousRight + kTimeLabelGap)
                 continue;
             canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
-            m_timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
+            timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
             previousRight = x + shaped.width;
             previousDay = day;
             first = false;
         }
     }
 
-    if (pointerInPlot()) {
+    if (view.pointerInPlot()) {
         ChartCrosshairInputs in;
-        in.pointerX = m_mouse.x();
-        in.pointerY = m_mouse.y();
-        in.width = width();
-        in.canvasWidth = m_canvasWidth;
-        in.devicePixelRatio = float(devicePixelRatioF());
+        in.pointerX = view.mouse.x();
+        in.pointerY = view.mouse.y();
+        in.width = m_chart.width();
+        in.canvasWidth = m_chart.m_surface->canvasWidth;
+        in.devicePixelRatio = float(m_chart.devicePixelRatioF());
         in.mapper = &m;
-        in.plotLeft = m_plotLeft;
-        in.plotTop = m_plotTop;
-        in.plotWidth = m_plotWidth;
-        in.plotHeight = m_plotHeight;
-        in.visibleFirst = m_visibleFirst;
-        in.visibleCount = m_visibleCount;
+        in.plotLeft = view.plotLeft;
+        in.plotTop = view.plotTop;
+        in.plotWidth = view.plotWidth;
+        in.plotHeight = view.plotHeight;
+        in.visibleFirst = view.visibleFirst;
+        in.visibleCount = view.visibleCount;
         in.rows = r;
         in.rowCount = count;
         in.decimals = d;
-        in.percentScale = m_priceScaleMode == PriceScaleMode::Percent;
-        in.indexedScale = m_priceScaleMode == PriceScaleMode::Indexed;
-        in.percentBase = m_percentBase;
-        in.tfDurationMs = m_series->tfDurationMs();
-        in.datesHidden = m_datesHidden;
-        in.realFamily = m_series->realFamily();
-        in.forming = &m_series->liveBar().formingBar();
-        in.theme = &m_theme;
-        in.themeSignature = m_themeSignature;
-        m_crosshair->paint(canvas, in, m_text);
+        in.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
+        in.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
+        in.percentBase = view.percentBase;
+        in.tfDurationMs = m_chart.m_series->tfDurationMs();
+        in.datesHidden = m_chart.m_datesHidden;
+        in.realFamily = m_chart.m_series->realFamily();
+        in.forming = &m_chart.m_series->liveBar().formingBar();
+        in.theme = &m_chart.m_theme;
+        in.themeSignature = m_chart.m_themeSignature;
+        m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);
     }
 
     // A crosshair linked from another chart, by its fraction of the plot or by its time.
-    SkPaint linked(sceneWithAlpha(m_theme.accent, 0x70));
+    SkPaint linked(sceneWithAlpha(m_chart.m_theme.accent, 0x70));
     linked.setStyle(SkPaint::kStroke_Style);
     linked.setStrokeWidth(1);
     linked.setPathEffect(sceneDash35());
-    const bool externalTime = m_externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    if (m_crosshairFraction >= 0 && !externalTime) {
-        const float x = m_plotLeft + float(m_crosshairFraction) * m_plotWidth;
-        chartVerticalLine(canvas, x, m_plotTop, plotBottom, linked, 8);
+    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
+    if (view.crosshairFraction >= 0 && !externalTime) {
+        const float x = view.plotLeft + float(view.crosshairFraction) * view.plotWidth;
+        chartVerticalLine(canvas, x, view.plotTop, plotBottom, linked, 8);
     }
     float ex = 0;
-    if (externalTime && m_mouse.x() < 0 && externalTimeToX(m_externalCrosshairMs, m, ex)) {
-        ex = std::clamp(ex, m_plotLeft, m_plotLeft + m_plotWidth);
-        chartVerticalLine(canvas, ex, m_plotTop, plotBottom, linked, 8);
+    if (externalTime && view.mouse.x() < 0 && view.externalTimeToX(view.externalCrosshairMs, m, ex)) {
+        ex = std::clamp(ex, view.plotLeft, view.plotLeft + view.plotWidth);
+        chartVerticalLine(canvas, ex, view.plotTop, plotBottom, linked, 8);
     }
 
     // The way back to the newest bars while they are out of view.
-    if (m_visibleFirst + m_visibleCount < count) {
+    if (view.visibleFirst + view.visibleCount < count) {
         static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
         const QByteArray text = tr_("LIVE").toUtf8() + arrow;
-        const ChartShapedText::ShapedText& shaped = m_text.shaped(sceneMono(9), 1, text.constData());
+        const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(sceneMono(9), 1, text.constData());
         const float bw = shaped.width + 14;
-        const float left = m_plotLeft + m_plotWidth - bw - 8, top = plotBottom - 24;
+        const float left = view.plotLeft + view.plotWidth - bw - 8, top = plotBottom - 24;
         const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
-        SkPaint fill(sceneWithAlpha(m_theme.accent, 0x30));
+        SkPaint fill(sceneWithAlpha(m_chart.m_theme.accent, 0x30));
         fill.setAntiAlias(true);
         canvas->drawRect(box, fill);
-        SkPaint rim(sceneWithAlpha(m_theme.accent, 0xA0));
+        SkPaint rim(sceneWithAlpha(m_chart.m_theme.accent, 0xA0));
         rim.setAntiAlias(true);
         rim.setStyle(SkPaint::kStroke_Style);
         rim.setStrokeWidth(0);
         canvas->drawRect(box, rim);
         if (shaped.blob) {
-            SkPaint ink(m_theme.accent);
+            SkPaint ink(m_chart.m_theme.accent);
             ink.setAntiAlias(true);
             canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
         }
-        m_liveEdgeRect = QRectF(left, top, bw, 16);
+        liveEdgeRect = QRectF(left, top, bw, 16);
     }
 }
 

@@ -2,6 +2,8 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCrosshair.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -24,29 +26,29 @@
 
 namespace quorvane {
 
-QImage ChartCanvasV3::renderSceneAtScale(float scale) {
-    if (m_canvasWidth < 1 || m_canvasHeight < 1 || !(scale > 0))
+QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
+    if (m_chart.m_surface->canvasWidth < 1 || m_chart.m_surface->canvasHeight < 1 || !(scale > 0))
         return {};
-    const float kept = m_rasterScale;
+    const float kept = m_chart.m_surface->rasterScale;
     const float exportScale = scale * kept;
     // Layers kept at the raster scale: a picture at another scale must not reuse them, and the
     // screen must not reuse the export's.
     const auto dropScaled = [this] {
-        dropChartLayerCaches();
-        m_frameCaches->layerPixels = QImage();
-        m_frameCaches->baseSnapshot.reset();
-        m_drawings->dropPictures();
-        m_frameCaches->chromeImage.reset();
-        m_crosshair->dropCache();
-        m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
-        m_rasterSurface.reset();
-        m_rasterPixels = QImage();
+        m_chart.m_frameCaches->dropChartLayer();
+        m_chart.m_frameCaches->layerPixels = QImage();
+        m_chart.m_frameCaches->baseSnapshot.reset();
+        m_chart.m_drawings->dropPictures();
+        m_chart.m_frameCaches->chromeImage.reset();
+        m_chart.m_crosshair->dropCache();
+        m_chart.m_layers->dropCaches(); // the heat layer's picture, image and buffer among them
+        m_chart.m_surface->rasterSurface.reset();
+        m_chart.m_surface->rasterPixels = QImage();
     };
-    m_rasterScale = exportScale;
+    m_chart.m_surface->rasterScale = exportScale;
     dropScaled();
 
-    const int w = std::max(1, int(std::lround(exportScale * m_canvasWidth)));
-    const int h = std::max(1, int(std::lround(exportScale * m_canvasHeight)));
+    const int w = std::max(1, int(std::lround(exportScale * m_chart.m_surface->canvasWidth)));
+    const int h = std::max(1, int(std::lround(exportScale * m_chart.m_surface->canvasHeight)));
     // The scene clears every pixel to an opaque colour, so premultiplied pixels drawn into an RGB32
     // buffer are already its RGB32 pixels: the result owns them without a converting copy.
     QImage result(w, h, QImage::Format_RGB32);
@@ -55,38 +57,39 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         surface =
             SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
-        m_frameCaches->framePrepared = false;
+        m_chart.m_frameCaches->framePrepared = false;
         prepareFrame();
-        m_frameCaches->framePrepared = true;
+        m_chart.m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        const bool keepInteracting = m_framePacing->interacting, keepAnimating = m_framePacing->rangeAnimating;
-        m_framePacing->interacting = true;
-        m_framePacing->rangeAnimating = true;
-        m_frameCaches->renderingToImage = true;
-        renderScene(surface->getCanvas());
-        m_frameCaches->renderingToImage = false;
-        m_framePacing->interacting = keepInteracting;
-        m_framePacing->rangeAnimating = keepAnimating;
-        m_frameCaches->framePrepared = false;
+        const bool keepInteracting = m_chart.m_framePacing->interacting,
+                   keepAnimating = m_chart.m_framePacing->rangeAnimating;
+        m_chart.m_framePacing->interacting = true;
+        m_chart.m_framePacing->rangeAnimating = true;
+        m_chart.m_frameCaches->renderingToImage = true;
+        m_chart.renderScene(surface->getCanvas());
+        m_chart.m_frameCaches->renderingToImage = false;
+        m_chart.m_framePacing->interacting = keepInteracting;
+        m_chart.m_framePacing->rangeAnimating = keepAnimating;
+        m_chart.m_frameCaches->framePrepared = false;
         surface->endPainting();
         surface.reset();
     } else {
         result = QImage();
     }
 
-    m_rasterScale = kept;
+    m_chart.m_surface->rasterScale = kept;
     dropScaled();
-    m_presentedFromSurface = false;
-    m_frameCaches->frameHash = 0;
-    m_frameCaches->baseKey = 0;
-    markDirty();
-    update();
+    m_chart.m_surface->presentedFromSurface = false;
+    m_chart.m_frameCaches->frameHash = 0;
+    m_chart.m_frameCaches->baseKey = 0;
+    m_chart.markDirty();
+    m_chart.update();
     return result;
 }
 
 void ChartCanvasV3::copySnapshotToClipboard() {
-    QImage image = renderSceneAtScale(2.0f);
+    QImage image = m_scene->renderSceneAtScale(2.0f);
     if (image.isNull()) {
         const QPixmap grabbed = grab();
         if (grabbed.isNull())

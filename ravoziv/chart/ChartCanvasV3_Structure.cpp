@@ -3,6 +3,8 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -82,19 +84,19 @@ bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
 StudyOverlayFrame ChartCanvasV3::overlayFrame() const {
     StudyOverlayFrame f;
     f.theme = &m_theme;
-    f.plotLeft = m_plotLeft;
-    f.plotTop = m_plotTop;
-    f.plotWidth = m_plotWidth;
-    f.plotHeight = m_plotHeight;
-    f.shownLo = m_shownPriceLo;
-    f.shownHi = m_shownPriceHi;
-    f.priceScaleMode = int(m_priceScaleMode);
-    f.inverted = m_priceScaleInverted;
+    f.plotLeft = m_view->plotLeft;
+    f.plotTop = m_view->plotTop;
+    f.plotWidth = m_view->plotWidth;
+    f.plotHeight = m_view->plotHeight;
+    f.shownLo = m_view->shownPriceLo;
+    f.shownHi = m_view->shownPriceHi;
+    f.priceScaleMode = int(m_view->priceScaleMode);
+    f.inverted = m_view->priceScaleInverted;
     f.rows = m_series->rows();
     f.rowCount = m_series->rowCount();
-    f.visibleFirst = m_visibleFirst;
-    f.visibleCount = m_visibleCount;
-    f.barWidth = m_effectiveBarWidth;
+    f.visibleFirst = m_view->visibleFirst;
+    f.visibleCount = m_view->visibleCount;
+    f.barWidth = m_view->effectiveBarWidth;
     f.lastTradePrice = m_series->liveBar().lastTradePrice();
     f.dataGeneration = m_series->dataGeneration();
     f.nowMs = m_series->nowMs();
@@ -108,7 +110,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         return;
     const bool dragging = m_navigation->isPanActive() || m_navigation->isPriceAxisDragActive();
     m_studies->setTrendPanelRect(QRectF(), QRectF());
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
     const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
@@ -125,13 +127,13 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
                 // the session statistics box (placed earlier in the frame) reaches into that
                 // corner, so the two never overlap.
                 float share = kChartCornerShare;
-                if (const float* stats = sessionStatsBox(); stats[2] > stats[0] && m_plotWidth > 0) {
-                    const float room = stats[0] - kChartBoxGap - (m_plotLeft + kChartBoxGap);
-                    share = std::clamp(room / m_plotWidth, 0.0f, share);
+                if (const float* stats = sessionStatsBox(); stats[2] > stats[0] && m_view->plotWidth > 0) {
+                    const float room = stats[0] - kChartBoxGap - (m_view->plotLeft + kChartBoxGap);
+                    share = std::clamp(room / m_view->plotWidth, 0.0f, share);
                 }
-                const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
-                                                         m_plotWidth, m_plotHeight, trend->panel, share,
-                                                         m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
+                const SkRect r = drawTrendArchitectPanel(
+                    canvas, m_theme, monoTypeface(), m_view->plotLeft, m_view->plotTop, m_view->plotWidth,
+                    m_view->plotHeight, trend->panel, share, m_studies->isBoxFolded(Studies::FoldingBox::TrendTable));
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
                     m_studies->setTrendPanelRect(
@@ -188,55 +190,56 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     }
 }
 
-void ChartCanvasV3::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances)
+void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = m_chart.overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
                 drawSrZoneBands(canvas, m, f, *s);
 }
 
-void ChartCanvasV3::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = overlayFrame();
-    for (const studies::StudyInstance& inst : m_studies->studyManager()->instances) {
+void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const StudyOverlayFrame f = m_chart.overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            m_volCones->drawVolConeFill(canvas, m, f);
+            m_chart.m_volCones->drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
+            m_chart.m_volCones->drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
 void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
-    if (!m_studies->studyManager() || m_visibleCount == 0)
+    if (!m_studies->studyManager() || m_view->visibleCount == 0)
         return;
     const std::vector<const studies::StudyInstance*> list = m_studies->studyManager()->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
-    const uint64_t first = m_visibleFirst, count = m_visibleCount;
+    const uint64_t first = m_view->visibleFirst, count = m_view->visibleCount;
     const uint64_t end = std::min<uint64_t>(first + count, m_series->rowCount() > 0 ? m_series->rowCount() - 1 : 0);
     if (end <= first)
         return;
-    const float spacing = m_effectiveBarWidth;
-    const float top = m_plotTop, height = m_plotHeight;
+    const float spacing = m_view->effectiveBarWidth;
+    const float top = m_view->plotTop, height = m_view->plotHeight;
     const double hi = m_frameCaches->layerPriceHi, lo = m_frameCaches->layerPriceLo;
-    const bool logMode = m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const bool logMode =
+        m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
     const float mirror = 2 * top + height;
-    const auto X = [&](uint64_t i) { return m_plotLeft + (float(i - first) + 0.5f) * spacing; };
+    const auto X = [&](uint64_t i) { return m_view->plotLeft + (float(i - first) + 0.5f) * spacing; };
     const auto Y = [&](double v) {
         const float f =
             logMode ? float((lnHi - std::log(std::max(v, 1e-12))) / lnSpan) : (float(hi) - float(v)) / linSpan;
         const float y = top + f * height;
-        return m_priceScaleInverted ? mirror - y : y;
+        return m_view->priceScaleInverted ? mirror - y : y;
     };
-    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(m_plotWidth)));
+    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(m_view->plotWidth)));
     for (const studies::StudyInstance* inst : list)
         for (const studies::Subgraph& g : inst->output.subgraphs) {
             if (g.values.size() < end)

@@ -1,6 +1,7 @@
 // What the chart hands its study layers (the sub-panes, StudyPaneLayer, and the legend rows,
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -91,15 +92,15 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     v.width = width();
     v.height = height();
     v.deviceScale = deviceScale;
-    v.plotLeft = m_plotLeft;
-    v.plotTop = m_plotTop;
-    v.plotWidth = m_plotWidth;
-    v.plotHeight = m_plotHeight;
+    v.plotLeft = m_view->plotLeft;
+    v.plotTop = m_view->plotTop;
+    v.plotWidth = m_view->plotWidth;
+    v.plotHeight = m_view->plotHeight;
     v.rowCount = m_series->rowCount();
-    v.visibleFirst = m_visibleFirst;
-    v.visibleCount = m_visibleCount;
-    v.firstPos = m_viewport.position();
-    v.slotWidth = m_effectiveBarWidth;
+    v.visibleFirst = m_view->visibleFirst;
+    v.visibleCount = m_view->visibleCount;
+    v.firstPos = m_view->viewport.position();
+    v.slotWidth = m_view->effectiveBarWidth;
     v.theme = &m_theme;
     v.themeSignature = m_themeSignature;
     v.times = m_timeAxis.get();
@@ -116,8 +117,8 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
     }
     v.studyOutputsGeneration = m_series->studyOutputsGeneration();
     v.studyLiveGeneration = m_studies->studyLiveGeneration();
-    v.pointerX = m_mouse.x();
-    v.pointerY = m_mouse.y();
+    v.pointerX = m_view->mouse.x();
+    v.pointerY = m_view->mouse.y();
     if (v.studies && !v.studies->instances.empty() && m_studies->trendArchitectActive())
         v.trendPanelWidth = m_studies->trendPanelRect().width() > 0 ? float(m_studies->trendPanelRect().width()) : 206;
     v.hiddenStudyPanes = m_studies->hiddenStudyPanes();
@@ -126,7 +127,7 @@ ChartLayerView ChartCanvasV3::layerView(float deviceScale) {
 }
 
 void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
-    if (!m_studies->studyManager() || m_studies->studyPanes().empty() || m_visibleCount == 0)
+    if (!m_studies->studyManager() || m_studies->studyPanes().empty() || m_view->visibleCount == 0)
         return;
     paintLayers(ChartPass::StudyPanes, canvas);
 }

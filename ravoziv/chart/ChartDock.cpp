@@ -5,6 +5,7 @@
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
@@ -80,8 +81,8 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
         chart->series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
     const int mode = s.value(QStringLiteral("chartV3/scaleMode"), 0).toInt(&ok);
     if (ok && mode >= 0 && mode <= 3)
-        chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
-    chart->setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
+        chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
+    chart->view().setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
     const QString compare = s.value(QStringLiteral("chartV3/compareSymbol")).toString();
     if (!compare.isEmpty())
         chart->setCompareSymbol(compare);

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -21,8 +22,8 @@ void registerChartWorkspaceKeys(AppCore& core) {
             if (!chart)
                 return;
             map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
-            map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->priceScaleMode()));
-            map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
+            map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().priceScaleMode));
+            map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().priceScaleInverted);
             map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
             map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
             map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());

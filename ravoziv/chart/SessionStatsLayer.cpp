@@ -173,22 +173,38 @@ void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         m_figuresKey = key;
         m_figures = computeFigures(m_in.rows, m_in.rowCount, m_in.tickSize);
     }
-    const QStringList shown = values(m_figures, m_in.vix);
-    const QStringList labels = {QStringLiteral("RVOL"), QStringLiteral("VIX"), tr_("Avg Range"), tr_("Volatility")};
     const SkFont font(monoTypeface(), 9);
-    std::array<QByteArray, 4> l8, v8;
-    const QByteArray title8 = tr_("Session Stats").toUtf8();
-    float wl = 0, wv = 0;
-    for (int i = 0; i < 4; ++i) {
-        l8[size_t(i)] = labels[i].toUtf8();
-        v8[size_t(i)] = shown[i].toUtf8();
-        wl = std::max(wl, measureAscii(font, l8[size_t(i)].constData(), size_t(l8[size_t(i)].size())));
-        wv = std::max(wv, measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size())));
+    // The rows' words and figures change with the figures, the VIX and the language, not with
+    // the frames a print or a pointer move brings: they are written and measured once for each.
+    const uint64_t textKey = sessionBoxMix(sessionBoxMix(m_figuresKey, std::bit_cast<uint64_t>(m_in.vix)),
+                                           uint64_t(qHash(currentLocale(), 0)));
+    if (!m_text.valid || textKey != m_text.key) {
+        const QStringList shown = values(m_figures, m_in.vix);
+        const QStringList labels = {QStringLiteral("RVOL"), QStringLiteral("VIX"), tr_("Avg Range"), tr_("Volatility")};
+        m_text.title = tr_("Session Stats").toUtf8();
+        m_text.labelWidth = m_text.valueWidth = 0;
+        m_text.hash = sessionBoxFnv(m_text.title);
+        for (int i = 0; i < 4; ++i) {
+            QByteArray& l = m_text.labels[size_t(i)];
+            QByteArray& v = m_text.values[size_t(i)];
+            l = labels[i].toUtf8();
+            v = shown[i].toUtf8();
+            m_text.labelWidth = std::max(m_text.labelWidth, measureAscii(font, l.constData(), size_t(l.size())));
+            m_text.valueWidth = std::max(m_text.valueWidth, measureAscii(font, v.constData(), size_t(v.size())));
+            m_text.hash = sessionBoxMix(sessionBoxMix(m_text.hash, sessionBoxFnv(l)), sessionBoxFnv(v));
+        }
+        m_text.titleWidth = measureAscii(font, m_text.title.constData(), size_t(m_text.title.size()));
+        m_text.key = textKey;
+        m_text.valid = true;
     }
+    const std::array<QByteArray, 4>& l8 = m_text.labels;
+    const std::array<QByteArray, 4>& v8 = m_text.values;
+    const QByteArray& title8 = m_text.title;
+    const float wl = m_text.labelWidth, wv = m_text.valueWidth;
     // A title row the trader clicks to fold the box to it; folded, only that row is drawn.
     constexpr float titleH = 17;
     const bool folded = m_in.folded;
-    const float w = std::max(wl + wv + 21, measureAscii(font, title8.constData(), size_t(title8.size())) + 14);
+    const float w = std::max(wl + wv + 21, m_text.titleWidth + 14);
     const float h = folded ? titleH : titleH + 4 * 13 + 5;
     // Its corner of the plot at most; on a chart too small for that the box is left out rather
     // than laid over the candles.
@@ -239,9 +255,7 @@ void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     }
     const int ox = int(std::floor(left * kx)) - 1, oy = int(std::floor(top * ky)) - 1;
     const int iw = int(std::ceil((left + w) * kx)) + 2 - ox, ih = int(std::ceil((top + h) * ky)) + 2 - oy;
-    uint64_t imageKey = sessionBoxMix(sessionBoxMix(1469598103934665603ull, view.themeSignature), sessionBoxFnv(title8));
-    for (int i = 0; i < 4; ++i)
-        imageKey = sessionBoxMix(sessionBoxMix(imageKey, sessionBoxFnv(l8[size_t(i)])), sessionBoxFnv(v8[size_t(i)]));
+    uint64_t imageKey = sessionBoxMix(sessionBoxMix(1469598103934665603ull, view.themeSignature), m_text.hash);
     for (const float v : {left, top, w, h, kx, ky})
         imageKey = sessionBoxMix(imageKey, uint64_t(std::bit_cast<uint32_t>(v)));
     if (!m_image || imageKey != m_imageKey) {

@@ -7,9 +7,11 @@
 #include "chart/ChartLayer.h"
 #include "render/canvas/SkRefCnt.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 
 class SkImage;
@@ -74,6 +76,16 @@ private:
     QRectF m_title;
     uint64_t m_figuresKey = 0;
     Figures m_figures;
+    // The rows as written for the figures, the VIX and the language of `key`, with their widths.
+    struct Text {
+        bool valid = false;
+        uint64_t key = 0;
+        QByteArray title;
+        std::array<QByteArray, 4> labels, values;
+        float labelWidth = 0, valueWidth = 0, titleWidth = 0;
+        uint64_t hash = 0; // of the words, for the image's key
+    };
+    Text m_text;
     sk_sp<SkImage> m_image; // the box at the canvas's device scale and whole-pixel origin
     uint64_t m_imageKey = 0;
 };

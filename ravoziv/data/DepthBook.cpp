@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/WireTime.h"
 
@@ -28,14 +30,32 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
     }
 }
 
-double sideTick(const QVector<DepthBook::Level>& levels) {
-    double best = 0.0;
-    for (qsizetype i = 1; i < levels.size(); ++i) {
-        const double gap = std::fabs(levels[i].first - levels[i - 1].first);
-        if (gap > 1e-9 && (best == 0.0 || gap < best))
-            best = gap;
+// What the book needs of one side, in one pass over its levels: the highest and the lowest
+// price (0 without levels) and the smallest gap above 1e-9 between neighbours (0 without one).
+struct SideSpan {
+    double high = 0.0, low = 0.0, tick = 0.0;
+};
+
+SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
+    SideSpan span;
+    const qsizetype n = levels.size();
+    if (n == 0)
+        return span;
+    const DepthBook::Level* l = levels.constData();
+    double high = std::max(0.0, l[0].first), low = l[0].first, tick = 0.0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const double price = l[i].first;
+        high = std::max(high, price);
+        // A level whose price reads as 0 restarts the lowest price, as a first level would.
+        low = low == 0.0 ? price : std::min(low, price);
+        const double gap = std::fabs(price - l[i - 1].first);
+        if (gap > 1e-9 && (tick == 0.0 || gap < tick))
+            tick = gap;
     }
-    return best;
+    span.high = high;
+    span.low = low;
+    span.tick = tick;
+    return span;
 }
 
 } // namespace
@@ -49,27 +69,16 @@ bool depthSequenceKey(double seq, int64_t& key) noexcept {
 }
 
 void finishDepthBook(DepthBook& book) {
-    auto maxPrice = [](const QVector<DepthBook::Level>& l) {
-        double m = 0.0;
-        for (const auto& x : l)
-            m = std::max(m, x.first);
-        return m;
-    };
-    auto minPrice = [](const QVector<DepthBook::Level>& l) {
-        double m = 0.0;
-        for (const auto& x : l)
-            m = (m == 0.0) ? x.first : std::min(m, x.first);
-        return m;
-    };
-
-    if (!book.bids.isEmpty() && !book.asks.isEmpty() && maxPrice(book.asks) < minPrice(book.bids)) {
+    SideSpan bids = sideSpan(book.bids), asks = sideSpan(book.asks);
+    if (!book.bids.isEmpty() && !book.asks.isEmpty() && asks.high < bids.low) {
         book.bids.swap(book.asks);
+        std::swap(bids, asks);
         book.swapped = true;
     }
-    book.bestBid = maxPrice(book.bids);
-    book.bestAsk = minPrice(book.asks);
+    book.bestBid = bids.high;
+    book.bestAsk = asks.low;
 
-    const double tb = sideTick(book.bids), ta = sideTick(book.asks);
+    const double tb = bids.tick, ta = asks.tick;
     if (tb > 0.0 && ta > 0.0)
         book.tick = std::min(tb, ta);
     else

@@ -61,11 +61,33 @@ GfrRoute gfrRoute(std::string_view channel) {
     return GfrRoute::None;
 }
 
+// The N bytes at `p` equal those of `text`, in two overlapping loads of a word each: the C
+// library's comparison is not always expanded in place, and a call per member name costs more
+// than the name's whole reading.
+template <size_t N>
+[[gnu::always_inline]] inline bool gfrSameBytes(const char* p, const char* text) noexcept {
+    static_assert(N >= 1 && N <= 16);
+    auto differ = [&]<typename W>(W, size_t at) {
+        W a, b;
+        std::memcpy(&a, p + at, sizeof a);
+        std::memcpy(&b, text + at, sizeof b);
+        return a ^ b;
+    };
+    if constexpr (N >= 8)
+        return (differ(uint64_t{}, 0) | differ(uint64_t{}, N - 8)) == 0;
+    else if constexpr (N >= 4)
+        return (differ(uint32_t{}, 0) | differ(uint32_t{}, N - 4)) == 0;
+    else if constexpr (N >= 2)
+        return (differ(uint16_t{}, 0) | differ(uint16_t{}, N - 2)) == 0;
+    else
+        return *p == *text;
+}
+
 // A raw member name (after its opening quote) equal to `name`; the closing quote is part of
 // the comparison, and the padded buffer makes reading past a shorter name safe.
 template <size_t N>
 inline bool gfrKeyIs(const char* raw, const char (&name)[N]) noexcept {
-    return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
+    return gfrSameBytes<N - 1>(raw, name) && raw[N - 1] == '"';
 }
 
 // The members of a trade's data, each its own bit of the set already met. The first letter
@@ -375,7 +397,7 @@ public:
     // writes it), taken in one comparison; false leaves the text to `key`.
     template <size_t N>
     [[gnu::always_inline]] bool name(const char (&quoted)[N]) noexcept {
-        if (std::memcmp(m_p, quoted, N - 1) != 0)
+        if (!gfrSameBytes<N - 1>(m_p, quoted))
             return false;
         m_p += N - 1;
         return true;
@@ -403,9 +425,9 @@ public:
     // numbers; anything else leaves the cursor where it was, for the general reading.
     [[gnu::always_inline]] bool compactLevel(double& price, double& size) noexcept {
         const char* const start = m_p;
-        if (std::memcmp(m_p, R"({"price":)", 9) == 0) {
+        if (gfrSameBytes<9>(m_p, R"({"price":)")) {
             m_p += 9;
-            if (number(price) && std::memcmp(m_p, R"(,"size":)", 8) == 0) {
+            if (number(price) && gfrSameBytes<8>(m_p, R"(,"size":)")) {
                 m_p += 8;
                 if (number(size) && *m_p == '}') {
                     ++m_p;
@@ -587,7 +609,7 @@ private:
     [[gnu::always_inline]] bool literal(const char (&word)[N]) noexcept {
         // The padding after the text makes comparing past a short end safe; the letter after
         // the word must end it, which the caller's next comma or bracket checks.
-        if (size_t(m_end - m_p) < N - 1 || std::memcmp(m_p, word, N - 1) != 0)
+        if (size_t(m_end - m_p) < N - 1 || !gfrSameBytes<N - 1>(m_p, word))
             return false;
         m_p += N - 1;
         return true;
@@ -1016,7 +1038,7 @@ bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& room, QVec
     if (!in.take('['))
         return false;
     bool ok = true;
-    if (!in.take(']')) do {
+    for (bool another = !in.take(']'); another; another = in.next(']', ok)) {
         double price = 0.0, size = 0.0;
         if (in.compactLevel(price, size)) {
             ++count;
@@ -1054,7 +1076,7 @@ bool gfrPlainLevels(GfrPlain& frameIn, std::vector<DepthBook::Level>& room, QVec
                 return false;
         }
         gfrAddLevel(levels, price, sizeIsNumber, size, rejected);
-    } while (in.next(']', ok));
+    }
     if (!ok)
         return false;
     frameIn.resumeAt(in);

@@ -40,7 +40,7 @@ public:
     struct LaneCache {
         uint64_t coalescer = 0;
         DropOldestRing<TickEvent>* lane = nullptr; // null: the shared ring
-        MpmcDropRing<TickEvent>* shared = nullptr;  // set once the thread is known to use it
+        MpmcDropRing<TickEvent>* shared = nullptr; // set once the thread is known to use it
     };
 
     int rateHz() const { return m_rateHz; }

@@ -697,8 +697,8 @@ def scan_tree(root, found=None):
 # A text a painter draws exactly as given never meets the lookup, so a row for it is never shown:
 # the trader reads the English however the language is set. These are the places where such a
 # text sits in the source itself: an argument of a painting call, a key or the note of a legend
-# footer told that its texts are final, the value of a header field (its label is translated by
-# the header, its value is not). Texts built elsewhere and handed over in a variable (a table of
+# footer or the text of a section banner told that its texts are final, the value of a header
+# field (its label is translated by the header, its value is not). Texts built elsewhere and handed over in a variable (a table of
 # column heads, a status kept in a member) are out of reach here; the painted-text report of a
 # panel shot finds those.
 
@@ -757,6 +757,9 @@ def painted_as_they_stand(path, code):
         if len(args) >= 5 and args[4].strip() == 'true':
             inner = args[3].strip()
             keep(start, [args[2]] + (split_args(inner[1:-1]) if inner.startswith('{') else [inner]))
+    for name, start, args in calls(code, ('sectionBanner',)):
+        if len(args) >= 7 and args[6].strip() == 'true':
+            keep(start, [args[4]])
     for m in re.finditer(r'\bHeaderField\s*\{', code):
         close = matching_paren(code, m.end() - 1)
         cells = split_args(code[m.end():close]) if close > 0 else []

@@ -6,6 +6,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "data/SnapshotStore.h"
@@ -71,7 +72,7 @@ std::unique_ptr<ChartCanvasV3> gateChart(EngineHandle& engine) {
     chart->setTimeframe(QStringLiteral("1m"));
     if (!gateWait([&] { return chart->series().barCountForTest() == 300; }))
         return nullptr;
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     return chart;
 }
 
@@ -139,7 +140,7 @@ bool gateCase(EngineHandle& engine, int index) {
         if (!c.studies().studiesCurrent() || c.studies().studyOutputsGeneration() == 0 || !gateOutputsCurrent(c))
             return gateNote(index, "the worker's result was not installed"), false;
         const uint64_t sync = c.studies().syncStudyComputes();
-        c.prepareFrame();
+        c.scene().prepareFrame();
         if (c.studies().syncStudyComputes() != sync)
             return gateNote(index, "the frame computed again over an installed result"), false;
         return true;
@@ -152,7 +153,7 @@ bool gateCase(EngineHandle& engine, int index) {
             return gateNote(index, "the job never came back"), false;
         if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result computed over the old bars was installed"), false;
-        c.prepareFrame();
+        c.scene().prepareFrame();
         gateSettled(c);
         if (!gateOutputsCurrent(c))
             return gateNote(index, "the edit was lost with the dropped result"), false;
@@ -186,7 +187,7 @@ bool gateCase(EngineHandle& engine, int index) {
         if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result of an older configuration was installed"), false;
         const uint64_t sync = c.studies().syncStudyComputes();
-        c.prepareFrame();
+        c.scene().prepareFrame();
         if (c.studies().syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
             return gateNote(index, "the frame did not compute the edit itself"), false;
         return true;
@@ -197,7 +198,7 @@ bool gateCase(EngineHandle& engine, int index) {
         if (c.studies().studiesJobId() == 0)
             return gateNote(index, "the edit submitted no job"), false;
         const uint64_t sync = c.studies().syncStudyComputes();
-        c.prepareFrame(); // while the job is in flight the frame waits for it
+        c.scene().prepareFrame(); // while the job is in flight the frame waits for it
         if (c.studies().studyOutputsGeneration() != outputs || c.studies().syncStudyComputes() != sync)
             return gateNote(index, "the outputs moved before the result was installed"), false;
         if (!gateSettled(c) || c.studies().studyOutputsGeneration() != outputs + 1 || !gateOutputsCurrent(c))
@@ -235,7 +236,7 @@ bool gateCase(EngineHandle& engine, int index) {
         if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result of the failed job was installed"), false;
         const uint64_t sync = c.studies().syncStudyComputes();
-        c.prepareFrame();
+        c.scene().prepareFrame();
         if (c.studies().syncStudyComputes() != sync + 1 || !gateOutputsCurrent(c))
             return gateNote(index, "the frame did not fall back to computing itself"), false;
         return true;

@@ -23,6 +23,8 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
@@ -145,8 +147,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
         WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
 
     // "Alert at" a price inside the chart's range, above the tape.
-    chart->renderSceneToImage();
-    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    chart->scene().renderSceneToImage();
+    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
     ASSERT_LT(lo, hi);
     const double line = std::round((lo + (hi - lo) * 0.75) * 4) / 4;
     emit dom->alertAtPriceRequested(QStringLiteral("ES"), line, true);
@@ -157,10 +159,10 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     const QString id = model->entryAt(0)->id;
     ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
     EXPECT_EQ(chart->drawings().alertLines().front().second, line);
-    const QImage armed = chart->renderSceneToImage();
+    const QImage armed = chart->scene().renderSceneToImage();
     const float y = chart->drawings().alertLineYForTest(id);
-    ASSERT_GT(y, chart->plotTop());
-    const int x0 = int(chart->plotLeft()) + 20, x1 = int(chart->plotLeft() + chart->plotWidth()) - 20;
+    ASSERT_GT(y, chart->view().plotTop);
+    const int x0 = int(chart->view().plotLeft) + 20, x1 = int(chart->view().plotLeft + chart->view().plotWidth) - 20;
     EXPECT_GT(amberOnRow(armed, int(y), x0, x1), (x1 - x0) / 5) << "the alert line is not drawn";
     EXPECT_EQ(amberOnRow(armed, int(y) - 12, x0, x1), 0);
 

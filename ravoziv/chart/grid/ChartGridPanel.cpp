@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -197,7 +198,7 @@ void ChartGridPanel::wirePane(ChartCanvasV3* p) {
     });
     connect(m_linkBus, &ChartLinkBus::crosshairChanged, p, [p](int g, double fraction) {
         if (g != 0 && g == p->linkGroup)
-            p->setCrosshairFraction(fraction);
+            p->view().setCrosshairFraction(fraction);
     });
     connect(m_linkBus, &ChartLinkBus::crosshairTimeChanged, p, [p](int g, qint64 ms) {
         if (g != 0 && g == p->linkGroup)

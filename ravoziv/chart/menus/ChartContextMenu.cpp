@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/GexLevelsLayer.h"
@@ -91,12 +92,13 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
 
     const uint64_t n = chart.series().rowCount();
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
-    const bool bars = rows && n > 0 && chart.visibleCount() > 0;
-    if (bars && chart.plotHeight() > 0 && y >= chart.plotTop() && y <= chart.plotTop() + chart.plotHeight() &&
-        chart.shownPriceHi() > chart.shownPriceLo())
+    const bool bars = rows && n > 0 && chart.view().visibleCount > 0;
+    if (bars && chart.view().plotHeight > 0 && y >= chart.view().plotTop &&
+        y <= chart.view().plotTop + chart.view().plotHeight && chart.view().shownPriceHi > chart.view().shownPriceLo)
         click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
-    if (bars && x >= chart.plotLeft() && x <= chart.plotLeft() + chart.plotWidth()) {
-        const CoordinateMapper m = chart.mapperFor(chart.viewport(), chart.shownPriceLo(), chart.shownPriceHi());
+    if (bars && x >= chart.view().plotLeft && x <= chart.view().plotLeft + chart.view().plotWidth) {
+        const CoordinateMapper m =
+            chart.view().mapperFor(chart.view().viewport, chart.view().shownPriceLo, chart.view().shownPriceHi);
         const double at =
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
@@ -295,7 +297,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             int64_t ms = c->series().nowMs();
             const uint64_t n = c->series().rowCount();
             if (const QuorvaneChartV2HaBar* rows = c->series().rows(); rows && n > 0)
-                ms = ChartCanvasV3::Series::rowTimeMs(rows[std::min<uint64_t>(c->viewport().first, n - 1)].time);
+                ms = ChartCanvasV3::Series::rowTimeMs(rows[std::min<uint64_t>(c->view().viewport.first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
@@ -466,29 +468,29 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.priceScaleMode()) == i),
+        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().priceScaleMode) == i),
                          &QAction::triggered, &chart, [c, i] {
                              if (c)
-                                 c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
+                                 c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.isPriceScaleInverted()),
-                     &QAction::triggered, &chart, [c] {
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().priceScaleInverted), &QAction::triggered,
+                     &chart, [c] {
                          if (c)
-                             c->setPriceScaleInverted(!c->isPriceScaleInverted());
+                             c->view().setPriceScaleInverted(!c->view().priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.isScaleLocked()),
-                     &QAction::triggered, &chart, [c] {
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked), &QAction::triggered,
+                     &chart, [c] {
                          if (!c)
                              return;
-                         c->setScaleLocked(!c->isScaleLocked());
+                         c->view().setScaleLocked(!c->view().scaleLocked);
                          c->update();
                      });
     QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {
         if (!c)
             return;
         // The view reset, but a kinetic pan or zoom animation already running is left to finish.
-        c->resetView(false);
+        c->view().resetView(false);
         c->repaint();
     });
     QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, &chart, [c] {
@@ -515,11 +517,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.shownPriceHi() > chart.shownPriceLo()) {
+    if (alertReceiver && !chart.gexData().levels().isEmpty() && chart.view().shownPriceHi > chart.view().shownPriceLo) {
         const VisibleVolumeProfile profile = chart.profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves =
-            DepthHeatLayer::shelvesFrom(
-                chart.heatLayer().restingNow(chart.shownPriceLo(), chart.shownPriceHi(), chart.series().nowMs()));
+        const QList<GexLevelsLayer::RestingLevel> shelves = DepthHeatLayer::shelvesFrom(
+            chart.heatLayer().restingNow(chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
         for (const RavozivGexLevel& level : chart.gexData().levels()) {
             if (!(level.price > 0))
                 continue;

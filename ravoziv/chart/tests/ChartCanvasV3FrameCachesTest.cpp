@@ -3,6 +3,7 @@
 // change every second), and a dropped chart layer is defined afresh by the next frame.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartShapedText.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkTextBlob.h"
@@ -48,11 +49,11 @@ TEST_F(ChartStudyTest, ADroppedChartLayerIsDefinedAgainByTheNextFrameAndChangesT
     auto chart = loadedChart(120);
     ChartCanvasV3::FrameCaches& caches = chart->frameCaches();
     ASSERT_TRUE(caches.layerRecorded);
-    const uint64_t base = chart->computeBaseKey();
+    const uint64_t base = chart->scene().computeBaseKey();
     chart->invalidateLayer();
     EXPECT_FALSE(caches.layerRecorded);
     EXPECT_FALSE(caches.chartLayerImage);
-    EXPECT_NE(chart->computeBaseKey(), base) << "a base composed over the old layer is never reused";
-    chart->prepareFrame();
+    EXPECT_NE(chart->scene().computeBaseKey(), base) << "a base composed over the old layer is never reused";
+    chart->scene().prepareFrame();
     EXPECT_TRUE(caches.layerRecorded);
 }

@@ -6,6 +6,8 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -222,11 +224,11 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
 TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     auto chart = loadedChart(300);
     QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
-    Viewport& vp = chart->viewportForTest();
+    Viewport& vp = chart->view().viewport;
     vp.barWidth = 8;
     vp.visibleBars = 100;
     vp.setFirstClamped(40, 300);
-    chart->computeGeometry();
+    chart->view().computeGeometry();
     EXPECT_EQ(older.size(), 0);
     const int64_t firstSec = kLastStartSec - 299 * 60;
 
@@ -234,34 +236,34 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     const QByteArray merged = wavePayload(800, kLastStartSec);
     SnapshotStore::instance().ingestChartJson("ES", "1m", merged);
     ASSERT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == 800; }));
-    chart->computeGeometry();
-    EXPECT_EQ(chart->viewport().first, 540u);
+    chart->view().computeGeometry();
+    EXPECT_EQ(chart->view().viewport.first, 540u);
 
     // At the oldest bar one request goes out; staying there sends nothing more.
     vp.setFirstClamped(0, 800);
-    chart->computeGeometry();
-    chart->computeGeometry();
+    chart->view().computeGeometry();
+    chart->view().computeGeometry();
     ASSERT_EQ(older.size(), 1);
     EXPECT_EQ(older.at(0).at(2).toLongLong(), kLastStartSec - 799 * 60);
     EXPECT_NE(older.at(0).at(2).toLongLong(), firstSec);
     // An empty answer stops further requests, even after leaving and coming back.
     chart->series().noteOlderHistoryResult(0);
     vp.setFirstClamped(60, 800);
-    chart->computeGeometry();
+    chart->view().computeGeometry();
     vp.setFirstClamped(0, 800);
-    chart->computeGeometry();
+    chart->view().computeGeometry();
     EXPECT_EQ(older.size(), 1);
 }
 
 TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     auto chart = loadedChart(100, QSize(900, 520));
-    chart->setPointerForTest(300, 200);
+    chart->view().setPointerForTest(300, 200);
     const QRegion first = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(first.contains(QPoint(300, 400)));  // the crosshair column
     EXPECT_TRUE(first.contains(QPoint(850, 200)));  // its row and the price pill
     EXPECT_TRUE(first.contains(QPoint(600, 450)));  // the hover card below and right
     EXPECT_FALSE(first.contains(QPoint(700, 100))); // far from all of it
-    chart->setPointerForTest(700, 300);
+    chart->view().setPointerForTest(700, 300);
     const QRegion second = chart->framePacing().cursorDamageRegion();
     EXPECT_TRUE(second.contains(QPoint(300, 400))) << "the previous position is repainted too";
     EXPECT_TRUE(second.contains(QPoint(700, 100)));
@@ -301,11 +303,11 @@ TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
 TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     auto chart = loadedChart(120);
     const ChartTheme& theme = chart->chartTheme();
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     const ChartLiveBar::FormingBar seed = chart->series().liveBar().formingBar();
     ASSERT_TRUE(seed.seeded);
-    const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
-    const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
+    const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
+    const int newestX = int(chart->view().plotLeft + (119 - double(chart->view().viewport.first) + 0.5) * slot);
     const int prevX = int(newestX - slot);
     const int topBefore = topCandleRow(before, newestX - 2, newestX + 2, theme);
     ASSERT_GE(topBefore, 0);
@@ -322,7 +324,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_EQ(ChartCanvasV3::TestAccess::livePoll(*chart).tradesSincePoll(), 2);
     EXPECT_EQ(chart->series().tape().tapePrints().size(), 2u);
 
-    const QImage after = chart->renderSceneToImage();
+    const QImage after = chart->scene().renderSceneToImage();
     const int topAfter = topCandleRow(after, newestX - 2, newestX + 2, theme);
     const int topPrev = topCandleRow(after, prevX - 2, prevX + 2, theme);
     ASSERT_GE(topAfter, 0);
@@ -369,7 +371,7 @@ TEST_F(ChartCanvasV3Test, PrintsKeepTheirOwnTimeAndTheGateShuts) {
 // before the change is never reused under a fresh tail.
 TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     auto chart = loadedChart(150);
-    chart->setPointerForTest(400, 250);
+    chart->view().setPointerForTest(400, 250);
     struct Row {
         const char* what;
         std::function<void(ChartCanvasV3&)> change;
@@ -378,7 +380,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     const Row rows[] = {
         {"theme", [](ChartCanvasV3& c) { c.setChartTheme(*ChartTheme::preset("classic")); }, true},
         {"candle style", [](ChartCanvasV3& c) { c.series().setCandleStyle(ChartCanvasV3::HeikinAshi); }, true},
-        {"inverted scale", [](ChartCanvasV3& c) { c.setPriceScaleInverted(true); }, true},
+        {"inverted scale", [](ChartCanvasV3& c) { c.view().setPriceScaleInverted(true); }, true},
         {"line chart", [](ChartCanvasV3& c) { c.series().setChartType(ChartCanvasV3::ChartType::Line); }, true},
         {"completed bars",
          [](ChartCanvasV3& c) {
@@ -396,7 +398,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
         const QImage before = chart->grab().toImage();
         const uint64_t key = chart->frameCaches().baseKey;
         r.change(*chart);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage after = chart->grab().toImage();
         EXPECT_NE(chart->frameCaches().baseKey, key) << r.what;
         if (r.visible) {
@@ -412,7 +414,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
 TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
     auto chart = loadedChart(160);
     chart->show();
-    chart->setPointerForTest(420, 240);
+    chart->view().setPointerForTest(420, 240);
     chart->grab();
     // Prints inside the forming bar's range: the price line moves, the fitted range does not.
     const double low = chart->series().liveBar().formingBar().realLow, high = chart->series().liveBar().formingBar().realHigh;
@@ -420,14 +422,14 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
     const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
     for (size_t i = 0; i < std::size(walk); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
-        chart->setPointerForTest(walk[i].x(), walk[i].y());
+        chart->view().setPointerForTest(walk[i].x(), walk[i].y());
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const uint64_t base = chart->frameCaches().baseKey;
         const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(chart->frameCaches().baseKey, base) << "the frame drew over the kept base";
-        const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
 }
@@ -437,7 +439,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
 // nothing left of the crosshairs and prices before.
 TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWindowHoldsTheWholeFrame) {
     auto chart = loadedChart(160);
-    chart->setPointerForTest(420, 240);
+    chart->view().setPointerForTest(420, 240);
     chart->show();
     ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
     chart->repaint();
@@ -456,7 +458,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     for (size_t i = 0; i < std::size(walk); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
         regions.seen.clear();
-        chart->setPointerForTest(walk[i].x(), walk[i].y());
+        chart->view().setPointerForTest(walk[i].x(), walk[i].y());
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
@@ -475,13 +477,13 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
     const QImage shown =
         chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
-    chart->renderSceneToImage(); // records the layer and rasterises it on the GUI thread
+    chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread
     const sk_sp<SkImage> sync = ChartCanvasV3Access::layerImage(*chart);
     ASSERT_TRUE(sync);
     ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
@@ -496,9 +498,9 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     // A raster that lands after the view was scrolled is dropped, and so is the image.
     ChartCanvasV3Access::setAsyncPicture(*chart);
     chart->frameCaches().startAsyncChartRaster();
-    chart->viewportForTest().barWidth = 12;
-    chart->viewportForTest().setFirstClamped(40, chart->series().barCountForTest());
-    chart->computeGeometry();
+    chart->view().viewport.barWidth = 12;
+    chart->view().viewport.setFirstClamped(40, chart->series().barCountForTest());
+    chart->view().computeGeometry();
     ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
     EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
     EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
@@ -506,7 +508,7 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
 
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     ChartCanvasV3Access::setAsyncPicture(*chart);
     chart->frameCaches().startAsyncChartRaster();
     chart.reset();
@@ -517,25 +519,25 @@ TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
 
 TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     auto chart = loadedChart(400);
-    Viewport& vp = chart->viewportForTest();
+    Viewport& vp = chart->view().viewport;
     vp.barWidth = 12;
     vp.visibleBars = 69;
     vp.setFirstClamped(10.5, chart->series().barCountForTest());
     ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
-    const QImage viaImage = chart->renderSceneToImage(2.0f);
+    const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
     EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
-    const QImage viaPicture = chart->renderSceneToImage(2.0f);
-    const QRect plot(int(chart->plotLeft() * 2), int(chart->plotTop() * 2) + 4, int(chart->plotWidth() * 2),
-                     int(chart->plotHeight() * 2) - 8);
+    const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
+    const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4,
+                     int(chart->view().plotWidth * 2), int(chart->view().plotHeight * 2) - 8);
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
 }
 
 TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     auto chart = loadedChart(100);
-    chart->setPointerForTest(300, 200);
+    chart->view().setPointerForTest(300, 200);
     chart->show();
     chart->grab();
     ASSERT_NE(chart->frameCaches().baseKey, 0u);
@@ -571,7 +573,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
 
 TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
     auto chart = loadedChart(180, QSize(1000, 560));
-    chart->setPointerForTest(620, 300);
+    chart->view().setPointerForTest(620, 300);
     chart->setLastTrade("ES", chart->series().liveBar().formingBar().realClose + 1.25, 2, true);
     struct Shot {
         const char* name;
@@ -587,12 +589,12 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
                                                              }()}};
     for (const Shot& s : shots) {
         chart->setChartTheme(s.theme);
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1.png").arg(s.name)));
-        const QRect plot(int(chart->plotLeft()), int(chart->plotTop()), int(chart->plotWidth()),
-                         int(chart->plotHeight()));
+        const QRect plot(int(chart->view().plotLeft), int(chart->view().plotTop), int(chart->view().plotWidth),
+                         int(chart->view().plotHeight));
         EXPECT_GT(countColor(img, plot, s.theme.up), 200) << s.name;
         EXPECT_GT(countColor(img, plot, s.theme.down), 200) << s.name;
         EXPECT_EQ(px(img, 300, 549) | 0xFF000000u, s.theme.bg | 0xFF000000u) << s.name;   // time axis band
@@ -603,9 +605,9 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
 TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
     auto chart = loadedChart(150);
     const ChartTheme& t = chart->chartTheme();
-    chart->prepareFrame();
-    const QRect plot(int(chart->plotLeft()) + 2, int(chart->plotTop()) + 2, int(chart->plotWidth()) - 4,
-                     int(chart->plotHeight()) - 4);
+    chart->scene().prepareFrame();
+    const QRect plot(int(chart->view().plotLeft) + 2, int(chart->view().plotTop) + 2, int(chart->view().plotWidth) - 4,
+                     int(chart->view().plotHeight) - 4);
     const auto lit = [&](const QImage& img) {
         int n = 0;
         for (int y = plot.top(); y <= plot.bottom(); y += 2)
@@ -614,11 +616,11 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
         return n;
     };
     chart->series().setChartType(ChartCanvasV3::ChartType::Line);
-    const QImage line = chart->renderSceneToImage();
+    const QImage line = chart->scene().renderSceneToImage();
     chart->series().setChartType(ChartCanvasV3::ChartType::Area);
-    const QImage area = chart->renderSceneToImage();
+    const QImage area = chart->scene().renderSceneToImage();
     chart->series().setChartType(ChartCanvasV3::ChartType::Baseline);
-    const QImage baseline = chart->renderSceneToImage();
+    const QImage baseline = chart->scene().renderSceneToImage();
     if (!qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR").isEmpty()) {
         area.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-area.png"));
         baseline.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-baseline.png"));
@@ -632,7 +634,7 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
 TEST_F(ChartCanvasV3Test, EmptyChartAwaitsData) {
     ChartCanvasV3 chart(&engine);
     chart.resize(600, 400);
-    const QImage img = chart.renderSceneToImage();
+    const QImage img = chart.scene().renderSceneToImage();
     const ChartTheme& t = chart.chartTheme();
     // Text in the middle, nothing drawn from bars.
     EXPECT_GT(img.width(), 0);
@@ -676,22 +678,22 @@ void sendKey(ChartCanvasV3& c, int key, Qt::KeyboardModifiers mods = Qt::NoModif
 
 TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const double lo = chart->navigation().priceRangeLo(), hi = chart->navigation().priceRangeHi();
 
     // A 5 px wiggle is a click: no fling, no moved gesture, the scale as it was.
     drag(*chart, {400, 300}, {403, 304});
     EXPECT_FALSE(chart->navigation().gestureMoved());
     EXPECT_FALSE(chart->navigation().isKineticActive());
-    EXPECT_FALSE(chart->isScaleLocked());
-    EXPECT_GT(chart->viewport().barWidth, 0) << "the drag froze the fitted view";
+    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_GT(chart->view().viewport.barWidth, 0) << "the drag froze the fitted view";
 
     // Dragging right by 13 slots' worth shows older bars and counts as a moved gesture.
-    const float w = chart->viewport().slotWidth(float(chart->width() - 72));
-    const double before = chart->viewport().position();
+    const float w = chart->view().viewport.slotWidth(float(chart->width() - 72));
+    const double before = chart->view().viewport.position();
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseMove, {400 + int(std::lround(10 * w)), 300});
-    EXPECT_NEAR(chart->viewport().position(), before - 10, 0.1);
+    EXPECT_NEAR(chart->view().viewport.position(), before - 10, 0.1);
     EXPECT_EQ(chart->navigation().hoverPoint(), QPoint(-1, -1)) << "the crosshair hides during a drag";
     QThread::msleep(80); // a release long after the last move starts no fling
     sendMouse(*chart, QEvent::MouseButtonRelease, {400 + int(std::lround(10 * w)), 300});
@@ -701,7 +703,7 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     // A double click right after a pan is a new grab, not a reset.
     sendMouse(*chart, QEvent::MouseButtonDblClick, {420, 300});
     EXPECT_TRUE(chart->navigation().isPanActive());
-    EXPECT_GT(chart->viewport().barWidth, 0);
+    EXPECT_GT(chart->view().viewport.barWidth, 0);
     sendMouse(*chart, QEvent::MouseButtonRelease, {420, 300});
 
     // Vertical: 8 px does not take the price scale, 9 px dominating the horizontal move does.
@@ -710,27 +712,27 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     EXPECT_FALSE(chart->navigation().isVerticalPanActive());
     sendMouse(*chart, QEvent::MouseMove, {402, 309});
     EXPECT_TRUE(chart->navigation().isVerticalPanActive());
-    EXPECT_TRUE(chart->isScaleLocked());
+    EXPECT_TRUE(chart->view().scaleLocked);
     sendMouse(*chart, QEvent::MouseMove, {402, 309 + 40});
     const double span = hi - lo;
-    EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->plotHeight(), span * 0.02)
+    EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->view().plotHeight, span * 0.02)
         << "dragging down shows higher prices";
     sendMouse(*chart, QEvent::MouseButtonRelease, {402, 349});
-    EXPECT_TRUE(chart->isScaleLocked()) << "a real drag keeps the scale it set";
+    EXPECT_TRUE(chart->view().scaleLocked) << "a real drag keeps the scale it set";
 
     // A plain double click resets both axes.
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonDblClick, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
-    EXPECT_EQ(chart->viewport().visibleBars, 120u);
-    EXPECT_DOUBLE_EQ(chart->viewport().position(), 600.0 - 120.0) << "the newest bars again";
-    EXPECT_FALSE(chart->isScaleLocked());
+    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
+    EXPECT_DOUBLE_EQ(chart->view().viewport.position(), 600.0 - 120.0) << "the newest bars again";
+    EXPECT_FALSE(chart->view().scaleLocked);
 }
 
 TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     auto chart = loadedChart(3000);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     // Moves a few milliseconds apart give the velocity samples; the release follows at once.
     const auto flick = [&] {
         sendMouse(*chart, QEvent::MouseButtonPress, {600, 300});
@@ -747,9 +749,9 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     ASSERT_TRUE(chart->navigation().isKineticActive());
     EXPECT_DOUBLE_EQ(chart->navigation().kineticVelocity(), -220.0) << "dragging right flings towards older bars";
 
-    const double pos = chart->viewport().position();
+    const double pos = chart->view().viewport.position();
     EXPECT_TRUE(chart->navigation().stepPanKinetic(1.0 / 60));
-    EXPECT_NEAR(chart->viewport().position(), pos - 220.0 / 60, 1e-6);
+    EXPECT_NEAR(chart->view().viewport.position(), pos - 220.0 / 60, 1e-6);
     EXPECT_NEAR(chart->navigation().kineticVelocity(), -220.0 * 0.94, 1e-9);
     // Frames keep stepping it until it is slower than 0.35 bars per second.
     int steps = 0;
@@ -763,24 +765,24 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     for (int attempt = 0; attempt < 3 && !chart->navigation().isKineticActive(); ++attempt)
         flick();
     ASSERT_TRUE(chart->navigation().isKineticActive());
-    const double before = chart->viewport().position();
+    const double before = chart->view().viewport.position();
     QThread::msleep(5);
-    chart->prepareFrame();
-    EXPECT_LT(chart->viewport().position(), before);
+    chart->scene().prepareFrame();
+    EXPECT_LT(chart->view().viewport.position(), before);
     sendKey(*chart, Qt::Key_Shift);
     EXPECT_FALSE(chart->navigation().isKineticActive());
 }
 
 TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
     auto chart = loadedChart(600, QSize(900, 520));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const int gutterX = chart->width() - 30;
     struct Row {
         int dy;
         float zoom;
     };
     for (const Row& r : {Row{-200, 2.0f}, Row{-800, 5.0f}, Row{-2000, 8.0f}, Row{400, 0.2f}}) {
-        chart->resetView();
+        chart->view().resetView();
         sendMouse(*chart, QEvent::MouseButtonPress, {gutterX, 300});
         EXPECT_TRUE(chart->navigation().isPriceAxisDragActive());
         sendMouse(*chart, QEvent::MouseMove, {gutterX, 300 + r.dy});
@@ -788,46 +790,46 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
         sendMouse(*chart, QEvent::MouseButtonRelease, {gutterX, 300 + r.dy});
         EXPECT_TRUE(chart->navigation().gestureMoved());
     }
-    chart->resetView();
-    chart->prepareFrame();
+    chart->view().resetView();
+    chart->scene().prepareFrame();
     const double span = chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo();
-    chart->resetView();
+    chart->view().resetView();
     drag(*chart, {gutterX, 300}, {gutterX, 100});
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_NEAR(chart->navigation().priceRangeHi() - chart->navigation().priceRangeLo(), span / 2, span * 0.01)
         << "the zoom reaches the range";
 
     // The time axis: dragging right by 200 px doubles the slot width, the right edge stays put.
-    chart->resetView();
-    chart->prepareFrame();
+    chart->view().resetView();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const float w0 = chart->viewport().slotWidth(plotW);
-    const double rightEdge = chart->viewport().position() + plotW / w0;
+    const float w0 = chart->view().viewport.slotWidth(plotW);
+    const double rightEdge = chart->view().viewport.position() + plotW / w0;
     const int bandY = chart->height() - 10;
     sendMouse(*chart, QEvent::MouseButtonPress, {300, bandY});
     EXPECT_TRUE(chart->navigation().isTimeAxisDragActive());
     sendMouse(*chart, QEvent::MouseMove, {500, bandY});
-    EXPECT_NEAR(chart->viewport().barWidth, 2 * w0, 1e-3);
-    EXPECT_NEAR(chart->viewport().position() + plotW / chart->viewport().barWidth, rightEdge, 0.6);
+    EXPECT_NEAR(chart->view().viewport.barWidth, 2 * w0, 1e-3);
+    EXPECT_NEAR(chart->view().viewport.position() + plotW / chart->view().viewport.barWidth, rightEdge, 0.6);
     sendMouse(*chart, QEvent::MouseButtonRelease, {500, bandY});
     EXPECT_TRUE(chart->navigation().gestureMoved());
     // A double click on the time axis resets the bars but keeps the price zoom.
     drag(*chart, {gutterX, 300}, {gutterX, 200});
     const float zoom = chart->navigation().priceZoom();
     sendMouse(*chart, QEvent::MouseButtonDblClick, {300, bandY});
-    EXPECT_EQ(chart->viewport().barWidth, 0.0f);
-    EXPECT_EQ(chart->viewport().visibleBars, 120u);
+    EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
+    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
     EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), zoom);
 }
 
 TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const float w0 = chart->viewport().slotWidth(plotW);
+    const float w0 = chart->view().viewport.slotWidth(plotW);
     // Any delta is one step.
     for (int delta : {1, 960}) {
-        chart->resetView();
+        chart->view().resetView();
         sendWheel(*chart, {400, 300}, delta);
         EXPECT_TRUE(chart->navigation().isZoomAnimating());
         EXPECT_NEAR(chart->navigation().zoomTargetWidth(), 1.2f * w0, 1e-4) << delta;
@@ -836,20 +838,20 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     sendWheel(*chart, {400, 300}, 120);
     EXPECT_NEAR(chart->navigation().zoomTargetWidth(), 1.44f * w0, 1e-3);
     EXPECT_TRUE(chart->navigation().stepZoomX(0.016));
-    const float mid = chart->viewport().barWidth;
+    const float mid = chart->view().viewport.barWidth;
     EXPECT_GT(mid, w0);
     EXPECT_LT(mid, 1.44f * w0);
     int steps = 0;
     while (chart->navigation().stepZoomX(0.016) && steps < 200)
         ++steps;
     EXPECT_FALSE(chart->navigation().isZoomAnimating());
-    EXPECT_NEAR(chart->viewport().barWidth, 1.44f * w0, 1e-3);
+    EXPECT_NEAR(chart->view().viewport.barWidth, 1.44f * w0, 1e-3);
     // Zooming out stops at the narrowest slot the series allows.
     for (int i = 0; i < 30; ++i)
         sendWheel(*chart, {400, 300}, -120);
     EXPECT_NEAR(chart->navigation().zoomTargetWidth(), Viewport::minBarWidth(plotW, 600), 1e-4);
 
-    chart->resetView();
+    chart->view().resetView();
     sendWheel(*chart, {400, 300}, 120, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), 1.3f);
     EXPECT_FALSE(chart->navigation().isZoomAnimating());
@@ -857,9 +859,9 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
 
 TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     auto chart = loadedChart(600);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const Viewport& vp = chart->viewport();
+    const Viewport& vp = chart->view().viewport;
     const float fitted = vp.slotWidth(plotW);
 
     sendKey(*chart, Qt::Key_Left);
@@ -921,13 +923,13 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     empty.resize(900, 520);
     sendKey(empty, Qt::Key_Left);
     sendKey(empty, Qt::Key_I);
-    EXPECT_EQ(empty.viewport().barWidth, 0.0f);
+    EXPECT_EQ(empty.view().viewport.barWidth, 0.0f);
     EXPECT_FALSE(empty.studies().isTrendPanelHidden());
 }
 
 TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     auto chart = loadedChart(2000);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     const int64_t last = kLastStartSec * 1000;
     struct Row {
         int64_t from, to;
@@ -941,25 +943,25 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
         {last - 2000 * 60000, last, false, 0},               // before the oldest
     };
     for (const Row& r : rows) {
-        chart->resetView();
+        chart->view().resetView();
         EXPECT_EQ(chart->navigation().frameTimeWindow(r.from, r.to), r.ok) << r.from;
         if (r.ok) {
-            EXPECT_EQ(chart->viewport().visibleBars, r.shown);
-            EXPECT_GT(chart->viewport().barWidth, 0.0f);
+            EXPECT_EQ(chart->view().viewport.visibleBars, r.shown);
+            EXPECT_GT(chart->view().viewport.barWidth, 0.0f);
         } else {
-            EXPECT_EQ(chart->viewport().barWidth, 0.0f);
+            EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
         }
     }
 
     // The day of the newest bar (New York display clock): its bars come into view.
     QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
     QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
-    chart->resetView();
+    chart->view().resetView();
     chart->navigation().beginJumpToDate(QDate(2025, 6, 11));
     EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 0);
-    chart->prepareFrame();
-    const Viewport& vp = chart->viewport();
+    chart->scene().prepareFrame();
+    const Viewport& vp = chart->view().viewport;
     // Midnight in New York is 04:00 UTC: 600 bars to the newest, with 210 of margin each side.
     EXPECT_EQ(vp.visibleBars, 601u + 2 * 210u);
     EXPECT_EQ(vp.first, 2000u - 1021u);
@@ -991,10 +993,10 @@ TEST_F(ChartCanvasV3Test, PaintedFramesAreTimedForThePerformanceOverlay) {
     auto chart = loadedChart(100);
     chart->show();
     const int before = PerfOverlay::chartPaintCount();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     EXPECT_EQ(PerfOverlay::chartPaintCount(), before) << "an export is not a painted frame";
     chart->grab();
-    chart->setPointerForTest(300, 200);
+    chart->view().setPointerForTest(300, 200);
     chart->grab();
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(before + 2, PerfOverlay::kChartSamples));
     EXPECT_GE(PerfOverlay::latestChartPaintMs(), 0.0);
@@ -1075,7 +1077,7 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
     const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_NE(chart->frameCaches().baseKey, 0u);
-    const QImage fresh = chart->renderSceneToImage();
+    const QImage fresh = chart->scene().renderSceneToImage();
     EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
 }
 
@@ -1097,19 +1099,19 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
 TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {
     auto chart = loadedChart(300, QSize(900, 520));
     const ChartTheme& t = chart->chartTheme();
-    const QImage plain = chart->renderSceneToImage();
+    const QImage plain = chart->scene().renderSceneToImage();
     const int W = chart->width();
     // The header leaves room for the readout; the view hint sits to its right on a wide chart.
-    EXPECT_GT(chart->headerRightEdge(), 8 + 18);
-    EXPECT_LT(chart->hintLeftEdge(), float(W));
-    EXPECT_GT(chart->hintLeftEdge(), chart->headerRightEdge());
-    EXPECT_GT(chart->symbolHitRect().width(), 6);
+    EXPECT_GT(chart->scene().headerRightEdge, 8 + 18);
+    EXPECT_LT(chart->scene().hintLeftEdge, float(W));
+    EXPECT_GT(chart->scene().hintLeftEdge, chart->scene().headerRightEdge);
+    EXPECT_GT(chart->scene().symbolHitRect.width(), 6);
 
     // The last price's pill fills the gutter at its height in the rising or falling colour.
-    const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
+    const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_GT(countColor(plain, gutter, t.up) + countColor(plain, gutter, t.down), 16 * 30);
     // Time labels along the bottom band.
-    const QRect band(int(chart->plotLeft()), chart->height() - 20, int(chart->plotWidth()), 18);
+    const QRect band(int(chart->view().plotLeft), chart->height() - 20, int(chart->view().plotWidth), 18);
     int inked = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = band.left(); x <= band.right(); ++x)
@@ -1118,32 +1120,34 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
 
     // A crosshair linked by fraction draws its dashed column; the newest bars are in view, so
     // there is no live button.
-    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
-    chart->setCrosshairFraction(0.5);
-    const QImage linked = chart->renderSceneToImage();
-    const int lx = int(chart->plotLeft() + 0.5f * chart->plotWidth());
-    EXPECT_GT(differingPixels(plain, linked, QRect(lx - 1, int(chart->plotTop()), 3, int(chart->plotHeight()))), 100);
-    chart->setCrosshairFraction(-1);
+    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
+    chart->view().setCrosshairFraction(0.5);
+    const QImage linked = chart->scene().renderSceneToImage();
+    const int lx = int(chart->view().plotLeft + 0.5f * chart->view().plotWidth);
+    EXPECT_GT(
+        differingPixels(plain, linked, QRect(lx - 1, int(chart->view().plotTop), 3, int(chart->view().plotHeight))),
+        100);
+    chart->view().setCrosshairFraction(-1);
 
     // Scrolled back: the live button appears and a click on it brings the newest bars back.
-    Viewport& vp = chart->viewportForTest();
+    Viewport& vp = chart->view().viewport;
     vp.barWidth = 8;
     vp.visibleBars = 100;
     vp.setFirstClamped(50, 300);
-    chart->renderSceneToImage();
-    const QRectF live = chart->liveEdgeRect();
+    chart->scene().renderSceneToImage();
+    const QRectF live = chart->scene().liveEdgeRect;
     ASSERT_FALSE(live.isEmpty());
-    EXPECT_NEAR(live.right(), chart->plotLeft() + chart->plotWidth() - 8, 0.01);
+    EXPECT_NEAR(live.right(), chart->view().plotLeft + chart->view().plotWidth - 8, 0.01);
     sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
     EXPECT_FALSE(chart->navigation().isPanActive());
-    EXPECT_EQ(chart->viewport().barWidth, 0.0f);
-    chart->renderSceneToImage();
-    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+    EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
+    chart->scene().renderSceneToImage();
+    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
 
     // A narrow chart has no room for the hint.
     chart->resize(419, 520);
-    chart->renderSceneToImage();
-    EXPECT_EQ(chart->hintLeftEdge(), 419.0f);
+    chart->scene().renderSceneToImage();
+    EXPECT_EQ(chart->scene().hintLeftEdge, 419.0f);
 }
 
 namespace {
@@ -1240,20 +1244,20 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"point of control",
          [](ChartCanvasV3& c) {
              c.setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.profileLayer().setVisiblePocPrice(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
+             c.profileLayer().setVisiblePocPrice(0.5 * (c.view().shownPriceLo + c.view().shownPriceHi));
              c.invalidateLayer();
          },
          [](const ChartCanvasV3& c) { return c.profileLayer().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage before = chart->grab().toImage();
-        const uint64_t key = chart->computeBaseKey();
+        const uint64_t key = chart->scene().computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
         EXPECT_TRUE(ChartCanvasV3Access::frameDirty(*chart)) << r.what;
-        chart->prepareFrame();
-        const uint64_t changed = chart->computeBaseKey();
+        chart->scene().prepareFrame();
+        const uint64_t changed = chart->scene().computeBaseKey();
         EXPECT_NE(changed, key) << r.what;
         if (r.drawn) {
             const QImage after = chart->grab().toImage();
@@ -1261,11 +1265,11 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         }
         // The same push again.
         r.push(*chart);
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         if (r.equalPushCounts)
-            EXPECT_NE(chart->computeBaseKey(), changed) << r.what << " (again)";
+            EXPECT_NE(chart->scene().computeBaseKey(), changed) << r.what << " (again)";
         else
-            EXPECT_EQ(chart->computeBaseKey(), changed) << r.what << " (again)";
+            EXPECT_EQ(chart->scene().computeBaseKey(), changed) << r.what << " (again)";
     }
 }
 
@@ -1276,31 +1280,32 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     chart->setVolumeProfileEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
-    const QImage one = chart->renderSceneToImage();
-    const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
+    const QImage one = chart->scene().renderSceneToImage();
+    const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->profileLayer().setVisiblePocPrice(chart->shownPriceLo() + 0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
+    chart->profileLayer().setVisiblePocPrice(chart->view().shownPriceLo +
+                                             0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
     chart->invalidateLayer();
-    const QImage two = chart->renderSceneToImage();
+    const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
     chart->profileLayer().setVisiblePocPrice(0);
     chart->invalidateLayer();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     int lastPillTop = -1;
-    const QImage base = chart->renderSceneToImage();
+    const QImage base = chart->scene().renderSceneToImage();
     for (int y = gutter.top(); y <= gutter.bottom() && lastPillTop < 0; ++y) {
         const uint32_t c = base.pixel(W - 2, y) | 0xFF000000u;
         if (c == (t.up | 0xFF000000u) || c == (t.down | 0xFF000000u))
             lastPillTop = y;
     }
     ASSERT_GE(lastPillTop, 0);
-    const double lastPrice = chart->shownPriceHi() - (double(lastPillTop + 8) - chart->plotTop()) /
-                                                         chart->plotHeight() *
-                                                         (chart->shownPriceHi() - chart->shownPriceLo());
+    const double lastPrice = chart->view().shownPriceHi - (double(lastPillTop + 8) - chart->view().plotTop) /
+                                                              chart->view().plotHeight *
+                                                              (chart->view().shownPriceHi - chart->view().shownPriceLo);
     chart->profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
-    const QImage stacked = chart->renderSceneToImage();
+    const QImage stacked = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
     EXPECT_GT(countColor(stacked, gutter, t.up) + countColor(stacked, gutter, t.down), 16 * 30);
 }
@@ -1365,16 +1370,16 @@ TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself)
 TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
     for (const int width : {330, 420, 900}) {
         auto chart = loadedChart(400, QSize(width, 300));
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1px.png").arg(width)));
-        const auto& spans = chart->timeLabelSpans();
+        const auto& spans = chart->scene().timeLabelSpans;
         ASSERT_GE(spans.size(), 2) << width;
         for (int i = 1; i < spans.size(); ++i)
             EXPECT_GE(spans[i].first, spans[i - 1].second + ChartCanvasV3::kTimeLabelGap) << width << " label " << i;
-        EXPECT_GE(spans.front().first, chart->plotLeft());
-        EXPECT_LE(spans.back().second, chart->plotLeft() + chart->plotWidth() + 0.5f);
+        EXPECT_GE(spans.front().first, chart->view().plotLeft);
+        EXPECT_LE(spans.back().second, chart->view().plotLeft + chart->view().plotWidth + 0.5f);
         if (width == 900) {
             EXPECT_EQ(spans.size(), 7);
         }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -49,7 +51,7 @@ struct ChartCanvasV3::Series::TestAccess {
 
 struct ChartCanvasV3::TestAccess {
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_framePacing->gpuActive = on; }
-    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
+    static void setRasterScale(ChartCanvasV3& c, float s) { c.m_surface->rasterScale = s; }
     static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.frameCaches().chartLayerImage; }
     static void setAsyncPicture(ChartCanvasV3& c) {
         c.frameCaches().asyncRasterPicture = c.frameCaches().chartLayerPicture();
@@ -58,12 +60,12 @@ struct ChartCanvasV3::TestAccess {
     static void bumpStudyOutputs(ChartCanvasV3& c) { c.m_series->noteStudyOutputsChanged(); }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
     static void lockRange(ChartCanvasV3& c, double lo, double hi) {
-        c.m_scaleLocked = true;
-        c.m_priceRangeValid = true;
-        c.m_priceRangeLo = lo;
-        c.m_priceRangeHi = hi;
-        c.m_shownPriceLo = lo; // no easing towards the new range
-        c.m_shownPriceHi = hi;
+        c.m_view->scaleLocked = true;
+        c.m_view->priceRangeValid = true;
+        c.m_view->priceRangeLo = lo;
+        c.m_view->priceRangeHi = hi;
+        c.m_view->shownPriceLo = lo; // no easing towards the new range
+        c.m_view->shownPriceHi = hi;
         c.markDirty();
     }
     static void setHits(ChartCanvasV3& c, const QList<Drawings::LevelHit>& hits) {
@@ -72,10 +74,10 @@ struct ChartCanvasV3::TestAccess {
     static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.m_series->rows(); }
     static void bumpWorkspaceGeneration(ChartCanvasV3& c) { Series::TestAccess::bumpWorkspaceGeneration(*c.m_series); }
     static void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
-        c.m_plotLeft = left;
-        c.m_plotTop = top;
-        c.m_plotWidth = width;
-        c.m_plotHeight = height;
+        c.m_view->plotLeft = left;
+        c.m_view->plotTop = top;
+        c.m_view->plotWidth = width;
+        c.m_view->plotHeight = height;
     }
     static void clearSymbol(ChartCanvasV3& c) { c.m_symbol.clear(); }
     // Volatility cones and sigma bands: the statistics their passes draw from, as they compute them.
@@ -90,7 +92,8 @@ struct ChartCanvasV3::TestAccess {
     }
     static double lastClose(const ChartCanvasV3& c) {
         const Series& s = *c.m_series;
-        return s.lastTradePrice() > 0 ? s.lastTradePrice() : s.rows()[c.m_visibleFirst + c.m_visibleCount - 1].ha_close;
+        return s.lastTradePrice() > 0 ? s.lastTradePrice()
+                                      : s.rows()[c.m_view->visibleFirst + c.m_view->visibleCount - 1].ha_close;
     }
     static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
         c.m_timeframe = tf;
@@ -122,18 +125,18 @@ struct ChartCanvasV3::TestAccess {
     static bool hasPendingSnapshot(const ChartCanvasV3& c) { return Series::TestAccess::hasPendingSnapshot(*c.m_series); }
     static const std::shared_ptr<const DepthBook>& latestDepthBook(const ChartCanvasV3& c) { return c.m_depthBook; }
     static const ChartLivePoll& livePoll(const ChartCanvasV3& c) { return c.m_series->livePoll(); }
-    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
-    static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_surface->presentedFromSurface; }
+    static float rasterScale(const ChartCanvasV3& c) { return c.m_surface->rasterScale; }
     // Gamma, profile and bubble switches: a frame that went out, so a switch is seen asking anew.
     static void clearFrameDirty(ChartCanvasV3& c) { c.framePacing().frameDirty = false; }
 
     // The frame path (frame caches and pacing): whether a frame is asked for, and the pixels
     // the last paint showed.
     static bool frameDirty(const ChartCanvasV3& c) { return c.framePacing().frameDirty; }
-    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_rasterPixels; }
-    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_scrollShiftPx; }
-    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_externalCrosshairMs; }
-    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_crosshairFraction; }
+    static const QImage& presentedPixels(const ChartCanvasV3& c) { return c.m_surface->rasterPixels; }
+    static int scrollShiftPx(const ChartCanvasV3& c) { return c.m_view->scrollShiftPx; }
+    static int64_t externalCrosshairMs(const ChartCanvasV3& c) { return c.m_view->externalCrosshairMs; }
+    static double crosshairFraction(const ChartCanvasV3& c) { return c.m_view->crosshairFraction; }
 };
 
 } // namespace quorvane

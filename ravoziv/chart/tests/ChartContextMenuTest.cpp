@@ -2,6 +2,8 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -39,13 +41,13 @@ protected:
     }
     // A y in the plot whose price is `price` exactly, or -1.
     float cmYForPrice(const ChartCanvasV3& c, double price) const {
-        for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
+        for (float y = c.view().plotTop + 1; y < c.view().plotTop + c.view().plotHeight; y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
     QPoint plotMiddle(const ChartCanvasV3& c) const {
-        return QPoint(int(c.plotLeft() + c.plotWidth() / 2), int(c.plotTop() + c.plotHeight() / 2));
+        return QPoint(int(c.view().plotLeft + c.view().plotWidth / 2), int(c.view().plotTop + c.view().plotHeight / 2));
     }
     std::unique_ptr<QMenu> menuAt(ChartCanvasV3& c, QPoint at) {
         return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
@@ -133,7 +135,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
                                scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
         chart->chartTradingEnabled = true;
         QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
-        const QPoint at(int(chart->plotLeft() + 100), int(chart->plotTop() + chart->plotHeight() * 0.7));
+        const QPoint at(int(chart->view().plotLeft + 100), int(chart->view().plotTop + chart->view().plotHeight * 0.7));
         ChartMenusAccess::setLastTradePrice(*chart, s.base * 2);
         const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
         ASSERT_GT(click.orderPrice, 0) << s.symbol;
@@ -385,8 +387,8 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
                             [](const QString& e) { return e.startsWith("Price Dossier at "); }));
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
-    const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2),
-                       int(chart->plotTop() + chart->plotHeight() + 6));
+    const QPoint below(int(chart->view().plotLeft + chart->view().plotWidth / 2),
+                       int(chart->view().plotTop + chart->view().plotHeight + 6));
     const QStringList entries = menuEntries(*menuAt(*chart, below));
     const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
     ASSERT_GT(autopsy, 0);
@@ -398,7 +400,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     auto chart = chartOn();
     chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
@@ -456,12 +458,12 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
         levels << o;
     }
     chart->drawings().setLevels(levels);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
-    const QPoint onLevel(
-        mid.x(),
-        int(std::lround(
-            chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi()).priceToY(price))));
+    const QPoint onLevel(mid.x(), int(std::lround(chart->view()
+                                                      .mapperFor(chart->view().viewport, chart->view().shownPriceLo,
+                                                                 chart->view().shownPriceHi)
+                                                      .priceToY(price))));
     QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
     QCoreApplication::sendEvent(chart.get(), &onDrawing);
     ASSERT_FALSE(seen.isEmpty());
@@ -509,7 +511,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();
     EXPECT_EQ(chart->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
-    EXPECT_EQ(chart->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_EQ(chart->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
     EXPECT_TRUE(chart->isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
@@ -550,8 +552,8 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 // The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
     auto chart = chartOn();
-    chart->renderSceneToImage();
-    const QRectF label = chart->symbolHitRect();
+    chart->scene().renderSceneToImage();
+    const QRectF label = chart->scene().symbolHitRect;
     ASSERT_FALSE(label.isEmpty());
     struct PickCase {
         bool fromHeader;
@@ -581,6 +583,6 @@ TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
         }
         EXPECT_TRUE(pickOnly) << c.typed;
         EXPECT_EQ(chart->symbol().toStdString(), c.symbol);
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
     }
 }

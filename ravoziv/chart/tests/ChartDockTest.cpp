@@ -7,6 +7,8 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -103,11 +105,11 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
     EXPECT_TRUE(service.requests().first().target.startsWith("/api/chart?symbol=ES"));
 
-    const QImage img = chart->renderSceneToImage();
+    const QImage img = chart->scene().renderSceneToImage();
     const ChartTheme& t = chart->chartTheme();
     int up = 0, down = 0;
-    for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
-        for (int x = int(chart->plotLeft()); x < int(chart->plotLeft() + chart->plotWidth()); ++x) {
+    for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
+        for (int x = int(chart->view().plotLeft); x < int(chart->view().plotLeft + chart->view().plotWidth); ++x) {
             const uint32_t c = img.pixel(x, y) | 0xFF000000u;
             up += c == (t.up | 0xFF000000u);
             down += c == (t.down | 0xFF000000u);
@@ -137,11 +139,13 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gexData().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
-        {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
-        {"chartV3/candleStyle", -1, [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/candleStyle", 7,
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/candleStyle", -1,
+         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
         {"chartV3/scaleMode", 1,
-         [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
-        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
+         [](const ChartCanvasV3& c) { return c.view().priceScaleMode == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
+        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
          [](const ChartCanvasV3& c) { return c.compareSymbol() == QStringLiteral("NQ"); }},
         {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.compareSymbol().isEmpty(); }},
@@ -173,10 +177,10 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(100, lastStart));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 100; }));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
 
     groups->assign(QStringLiteral("chartCanvasV3"), 3);
-    const QPointF at(chart->plotLeft() + chart->plotWidth() / 2, chart->plotTop() + 50);
+    const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, chart->view().plotTop + 50);
     QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(chart, &move);
     const qint64 published = groups->crosshairForGroup(3);
@@ -233,7 +237,7 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 120; }));
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     const double high = chart->series().liveBar().formingBar().realHigh + 25;
 
     AppCore& core = *window.core();
@@ -250,12 +254,12 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
             .arg(high, 0, 'f', 2));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().lastTradePrice() == high; }, 5000));
     EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, high);
-    const QImage after = chart->renderSceneToImage();
+    const QImage after = chart->scene().renderSceneToImage();
     // The newest slot at the right end of the plot now reaches the new high.
-    const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
-    const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
+    const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
+    const int newestX = int(chart->view().plotLeft + (119 - double(chart->view().viewport.first) + 0.5) * slot);
     int changedNewest = 0;
-    for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y) {
+    for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y) {
         for (int x = newestX - 2; x <= newestX + 2; ++x)
             changedNewest += before.pixel(x, y) != after.pixel(x, y);
     }
@@ -359,8 +363,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     ChartCanvasV3* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
-    chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
-    chart->setPriceScaleInverted(true);
+    chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
+    chart->view().setPriceScaleInverted(true);
     chart->setCompareSymbol(QStringLiteral("NQ"));
     chart->setCompareSpreadEnabled(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
@@ -380,8 +384,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     ChartCanvasV3* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
-    EXPECT_EQ(restored->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
-    EXPECT_TRUE(restored->isPriceScaleInverted());
+    EXPECT_EQ(restored->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_TRUE(restored->view().priceScaleInverted);
     EXPECT_EQ(restored->compareSymbol(), QStringLiteral("NQ"));
     EXPECT_TRUE(restored->isCompareSpreadEnabled());
     delete again;

@@ -1,6 +1,8 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -162,7 +164,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     EXPECT_TRUE(menuEntry(*DrawingContextMenu::build(*chart, level), "Style/Default for New Drawings/Thin")->isChecked());
 
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
-    const QPoint mid(int(chart->plotLeft() + 200), int(chart->plotTop() + 40));
+    const QPoint mid(int(chart->view().plotLeft + 200), int(chart->view().plotTop + 40));
     auto chartMenu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
     menuEntry(*chartMenu, "Drawings/Add ZigZag")->trigger();
     ASSERT_EQ(created.count(), 1);
@@ -209,14 +211,15 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     auto chart = chartOn();
     chart->levelsEnabled = true;
     chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
         seen = menuEntries(m);
         return static_cast<QAction*>(nullptr);
     });
-    const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
-    const QPointF at(chart->plotLeft() + chart->plotWidth() / 2, m.priceToY(5000));
+    const CoordinateMapper m =
+        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+    const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, m.priceToY(5000));
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QCoreApplication::sendEvent(chart.get(), &dbl);

@@ -6,6 +6,8 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -118,15 +120,15 @@ protected:
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
     CoordinateMapper mapper(const ChartCanvasV3& c) const {
-        return c.mapperFor(c.viewport(), c.shownPriceLo(), c.shownPriceHi());
+        return c.view().mapperFor(c.view().viewport, c.view().shownPriceLo, c.view().shownPriceHi);
     }
     // A y inside the plot whose price is exactly `price`, or -1.
     float yForPrice(const ChartCanvasV3& c, double price) const {
-        for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
+        for (float y = c.view().plotTop + 1; y < c.view().plotTop + c.view().plotHeight; y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
@@ -142,7 +144,7 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
     auto chart = chartOn();
     const CoordinateMapper m = mapper(*chart);
     const float xa = m.xForRow(150), xb = m.xForRow(170), xc = m.xForRow(185);
-    const float ya = chart->plotTop() + 120, yb = chart->plotTop() + 200, yc = chart->plotTop() + 260;
+    const float ya = chart->view().plotTop + 120, yb = chart->view().plotTop + 200, yc = chart->view().plotTop + 260;
     const QPointF pts[3] = {{xa, ya}, {xb, yb}, {xc, yc}};
     struct Row {
         Tool tool;
@@ -204,13 +206,13 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
     auto chart = chartOn();
     const CoordinateMapper m = mapper(*chart);
     chart->drawings().setDrawTool(Tool::Trendline);
-    click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 250));
+    click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 250));
     ASSERT_TRUE(chart->drawings().isPlacing());
     // The first anchor as stored: the bar's slot and the tick-rounded price.
     bool inside = false;
     const CoordinateMapper m2 = mapper(*chart);
     const float ax = m2.xForRow(120);
-    const float ay = m2.priceToY(chart->drawings().levelPriceAtY(chart->plotTop() + 250));
+    const float ay = m2.priceToY(chart->drawings().levelPriceAtY(chart->view().plotTop + 250));
     EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(chart->drawings().levelTimeAtX(ax), m2, inside), ax);
     EXPECT_TRUE(inside);
     setMods(Qt::ShiftModifier);
@@ -252,9 +254,10 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
     uint64_t row = 0;
-    for (uint64_t i = chart->visibleFirst() + 2; i + 2 < chart->visibleFirst() + chart->visibleCount(); ++i)
+    for (uint64_t i = chart->view().visibleFirst + 2; i + 2 < chart->view().visibleFirst + chart->view().visibleCount;
+         ++i)
         if (r[i].ha_high >= r[i - 1].ha_high && r[i].ha_high >= r[i + 1].ha_high &&
-            m.priceToY(r[i].ha_high) > chart->plotTop() + 20) {
+            m.priceToY(r[i].ha_high) > chart->view().plotTop + 20) {
             row = i;
             break;
         }
@@ -299,12 +302,12 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
 
 TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     auto chart = chartOn();
-    const float y0 = chart->plotTop() + 200;
+    const float y0 = chart->view().plotTop + 200;
     const double p0 = chart->drawings().levelPriceAtY(y0);
     const float yOne = yForPrice(*chart, p0 + 0.25), yTwo = yForPrice(*chart, p0 + 0.5);
     ASSERT_GT(yOne, 0);
     ASSERT_GT(yTwo, 0);
-    const float x = chart->plotLeft() + 300;
+    const float x = chart->view().plotLeft + 300;
     chart->drawings().setDrawTool(Tool::Zone);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
@@ -323,14 +326,14 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     // A range reaching below zero: a click where the price is 0 or less creates nothing.
     auto low = chartOn("ES", 20.0);
     ChartDrawingAccess::lockRange(*low, -4, 24);
-    low->renderSceneToImage();
-    ASSERT_LT(low->shownPriceLo(), 0);
+    low->scene().renderSceneToImage();
+    ASSERT_LT(low->view().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
     QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
     const float yZero = yForPrice(*low, 0.0);
     ASSERT_GT(yZero, 0);
     click(*low, QPointF(x, yZero));
-    click(*low, QPointF(x, low->plotTop() + low->plotHeight() - 2));
+    click(*low, QPointF(x, low->view().plotTop + low->view().plotHeight - 2));
     EXPECT_EQ(lowCreated.count(), 0);
     EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
 }
@@ -342,8 +345,8 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
     ASSERT_GT(yStop, 0);
     chart->drawings().setDrawTool(Tool::RiskReward);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
-    click(*chart, QPointF(chart->plotLeft() + 200, yEntry));
-    click(*chart, QPointF(chart->plotLeft() + 400, yStop));
+    click(*chart, QPointF(chart->view().plotLeft + 200, yEntry));
+    click(*chart, QPointF(chart->view().plotLeft + 400, yStop));
     ASSERT_EQ(created.count(), 1);
     const LevelObject rr = created.at(0).at(0).value<LevelObject>();
     EXPECT_DOUBLE_EQ(rr.price1, 100.0);
@@ -406,14 +409,14 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
 
 TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheSelection) {
     auto chart = chartOn();
-    const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
+    const double mid = (chart->view().shownPriceLo + chart->view().shownPriceHi) / 2;
     const double a = std::round(mid * 4) / 4, b = a + 5, c = a - 8;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
                       drawLevel(3, LevelKind::Horizontal, c)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const CoordinateMapper m = mapper(*chart);
     const float ya = m.priceToY(a), yb = m.priceToY(b), yc = m.priceToY(c);
-    const float x0 = chart->plotLeft() + 100, x1 = chart->plotLeft() + 300;
+    const float x0 = chart->view().plotLeft + 100, x1 = chart->view().plotLeft + 300;
     const float top = std::min(ya, yb) - 8, bottom = std::max(ya, yb) + 8;
     ASSERT_TRUE(yc > bottom + 10);
     chart->drawings().setDrawTool(Tool::Select);
@@ -446,17 +449,17 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
 
 TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     auto chart = chartOn();
-    const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
+    const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
     const auto* r = ChartDrawingAccess::rows(*chart);
-    const int64_t t = int64_t(r[chart->visibleFirst() + 40].time) * 1000;
+    const int64_t t = int64_t(r[chart->view().visibleFirst + 40].time) * 1000;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
     const CoordinateMapper m = mapper(*chart);
-    const QPointF onLevel(chart->plotLeft() + 500, m.priceToY(mid));
+    const QPointF onLevel(chart->view().plotLeft + 500, m.priceToY(mid));
 
     // The first click only selects.
     mouse(*chart, QEvent::MouseButtonPress, onLevel);
@@ -480,9 +483,9 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     EXPECT_TRUE(chart->navigation().isPanActive());
     mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(40, 4));
     EXPECT_EQ(edits.count(), 0);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const CoordinateMapper m2 = mapper(*chart);
-    const QPointF onLevel2(chart->plotLeft() + 500, m2.priceToY(mid));
+    const QPointF onLevel2(chart->view().plotLeft + 500, m2.priceToY(mid));
     mouse(*chart, QEvent::MouseButtonPress, onLevel2);
     mouse(*chart, QEvent::MouseMove, onLevel2 + QPointF(0, -40));
     mouse(*chart, QEvent::MouseButtonRelease, onLevel2 + QPointF(0, -40));
@@ -493,7 +496,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     // Three selected move together; the batch lists only those whose prices changed.
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().selectOnly(1);
     chart->drawings().toggleSelect(2);
     chart->drawings().toggleSelect(3);
@@ -501,7 +504,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     chart->drawings().toggleSelect(1);
     ASSERT_EQ(chart->drawings().selectedIds().size(), 3);
     const CoordinateMapper m3 = mapper(*chart);
-    const QPointF onZone(chart->plotLeft() + 200, m3.priceToY(mid - 8));
+    const QPointF onZone(chart->view().plotLeft + 200, m3.priceToY(mid - 8));
     mouse(*chart, QEvent::MouseButtonPress, onZone);
     EXPECT_EQ(chart->drawings().primarySelectedId(), 2);
     EXPECT_EQ(chart->drawings().selectedIds().size(), 3);
@@ -541,7 +544,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
             QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
             const CoordinateMapper m = mapper(*chart);
             chart->drawings().setDrawTool(tool);
-            click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 100));
+            click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 100));
             ASSERT_TRUE(chart->drawings().isPlacing() || chart->drawings().placementClicks() == 1) << row.name;
             ChartDrawingAccess::setLevelDragMode(*chart, 1);
             row.change(*chart);
@@ -564,7 +567,7 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
 
     // Escape ladder: a half-placed line first, then the view.
     chart->drawings().setDrawTool(Tool::Trendline);
-    click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 100));
+    click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 100));
     ASSERT_TRUE(chart->drawings().isPlacing());
     tools.clear();
     key(*chart, Qt::Key_Escape);
@@ -573,10 +576,10 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     ASSERT_EQ(tools.count(), 1);
     chart->drawings().setDrawTool(Tool::None);
     tools.clear();
-    chart->viewportForTest().barWidth = 9;
+    chart->view().viewport.barWidth = 9;
     key(*chart, Qt::Key_Escape);
     EXPECT_EQ(chart->drawings().drawTool(), Tool::None); // nothing in progress: the view resets
-    EXPECT_EQ(chart->viewport().barWidth, 0);
+    EXPECT_EQ(chart->view().viewport.barWidth, 0);
     EXPECT_EQ(tools.count(), 0);
     chart->drawings().setDrawTool(Tool::Measure);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(300, 200));
@@ -631,17 +634,17 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     chart->levelsEnabled = true;
 
     // Home, fit mode and End.
-    chart->resetView();
-    chart->renderSceneToImage();
-    ASSERT_LE(chart->viewport().barWidth, 0); // fit mode
+    chart->view().resetView();
+    chart->scene().renderSceneToImage();
+    ASSERT_LE(chart->view().viewport.barWidth, 0); // fit mode
     key(*chart, Qt::Key_Up);
-    EXPECT_GT(chart->viewport().barWidth, 0); // zoomed from the fitted width, fit mode left
+    EXPECT_GT(chart->view().viewport.barWidth, 0); // zoomed from the fitted width, fit mode left
     key(*chart, Qt::Key_Home);
-    EXPECT_EQ(chart->viewport().position(), 0.0);
+    EXPECT_EQ(chart->view().viewport.position(), 0.0);
     key(*chart, Qt::Key_End);
-    EXPECT_EQ(chart->viewport().barWidth, 0);
-    EXPECT_EQ(chart->viewport().visibleBars, 120u);
-    EXPECT_FALSE(chart->isScaleLocked());
+    EXPECT_EQ(chart->view().viewport.barWidth, 0);
+    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
+    EXPECT_FALSE(chart->view().scaleLocked);
 }
 
 TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {
@@ -758,7 +761,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
 
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     auto chart = chartOn();
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
     EXPECT_EQ(e.top, 24);
     EXPECT_EQ(e.bottom, 46);
@@ -771,12 +774,12 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
     EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
     chart->setChromeLocked(true);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     EXPECT_GT(chart->drawings().toolbarEdges().typeR[3], 0);
     EXPECT_EQ(chart->drawings().toolbarEdges().toolL[0], -1);
     EXPECT_EQ(chart->drawings().toolbarEdges().tfL[0], -1);
     chart->setChromeLocked(false);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const float tf15 = (chart->drawings().toolbarEdges().tfL[3] + chart->drawings().toolbarEdges().tfR[3]) / 2;
     click(*chart, QPointF(tf15, 35));
     EXPECT_EQ(chart->timeframe(), "15m");
@@ -809,9 +812,9 @@ void expectDashes(const QList<QPair<bool, int>>& runs, int onLen, int offLen, co
 TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     auto chart = chartOn();
     ChartDrawingAccess::lockRange(*chart, 4950, 5050);
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     const auto* r = ChartDrawingAccess::rows(*chart);
-    const uint64_t v = chart->visibleFirst();
+    const uint64_t v = chart->view().visibleFirst;
     const auto t = [&](uint64_t i) { return int64_t(r[v + i].time) * 1000; };
     QList<LevelObject> all;
     const auto add = [&](LevelObject o, int color = -1) {
@@ -864,13 +867,13 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     chart->drawings().selectOnly(5);
     chart->drawings().toggleSelect(3);
     chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
-    QImage dark = chart->renderSceneToImage();
-    ASSERT_LT(chart->shownPriceLo(), 4952) << chart->shownPriceLo() << " " << chart->shownPriceHi();
-    ASSERT_GT(chart->shownPriceHi(), 5048);
+    QImage dark = chart->scene().renderSceneToImage();
+    ASSERT_LT(chart->view().shownPriceLo, 4952) << chart->view().shownPriceLo << " " << chart->view().shownPriceHi;
+    ASSERT_GT(chart->view().shownPriceHi, 5048);
 
     const ChartTheme theme = chart->chartTheme();
     const CoordinateMapper m = mapper(*chart);
-    const int L = int(chart->plotLeft());
+    const int L = int(chart->view().plotLeft);
     const auto yellowish = [](QRgb p) { return qRed(p) > 110 && qBlue(p) < 90 && qRed(p) - qBlue(p) > 70; };
     const int yDash = int(std::floor(m.priceToY(5040) + 0.5f));
     const int yDot = int(std::floor(m.priceToY(5032) + 0.5f));
@@ -881,7 +884,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     // level, and no handle on an unselected level.
     const int hx = int(std::floor(m.xForRow(double(v + 6)))), hy = int(std::floor(m.priceToY(4975)));
     EXPECT_EQ(dark.pixel(hx, hy), 0xFF38BDF8u);
-    const int midX = int(std::floor(chart->plotLeft() + chart->plotWidth() / 2));
+    const int midX = int(std::floor(chart->view().plotLeft + chart->view().plotWidth / 2));
     EXPECT_EQ(dark.pixel(midX, int(std::floor(m.priceToY(5024) + 0.5f))), 0xFFEC4899u);
     EXPECT_FALSE(yellowish(dark.pixel(midX, yDash - 3)));
 
@@ -897,7 +900,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     const float xv = chart->drawings().levelTimeToXUnclamped(t(55), m, inside);
     ASSERT_TRUE(inside);
     int muteInk = 0;
-    for (int y = int(chart->plotTop()) + 4; y < int(chart->plotTop()) + 16; ++y)
+    for (int y = int(chart->view().plotTop) + 4; y < int(chart->view().plotTop) + 16; ++y)
         for (int x = int(xv) + 6; x < int(xv) + 40; ++x)
             muteInk += qBlue(dark.pixel(x, y)) > 90 && qBlue(dark.pixel(x, y)) > qRed(dark.pixel(x, y)) + 20;
     EXPECT_GT(muteInk, 4);
@@ -912,7 +915,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     // The hover card of the first level, beside the point the shot hook chose.
     chart->drawings().setHoveredLevelForShot(1);
     ASSERT_EQ(chart->drawings().hoveredLevelId(), 1);
-    const QImage carded = chart->renderSceneToImage();
+    const QImage carded = chart->scene().renderSceneToImage();
     const QPointF at = chart->drawings().hoverAnchor();
     const int cl = int(at.x()) + 14, ct = int(at.y()) + 8;
     const QRgb inCard = carded.pixel(cl + 3, ct + 40);
@@ -932,7 +935,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     currentThemeRef() = savedUi;
     ASSERT_TRUE(lightTheme.has_value());
     chart->setChartTheme(*lightTheme);
-    const QImage light = chart->renderSceneToImage();
+    const QImage light = chart->scene().renderSceneToImage();
     EXPECT_EQ(light.pixel(hx, hy), 0xFF38BDF8u);
     expectDashes(drawRuns(light, yDash, L + 60, L + 300, yellowish), 6, 4, "6/4 dash on light");
     if (const QByteArray dir = qgetenv("QUORVANE_TEST_SHOT_DIR"); !dir.isEmpty()) {
@@ -943,12 +946,12 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 
 TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) {
     auto chart = chartOn();
-    const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
+    const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
-    chart->renderSceneToImage();
+    chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
     const CoordinateMapper m = mapper(*chart);
-    const QPointF on(chart->plotLeft() + 300, m.priceToY(mid) + 2);
+    const QPointF on(chart->view().plotLeft + 300, m.priceToY(mid) + 2);
     const auto moveTo = [&](QPointF at) {
         QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &e);
@@ -963,7 +966,7 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
     // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
     moveTo(on + QPointF(0.4, 0));
     EXPECT_EQ(chart->drawings().hoverAnchor(), on);
-    moveTo(QPointF(chart->plotLeft() + 300, m.priceToY(mid) + 40));
+    moveTo(QPointF(chart->view().plotLeft + 300, m.priceToY(mid) + 40));
     EXPECT_EQ(chart->drawings().hoveredLevelId(), 0);
     EXPECT_FALSE(chart->drawings().drawingHoverCursor());
     chart->drawings().setDrawTool(Tool::Horizontal);
@@ -974,13 +977,14 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
 
 TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     auto chart = chartOn();
-    const float top = chart->plotTop(), bottom = chart->plotTop() + chart->plotHeight();
-    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->shownPriceHi() * 4) / 4);
-    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->shownPriceLo() * 4) / 4);
+    const float top = chart->view().plotTop, bottom = chart->view().plotTop + chart->view().plotHeight;
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->view().shownPriceHi * 4) / 4);
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->view().shownPriceLo * 4) / 4);
     EXPECT_EQ(chart->drawings().levelPriceAtY(top - 1), 0);
     const auto* r = ChartDrawingAccess::rows(*chart);
-    const uint64_t last = chart->visibleFirst() + chart->visibleCount() - 1;
-    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->plotLeft() + chart->plotWidth() + 50), int64_t(r[last].time) * 1000);
+    const uint64_t last = chart->view().visibleFirst + chart->view().visibleCount - 1;
+    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().plotLeft + chart->view().plotWidth + 50),
+              int64_t(r[last].time) * 1000);
     const CoordinateMapper m = mapper(*chart);
     bool inside = false;
     const int64_t tLast = int64_t(r[last].time) * 1000;
@@ -1025,7 +1029,7 @@ TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
         {Tool::RiskReward, 8}, {Tool::Text, 13}, {Tool::None, -1}, {Tool::Vertical, -1}, {Tool::Select, 0}};
     for (const Row& row : rows) {
         chart->drawings().setDrawTool(row.tool);
-        const QImage img = chart->renderSceneToImage();
+        const QImage img = chart->scene().renderSceneToImage();
         const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
         for (int s = 0; s < 14; ++s) {
             if (e.toolR[s] > img.width() - 2)
@@ -1049,21 +1053,21 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
             }
         return n;
     };
-    const float y = chart->plotTop() + 30; // above the bars
-    const QPointF a(chart->plotLeft() + 100, y), b(chart->plotLeft() + 400, y);
+    const float y = chart->view().plotTop + 30; // above the bars
+    const QPointF a(chart->view().plotLeft + 100, y), b(chart->view().plotLeft + 400, y);
     const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
     chart->drawings().setDrawTool(Tool::Fib);
-    chart->setPointerForTest(int(b.x()), int(b.y()));
-    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0); // nothing placed yet
+    chart->view().setPointerForTest(int(b.x()), int(b.y()));
+    EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0); // nothing placed yet
     click(*chart, a);
     ASSERT_TRUE(chart->drawings().isPlacing());
-    chart->setPointerForTest(int(b.x()), int(b.y()));
-    const int dashed = ghostPixels(chart->renderSceneToImage(), between);
+    chart->view().setPointerForTest(int(b.x()), int(b.y()));
+    const int dashed = ghostPixels(chart->scene().renderSceneToImage(), between);
     EXPECT_GT(dashed, 40);
     EXPECT_LT(dashed, 4 * 180 * 3 / 4); // 4 px on, 4 px off
     // Over the price axis nothing is previewed.
-    chart->setPointerForTest(chart->width() - 20, int(y));
-    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0);
+    chart->view().setPointerForTest(chart->width() - 20, int(y));
+    EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0);
     EXPECT_FALSE(chart->drawings().magnetSnapShown());
 }
 
@@ -1074,7 +1078,7 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
 // that paints every drawing does not run again until a drawing changes.
 TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAgain) {
     auto chart = chartOn();
-    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, price)};
     chart->drawings().setLevels(levels);
@@ -1087,10 +1091,10 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     const int runs = chart->drawings().levelsPassRunsForTest();
     const QImage before = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
-    const int x0 = int(chart->plotLeft()) + 60;
+    const int x0 = int(chart->view().plotLeft) + 60;
     const auto orangeAt = [&](const QImage& img) {
         int n = 0;
-        for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y) {
+        for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y) {
             const QRgb p = img.pixel(x0, y);
             n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
         }
@@ -1119,7 +1123,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     auto chart = chartOn();
-    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels;
     levels.append(drawLevel(1, LevelKind::Horizontal, price));
@@ -1128,7 +1132,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
                   int64_t(kDrawLastStartSec - 120 * 60) * 1000, int64_t(kDrawLastStartSec - 20 * 60) * 1000);
     levels.append(trend);
     chart->drawings().setLevels(levels);
-    chart->setPointerForTest(300, 200);
+    chart->view().setPointerForTest(300, 200);
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -1137,10 +1141,10 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const int runs = chart->drawings().levelsPassRunsForTest();
     // A column of the plot away from the pointer, and how many of its pixels show the level's
     // colour (the theme's orange accent).
-    const int x0 = int(chart->plotLeft()) + 60;
+    const int x0 = int(chart->view().plotLeft) + 60;
     const auto column = [&] {
         std::vector<QRgb> out;
-        for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
+        for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
             out.push_back(ChartCanvasV3::TestAccess::presentedPixels(*chart).pixel(x0, y));
         return out;
     };
@@ -1154,7 +1158,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     ASSERT_GT(orange(before), 0);
 
     for (int x = 200; x < 600; x += 37) {
-        chart->setPointerForTest(x, 260);
+        chart->view().setPointerForTest(x, 260);
         chart->repaint(chart->framePacing().cursorDamageRegion());
     }
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
@@ -1163,7 +1167,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     // Moving the level paints it again where it now lies.
     levels[0].price1 = price - 40 * chart->series().tickSize();
     chart->drawings().setLevels(levels);
-    chart->setPointerForTest(610, 260);
+    chart->view().setPointerForTest(610, 260);
     chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     const std::vector<QRgb> after = column();
@@ -1174,9 +1178,9 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     chart->drawings().setDrawTool(Tool::Horizontal);
     chart->repaint();
     const int placing = chart->drawings().levelsPassRunsForTest();
-    chart->setPointerForTest(420, 270);
+    chart->view().setPointerForTest(420, 270);
     chart->repaint(chart->framePacing().cursorDamageRegion());
-    chart->setPointerForTest(460, 280);
+    chart->view().setPointerForTest(460, 280);
     chart->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), placing + 2);
 }
@@ -1185,12 +1189,12 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     auto chart = chartOn();
     // Whole-pixel slots: the candles under the drawings then move by whole pixels too, so the
     // drag's frames and the view at rest round them alike and only the drawings are compared.
-    Viewport& vp = chart->viewportForTest();
+    Viewport& vp = chart->view().viewport;
     vp.barWidth = 7.0f;
     vp.visibleBars = 118;
     vp.first = 82;
     chart->repaint();
-    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
     ChartDrawingAccess::lockRange(*chart, lo, hi);
     const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };
     const auto minutesAgo = [](int m) { return int64_t(kDrawLastStartSec - int64_t(m) * 60) * 1000; };
@@ -1202,11 +1206,11 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    chart->setPointerForTest(-1, -1);
+    chart->view().setPointerForTest(-1, -1);
     chart->repaint();
 
-    const QRect plot(int(chart->plotLeft()) + 1, int(chart->plotTop()) + 1, int(chart->plotWidth()) - 2,
-                     int(chart->plotHeight()) - 2);
+    const QRect plot(int(chart->view().plotLeft) + 1, int(chart->view().plotTop) + 1, int(chart->view().plotWidth) - 2,
+                     int(chart->view().plotHeight) - 2);
     const auto isOrange = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90; };
     // Plot pixels where one image shows the drawings' colour and the other does not, and how many
     // show it in the second.
@@ -1227,7 +1231,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     const int runs = chart->drawings().levelsPassRunsForTest();
     const int shifted = chart->drawings().drawingsShiftedFramesForTest();
     const QPointF press(450, 300);
-    const float slot = chart->viewport().slotWidth(chart->plotWidth());
+    const float slot = chart->view().viewport.slotWidth(chart->view().plotWidth);
     mouse(*chart, QEvent::MouseButtonPress, press);
     QPointF pointer = press;
     for (int step = 1; step <= 5; ++step) {
@@ -1245,7 +1249,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     QThread::msleep(90);
     mouse(*chart, QEvent::MouseButtonRelease, pointer);
     ASSERT_FALSE(chart->navigation().isKineticActive());
-    chart->setPointerForTest(-1, -1);
+    chart->view().setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
     const QImage rest = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();

@@ -6,6 +6,8 @@
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,7 +222,7 @@ TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasJustAsked)
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     auto chart = paintedChart();
-    QImage img = chart->renderSceneToImage();
+    QImage img = chart->scene().renderSceneToImage();
     const QImage before = img.copy();
     sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(img.width(), img.height()),
                                                       img.bits(), size_t(img.bytesPerLine()));
@@ -230,8 +233,8 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     img.save(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath("chart_perf_hud.png"));
 
     const ChartTheme& t = chart->chartTheme();
-    const int right = int(chart->plotLeft() + chart->plotWidth()) - 6;
-    const int top = int(chart->plotTop()) + 4;
+    const int right = int(chart->view().plotLeft + chart->view().plotWidth) - 6;
+    const int top = int(chart->view().plotTop) + 4;
     // The outline's right edge and a corner inside the box; the plot left of the box is untouched.
     const auto near = [](QRgb a, uint32_t b) {
         return std::abs(qRed(a) - int((b >> 16) & 0xFF)) <= 8 && std::abs(qGreen(a) - int((b >> 8) & 0xFF)) <= 8 &&
@@ -246,7 +249,8 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
         for (int x = right - 200; x < right; ++x)
             accent += near(img.pixel(x, y), t.accent);
     EXPECT_GT(accent, 5) << "the title is drawn in the accent colour";
-    EXPECT_EQ(img.pixel(int(chart->plotLeft()) + 5, top + 30), before.pixel(int(chart->plotLeft()) + 5, top + 30));
+    EXPECT_EQ(img.pixel(int(chart->view().plotLeft) + 5, top + 30),
+              before.pixel(int(chart->view().plotLeft) + 5, top + 30));
     EXPECT_EQ(img.pixel(right - 2, top + 90), before.pixel(right - 2, top + 90)) << "the box is 70 px high";
 }
 
@@ -260,12 +264,12 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     ASSERT_TRUE(timingWaitUntil([&] { return chart.framePacing().perfReady(); }));
 
     chart.setShotVisibleBars(50);
-    chart.prepareFrame();
-    EXPECT_EQ(chart.viewport().visibleBars, 29u) << "at most one bar fewer than the rows";
-    EXPECT_EQ(chart.viewport().first, 1u);
+    chart.scene().prepareFrame();
+    EXPECT_EQ(chart.view().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
+    EXPECT_EQ(chart.view().viewport.first, 1u);
     EXPECT_TRUE(chart.framePacing().liveEdgeInViewForTest());
     chart.setShotVisibleBars(0);
-    EXPECT_EQ(chart.viewport().visibleBars, 29u) << "a count of 0 is ignored";
+    EXPECT_EQ(chart.view().viewport.visibleBars, 29u) << "a count of 0 is ignored";
 
     for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
         chart.setShotFrameWindow(QLatin1String(bad));

@@ -7,6 +7,8 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -247,7 +249,7 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     ChartGridPanel grid(&engine);
     grid.resize(900, 600);
     for (int i = 0; i < grid.paneCount(); ++i)
-        grid.pane(i)->prepareFrame();
+        grid.pane(i)->scene().prepareFrame();
     const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("crt"));
     ASSERT_TRUE(light.has_value());
 
@@ -255,7 +257,7 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     for (int i = 0; i < grid.paneCount(); ++i) {
         EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
         EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded) << "a new theme drops the layer " << i;
-        grid.pane(i)->prepareFrame();
+        grid.pane(i)->scene().prepareFrame();
         ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded);
     }
     grid.setChartTheme(*light);
@@ -381,8 +383,8 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
             ChartCanvasV3* p = grid.pane(i);
             const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
             int up = 0, down = 0;
-            for (int y = int(p->plotTop()); y < int(p->plotTop() + p->plotHeight()); ++y)
-                for (int x = int(p->plotLeft()); x < int(p->plotLeft() + p->plotWidth()); ++x) {
+            for (int y = int(p->view().plotTop); y < int(p->view().plotTop + p->view().plotHeight); ++y)
+                for (int x = int(p->view().plotLeft); x < int(p->view().plotLeft + p->view().plotWidth); ++x) {
                     const QPoint at = origin + QPoint(x, y);
                     if (!shot.rect().contains(at))
                         continue;

@@ -4,6 +4,8 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
@@ -254,7 +256,7 @@ TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce)
 TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
-    c->prepareFrame();
+    c->scene().prepareFrame();
     ASSERT_TRUE(c->gammaLadder().renderable());
     struct Case {
         const char* name;
@@ -290,7 +292,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     // The caption over the lane counts the strikes beyond the visible prices.
     ChartOverlayAccess::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
-    const double hi = c->shownPriceHi();
+    const double hi = c->view().shownPriceHi;
     c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
                       GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
@@ -321,13 +323,14 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
     // The fitted newest bars; an older stretch with bars beyond both edges; bars wider than the
     // plot allows; every bar in view.
     for (const View v : {View{80, 120, 0}, View{20, 60, 11}, View{150, 10, 40}, View{0, 200, 4.14f}}) {
-        Viewport& vp = c->viewportForTest();
+        Viewport& vp = c->view().viewport;
         vp.first = v.first;
         vp.visibleBars = v.bars;
         vp.barWidth = v.width;
         vp.frac = 0;
-        c->prepareFrame();
-        const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+        c->scene().prepareFrame();
+        const CoordinateMapper m =
+            c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
             one.push_back(c->heatLayer().heatTimeToX(t, m));
@@ -338,30 +341,30 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
 TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
-    const QImage before = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage before = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
-    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
     c->seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
                                   episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
-    c->prepareFrame();
+    c->scene().prepareFrame();
     ASSERT_TRUE(c->heatLayer().hasPicture());
-    const QImage after = c->renderSceneToImage();
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const QImage after = c->scene().renderSceneToImage();
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int y = int(std::lround(m.priceToY(price)));
     const float x1 = c->heatLayer().heatTimeToX(kT0 - 60000, m);
     int changed = 0;
-    for (int x = int(c->plotLeft()) + 5; x < int(x1) - 5; ++x)
+    for (int x = int(c->view().plotLeft) + 5; x < int(x1) - 5; ++x)
         changed += after.pixel(x, y) != before.pixel(x, y);
-    EXPECT_GT(changed, int(x1 - c->plotLeft()) / 3); // the candles lie over part of it
+    EXPECT_GT(changed, int(x1 - c->view().plotLeft) / 3); // the candles lie over part of it
     // Well away from the band, beyond its end, nothing changed at its height but the reference line.
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
     const uint64_t key = c->heatLayer().layerKey();
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->heatLayer().layerKey(), key);
     c->setHeatmapEnabled(false);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_FALSE(c->heatLayer().hasPicture());
 }
 
@@ -384,16 +387,16 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     auto fresh = loadedChart(200, QSize(900, 600));
     for (ChartCanvasV3* c : {reused.get(), fresh.get()})
         c->setVolumeProfileEnabled(false);
-    reused->prepareFrame();
-    fresh->prepareFrame();
-    const double lo = reused->shownPriceLo(), hi = reused->shownPriceHi();
-    ASSERT_DOUBLE_EQ(fresh->shownPriceLo(), lo);
-    ASSERT_DOUBLE_EQ(fresh->shownPriceHi(), hi);
+    reused->scene().prepareFrame();
+    fresh->scene().prepareFrame();
+    const double lo = reused->view().shownPriceLo, hi = reused->view().shownPriceHi;
+    ASSERT_DOUBLE_EQ(fresh->view().shownPriceLo, lo);
+    ASSERT_DOUBLE_EQ(fresh->view().shownPriceHi, hi);
     // Bands at both ends of the shown range: their outer edges reach the plot's border.
     const double top = hi, bottom = lo, middle = (lo + hi) / 2;
     reused->seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
-    reused->prepareFrame();
-    const QImage withMiddle = reused->renderSceneToImage();
+    reused->scene().prepareFrame();
+    const QImage withMiddle = reused->scene().renderSceneToImage();
 
     // A full table of larger peaks evicts the middle band; two of them rest at the range's ends.
     QJsonArray later = outOfViewSeeds(hi + 100, DepthHeatLayer::kHeatLevelCap - 2);
@@ -402,18 +405,18 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     reused->seedHeatHistory(later);
     fresh->seedHeatHistory(later);
     ASSERT_FALSE(reused->heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(middle)));
-    reused->prepareFrame();
-    fresh->prepareFrame();
-    const QImage afterReuse = reused->renderSceneToImage();
-    const QImage afterFresh = fresh->renderSceneToImage();
+    reused->scene().prepareFrame();
+    fresh->scene().prepareFrame();
+    const QImage afterReuse = reused->scene().renderSceneToImage();
+    const QImage afterFresh = fresh->scene().renderSceneToImage();
     ASSERT_EQ(afterReuse.size(), afterFresh.size());
     // Inside the plot, where the layer is shown (the axis beside it keeps its own history).
-    const QRect plot(int(reused->plotLeft()), int(reused->plotTop()), int(reused->plotWidth()),
-                     int(reused->plotHeight()));
+    const QRect plot(int(reused->view().plotLeft), int(reused->view().plotTop), int(reused->view().plotWidth),
+                     int(reused->view().plotHeight));
     EXPECT_TRUE(afterReuse.copy(plot) == afterFresh.copy(plot));
 
     // The middle band did show, and the bottom one shows now.
-    const CoordinateMapper m = reused->mapperFor(reused->viewport(), lo, hi);
+    const CoordinateMapper m = reused->view().mapperFor(reused->view().viewport, lo, hi);
     const int x = int(reused->heatLayer().heatTimeToX(kT0 - 120000, m)) - 3;
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));

@@ -3,6 +3,8 @@
 // offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
@@ -71,7 +73,7 @@ std::string names(const std::vector<ChartPass>& passes) {
 TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->studies().addStudy("rsi"); // a sub-pane, so the pane pass runs
-    chart->setPointerForTest(400, 200);
+    chart->view().setPointerForTest(400, 200);
     std::vector<ChartPass> expected;
     for (const ChartPassRow& row : chartPassOrder())
         expected.push_back(row.pass);
@@ -94,8 +96,8 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
                                [](ChartPass a, ChartPass b) { return chartPassRank(a) < chartPassRank(b); }));
 
     // A frame paints each at its pass: the log is the pass order, the doubled passes twice.
-    chart->prepareFrame();
-    chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    chart->scene().renderSceneToImage();
     std::vector<ChartPass> want;
     for (const ChartPass p : expected) {
         want.push_back(p);
@@ -109,13 +111,13 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
 
 TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
-    chart->setPointerForTest(-1, -1);
-    const QImage before = chart->renderSceneToImage();
+    chart->view().setPointerForTest(-1, -1);
+    const QImage before = chart->scene().renderSceneToImage();
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
-    chart->prepareFrame();
-    const QImage after = chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    const QImage after = chart->scene().renderSceneToImage();
     ASSERT_GT(marker.painted, 0);
-    const int x = int(chart->plotLeft()) + 52, y = int(chart->plotTop()) + 52;
+    const int x = int(chart->view().plotLeft) + 52, y = int(chart->view().plotTop) + 52;
     EXPECT_NE(before.pixel(x, y), 0xFFFF00FFu);
     EXPECT_EQ(after.pixel(x, y), 0xFFFF00FFu);
     // Under its square it is hit and offers its entry; beside it nothing is.
@@ -130,18 +132,18 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     EXPECT_TRUE(chart->layers().menuEntries(view, float(x + 40), float(y)).empty());
     // Taken out again, the frame is what it was.
     ASSERT_NE(chart->layers().take(&marker), nullptr);
-    chart->prepareFrame();
-    EXPECT_EQ(chart->renderSceneToImage().pixel(x, y), before.pixel(x, y));
+    chart->scene().prepareFrame();
+    EXPECT_EQ(chart->scene().renderSceneToImage().pixel(x, y), before.pixel(x, y));
 }
 
 // A right click on a layer's drawing offers the layer's entries at the top of the chart's menu
 // and runs the one chosen; away from it the menu is the chart's own.
 TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
-    chart->setPointerForTest(-1, -1);
+    chart->view().setPointerForTest(-1, -1);
     MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
-    chart->prepareFrame();
-    chart->renderSceneToImage();
+    chart->scene().prepareFrame();
+    chart->scene().renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
         seen.clear();
@@ -153,7 +155,7 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
         }
         return pick;
     });
-    const QPoint on(int(chart->plotLeft()) + 52, int(chart->plotTop()) + 52);
+    const QPoint on(int(chart->view().plotLeft) + 52, int(chart->view().plotTop) + 52);
     QContextMenuEvent click(QContextMenuEvent::Mouse, on, chart->mapToGlobal(on));
     QCoreApplication::sendEvent(chart.get(), &click);
     ASSERT_GE(seen.size(), 2);

@@ -5,6 +5,8 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "market/SessionTemplate.h"
@@ -73,18 +75,18 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     auto chart = loadedChart(300);
     const uint64_t rsi = chart->studies().addStudy("rsi");
     const uint64_t vwap = chart->studies().addStudy("vwap");
-    chart->prepareFrame(); // inline pool: the frame computes in full once
+    chart->scene().prepareFrame(); // inline pool: the frame computes in full once
     ASSERT_EQ(chart->studies().syncStudyComputes(), 1u);
     ASSERT_TRUE(chart->series().liveBar().foldGate());
     const uint64_t full = chart->studies().studyManager()->fullPasses();
     const uint64_t live = chart->studies().studyManager()->livePasses();
-    const QImage before = chart->renderSceneToImage();
+    const QImage before = chart->scene().renderSceneToImage();
     const double rsiBefore = lastOf(*chart, rsi), vwapBefore = lastOf(*chart, vwap);
     ASSERT_TRUE(std::isfinite(rsiBefore));
 
     // Buyers lift the newest bar eight points in twenty prints.
     chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 20, 0.4));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_GT(lastOf(*chart, rsi), rsiBefore);
     EXPECT_GT(lastOf(*chart, vwap), vwapBefore);
     expectFullPassValues(*chart, "after the prints");
@@ -93,15 +95,15 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
 
     // The RSI pane shows it at the newest bar.
-    const QImage after = chart->renderSceneToImage();
+    const QImage after = chart->scene().renderSceneToImage();
     const StudyPane* pane = nullptr;
     for (const StudyPane& p : chart->studies().studyPanes())
         if (p.studyId == rsi)
             pane = &p;
     ASSERT_NE(pane, nullptr);
-    const float x = chart->plotLeft() +
-                    (float(chart->series().barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
-                        chart->viewportForTest().slotWidth(chart->plotWidth()) +
+    const float x = chart->view().plotLeft +
+                    (float(chart->series().barCountForTest() - 1 - chart->view().visibleFirst) + 0.5f) *
+                        chart->view().viewport.slotWidth(chart->view().plotWidth) +
                     float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
@@ -111,10 +113,10 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
 
     // More prints, then sellers: every step is again what a full pass gives.
     chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 5, 0.25));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     expectFullPassValues(*chart, "after more buying");
     chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 30, -0.5));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_LT(lastOf(*chart, rsi), rsiBefore);
     expectFullPassValues(*chart, "after the selling");
     EXPECT_EQ(chart->studies().studyManager()->fullPasses(), full);
@@ -131,13 +133,13 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     // Taken over from the pool with their members: nothing was computed on this thread.
     for (uint64_t id : ids)
         EXPECT_TRUE(chart->studies().studyManager()->find(id)->study->bespokeMembersReady()) << id;
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);
     EXPECT_EQ(chart->studies().studyManager()->fullPasses(), 0u);
     expectFullPassValues(*chart, "as taken over");
 
     chart->setLastTrades(risingPrints(chart->series().liveBar().formingBar().realClose, 12, 0.5));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_EQ(chart->studies().studiesJobId(), 0u) << "a print asks for no job";
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), 1u);
     expectFullPassValues(*chart, "after the prints");
@@ -150,7 +152,7 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     ASSERT_TRUE(waitFor(
         [&] { return chart->series().barCountForTest() == 2001u && ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0; }));
     EXPECT_EQ(chart->studies().studiesJobId(), 0u);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), 2u);
     EXPECT_EQ(chart->studies().studyManager()->fullPasses(), 0u);
     EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);

@@ -4,6 +4,8 @@
 // and one picture of everything together in dark and light.
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -95,8 +97,8 @@ QByteArray twoSessions(double firstLevel, double secondLevel, double touch) {
 class MarketOverlays : public ChartStudyTest {
 protected:
     static QImage frame(ChartCanvasV3& c) {
-        c.prepareFrame();
-        return c.renderSceneToImage();
+        c.scene().prepareFrame();
+        return c.scene().renderSceneToImage();
     }
     std::unique_ptr<ChartCanvasV3> sessionChart(const QByteArray& payload) {
         auto c = std::make_unique<ChartCanvasV3>(&engine);
@@ -106,10 +108,10 @@ protected:
         c->setTimeframe("5m");
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("AAPL", "5m", payload));
         EXPECT_TRUE(waitFor([&] { return c->series().barCountForTest() == 156; }));
-        c->resetView();
-        c->prepareFrame();
+        c->view().resetView();
+        c->scene().prepareFrame();
         c->navigation().frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
-        c->prepareFrame();
+        c->scene().prepareFrame();
         return c;
     }
 };
@@ -119,7 +121,7 @@ protected:
 TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     auto c = loadedChart(200, QSize(1000, 640));
     c->setVolumeProfileEnabled(false);
-    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
     const double mid = std::round((lo + hi) / 2 * 4) / 4;
     const QImage plain = frame(*c);
     // A working limit one tick from a stop, then a filled bracket: position long 1 with its
@@ -140,8 +142,8 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
         for (qsizetype k = 0; k < i; ++k)
             EXPECT_TRUE(tags[i].first >= tags[k].second || tags[i].second <= tags[k].first) << i << " over " << k;
     // The connector runs left of the plot from the target through the position to the stop.
-    const CoordinateMapper m = c->mapperFor(c->viewport(), lo, hi);
-    const int x = int(c->plotLeft() - 2);
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, lo, hi);
+    const int x = int(c->view().plotLeft - 2);
     const int yTarget = int(m.priceToY(mid + 4)), yStop = int(m.priceToY(mid - 4));
     int connector = 0;
     for (int y = yTarget + 2; y < yStop - 2; ++y)
@@ -154,14 +156,14 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     EXPECT_EQ(differingPx(plain, lone, QRect(x, int(m.priceToY(mid + 2)) + 3, 1, yStop - int(m.priceToY(mid + 2)) - 6)),
               0);
     // Equal pushes change nothing.
-    const uint64_t key = c->computeBaseKey();
+    const uint64_t key = c->scene().computeBaseKey();
     c->marks().setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
-    EXPECT_EQ(c->computeBaseKey(), key);
+    EXPECT_EQ(c->scene().computeBaseKey(), key);
 }
 
 TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     auto c = loadedChart(200, QSize(1000, 640));
-    const double mid = std::round((c->shownPriceLo() + c->shownPriceHi()) / 2 * 4) / 4;
+    const double mid = std::round((c->view().shownPriceLo + c->view().shownPriceHi) / 2 * 4) / 4;
     c->marks().setPaperOrders({paperOrder(7, true, mid, "LMT")});
     frame(*c);
     ASSERT_EQ(c->marks().paperTradingLayer().orderRowHits().size(), 1);
@@ -190,11 +192,11 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
 
 TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRegime) {
     auto c = loadedChart(200, QSize(1000, 640));
-    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
-    const CoordinateMapper m = c->mapperFor(c->viewport(), lo, hi);
+    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, lo, hi);
     // A level at the session box's height, and two levels 4 pixels apart lower down.
-    const double atBox = m.yToPrice(c->plotTop() + 40);
-    const double a = m.yToPrice(c->plotTop() + 200), b = m.yToPrice(c->plotTop() + 204);
+    const double atBox = m.yToPrice(c->view().plotTop + 40);
+    const double a = m.yToPrice(c->view().plotTop + 200), b = m.yToPrice(c->view().plotTop + 204);
     c->setGexLevels({RavozivGexLevel{atBox, "CALL WALL", 0}, RavozivGexLevel{a, "PUT WALL", 1},
                      RavozivGexLevel{b, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
     frame(*c);
@@ -217,7 +219,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
         GexSummary s;
         s.regime = regime;
         c->setGexSummary(s);
-        c->prepareFrame();
+        c->scene().prepareFrame();
         const GexStrike *above = nullptr, *below = nullptr;
         c->gammaLadder().magnetStrikes(&above, &below);
         EXPECT_EQ(above != nullptr, expected) << regime;
@@ -234,7 +236,8 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     c->setGexSummary(positive);
     const QImage img = frame(*c);
     const ChartEdgeLanes e = c->edgeLanes();
-    const CoordinateMapper now = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const CoordinateMapper now =
+        c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
     // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
     const auto width = [&](const QImage& im, int y) {
@@ -264,7 +267,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         auto c = sessionChart(twoSessions(100, 106, k.touch));
         c->profileLayer().setNakedPocEnabled(true);
         frame(*c);
-        ASSERT_LT(c->shownPriceLo(), 99.5);
+        ASSERT_LT(c->view().shownPriceLo, 99.5);
         // The newest session is historical here (the chart's clock is past its last bar), so
         // it keeps its own naked line at 106; the first session's at 100 is the one in question.
         int atHundred = 0;
@@ -276,14 +279,14 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
 
 TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) {
     auto c = loadedChart(200, QSize(900, 600));
-    c->setPointerForTest(-1, -1);
+    c->view().setPointerForTest(-1, -1);
     c->show();
     QCoreApplication::processEvents();
     const QImage on = c->grab().toImage();
     c->setVolumeProfileEnabled(false);
     const QImage off = c->grab().toImage();
-    const QRect lane(int(c->plotLeft() + 0.76f * c->plotWidth()), int(c->plotTop()), int(0.24f * c->plotWidth()),
-                     int(c->plotHeight()));
+    const QRect lane(int(c->view().plotLeft + 0.76f * c->view().plotWidth), int(c->view().plotTop),
+                     int(0.24f * c->view().plotWidth), int(c->view().plotHeight));
     EXPECT_GT(differingPx(on, off, lane), 200);
 }
 
@@ -330,7 +333,7 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         currentThemeRef() = Theme::Dark;
         ASSERT_TRUE(preset);
         c->setChartTheme(*preset);
-        const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+        const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
         const double mid = std::round((lo + hi) / 2 * 4) / 4;
         // Resting liquidity seeded over the last hours at a few prices.
         QJsonArray seeds;
@@ -381,13 +384,13 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     c->setVolumeProfileEnabled(false);
     const QImage plain = frame(*c);
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000 + 30000; // inside a visible bar
-    const double price = (c->shownPriceLo() + c->shownPriceHi()) / 2;
+    const double price = (c->view().shownPriceLo + c->view().shownPriceHi) / 2;
     c->marks().setGhostMarks({ChartCanvasV3::GhostFillMark{t, price, 2, true}}, {ChartCanvasV3::GhostEventMark{t, 7}});
     const float x = c->tradeTimeToX(t);
     ASSERT_FALSE(std::isnan(x));
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const int y = int(m.priceToY(price));
-    const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->plotTop()) + 5, 7, 17);
+    const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->view().plotTop) + 5, 7, 17);
     c->marks().setGhostReplayClock(t - 1);
     const QImage before = frame(*c);
     EXPECT_EQ(differingPx(plain, before, fillArea), 0);
@@ -398,7 +401,7 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     EXPECT_GT(differingPx(plain, at, eventArea), 5);
     // An event of an unlisted kind takes the accent colour: its dot's centre is the accent at
     // alpha 0xcc over what lay there.
-    const int dx = int(std::round(x)), dy = int(c->plotTop()) + 9;
+    const int dx = int(std::round(x)), dy = int(c->view().plotTop) + 9;
     const QColor dot = at.pixelColor(dx, dy), under = plain.pixelColor(dx, dy);
     const QColor accent = QColor::fromRgba(c->chartTheme().accent);
     const auto blend = [](int a, int b) { return (a * 0xcc + b * (255 - 0xcc)) / 255; };
@@ -438,7 +441,7 @@ TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesA
     EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25);
     film.setTimeframe(QStringLiteral("5m"));
     EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
-    const uint64_t chrome = film.computeChromeKey();
+    const uint64_t chrome = film.scene().computeChromeKey();
     film.setDatesHidden(true);
-    EXPECT_NE(film.computeChromeKey(), chrome);
+    EXPECT_NE(film.scene().computeChromeKey(), chrome);
 }

@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
@@ -121,7 +122,7 @@ protected:
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
                                                               wavePayload(n, kMenuLastStartSec, stepSec, base)));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
 
@@ -135,7 +136,7 @@ protected:
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->renderSceneToImage();
+        chart->scene().renderSceneToImage();
         return chart;
     }
 

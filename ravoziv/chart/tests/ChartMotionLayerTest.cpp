@@ -4,6 +4,8 @@
 // again only when the view leaves it, and the view at rest draws the layer afresh.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -22,14 +24,14 @@ protected:
     std::unique_ptr<ChartCanvasV3> shownChart() {
         auto chart = loadedChart(600, QSize(900, 600));
         // Whole-pixel slots: a moved picture then lands on the pixels the view at rest rounds to.
-        Viewport& vp = chart->viewportForTest();
+        Viewport& vp = chart->view().viewport;
         vp.barWidth = 7.0f;
         vp.visibleBars = 118;
         vp.first = 300;
         chart->show();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->setPointerForTest(-1, -1);
+        chart->view().setPointerForTest(-1, -1);
         chart->repaint();
         return chart;
     }
@@ -49,10 +51,11 @@ protected:
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
         const QImage shown = ChartCanvasV3::TestAccess::presentedPixels(chart).copy();
-        const QImage fresh = chart.renderSceneToImage();
+        const QImage fresh = chart.scene().renderSceneToImage();
         int n = 0;
-        for (int y = int(chart.plotTop()) + 1; y < int(chart.plotTop() + chart.plotHeight()) - 1; ++y)
-            for (int x = int(chart.plotLeft()) + 1; x < int(chart.plotLeft() + chart.plotWidth()) - 1; ++x) {
+        for (int y = int(chart.view().plotTop) + 1; y < int(chart.view().plotTop + chart.view().plotHeight) - 1; ++y)
+            for (int x = int(chart.view().plotLeft) + 1; x < int(chart.view().plotLeft + chart.view().plotWidth) - 1;
+                 ++x) {
                 const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
                 n += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
             }
@@ -60,7 +63,9 @@ protected:
     }
     // A quarter of a percent of the plot: a pixel's rounding along candle edges, where a picture
     // moved by a whole slot or stretched wrongly differs over several percent.
-    static int fewPixels(const ChartCanvasV3& chart) { return int(chart.plotWidth() * chart.plotHeight() / 400); }
+    static int fewPixels(const ChartCanvasV3& chart) {
+        return int(chart.view().plotWidth * chart.view().plotHeight / 400);
+    }
 };
 
 } // namespace

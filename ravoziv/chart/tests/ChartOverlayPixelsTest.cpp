@@ -4,6 +4,8 @@
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "ChartOverlayAccess.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
@@ -62,8 +64,8 @@ protected:
         ChartStudyTest::TearDown();
     }
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
-        chart.prepareFrame();
-        return chart.renderSceneToImage(scale);
+        chart.scene().prepareFrame();
+        return chart.scene().renderSceneToImage(scale);
     }
 };
 
@@ -76,11 +78,13 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     chart->studies().addStudy("payoff");
     ASSERT_FALSE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
-    const float L = chart->plotLeft(), W = chart->plotWidth(), T = chart->plotTop(), B = T + chart->plotHeight();
+    const float L = chart->view().plotLeft, W = chart->view().plotWidth, T = chart->view().plotTop,
+                B = T + chart->view().plotHeight;
     const int x0 = int(L + 0.1f * W);
     // A long call loses its premium below the strike (left of the axis) and gains above the
     // breakeven (right of it).
-    const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
+    const CoordinateMapper m =
+        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
     double strike = 0;
     for (const auto& p : chart->optionsChain().greekPts())
         if (std::abs(p.strike - chart->optionsChain().chainSpot()) < std::abs(strike - chart->optionsChain().chainSpot()))
@@ -124,7 +128,7 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              double sd = 0;
              EXPECT_TRUE(ChartOverlayAccess::sigma(c, sd));
              const double p = ChartOverlayAccess::lastClose(c);
-             const float L = c.plotLeft(), R = L + 0.7f * c.plotWidth();
+             const float L = c.view().plotLeft, R = L + 0.7f * c.view().plotWidth;
              return std::vector<Mark>{{L, R, std::round(m.priceToY(p + sd)), 0.3, "+1SD"},
                                       {L, R, std::round(m.priceToY(p - sd)), 0.3, "-1SD"},
                                       {L, R, std::round(m.priceToY(p)), 0.9, "fill at the price"}};
@@ -150,10 +154,10 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              const auto& levels = dynamic_cast<const studies::SessionLevelsStudy&>(st);
              EXPECT_TRUE(levels.hasPriorDay);
              std::vector<Mark> out;
-             const float L = c.plotLeft(), R = L + 0.5f * c.plotWidth();
+             const float L = c.view().plotLeft, R = L + 0.5f * c.view().plotWidth;
              for (const auto& [price, name] : {std::pair{levels.priorHigh, "PDH"}, std::pair{levels.priorLow, "PDL"},
                                                std::pair{levels.priorClose, "PDC"}})
-                 if (price > c.shownPriceLo() && price < c.shownPriceHi())
+                 if (price > c.view().shownPriceLo && price < c.view().shownPriceHi)
                      out.push_back({L, R, std::round(m.priceToY(price)), 0.3, name});
              return out;
          }},
@@ -163,9 +167,9 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              std::vector<Mark> out;
              for (const studies::SrZone& z : zones.zones) {
                  const double mid = (z.lo + z.hi) / 2;
-                 if (out.size() < 2 && mid > c.shownPriceLo() && mid < c.shownPriceHi())
-                     out.push_back({c.plotLeft() + 10, c.plotLeft() + c.plotWidth() - 80, std::round(m.priceToY(mid)),
-                                    0.6, "zone band"});
+                 if (out.size() < 2 && mid > c.view().shownPriceLo && mid < c.view().shownPriceHi)
+                     out.push_back({c.view().plotLeft + 10, c.view().plotLeft + c.view().plotWidth - 80,
+                                    std::round(m.priceToY(mid)), 0.6, "zone band"});
              }
              return out;
          }},
@@ -173,18 +177,19 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
     for (const Case& k : cases) {
         auto plain = loadedChart(1600, QSize(900, 600));
         auto chart = loadedChart(1600, QSize(900, 600));
-        plain->setPointerForTest(-1, -1);
-        chart->setPointerForTest(-1, -1);
+        plain->view().setPointerForTest(-1, -1);
+        chart->view().setPointerForTest(-1, -1);
         const uint64_t id = chart->studies().addStudy(k.type);
         ASSERT_NE(id, 0u) << k.type;
         const QImage base = frame(*plain), img = frame(*chart);
-        const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
+        const CoordinateMapper m =
+            chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
         const std::vector<Mark> marks = k.marks(*chart, *chart->studies().studyManager()->find(id)->study, m);
         EXPECT_FALSE(marks.empty()) << k.type << ": nothing of it in view";
         for (const Mark& mark : marks) {
             ASSERT_GT(mark.x1 - mark.x0, 20) << k.type << " " << mark.what;
-            ASSERT_GT(mark.y, chart->plotTop()) << k.type << " " << mark.what;
-            ASSERT_LT(mark.y, chart->plotTop() + chart->plotHeight()) << k.type << " " << mark.what;
+            ASSERT_GT(mark.y, chart->view().plotTop) << k.type << " " << mark.what;
+            ASSERT_LT(mark.y, chart->view().plotTop + chart->view().plotHeight) << k.type << " " << mark.what;
             // The line's own row, give or take the half pixel of its snap.
             int best = 0;
             for (int dy = -1; dy <= 1; ++dy)
@@ -192,21 +197,22 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
             EXPECT_GE(best, int(mark.share * (mark.x1 - mark.x0))) << k.type << " " << mark.what;
         }
         // Nothing spills over the rim left of the plot.
-        EXPECT_EQ(differing(base, img, QRect(0, 0, int(chart->plotLeft()) - 1, chart->height())), 0) << k.type;
+        EXPECT_EQ(differing(base, img, QRect(0, 0, int(chart->view().plotLeft) - 1, chart->height())), 0) << k.type;
     }
 }
 
 TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     auto plain = loadedChart();
     auto chart = loadedChart();
-    plain->setPointerForTest(850, 500);
-    chart->setPointerForTest(850, 500); // the legends move down and leave the title row free
+    plain->view().setPointerForTest(850, 500);
+    chart->view().setPointerForTest(850, 500); // the legends move down and leave the title row free
     chart->studies().addStudy("payoff");
     ASSERT_TRUE(chart->optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
-    const float L = chart->plotLeft(), T = chart->plotTop(), B = T + chart->plotHeight();
+    const float L = chart->view().plotLeft, T = chart->view().plotTop, B = T + chart->view().plotHeight;
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
-    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->plotWidth()), int(B - T - 120))), 0)
+    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->view().plotWidth), int(B - T - 120))),
+              0)
         << "no profile";
 }
 
@@ -216,10 +222,10 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
     chart->studies().addStudy("greeks");
     chart->studies().addStudy("deltacone");
-    chart->setPointerForTest(850, 500);
-    plain->setPointerForTest(850, 500);
-    const QRect strip(int(chart->plotLeft()), int(chart->plotTop() + 45), int(0.2f * chart->plotWidth()),
-                      int(chart->plotHeight() - 140));
+    chart->view().setPointerForTest(850, 500);
+    plain->view().setPointerForTest(850, 500);
+    const QRect strip(int(chart->view().plotLeft), int(chart->view().plotTop + 45), int(0.2f * chart->view().plotWidth),
+                      int(chart->view().plotHeight - 140));
     const QImage still = frame(*chart), base = frame(*plain);
     EXPECT_GT(differing(base, still, strip), 50);
     ChartCanvasV3::TestAccess::setPanActive(*chart, true);
@@ -231,7 +237,7 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
 TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     auto chart = loadedChart(200, QSize(800, 600));
     chart->studies().addStudy("rsi");
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     ASSERT_EQ(chart->studies().studyPanes().size(), 1u);
     frame(*chart, 2.0f);
     // At device scale 2 the image holds the pane band at twice the widget's resolution.
@@ -251,7 +257,8 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
     EXPECT_FALSE(chart->hasSubpaneImage());
-    const QRect paneRect(int(chart->plotLeft()), int(pane.top + 16), int(chart->plotWidth()), int(pane.height - 18));
+    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth),
+                         int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
     for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
@@ -266,8 +273,8 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     const uint64_t ema = chart->studies().addStudy("ema");
     chart->studies().addStudy("sma");
     chart->studies().addStudy("rsi");
-    const float L = chart->plotLeft(), T = chart->plotTop();
-    chart->setPointerForTest(-1, -1);
+    const float L = chart->view().plotLeft, T = chart->view().plotTop;
+    chart->view().setPointerForTest(-1, -1);
     frame(*chart);
     EXPECT_TRUE(chart->studies().legendHits().empty());
     const uint64_t misses = chart->legendCacheMisses();
@@ -277,7 +284,7 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     // Over the plot the rows start 102 px lower, show the bar under the pointer and the hovered
     // row grows its buttons.
     const int y = int(T + 116);
-    chart->setPointerForTest(int(L + 40), y - 3);
+    chart->view().setPointerForTest(int(L + 40), y - 3);
     frame(*chart);
     EXPECT_EQ(chart->legendCacheMisses(), misses + 1);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
@@ -288,14 +295,14 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     EXPECT_FLOAT_EQ(hit.eyeL - hit.gearL, 17);
     EXPECT_FLOAT_EQ(hit.closeL - hit.eyeL, 17);
     // Another bar under the pointer: the values change, so the rows are painted afresh.
-    chart->setPointerForTest(int(L + 300), y - 3 + 13);
+    chart->view().setPointerForTest(int(L + 300), y - 3 + 13);
     frame(*chart);
     EXPECT_EQ(chart->legendCacheMisses(), misses + 2);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     EXPECT_NE(chart->studies().legendHits()[0].id, ema);
     // A single pane hovered shows no arrows.
     const auto pane = chart->studies().studyPanes().at(0);
-    chart->setPointerForTest(int(L + 40), int(pane.top + 5));
+    chart->view().setPointerForTest(int(L + 40), int(pane.top + 5));
     frame(*chart);
     EXPECT_TRUE(chart->studies().paneCtrlHits().empty());
 }
@@ -318,7 +325,7 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
         const uint64_t sessions = chart->studies().addStudy("sessions");
         chart->studies().setStudyInput(sessions, "overnight", studies::InputValue::ofBool(true));
         chart->studies().addStudy("rsi");
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         const QImage img = frame(*chart);
         const QString path = dir + "/studies-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
@@ -326,7 +333,7 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
         const auto pane = chart->studies().studyPanes().at(0);
         const uint32_t bg = preset->bg | 0xFF000000u;
         int ink = 0;
-        for (int x = int(chart->plotLeft()); x < int(chart->plotLeft() + chart->plotWidth()); ++x)
+        for (int x = int(chart->view().plotLeft); x < int(chart->view().plotLeft + chart->view().plotWidth); ++x)
             for (int y = int(pane.top + 16); y < int(pane.top + pane.height); ++y)
                 ink += (img.pixel(x, y) | 0xFF000000u) != bg;
         EXPECT_GT(ink, 200) << theme;
@@ -380,8 +387,9 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     chart->resize(957, 232);
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
-    EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->plotWidth() * chart->plotHeight())
-        << trend.width() << "x" << trend.height() << " over " << chart->plotWidth() << "x" << chart->plotHeight();
+    EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->view().plotWidth * chart->view().plotHeight)
+        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x"
+        << chart->view().plotHeight;
     const float* stats = chart->sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
@@ -452,9 +460,9 @@ TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) 
     const ChartTheme& theme = ChartTheme::quorvane();
     const QImage first = frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
-    ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->plotWidth() << "x" << chart->plotHeight();
-    EXPECT_LE(trend.width(), 0.5 * chart->plotWidth());
-    EXPECT_LE(trend.height(), 0.5 * chart->plotHeight());
+    ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->view().plotWidth << "x" << chart->view().plotHeight;
+    EXPECT_LE(trend.width(), 0.5 * chart->view().plotWidth);
+    EXPECT_LE(trend.height(), 0.5 * chart->view().plotHeight);
     const float* stats = chart->sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
@@ -484,8 +492,9 @@ TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne)
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage cached = frame(*chart);
         ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore);
-        const QRect plot = QRectF(chart->plotLeft(), chart->plotTop(), chart->plotWidth(), chart->plotHeight())
-                               .toAlignedRect();
+        const QRect plot =
+            QRectF(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth, chart->view().plotHeight)
+                .toAlignedRect();
         EXPECT_EQ(differingClearly(fresh, cached, plot), 0);
     }
 }
@@ -532,8 +541,8 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     const uint64_t ema = chart->studies().addStudy("ema");
     const uint64_t rsi = chart->studies().addStudy("rsi");
     const uint64_t macd = chart->studies().addStudy("macd");
-    chart->prepareFrame();
-    const float L = chart->plotLeft(), T = chart->plotTop();
+    chart->scene().prepareFrame();
+    const float L = chart->view().plotLeft, T = chart->view().plotTop;
     const auto press = [&](float x, float y) {
         QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -544,7 +553,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     };
     // The lower pane's up arrow moves it above the other.
     const auto lower = chart->studies().studyPanes().at(1);
-    chart->setPointerForTest(int(L + 40), int(lower.top + 5));
+    chart->view().setPointerForTest(int(L + 40), int(lower.top + 5));
     frame(*chart);
     ASSERT_EQ(chart->studies().paneCtrlHits().size(), 1u);
     const auto arrows = chart->studies().paneCtrlHits()[0];
@@ -553,7 +562,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     press((arrows.upL + arrows.upR) / 2, arrows.top + 8);
     EXPECT_LT(chart->studies().studyManager()->find(macd)->pane, chart->studies().studyManager()->find(rsi)->pane);
     // The price-pane row's remove button removes its study.
-    chart->setPointerForTest(int(L + 40), int(T + 116 - 3));
+    chart->view().setPointerForTest(int(L + 40), int(T + 116 - 3));
     frame(*chart);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
@@ -595,8 +604,8 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         const QRectF box = boxOf(*chart);
         if (c.drawn >= 0)
             EXPECT_EQ(!box.isEmpty(), c.drawn == 1);
-        EXPECT_LE(box.width(), 0.5 * chart->plotWidth());
-        EXPECT_LE(box.height(), 0.5 * chart->plotHeight());
+        EXPECT_LE(box.width(), 0.5 * chart->view().plotWidth);
+        EXPECT_LE(box.height(), 0.5 * chart->view().plotHeight);
     }
 
     auto chart = loadedChart(200);
@@ -632,7 +641,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         both->studies().addStudy("trendarchitect");
         both->setGammaLadderEnabled(true);
         both->setGammaLadderPos(0);
-        const double mid = (both->shownPriceLo() + both->shownPriceHi()) / 2;
+        const double mid = (both->view().shownPriceLo + both->view().shownPriceHi) / 2;
         both->setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box

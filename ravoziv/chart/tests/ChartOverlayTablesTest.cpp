@@ -5,6 +5,8 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
@@ -176,10 +178,10 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
-        ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), height);
+        ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
         EXPECT_EQ(c->profileLayer().computeVisibleProfile().rows, rows) << height;
     }
-    ChartOverlayAccess::setPlot(*c, c->plotLeft(), c->plotTop(), c->plotWidth(), 300);
+    ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
     const VolumeProfileLayer::VisibleProfile p = c->profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
@@ -267,12 +269,12 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     EXPECT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
     EXPECT_EQ(c->compareLayer().closes().size(), 120);
     c->setCompareSpreadEnabled(true);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_GT(c->compareLayer().spreadPaneHeight(), 27.0f);
     EXPECT_LE(c->compareLayer().spreadPaneTop() + c->compareLayer().spreadPaneHeight(), float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
     c->setCompareSymbol("es");
@@ -342,7 +344,7 @@ TEST_F(OverlayTables, ExcursionsInMoneyBecomePrices) {
 
 TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesNothing) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->prepareFrame();
+    c->scene().prepareFrame();
     const uint64_t g = c->sceneObjectsGeneration();
     c->marks().setFilingEvents("insider", {});
     EXPECT_EQ(c->sceneObjectsGeneration(), g);
@@ -355,16 +357,16 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
     EXPECT_EQ(c->marks().filingEvents()[1].kind, 1);
     EXPECT_EQ(c->marks().filingEvents()[2].kind, 3);
-    const QImage with = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage with = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     c->marks().setFilingEvents("insider", {});
     ASSERT_EQ(c->marks().filingEvents().size(), 2);
     EXPECT_EQ(c->marks().filingEvents()[0].kind, 2);
     // The insider sale's triangle at the strip near the top of the pane is gone.
-    const QImage without = (c->prepareFrame(), c->renderSceneToImage());
+    const QImage without = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     const float x = c->tradeTimeToX(t - 600000);
     ASSERT_FALSE(std::isnan(x));
     int changed = 0;
-    for (int y = int(c->plotTop()) + 16; y < int(c->plotTop()) + 31; ++y)
+    for (int y = int(c->view().plotTop) + 16; y < int(c->view().plotTop) + 31; ++y)
         for (int dx = -4; dx <= 4; ++dx)
             changed += with.pixel(int(x) + dx, y) != without.pixel(int(x) + dx, y);
     EXPECT_GT(changed, 5);

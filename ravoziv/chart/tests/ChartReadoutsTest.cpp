@@ -2,6 +2,7 @@
 // their trade times and the reconciliation; the dossier's band, levels and the sessions it
 // profiles (at most twelve). Also the pictures of both, saved for a look.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
@@ -236,7 +237,8 @@ TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePoi
     auto chart = chartOn();
     QStringList titles;
     ChartReadoutDialog::setRunHookForTest([&](ChartReadoutDialog& d) { titles << d.windowTitle(); });
-    const QPoint mid(int(chart->plotLeft() + chart->plotWidth() / 2), int(chart->plotTop() + chart->plotHeight() / 2));
+    const QPoint mid(int(chart->view().plotLeft + chart->view().plotWidth / 2),
+                     int(chart->view().plotTop + chart->view().plotHeight / 2));
     auto menu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
     for (QAction* a : menu->actions())
         if (a->text() == "Autopsy This Bar\u2026" || a->text().startsWith("Price Dossier at "))

@@ -2,6 +2,7 @@
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -88,7 +89,7 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     ASSERT_TRUE(ChartMenusAccess::presentedFromSurface(*chart));
     const float screenScale = ChartMenusAccess::rasterScale(*chart);
 
-    const QImage shot = chart->renderSceneAtScale(2.0f);
+    const QImage shot = chart->scene().renderSceneAtScale(2.0f);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.width(), int(std::lround(2 * screenScale * chart->width())));
     EXPECT_EQ(shot.height(), int(std::lround(2 * screenScale * chart->height())));
@@ -115,7 +116,7 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     EXPECT_EQ(ChartCanvasV3::TestAccess::presentedPixels(*chart).width(), int(std::lround(screenScale * chart->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");
 
-    EXPECT_TRUE(chart->renderSceneAtScale(0).isNull());
+    EXPECT_TRUE(chart->scene().renderSceneAtScale(0).isNull());
 }
 
 TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
@@ -139,7 +140,7 @@ TEST_F(ChartSnapshotTest, ANeverPaintedChartFallsBackToTheWidgetGrab) {
     ChartCanvasV3 chart(&engine);
     chart.resize(320, 200);
     QSignalSpy copied(&chart, &ChartCanvasV3::snapshotCopied);
-    EXPECT_TRUE(chart.renderSceneAtScale(2.0f).isNull());
+    EXPECT_TRUE(chart.scene().renderSceneAtScale(2.0f).isNull());
     chart.copySnapshotToClipboard();
     ASSERT_EQ(copied.count(), 1);
     const QImage clip = QGuiApplication::clipboard()->image();

@@ -2,6 +2,8 @@
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
@@ -70,7 +72,7 @@ TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandl
 TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     auto chart = loadedChart(300);
     const uint64_t id = chart->studies().addStudy("rsi");
-    chart->prepareFrame(); // inline: the frame computes
+    chart->scene().prepareFrame(); // inline: the frame computes
     EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
     WorkspaceBuildService::instance().setInlineModeForTest(false);
 
@@ -115,7 +117,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
         EXPECT_NE(chart->studies().studiesValidGeneration(), ChartCanvasV3::TestAccess::dataGeneration(*chart)) << n;
         // Nothing in flight and out of date: the next frame computes on the spot.
         const uint64_t sync = chart->studies().syncStudyComputes();
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         EXPECT_EQ(chart->studies().syncStudyComputes(), sync + 1) << n;
     }
 }
@@ -173,7 +175,7 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
     auto chart = loadedChart(120, QSize(900, 900));
     for (int i = 0; i < 7; ++i)
         chart->studies().addStudy("rsi");
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     ASSERT_EQ(chart->studies().studyPanes().size(), 6u);
     EXPECT_EQ(chart->studies().hiddenStudyPanes(), 1);
     EXPECT_TRUE(chart->studies().studyPaneOverflow());
@@ -182,7 +184,7 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
         EXPECT_FLOAT_EQ(panes[i].top, panes[i - 1].top + panes[i - 1].height + 4);
     EXPECT_LE(panes.back().top + panes.back().height, float(chart->height()) - 22 + 0.01f);
 
-    const float x = chart->plotLeft() + 10, top = panes[2].top;
+    const float x = chart->view().plotLeft + 10, top = panes[2].top;
     struct Hit {
         float x, y;
         int expect;
@@ -190,8 +192,8 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
     const Hit hits[] = {{x, top - 6, 2},
                         {x, top + 2, 2},
                         {x, top + 3, -1},
-                        {chart->plotLeft() - 1, top, -1},
-                        {chart->plotLeft() + chart->plotWidth() + 1, top, -1}};
+                        {chart->view().plotLeft - 1, top, -1},
+                        {chart->view().plotLeft + chart->view().plotWidth + 1, top, -1}};
     for (const Hit& h : hits)
         EXPECT_EQ(chart->studies().subpaneDividerAt(h.x, h.y), h.expect) << h.y - top;
 
@@ -226,9 +228,9 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     auto chart = loadedChart(120, QSize(900, 900));
     const std::vector<uint64_t> ids = {chart->studies().addStudy("rsi"), chart->studies().addStudy("rsi"),
                                        chart->studies().addStudy("rsi")};
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     ASSERT_EQ(chart->studies().studyPanes().size(), 3u);
-    const float x = chart->plotLeft() + 40;
+    const float x = chart->view().plotLeft + 40;
 
     // The grab band of a divider runs from 6 px above its pane's top to 2 px below it.
     struct Grab {
@@ -257,7 +259,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     w = paneWeights(*chart, ids);
     EXPECT_NEAR(w[0], 1.65, 1e-9) << "the lower pane stops at 0.35";
     EXPECT_NEAR(w[1], 0.35, 1e-9);
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_GT(chart->studies().studyPanes()[0].height, chart->studies().studyPanes()[1].height * 3);
     sendPointer(*chart, QEvent::MouseButtonRelease, {x, top1 + 5 * unit}, Qt::NoButton);
     EXPECT_EQ(chart->studies().dividerDragIndex(), -1);
@@ -265,10 +267,10 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     // Between the price pane and the first pane: every pane scales together, from the weights
     // of the press.
     // A band of depth heat in view, whose layer must follow the price pane's new height.
-    const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
+    const double mid = (chart->view().shownPriceLo + chart->view().shownPriceHi) / 2;
     chart->seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     ASSERT_TRUE(chart->heatLayer().hasPicture());
     const uint64_t heatKey = chart->heatLayer().layerKey();
     const float top0 = chart->studies().studyPanes()[0].top - 2;
@@ -279,7 +281,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_NE(chart->heatLayer().layerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
@@ -291,10 +293,10 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     EXPECT_EQ(paneWeights(*chart, ids), w);
 
     // A double click on any divider gives every pane its even share back.
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     sendPointer(*chart, QEvent::MouseButtonDblClick, {x, chart->studies().studyPanes()[2].top - 2}, Qt::LeftButton);
     EXPECT_EQ(paneWeights(*chart, ids), (std::vector<double>{1, 1, 1}));
-    chart->prepareFrame();
+    chart->scene().prepareFrame();
     EXPECT_FLOAT_EQ(chart->studies().studyPanes()[0].height, chart->studies().studyPanes()[2].height);
 
     // Resting on a divider shows the resize cursor.

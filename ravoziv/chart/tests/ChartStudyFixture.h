@@ -6,6 +6,7 @@
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -153,7 +154,7 @@ protected:
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
         EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->prepareFrame();
+        chart->scene().prepareFrame();
         return chart;
     }
 

@@ -6,6 +6,8 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/CompareLayer.h"
 #include "chart/Viewport.h"
 #include "quorvane_engine.h"
@@ -53,21 +55,22 @@ bool compareInkNear(const QImage& img, float x, float y) {
 TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnScale) {
     auto c = loadedChart(120, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
-    c->setPointerForTest(-1, -1);
+    c->view().setPointerForTest(-1, -1);
     c->setCompareSymbol("NQ");
     c->setCompareSpreadEnabled(true);
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", doubledCloses(charttest::wavePayload(120, kStudyLastStartSec))));
     ASSERT_TRUE(waitFor([&] { return !c->compareLayer().closes().isEmpty(); }));
-    c->prepareFrame();
-    const QImage img = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage img = c->scene().renderSceneToImage();
     const CompareLayer& layer = c->compareLayer();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
-    ASSERT_LE(c->plotTop() + c->plotHeight() + 4, layer.spreadPaneTop() + 0.01f) << "the pane lies under the plot";
+    ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
+        << "the pane lies under the plot";
 
     const QuorvaneChartV2HaBar* rows = ChartCanvasV3::TestAccess::rows(*c);
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
-    const uint64_t first = c->visibleFirst(), count = std::min<uint64_t>(c->visibleCount(), 120 - first);
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const uint64_t first = c->view().visibleFirst, count = std::min<uint64_t>(c->view().visibleCount, 120 - first);
     ASSERT_GT(count, 20u);
     // The spread is minus the close: its scale spans the shown spreads with 10% room each side.
     double lo = 1e18, hi = -1e18;
@@ -88,6 +91,6 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     EXPECT_GE(onSpread, sampled * 9 / 10) << "the spread at its own scale";
     // Switched off, the pane gives its room back and nothing of the comparison is drawn there.
     c->setCompareSpreadEnabled(false);
-    c->prepareFrame();
+    c->scene().prepareFrame();
     EXPECT_EQ(c->compareLayer().spreadPaneHeight(), 0.0f);
 }

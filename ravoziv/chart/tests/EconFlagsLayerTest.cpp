@@ -4,6 +4,8 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartLayerList.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
@@ -28,8 +30,8 @@ protected:
     // The start of bar `i` of the fixture's one-minute bars, and the centre of its slot.
     static int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
     static float barX(const ChartCanvasV3& c, int i) {
-        const float slot = c.viewport().slotWidth(c.plotWidth());
-        return float(c.plotLeft() + (double(i) - c.viewport().position() + 0.5) * slot);
+        const float slot = c.view().viewport.slotWidth(c.view().plotWidth);
+        return float(c.view().plotLeft + (double(i) - c.view().viewport.position() + 0.5) * slot);
     }
 };
 
@@ -37,9 +39,9 @@ protected:
 
 TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     auto c = loadedChart(kBars, QSize(900, 600));
-    c->setPointerForTest(-1, -1);
-    const QImage before = c->renderSceneToImage();
-    const int first = int(c->visibleFirst()), count = int(c->visibleCount());
+    c->view().setPointerForTest(-1, -1);
+    const QImage before = c->scene().renderSceneToImage();
+    const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
     ASSERT_GT(count, 20);
     struct Case {
         const char* what;
@@ -65,11 +67,11 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     EXPECT_EQ(c->econGeneration(), generation + 1);
     c->setEconEvents(events);
     EXPECT_EQ(c->econGeneration(), generation + 1) << "the same events again change nothing";
-    c->prepareFrame();
-    const QImage after = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage after = c->scene().renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
         after.save(QString(qgetenv("QUORVANE_TEST_SHOT_DIR")) + "/econ_flags.png");
-    const int bottom = int(c->plotTop() + c->plotHeight());
+    const int bottom = int(c->view().plotTop + c->view().plotHeight);
     for (const Case& k : cases) {
         const int x = int(std::round(barX(*c, k.bar)));
         // The pole: one pixel wide from 11 above the pane's bottom edge to 1 above it.
@@ -81,27 +83,28 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         EXPECT_EQ(pixelsChanged(before, after, QRect(x - 12, bottom - 16, 10, 16)), 0) << k.what;
     }
     // Nothing else of the price pane moved.
-    EXPECT_EQ(pixelsChanged(before, after, QRect(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()),
-                                             int(c->plotHeight()) - 16)),
+    EXPECT_EQ(pixelsChanged(before, after,
+                            QRect(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
+                                  int(c->view().plotHeight) - 16)),
               0);
 }
 
 TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     auto c = loadedChart(kBars, QSize(900, 600));
-    const int bar = int(c->visibleFirst() + c->visibleCount() / 2);
+    const int bar = int(c->view().visibleFirst + c->view().visibleCount / 2);
     ChartEconEvent cpi;
     cpi.timeMs = barMs(bar);
     cpi.title = QStringLiteral("Consumer Price Index (MoM)");
     cpi.importance = ChartEconEvent::kHighImpact;
     cpi.expected = QStringLiteral("0.3%");
     c->setEconEvents({cpi});
-    const int x = int(std::round(barX(*c, bar))), bottom = int(c->plotTop() + c->plotHeight());
-    c->setPointerForTest(x + 40, bottom - 200);
-    c->prepareFrame();
-    const QImage away = c->renderSceneToImage();
-    c->setPointerForTest(x + 2, bottom - 8);
-    c->prepareFrame();
-    const QImage on = c->renderSceneToImage();
+    const int x = int(std::round(barX(*c, bar))), bottom = int(c->view().plotTop + c->view().plotHeight);
+    c->view().setPointerForTest(x + 40, bottom - 200);
+    c->scene().prepareFrame();
+    const QImage away = c->scene().renderSceneToImage();
+    c->view().setPointerForTest(x + 2, bottom - 8);
+    c->scene().prepareFrame();
+    const QImage on = c->scene().renderSceneToImage();
     // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
     const QRect card(x - 40, bottom - 74, 80, 50);
     EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
@@ -115,20 +118,20 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
 
 TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     auto c = loadedChart(kBars, QSize(900, 600));
-    c->setPointerForTest(-1, -1);
+    c->view().setPointerForTest(-1, -1);
     const int64_t release = kStudyNowMs + 3600000;
     ChartEconEvent nfp;
     nfp.timeMs = release;
     nfp.title = QStringLiteral("Employment Situation");
     nfp.importance = ChartEconEvent::kHighImpact;
     c->setEconEvents({nfp});
-    const QRect corner(int(c->plotLeft() + c->plotWidth()) - 160, int(c->plotTop()) + 3, 160, 15);
+    const QRect corner(int(c->view().plotLeft + c->view().plotWidth) - 160, int(c->view().plotTop) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
-    c->prepareFrame();
-    const QImage early = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage early = c->scene().renderSceneToImage();
     fixedNowMsRef() = release - 1700000;
-    c->prepareFrame();
-    const QImage close = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage close = c->scene().renderSceneToImage();
     EXPECT_GT(pixelsChanged(early, close, corner), 50) << "the chip appears half an hour before";
     int red = 0;
     for (int y = corner.top(); y <= corner.bottom(); ++y)

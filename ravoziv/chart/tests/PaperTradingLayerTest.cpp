@@ -5,6 +5,8 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartTheme.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/Viewport.h"
@@ -36,24 +38,24 @@ PaperOrder restingOrder(uint64_t id, bool buy, double price, const char* kind) {
 TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColours) {
     auto c = loadedChart(200, QSize(1000, 640));
     c->setVolumeProfileEnabled(false);
-    c->setPointerForTest(-1, -1);
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    c->view().setPointerForTest(-1, -1);
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const auto tickAt = [&](float y) { return std::round(m.yToPrice(y) * 4) / 4; };
-    const double buyPrice = tickAt(c->plotTop() + 120), sellPrice = tickAt(c->plotTop() + 420);
-    const double average = tickAt(c->plotTop() + 270);
-    c->prepareFrame();
-    const QImage off = c->renderSceneToImage();
+    const double buyPrice = tickAt(c->view().plotTop + 120), sellPrice = tickAt(c->view().plotTop + 420);
+    const double average = tickAt(c->view().plotTop + 270);
+    c->scene().prepareFrame();
+    const QImage off = c->scene().renderSceneToImage();
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
     c->marks().setPaperPosition(pos);
     c->marks().setPaperOrders({restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
-    c->prepareFrame();
-    const QImage on = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage on = c->scene().renderSceneToImage();
     const PaperTradingLayer& layer = c->marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
-    const int tagLeft = int(c->plotLeft() + c->plotWidth()) - 80;
+    const int tagLeft = int(c->view().plotLeft + c->view().plotWidth) - 80;
     struct Line {
         const char* what;
         double price;
@@ -66,11 +68,11 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
         {"the buy limit, right of its row", buyPrice, theme.up, 0x90, rowEnd},
         {"the sell stop, right of its row", sellPrice, theme.down, 0x90,
          int(std::ceil(layer.orderRowHits()[1].first.right())) + 3},
-        {"the short position, left of its chips", average, theme.down, 0xd0, int(c->plotLeft()) + 1},
+        {"the short position, left of its chips", average, theme.down, 0xd0, int(c->view().plotLeft) + 1},
     };
     for (const Line& l : lines) {
         const int y = int(std::round(m.priceToY(l.price)));
-        const int to = l.alpha == 0xd0 ? int(c->plotLeft() + c->plotWidth() / 2) - 120 : tagLeft;
+        const int to = l.alpha == 0xd0 ? int(c->view().plotLeft + c->view().plotWidth / 2) - 120 : tagLeft;
         int inked = 0, spans = 0;
         for (int x = l.from; x < to; x += 3, ++spans)
             inked += nearColour(on.pixel(x, y), inkOver(l.side & 0xffffff, l.alpha, off.pixel(x, y))) ? 1 : 0;

@@ -3,6 +3,9 @@
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
 
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartCanvasV3Scene.h"
+
 #include <QImage>
 
 #include <cmath>
@@ -31,16 +34,16 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(widths[i]);
         auto c = loadedChart(120, QSize(widths[i], 600));
-        c->setPointerForTest(-1, -1);
+        c->view().setPointerForTest(-1, -1);
         ASSERT_FALSE(c->isPriceLimitsEnabled()) << "off for a new trader";
-        c->prepareFrame();
-        const QImage off = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage off = c->scene().renderSceneToImage();
         c->setPriceLimitsEnabled(true);
-        c->prepareFrame();
-        const QImage on = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage on = c->scene().renderSceneToImage();
         ASSERT_EQ(c->priceLimitMemo().size(), 4);
-        const int left = int(std::ceil(c->plotLeft())), bottom = int(c->plotTop() + c->plotHeight());
-        const int right = int(c->plotLeft() + c->plotWidth());
+        const int left = int(std::ceil(c->view().plotLeft)), bottom = int(c->view().plotTop + c->view().plotHeight);
+        const int right = int(c->view().plotLeft + c->view().plotWidth);
         // The band's top row, above the text: the panel colour over what lay there.
         const int y = bottom - 13;
         int x = left + 1;
@@ -53,8 +56,8 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
             for (int px = left; px < left + bandWidth[i]; px += 7)
                 ASSERT_EQ(on.pixel(px, above), off.pixel(px, above)) << "nothing above the band, x " << px;
         c->setPriceLimitsEnabled(false);
-        c->prepareFrame();
-        const QImage again = c->renderSceneToImage();
+        c->scene().prepareFrame();
+        const QImage again = c->scene().renderSceneToImage();
         for (int px = left; px < left + bandWidth[i]; px += 3)
             ASSERT_EQ(again.pixel(px, y), off.pixel(px, y)) << "switched off, the band is gone";
     }

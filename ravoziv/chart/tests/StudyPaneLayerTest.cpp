@@ -7,6 +7,8 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartLayerList.h"
@@ -100,7 +102,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         auto live = loadedChart(300, QSize(900, 700));
         auto full = loadedChart(300, QSize(900, 700));
         for (ChartCanvasV3* chart : {live.get(), full.get()}) {
-            chart->setPointerForTest(-1, -1);
+            chart->view().setPointerForTest(-1, -1);
             for (const char* type : {"rsi", "macd", "test.panestyles"})
                 ASSERT_NE(chart->studies().addStudy(type), 0u) << type;
         }
@@ -114,8 +116,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 chart.repaint();
                 return chart.grab().toImage();
             }
-            chart.prepareFrame();
-            return chart.renderSceneToImage(scale);
+            chart.scene().prepareFrame();
+            return chart.scene().renderSceneToImage(scale);
         };
         render(*live);
         ASSERT_EQ(live->studies().studyPanes().size(), 3u);
@@ -161,7 +163,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         if (scale == 1) {
             EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
             live->setLastTrades({TradeTick{QStringLiteral("ES"), live->series().liveBar().formingBar().realClose + 1.5, 3, true, 0}});
-            live->prepareFrame();
+            live->scene().prepareFrame();
             EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
         }
     }

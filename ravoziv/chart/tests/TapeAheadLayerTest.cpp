@@ -4,6 +4,8 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/Viewport.h"
 
 #include <QImage>
@@ -16,21 +18,22 @@ using namespace quorvane::studytest;
 TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPastTheBars) {
     auto c = loadedChart(120, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
-    c->setPointerForTest(-1, -1);
-    const double price = std::round((c->shownPriceLo() + (c->shownPriceHi() - c->shownPriceLo()) * 0.3) * 4) / 4;
+    c->view().setPointerForTest(-1, -1);
+    const double price =
+        std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
     c->setLastTrade("ES", price, 1, true);
     ASSERT_TRUE(c->series().liveBar().foldGate());
-    c->prepareFrame();
-    const QImage folding = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage folding = c->scene().renderSceneToImage();
     // Ninety seconds past the newest bar's end, prints stop folding into it.
     c->series().setNowForTest(kStudyLastStartSec * 1000 + 60000 + 91000);
     c->setLastTrade("ES", price, 1, true);
     ASSERT_FALSE(c->series().liveBar().foldGate());
-    c->prepareFrame();
-    const QImage ahead = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage ahead = c->scene().renderSceneToImage();
 
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
-    const int y = int(std::round(m.priceToY(price))), R = int(c->plotLeft() + c->plotWidth());
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const int y = int(std::round(m.priceToY(price))), R = int(c->view().plotLeft + c->view().plotWidth);
     const QColor accent = QColor::fromRgba(c->chartTheme().accent);
     const auto accentLike = [&](QRgb p) {
         const QColor q(p);

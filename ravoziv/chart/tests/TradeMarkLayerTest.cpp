@@ -3,6 +3,8 @@
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
 #include "ChartPixelKit.h"
 #include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3View.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/Viewport.h"
@@ -24,12 +26,13 @@ int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = loadedChart(kMarkBars, QSize(900, 600));
     c->setVolumeProfileEnabled(false);
-    c->setPointerForTest(-1, -1);
-    c->prepareFrame();
-    const QImage plain = c->renderSceneToImage();
-    const int first = int(c->visibleFirst()), count = int(c->visibleCount());
+    c->view().setPointerForTest(-1, -1);
+    c->scene().prepareFrame();
+    const QImage plain = c->scene().renderSceneToImage();
+    const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
     const int openBar = first + count / 4, closeBar = first + count / 2;
-    const double mid = (c->shownPriceLo() + c->shownPriceHi()) / 2, span = c->shownPriceHi() - c->shownPriceLo();
+    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2,
+                 span = c->view().shownPriceHi - c->view().shownPriceLo;
     ChartCanvasV3::TradeMark mark;
     mark.active = true;
     mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
@@ -38,10 +41,10 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;
     c->marks().setTradeMark(mark);
-    c->prepareFrame();
-    const QImage band = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage band = c->scene().renderSceneToImage();
 
-    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const float x0 = m.xForRow(openBar), x1 = m.xForRow(closeBar);
     const float yf = m.priceToY(mark.favourablePrice), ya = m.priceToY(mark.adversePrice);
     const ChartTheme& theme = c->chartTheme();
@@ -71,17 +74,18 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     mark.fills = {ChartCanvasV3::TradeMarkFill{mark.openMs, mid, 1, true, true},
                   ChartCanvasV3::TradeMarkFill{mark.closeMs, mid, 1, false, false}};
     c->marks().setTradeMark(mark);
-    c->prepareFrame();
-    const QImage filled = c->renderSceneToImage();
+    c->scene().prepareFrame();
+    const QImage filled = c->scene().renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
     EXPECT_TRUE(nearColour(filled.pixel(tx, ty), inkOver(theme.up, 0xe0, band.pixel(tx, ty)), 4))
         << "the entry's triangle";
-    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->plotTop()) + 2, 60, 14)), 20) << "the result";
+    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->view().plotTop) + 2, 60, 14)), 20) << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
     c->marks().clearTradeMark();
-    c->prepareFrame();
+    c->scene().prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
-    const QRect plot(int(c->plotLeft()), int(c->plotTop()), int(c->plotWidth()), int(c->plotHeight()));
-    EXPECT_EQ(pixelsChanged(plain, c->renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
+    const QRect plot(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
+                     int(c->view().plotHeight));
+    EXPECT_EQ(pixelsChanged(plain, c->scene().renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
 }

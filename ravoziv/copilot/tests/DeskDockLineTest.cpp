@@ -27,7 +27,8 @@ TEST_F(DeskDockLineTest, TheDesksLogLinesReachTheCopilotDock) {
     auto* log = window->findChild<QTextBrowser*>(QStringLiteral("ship-dock-log"));
     ASSERT_NE(log, nullptr);
     AutoDesk& desk = ensureAutoDesk(*window);
-    emit desk.logLine(QStringLiteral("armed ES for the session"), QStringLiteral("armed ES for the session"));
+    // The transcript shows each line as the trader reads it; the English goes to the log file.
+    emit desk.logLine(QStringLiteral("armed ES in English"), QStringLiteral("armed ES for the session"));
     emit desk.logLine(QStringLiteral("long 1 ES at 5010.25: flip reclaimed"),
                       QStringLiteral("long 1 ES at 5010.25: flip reclaimed"));
 

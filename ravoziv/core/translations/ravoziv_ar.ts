@@ -8230,7 +8230,7 @@ needs two</source>
     </message>
     <message>
         <source>1M/3M/6M vs the print nearest that date, pp = points</source>
-        <translation>1M/3M/6M مقابل أقرب قراءة لذلك التاريخ، pp = نقاط</translation>
+        <translation>شهر/3 أشهر/6 أشهر مقابل أقرب قراءة لذلك التاريخ، pp = نقاط</translation>
     </message>
     <message>
         <source>low/high = trailing</source>
@@ -23852,7 +23852,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation>SPY شهر %1% / 3 أشهر %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>

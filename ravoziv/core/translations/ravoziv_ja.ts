@@ -8122,7 +8122,7 @@ needs two</source>
     </message>
     <message>
         <source>1M/3M/6M vs the print nearest that date, pp = points</source>
-        <translation>1M/3M/6M vs その日付に最も近い発表値、pp = ポイント</translation>
+        <translation>1ヶ月/3ヶ月/6ヶ月は日付が最も近い発表値との比較、pp = ポイント</translation>
     </message>
     <message>
         <source>low/high = trailing</source>
@@ -8976,7 +8976,7 @@ needs two</source>
     </message>
     <message>
         <source>3M ANN</source>
-        <translation>3M 年率</translation>
+        <translation>3ヶ月 年率</translation>
     </message>
     <message>
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
@@ -23744,7 +23744,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation>SPY 1ヶ月 %1% / 3ヶ月 %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>

@@ -5,6 +5,7 @@
 #include "film/tests/FilmTestKit.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
@@ -158,7 +159,7 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
             keepPicture(frame, "film-seek-back.png");
         const auto next = std::find_if(prints.begin(), prints.end(), [&](const Print& p) { return p.ms >= at; });
         if (std::distance(next, prints.end()) > 30)
-            EXPECT_LT(film.chart()->shownPriceHi(), std::next(next, 30)->price);
+            EXPECT_LT(film.chart()->view().shownPriceHi, std::next(next, 30)->price);
     }
 }
 

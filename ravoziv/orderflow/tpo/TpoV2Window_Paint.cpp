@@ -221,7 +221,7 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     hdr::HeaderItem items[1];
     int itemCount = 0;
     if (hasProfile() && m_workspace->raw()->aggregation >= 2) {
-        badge = QByteArray("AGG x") + QByteArray::number(m_workspace->raw()->aggregation);
+        badge = tr_("AGG x%1").arg(m_workspace->raw()->aggregation).toUtf8();
         items[0].id = 1;
         items[0].text = badge.constData();
         items[0].color = hdr::kAccentMag;

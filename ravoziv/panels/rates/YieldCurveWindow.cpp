@@ -717,7 +717,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p, 10, H - 70, W - 20,
         tr_("%1 CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH")
             .replace(QLatin1String("%1"), m_oneDayMode ? tr_("1-DAY") : tr_("1-WEEK")),
-        15);
+        15, true);
     double s = 1;
     for (const Point& pt : m_points)
         s = std::max(s, std::fabs(selected(pt)));

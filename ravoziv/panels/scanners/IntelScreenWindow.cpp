@@ -115,7 +115,8 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
         wire::cell(p, wire::box(116, top, 175, bottom), r.close > 0 ? QString::number(r.close, 'f', 2) : wire::dash(),
                    kTextMuted, regular);
-        wire::cell(p, wire::box(182, top, 253, bottom), r.rating, kTextMuted, regular);
+        // The firm's rating word ("Buy", "Hold") in the trader's language where it has it.
+        wire::cell(p, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);
         wire::cell(p, wire::box(260, top, W - 17, bottom), r.why, kTextPrimary, regular, Qt::AlignLeft, W - 278);
         addHit(band, r.symbol);
     }

@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
@@ -387,9 +388,9 @@ TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart)
         EXPECT_FALSE(lock->isChecked()) << "unchecked at every start";
         lock->trigger();
         EXPECT_TRUE(lock->isChecked());
-        EXPECT_EQ(chart->isScaleLocked(), targets) << "the chart follows only through its hook";
+        EXPECT_EQ(chart->view().scaleLocked, targets) << "the chart follows only through its hook";
         reset->trigger();
-        EXPECT_FALSE(chart->isScaleLocked()) << "a reset view frees the scale";
+        EXPECT_FALSE(chart->view().scaleLocked) << "a reset view frees the scale";
         EXPECT_TRUE(lock->isChecked()) << "the check mark is never read back";
         window.reset();
     }

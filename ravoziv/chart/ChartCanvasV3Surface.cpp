@@ -1,0 +1,153 @@
+// The chart's raster surface: composing a frame on it (whole or its tail over the kept base)
+// and making it anew when the widget's size or density changes.
+#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+ChartCanvasV3::Surface::Surface(ChartCanvasV3& chart) : m_chart(chart) {}
+
+ChartCanvasV3::Surface::~Surface() = default;
+
+float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
+    return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
+}
+
+void ChartCanvasV3::Surface::composeOnSurface() {
+    FrameCaches& caches = *m_chart.m_frameCaches;
+    const uint64_t h = m_chart.m_scene->prepareFrame();
+    caches.framePrepared = true;
+    const uint64_t b = m_chart.m_scene->computeBaseKey();
+    SkCanvas* c = rasterSurface->getCanvas();
+    if (b != caches.baseKey || !caches.baseSnapshot) {
+        if (b != caches.baseKey || h != caches.frameHash) {
+            caches.baseKey = b;
+            caches.frameHash = h;
+            caches.composingOnRaster = true;
+            m_chart.renderScene(c);
+            caches.composingOnRaster = false;
+            unpresented = m_chart.rect();
+            caches.tailDamage.clearChanged();
+        }
+    } else if (h != caches.frameHash) {
+        caches.frameHash = h;
+        c->resetMatrix();
+        caches.tailDamage.clearChanged();
+        // Over an unchanged drawn-level pass only what follows it is painted again.
+        const sk_sp<SkImage>& levels = m_chart.m_drawings->levelsSnapshot();
+        const uint64_t levelsKey = levels ? m_chart.m_scene->computeLevelsKey() : 0;
+        tailFromLevels = levelsKey != 0 && levelsKey == m_chart.m_drawings->levelsKey();
+        const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.baseSnapshot;
+        // The snapshot goes back only where the last tail drew; the rest of the surface
+        // still holds it.
+        caches.tailDamage.restore(rasterPixels, under->qimage(), under->uniqueID());
+        if (caches.tailDamage.lastRestoredPixels() < 0) {
+            SkPaint copy;
+            copy.setBlendMode(SkBlendMode::kSrc);
+            c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
+        }
+        c->scale(rasterScale, rasterScale);
+        caches.tailOnRaster = true;
+        caches.tailDamage.record(c);
+        m_chart.m_scene->drawSceneTail(c);
+        tailFromLevels = false;
+        if (FramePacing::perfHudEnabled())
+            m_chart.m_framePacing->drawPerfHud(c);
+        caches.tailDamage.finish(c);
+        caches.tailOnRaster = false;
+        if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {
+            unpresented = m_chart.rect();
+        } else {
+            // Device rectangles to the logical pixels that cover them.
+            const float s = rasterScale > 0 ? rasterScale : 1.0f;
+            const QRect widget = m_chart.rect();
+            for (const QRect& d : caches.tailDamage.changedSpans()) {
+                const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
+                const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
+                unpresented += QRect(l, t, r - l, b - t).intersected(widget);
+            }
+        }
+        caches.tailDamage.clearChanged();
+    }
+    rasterSurface->endPainting();
+    caches.framePrepared = false;
+}
+
+void ChartCanvasV3::Surface::noteResize() {
+    if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface) {
+        if (deferredResize)
+            deferredResize->stop();
+        if (m_chart.m_framePacing->gpuHost)
+            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        return;
+    }
+    if (!resizeClock.isValid())
+        resizeClock.start();
+    const int64_t now = resizeClock.elapsed();
+    const int64_t since = now - lastResizeMs;
+    lastResizeMs = now;
+    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.m_framePacing->gpuActive) {
+        applyDeferredResize();
+        return;
+    }
+    if (!deferredResize) {
+        deferredResize = new QTimer(&m_chart);
+        deferredResize->setSingleShot(true);
+        QObject::connect(deferredResize, &QTimer::timeout, &m_chart, [this] { applyDeferredResize(); });
+    }
+    deferredResize->start(90);
+    m_chart.update();
+}
+
+void ChartCanvasV3::Surface::applyDeferredResize() {
+    const float scale = rasterScaleFor(&m_chart);
+    if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface && scale == rasterScale) {
+        if (m_chart.m_framePacing->gpuHost)
+            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        m_chart.update();
+        return;
+    }
+    canvasWidth = m_chart.width();
+    canvasHeight = m_chart.height();
+    rasterScale = scale;
+    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.m_frameCaches->baseSnapshot.reset();
+    m_chart.m_drawings->dropLevelsSnapshot();
+    m_chart.m_frameCaches->layerPixels = QImage();
+    m_chart.m_frameCaches->chromeImage.reset();
+    m_chart.m_frameCaches->baseKey = 0;
+    if (canvasWidth > 0 && canvasHeight > 0) {
+        const int w = std::max(1, int(std::lround(scale * canvasWidth)));
+        const int h = std::max(1, int(std::lround(scale * canvasHeight)));
+        // The surface draws into pixels the chart owns, so presenting a frame reads them in place.
+        rasterSurface.reset();
+        rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (!rasterPixels.isNull())
+            rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), rasterPixels.bits(),
+                                                   size_t(rasterPixels.bytesPerLine()));
+        presentedFromSurface = false;
+        if (m_chart.m_framePacing->gpuHost)
+            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        m_chart.markDirty();
+        m_chart.update();
+    } else {
+        rasterSurface.reset();
+        rasterPixels = QImage();
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,92 @@
+// The chart's view: which bars are in view and how wide their slots are, the price scale (its
+// fitted and shown ranges, zoom, pan, mode and inversion), the plot rectangle the geometry pass
+// lays out, a linked chart's crosshair and the pointer. Every pass maps with what it holds;
+// navigation and the owners' menus change it through it.
+#pragma once
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/Viewport.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <limits>
+
+namespace quorvane {
+
+class ChartCanvasV3::View {
+public:
+    explicit View(ChartCanvasV3& chart);
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // --- geometry
+    // Lays out the plot for the frame and fits the price range to the bars in view; false when
+    // there is no plot to draw into.
+    bool computeGeometry();
+    CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
+    // The height of the toolbar and header band over the plot.
+    float topBand() const;
+    // The x of an outside time (a linked chart's crosshair) on the bars in view.
+    bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
+
+    // --- the price scale and the view's reset
+    // Without stopMotion a kinetic pan or zoom animation already running is left to finish.
+    void resetView(bool stopMotion = true);
+    // The view a new symbol or timeframe starts from.
+    void resetViewState();
+    void setScaleLocked(bool on);
+    void setPriceScaleMode(PriceScaleMode mode);
+    void setPriceScaleInverted(bool on);
+
+    // --- a linked chart's crosshair and the pointer
+    void setCrosshairFraction(double frac);
+    void setExternalCrosshairTime(qint64 ms);
+    void clearExternalCrosshair();
+    void setPointerForTest(int x, int y) { mouse = QPoint(x, y); }
+    bool pointerInPlot() const;
+    // Tells linked charts the time and the fraction of the plot under x.
+    void publishCrosshairAt(int x);
+
+    Viewport viewport;
+    float priceZoom = 1.0f;
+    float pricePan = 0.0f;
+    PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
+    bool priceScaleInverted = false;
+    bool scaleLocked = false;
+    double percentBase = 0; // the Percent and Indexed scales' reference; 0 takes the first bar in view
+
+    // The plot of the frame, the slot width in use and the bars drawn.
+    float plotLeft = 0;
+    float plotTop = 0;
+    float plotWidth = 0;
+    float plotHeight = 0;
+    float effectiveBarWidth = 0;
+    uint64_t visibleFirst = 0;
+    uint64_t visibleCount = 0;
+    int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
+    float lastPlotWidth = -1;
+
+    // The range the geometry pass fitted, and the one drawn (it eases towards the fitted one).
+    double priceRangeLo = 0;
+    double priceRangeHi = 1;
+    bool priceRangeValid = false;
+    double shownPriceLo = 0;
+    double shownPriceHi = 1;
+    // The last scan of the bars in view for their lowest and highest price.
+    struct Extremes {
+        uint64_t generation = ~0ull, first = 0, count = 0;
+        bool real = false;
+        double lo = 0, hi = 0;
+    } extremes;
+
+    double crosshairFraction = -1;
+    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
+    QPoint mouse{-1, -1};
+    int64_t lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
+} // namespace quorvane
