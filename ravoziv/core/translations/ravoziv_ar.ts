@@ -36342,6 +36342,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>انحدار هبوطي</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>تسطّح</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>مستقر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

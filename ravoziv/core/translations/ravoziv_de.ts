@@ -31542,6 +31542,18 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>Bear-Steepening</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>Verflachung</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Stabil</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

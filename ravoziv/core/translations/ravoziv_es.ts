@@ -31402,6 +31402,18 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>Positivización bajista</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>Aplanamiento</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Estable</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

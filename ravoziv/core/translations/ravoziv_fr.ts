@@ -32090,6 +32090,18 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>Pentification baissière</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>Aplatissement</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Stable</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31554,6 +31554,18 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>Irripidimento ribassista</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>Appiattimento</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Stabile</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

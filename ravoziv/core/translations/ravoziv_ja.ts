@@ -30998,6 +30998,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>ベア・スティープ化</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>フラット化</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>安定</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30846,6 +30846,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>베어 스티프닝</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>플래트닝</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>안정</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

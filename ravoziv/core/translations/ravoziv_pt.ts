@@ -32090,6 +32090,18 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>Inclinação baixista</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>Achatamento</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Estável</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30850,6 +30850,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>CR</source>
         <translation>CR</translation>
     </message>
+    <message>
+        <source>Bear steepening</source>
+        <translation>熊陡</translation>
+    </message>
+    <message>
+        <source>Flattening</source>
+        <translation>平坦化</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>稳定</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
