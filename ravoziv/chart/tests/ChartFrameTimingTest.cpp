@@ -201,14 +201,19 @@ TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasAskedWithi
         EXPECT_EQ(pacing.framesRequested, before + 1);
     }
 
-    // Right after a frame: no second frame within the interval; the timer's own tick paints it.
-    const double asked = ChartCanvasV3::FramePacing::clockMs();
-    pacing.lastFrameAskedAt = asked;
-    const uint64_t before = pacing.framesRequested;
-    batch();
-    if (ChartCanvasV3::FramePacing::clockMs() - asked < interval)
-        EXPECT_EQ(pacing.framesRequested, before) << "no second frame within an interval";
-    ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == before + 1; }));
+    // Within an interval of a frame: no second frame yet; the timer's own tick paints it.
+    const Case waits[] = {{"right after a frame", 0}, {"three quarters of an interval after a frame", 0.75 * interval}};
+    for (const Case& c : waits) {
+        SCOPED_TRACE(c.what);
+        const double asked = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
+        pacing.lastFrameAskedAt = asked;
+        const uint64_t before = pacing.framesRequested;
+        batch();
+        // A loaded machine may have let the interval pass before the batch came: then it paints.
+        if (ChartCanvasV3::FramePacing::clockMs() - asked < interval)
+            EXPECT_EQ(pacing.framesRequested, before) << "no second frame within an interval";
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == before + 1; }));
+    }
 }
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
