@@ -195,6 +195,9 @@ public:
     void noteSceneObjectsChanged() { ++m_sceneObjectsGeneration; }
 
 private:
+    // The plot and price frame both gamma layers are handed (their Inputs share these fields).
+    template <typename Inputs>
+    void fillPlotFrame(Inputs& in) const;
     class CanvasTimeAxis;
 
     ChartCanvasV3& m_chart;

@@ -19,9 +19,9 @@
 
 namespace quorvane {
 
-GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
+template <typename Inputs>
+void ChartCanvasV3::Overlays::fillPlotFrame(Inputs& in) const {
     const ChartCanvasV3& c = m_chart;
-    GammaLadderLayer::Inputs in;
     in.plotLeft = c.m_view->plotLeft;
     in.plotTop = c.m_view->plotTop;
     in.plotWidth = c.m_view->plotWidth;
@@ -30,6 +30,12 @@ GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
     in.shownHi = c.m_view->shownPriceHi;
     in.visibleCount = c.m_view->visibleCount;
     in.tickSize = c.m_series->tickSize();
+}
+
+GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
+    const ChartCanvasV3& c = m_chart;
+    GammaLadderLayer::Inputs in;
+    fillPlotFrame(in);
     in.lastPrice = c.m_series->lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
     in.theme = &c.m_theme;
@@ -44,14 +50,7 @@ ChartEdgeLanes ChartCanvasV3::Overlays::edgeLanes() const { return gammaLadder()
 GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
     const ChartCanvasV3& c = m_chart;
     GexLevelsLayer::Inputs in;
-    in.plotLeft = c.m_view->plotLeft;
-    in.plotTop = c.m_view->plotTop;
-    in.plotWidth = c.m_view->plotWidth;
-    in.plotHeight = c.m_view->plotHeight;
-    in.shownLo = c.m_view->shownPriceLo;
-    in.shownHi = c.m_view->shownPriceHi;
-    in.visibleCount = c.m_view->visibleCount;
-    in.tickSize = c.m_series->tickSize();
+    fillPlotFrame(in);
     in.decimals = decimalsForTick(c.m_series->tickSize());
     in.symbol = c.m_symbol;
     in.lanes = edgeLanes();
