@@ -23948,7 +23948,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>التمويل خلال %1</translation>
+        <translation>التمويل بعد %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>

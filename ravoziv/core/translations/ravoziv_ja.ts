@@ -23840,7 +23840,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>資金調達まで %1</translation>
+        <translation>ファンディングまで %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>

@@ -23728,7 +23728,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>距资金费 %1</translation>
+        <translation>距资金费率结算 %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>
