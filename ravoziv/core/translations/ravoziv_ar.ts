@@ -36394,6 +36394,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>الارتفاع + اللون = التقلب الضمني · أسعار التنفيذ عرضًا، والأيام حتى الانتهاء عمقًا · مشتق من أسعار لقطة السلسلة · السعر الغائب لا يترك عمودًا</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>تدفق المبادِر — T&amp;S حقيقي، نافذة %1 ث</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

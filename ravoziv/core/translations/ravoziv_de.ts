@@ -31594,6 +31594,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>Höhe + Farbe = implizite Vola · Strikes quer, Tage bis Verfall nach hinten · aus den Quotes der Chain-Momentaufnahme · ohne Quote keine Spalte</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

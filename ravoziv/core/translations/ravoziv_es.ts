@@ -31454,6 +31454,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>altura + color = vol implícita · strikes a lo ancho, días al vencimiento hacia el fondo · derivado de las cotizaciones de la instantánea de la cadena · sin cotización no hay columna</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

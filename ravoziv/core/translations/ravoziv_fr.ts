@@ -32142,6 +32142,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>hauteur + couleur = vol implicite · strikes en largeur, jours avant échéance en profondeur · tiré des cotations de l&apos;instantané de la chaîne · sans cotation, pas de colonne</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31606,6 +31606,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>altezza + colore = vol implicita · strike in larghezza, giorni alla scadenza in profondità · derivato dalle quotazioni dell&apos;istantanea della catena · senza quotazione nessuna colonna</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

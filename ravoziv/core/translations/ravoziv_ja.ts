@@ -31050,6 +31050,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>高さ+色 = インプライド・ボラティリティ · 横に権利行使価格、奥に満期までの日数 · チェーンのスナップショットの気配から算出 · 気配のない所は列なし</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>アグレッサーフロー — 実T&amp;S、%1秒ウィンドウ</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

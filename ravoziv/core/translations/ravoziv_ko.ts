@@ -30898,6 +30898,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>높이 + 색 = 내재변동성 · 가로는 행사가, 안쪽은 만기까지 일수 · 체인 스냅샷 호가에서 산출 · 호가가 없으면 열도 없음</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

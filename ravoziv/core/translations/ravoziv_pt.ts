@@ -32142,6 +32142,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>altura + cor = vol implícita · strikes na largura, dias até o vencimento na profundidade · derivado das cotações do instantâneo da cadeia · sem cotação não há coluna</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

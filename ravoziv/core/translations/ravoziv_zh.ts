@@ -30902,6 +30902,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
         <translation>高度+颜色 = 隐含波动率 · 横向为行权价，纵深为到期天数 · 取自期权链快照报价 · 无报价处不留列</translation>
     </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>主动成交流 — 真实T&amp;S，%1秒窗口</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
