@@ -1912,7 +1912,7 @@
     </message>
     <message>
         <source>Everything for prepping a futures name (ES/NQ/CL/GC): the instrument chart with GEX walls + volume profile as the hero, order flow (DOM + Footprint) on the LEFT, cross-market Overview + Watchlist on the RIGHT, and the macro docket (Econ Calendar + News) along the BOTTOM. Every panel follows the instrument. What Veylor opens when you ask for a forecast on a future.</source>
-        <translation>كل ما يلزم لتحضير عقد آجل (ES/NQ/CL/GC): رسم الأداة مع جدران GEX + ملف الحجم في الواجهة، تدفق الأوامر (DOM + Footprint) على اليسار، نظرة عامة عبر الأسواق + قائمة المراقبة على اليمين، وجدول الاقتصاد الكلي (التقويم الاقتصادي + الأخبار) في الأسفل. كل لوحة تتبع الأداة. هذا ما تفتحه Veylor عندما تطلب توقعًا لعقد آجل.</translation>
+        <translation>كل ما يلزم لتحضير عقد آجل (ES/NQ/CL/GC): رسم الأداة مع جدران GEX + ملف الحجم في الواجهة، تدفق الأوامر (DOM + فوتبرينت) على اليسار، نظرة عامة عبر الأسواق + قائمة المراقبة على اليمين، وجدول الاقتصاد الكلي (التقويم الاقتصادي + الأخبار) في الأسفل. كل لوحة تتبع الأداة. هذا ما تفتحه Veylor عندما تطلب توقعًا لعقد آجل.</translation>
     </message>
     <message>
         <source>Lumora</source>
@@ -1936,7 +1936,7 @@
     </message>
     <message>
         <source>3-column day-trading cockpit: a Footprint chart on the LEFT, the order-flow DOM big in the CENTER with an ES 1-min chart (POC + GEX), the TPO profile, and an NQ liquidity heatmap below it, multi-symbol Overview over the Watchlist on the RIGHT. Click a panel&apos;s header symbol to re-point it.</source>
-        <translation>قمرة تداول يومي بثلاثة أعمدة: رسم Footprint على اليسار، DOM تدفق الأوامر كبيرًا في الوسط مع رسم ES بدقيقة واحدة (POC + GEX) وملف TPO وخريطة سيولة حرارية لـ NQ أسفله، ونظرة عامة متعددة الرموز فوق قائمة المراقبة على اليمين. انقر رمز رأس اللوحة لتوجيهها إلى رمز آخر.</translation>
+        <translation>قمرة تداول يومي بثلاثة أعمدة: رسم فوتبرينت على اليسار، DOM تدفق الأوامر كبيرًا في الوسط مع رسم ES بدقيقة واحدة (POC + GEX) وملف TPO وخريطة سيولة حرارية لـ NQ أسفله، ونظرة عامة متعددة الرموز فوق قائمة المراقبة على اليمين. انقر رمز رأس اللوحة لتوجيهها إلى رمز آخر.</translation>
     </message>
     <message>
         <source>Market Pulse</source>
@@ -2040,7 +2040,7 @@
     </message>
     <message>
         <source>The expiration desk: the Gamma Stream ladder is the hero (walls, regime, per-strike dealer positioning), the expiration calendar + put/call ratio left, the chart under the hero, and the vol complex right — term structure over the realized-vol cone with the forecast tabbed — for quad-witch and monthly opex</source>
-        <translation>مكتب الاستحقاق: سلّم Gamma Stream في الواجهة (الجدران، النظام، مراكز المتعاملين لكل سعر تنفيذ)، تقويم الاستحقاقات + نسبة put/call يسارًا، الرسم البياني تحت الواجهة، ومجمّع التقلب يمينًا — هيكل الآجال فوق مخروط التقلب المحقق مع التوقع في تبويب — للاستحقاق الرباعي والشهري</translation>
+        <translation>مكتب الاستحقاق: سلّم Gamma Stream في الواجهة (الجدران، النظام، مراكز المتعاملين لكل سعر تنفيذ)، تقويم الاستحقاقات + نسبة خيارات البيع إلى الشراء يسارًا، الرسم البياني تحت الواجهة، ومجمّع التقلب يمينًا — هيكل الآجال فوق مخروط التقلب المحقق مع التوقع في تبويب — للاستحقاق الرباعي والشهري</translation>
     </message>
     <message>
         <source>Scorecard</source>
@@ -2304,7 +2304,7 @@
     </message>
     <message>
         <source>World-sessions + macro-HUD map over the risk-on/risk-off read — vol curve, credit spreads, single-name CDS, put/call and recession odds</source>
-        <translation>خريطة الجلسات العالمية + شاشة الاقتصاد الكلي فوق قراءة الإقبال على المخاطر/تجنبها — منحنى التقلب وفروق الائتمان وCDS للجهات المنفردة وput/call واحتمالات الركود</translation>
+        <translation>خريطة الجلسات العالمية + شاشة الاقتصاد الكلي فوق قراءة الإقبال على المخاطر/تجنبها — منحنى التقلب وفروق الائتمان وCDS للجهات المنفردة ونسبة خيارات البيع إلى الشراء واحتمالات الركود</translation>
     </message>
     <message>
         <source>Euro Macro</source>
@@ -2448,7 +2448,7 @@
     </message>
     <message>
         <source>The signature Quorvane cockpit: the order-flow DOM (heatmap + cumulative delta) the hero on the LEFT, a Footprint chart top-RIGHT, and the Gamma Stream ladder bottom-RIGHT — dealer gamma on the same screen as the DOM and footprint</source>
-        <translation>قمرة Quorvane المميزة: DOM تدفق الأوامر (خريطة حرارية + الدلتا التراكمية) في الواجهة على اليسار، ورسم Footprint أعلى اليمين، وسلّم Gamma Stream أسفل اليمين — غاما المتعاملين على الشاشة نفسها مع DOM وfootprint</translation>
+        <translation>قمرة Quorvane المميزة: DOM تدفق الأوامر (خريطة حرارية + الدلتا التراكمية) في الواجهة على اليسار، ورسم فوتبرينت أعلى اليمين، وسلّم Gamma Stream أسفل اليمين — غاما المتعاملين على الشاشة نفسها مع DOM والفوتبرينت</translation>
     </message>
     <message>
         <source>Multi-DOM</source>
@@ -2472,11 +2472,11 @@
     </message>
     <message>
         <source>Footprint</source>
-        <translation>Footprint</translation>
+        <translation>فوتبرينت</translation>
     </message>
     <message>
         <source>Full-screen Footprint order-flow</source>
-        <translation>Footprint تدفق الأوامر بملء الشاشة</translation>
+        <translation>فوتبرينت تدفق الأوامر بملء الشاشة</translation>
     </message>
     <message>
         <source>DOM Only</source>
@@ -2512,7 +2512,7 @@
     </message>
     <message>
         <source>VIX term structure (the curve) as the hero over Put/Call, the chain-derived IV Surface over the realized-vol cone left, and dealer gamma over the policy stream right — implied vol beside positioned vol, with the macro-event docket one tab away</source>
-        <translation>هيكل آجال VIX (المنحنى) في الواجهة فوق Put/Call، سطح IV المشتق من السلسلة فوق مخروط التقلب المحقق يسارًا، وغاما المتعاملين فوق تدفق السياسات يمينًا — التقلب الضمني بجانب التقلب المتمركز، مع جدول أحداث الاقتصاد الكلي على بعد تبويب</translation>
+        <translation>هيكل آجال VIX (المنحنى) في الواجهة فوق نسبة خيارات البيع إلى الشراء، سطح IV المشتق من السلسلة فوق مخروط التقلب المحقق يسارًا، وغاما المتعاملين فوق تدفق السياسات يمينًا — التقلب الضمني بجانب التقلب المتمركز، مع جدول أحداث الاقتصاد الكلي على بعد تبويب</translation>
     </message>
     <message>
         <source>Review Desk</source>
@@ -2812,7 +2812,7 @@
     </message>
     <message>
         <source>A paper desk that rests orders in front of the morning walls and the overnight range, manages the bracket, journals every trade with a note. Armed by you; simulated fills.</source>
-        <translation>مكتب تجريبي يضع الأوامر أمام جدران الصباح ونطاق الليلة، ويدير أمر الـ bracket، ويسجل كل صفقة في اليومية مع ملاحظة. تُفعّله أنت؛ والتنفيذ محاكى.</translation>
+        <translation>مكتب تجريبي يضع الأوامر أمام جدران الصباح ونطاق الليلة، ويدير الأمر المركّب، ويسجل كل صفقة في اليومية مع ملاحظة. تُفعّله أنت؛ والتنفيذ محاكى.</translation>
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
@@ -2944,7 +2944,7 @@
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL header chips attach a bracket to every entry.</source>
-        <translation>النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. شارات TP/SL في الرأس تربط أمر bracket بكل دخول.</translation>
+        <translation>النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. شارات TP/SL في الرأس تربط أمرًا مركّبًا بكل دخول.</translation>
     </message>
     <message>
         <source>Hedge: Off</source>
@@ -2958,8 +2958,8 @@
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and the position&apos;s TP/SL shrink and cancel as it closes. Prop-firm evals expect this.
 Hedging ON: every click is its own bracketed entry, so opposing working orders can re-fill you both ways around a flat position.
 Account-wide switch — it applies to every ladder and ticket.</source>
-        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل bracket جديدًا، ويتقلص TP/SL للمركز ويُلغى مع إغلاقه. تقييمات شركات التداول الممول تتوقع ذلك.
-التحوط يعمل: كل نقرة دخول مستقل بأمر bracket خاص به، لذا يمكن لأوامر معلقة متعاكسة أن تنفذ لك في الاتجاهين حول مركز مغلق.
+        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، ويتقلص TP/SL للمركز ويُلغى مع إغلاقه. تقييمات شركات التداول الممول تتوقع ذلك.
+التحوط يعمل: كل نقرة دخول مستقل بأمر مركّب خاص به، لذا يمكن لأوامر معلقة متعاكسة أن تنفذ لك في الاتجاهين حول مركز مغلق.
 مفتاح على مستوى الحساب — ينطبق على كل سلّم وتذكرة.</translation>
     </message>
     <message>
@@ -3156,19 +3156,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>zero-γ</source>
-        <translation>zero-γ</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>call</source>
-        <translation>call</translation>
+        <translation>جدار الشراء</translation>
     </message>
     <message>
         <source>put</source>
-        <translation>put</translation>
+        <translation>جدار البيع</translation>
     </message>
     <message>
         <source>max pain</source>
-        <translation>max pain</translation>
+        <translation>الألم القصوى</translation>
     </message>
     <message>
         <source>regime</source>
@@ -4210,7 +4210,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>سلسلة مباشرة · θ يوميًا · vega لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
+        <translation>سلسلة مباشرة · θ يوميًا · فيغا لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4316,15 +4316,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>call %1 OI</translation>
+        <translation>OI %1 لخيارات الشراء</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>put %1 OI</translation>
+        <translation>OI %1 لخيارات البيع</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>OI call/put</translation>
+        <translation>OI خيارات الشراء/البيع</translation>
     </message>
     <message>
         <source>net only</source>
@@ -4332,11 +4332,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 vol</source>
-        <translation>call %1 vol</translation>
+        <translation>حجم %1 لخيارات الشراء</translation>
     </message>
     <message>
         <source>put %1 vol</source>
-        <translation>put %1 vol</translation>
+        <translation>حجم %1 لخيارات البيع</translation>
     </message>
     <message>
         <source>%1 vol</source>
@@ -4400,7 +4400,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>+γ blue · −γ red · amber = projected zero-γ</source>
-        <translation>+γ أزرق · −γ أحمر · كهرماني = zero-γ المتوقعة</translation>
+        <translation>+γ أزرق · −γ أحمر · كهرماني = غاما الصفرية المتوقعة</translation>
     </message>
     <message>
         <source>%1 Σ OI</source>
@@ -4468,11 +4468,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Dealer vanna</source>
-        <translation>Vanna المتعاملين</translation>
+        <translation>فانا المتعاملين</translation>
     </message>
     <message>
         <source>Dealer charm</source>
-        <translation>Charm المتعاملين</translation>
+        <translation>تشارم المتعاملين</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
@@ -4508,7 +4508,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>تنبيهات مستويات غاما مفعّلة — %1 · الجدران، zero-γ، الحركة المتوقعة · </translation>
+        <translation>تنبيهات مستويات غاما مفعّلة — %1 · الجدران، غاما الصفرية، الحركة المتوقعة · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -5358,7 +5358,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
-        <translation>R = صافي P&amp;L ÷ مخاطرة bracket</translation>
+        <translation>R = صافي P&amp;L ÷ مخاطرة الأمر المركّب</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
@@ -6998,7 +6998,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم bracket؛ لم يتم </translation>
+        <translation>لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم الأوامر المركّبة؛ لم يتم </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -7534,11 +7534,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>اكتمل Walk-forward: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
+        <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7626,7 +7626,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Walk-forward</source>
-        <translation>Walk-forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
@@ -8724,7 +8724,7 @@ needs two</source>
     </message>
     <message>
         <source>ZERO γ</source>
-        <translation>ZERO γ</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>long γ</source>
@@ -9116,7 +9116,7 @@ needs two</source>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick وفق Rule 201</translation>
+        <translation>SSR · شرط التيك الصاعد (القاعدة 201)</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -9128,11 +9128,11 @@ needs two</source>
     </message>
     <message>
         <source>Put Vol</source>
-        <translation>حجم Put</translation>
+        <translation>حجم خيارات البيع</translation>
     </message>
     <message>
         <source>Call Vol</source>
-        <translation>حجم Call</translation>
+        <translation>حجم خيارات الشراء</translation>
     </message>
     <message>
         <source>MM Net</source>
@@ -9456,7 +9456,7 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. إحصاء uptick/downtick تحسبه البورصة على كل أسهم NYSE، ولا </translation>
+        <translation>NYSE TICK. إحصاء للتيكات الصاعدة/الهابطة تحسبه البورصة على كل أسهم NYSE، ولا </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
@@ -9998,7 +9998,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>صوت شريط السوق يعمل — كل uptick نقرة حادة (يمين)، وكل downtick نقرة أخفض </translation>
+        <translation>صوت شريط السوق يعمل — كل تيك صاعد نقرة حادة (يمين)، وكل تيك هابط نقرة أخفض </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -10074,11 +10074,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>put wall</source>
-        <translation>جدار Put</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>call wall</source>
-        <translation>جدار Call</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>held</source>
@@ -10322,7 +10322,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل bracket جديدًا، و </translation>
+        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، و </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10340,19 +10340,19 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Iceberg · refills to confirm</source>
-        <translation>Iceberg · عمليات إعادة التعبئة للتأكيد</translation>
+        <translation>جبل الجليد · عمليات إعادة التعبئة للتأكيد</translation>
     </message>
     <message>
         <source>Iceberg · printed ÷ largest size shown</source>
-        <translation>Iceberg · المنفذ ÷ أكبر حجم معروض</translation>
+        <translation>جبل الجليد · المنفذ ÷ أكبر حجم معروض</translation>
     </message>
     <message>
         <source>Iceberg · window</source>
-        <translation>Iceberg · النافذة</translation>
+        <translation>جبل الجليد · النافذة</translation>
     </message>
     <message>
         <source>Iceberg · ignore levels smaller than</source>
-        <translation>Iceberg · تجاهل المستويات الأصغر من</translation>
+        <translation>جبل الجليد · تجاهل المستويات الأصغر من</translation>
     </message>
     <message>
         <source>Stop run · levels swept</source>
@@ -11806,7 +11806,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>RUN WALK-FORWARD</source>
-        <translation>تشغيل الاختبار المتقدم</translation>
+        <translation>تشغيل السير للأمام</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) to build studies.</source>
@@ -11866,7 +11866,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
-        <translation>NYSE TICK. هو إحصاء تحسبه البورصة للارتفاعات/الانخفاضات السعرية عبر كل أسهم NYSE، ولا تنشره أي تغذية أملكها — لذا لا يوجد له صف هنا. أفضّل عرض صفين أستطيع توفير مصدرهما على ثلاثة أحدها مظلم دائمًا.</translation>
+        <translation>NYSE TICK. هو إحصاء تحسبه البورصة للتيكات الصاعدة/الهابطة عبر كل أسهم NYSE، ولا تنشره أي تغذية أملكها — لذا لا يوجد له صف هنا. أفضّل عرض صفين أستطيع توفير مصدرهما على ثلاثة أحدها مظلم دائمًا.</translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not an exchange breadth index</source>
@@ -11982,7 +11982,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Zev ode vaze — e.g. what is a footprint?</source>
-        <translation>Zev ode vaze — مثلًا: ما هو الـ footprint؟</translation>
+        <translation>Zev ode vaze — مثلًا: ما هو الفوتبرينت؟</translation>
     </message>
     <message>
         <source>Speak the ship&apos;s replies aloud (off = text only)</source>
@@ -12090,7 +12090,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Scrub the replay clock. Skipping forward does not re-play the skipped ticks; seeking BACKWARD resets the ladder&apos;s session stats (volume, delta, POC, VWAP) so a re-watch never double-counts.</source>
-        <translation>تحريك ساعة الإعادة. القفز للأمام لا يعيد تشغيل التكّات المتخطّاة؛ الرجوع للخلف يعيد ضبط إحصاءات الجلسة في السلّم (الحجم، delta، POC، VWAP) حتى لا تُحتسب المشاهدة المتكررة مرتين.</translation>
+        <translation>تحريك ساعة الإعادة. القفز للأمام لا يعيد تشغيل التكّات المتخطّاة؛ الرجوع للخلف يعيد ضبط إحصاءات الجلسة في السلّم (الحجم، دلتا، POC، VWAP) حتى لا تُحتسب المشاهدة المتكررة مرتين.</translation>
     </message>
     <message>
         <source>Flatten + clear SIM orders, reset the ladder, and replay this window from the start as the next attempt. Each attempt journals under its own &quot;SIM &lt;date&gt; &lt;start&gt; #N&quot; tag — the scorecard shows the attempt-over-attempt curve.</source>
@@ -12121,7 +12121,7 @@ nothing was recorded — nothing to replay</source>
     <message>
         <source>closed trades only · ΣR over bracketed trades · — = no data
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
-        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الـ bracket · — = لا بيانات
+        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الأمر المركّب · — = لا بيانات
 التزام = القواعد المستوفاة / القواعد التي أمكنني قراءتها · ? = غير قابل للتقييم مما يسجله التمرين — لا يُحتسب نجاحًا أبدًا</translation>
     </message>
     <message>
@@ -12154,7 +12154,7 @@ MY TAPE puts your journaled fills on the bars</source>
         <source>closed trades only · ΣR over bracketed trades · — = no data
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass
 ORIG = the trade as I took it · GROSS on every row: drill fills carry no fees</source>
-        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الـ bracket · — = لا بيانات
+        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الأمر المركّب · — = لا بيانات
 التزام = القواعد المستوفاة / القواعد التي أمكنني قراءتها · ? = غير قابل للتقييم مما يسجله التمرين — لا يُحتسب نجاحًا أبدًا
 الأصل = الصفقة كما أجريتها · إجمالي في كل صف: تنفيذات التمارين بلا رسوم</translation>
     </message>
@@ -12694,7 +12694,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · Informational, not advice.</source>
-        <translation>صافي delta المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>صافي دلتا المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not advice.</source>
@@ -12734,7 +12734,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>سلسلة حية · θ يوميًا · vega لكل 1% IV · رجل قريبة من السعر لكل سعر تنفيذ · ★=ATM</translation>
+        <translation>سلسلة حية · θ يوميًا · فيغا لكل 1% IV · رجل قريبة من السعر لكل سعر تنفيذ · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>
@@ -14186,11 +14186,11 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
-        <translation>الاختبار المتقدم: لم تكتمل أي طيّة خارج العينة — وسّع النطاق الزمني، أو قلّل الطيّات، أو استخدم إطارًا زمنيًا أصغر.</translation>
+        <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع النطاق الزمني، أو قلّل الطيّات، أو استخدم إطارًا زمنيًا أصغر.</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text · LEI: GLEIF · OFC = offshore financial centre — flag, not verdict</source>
@@ -14352,7 +14352,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs follow it. The chart follows the Chart theme below; DOM / Footprint / TPO palettes are unchanged.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;يُطبَّق تغيير السمة فورًا؛ وتتبعه الجداول والقوائم ومربعات الحوار. يتبع الرسم البياني سمة الرسم أدناه؛ ألوان DOM / Footprint / TPO لا تتغير.&lt;/small&gt;</translation>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;يُطبَّق تغيير السمة فورًا؛ وتتبعه الجداول والقوائم ومربعات الحوار. يتبع الرسم البياني سمة الرسم أدناه؛ ألوان DOM / الفوتبرينت / TPO لا تتغير.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets stay inside that family. Right-click the main or an extra chart &amp;#8594; Appearance for a per-chart override (grid and replay charts follow the global theme).&lt;/small&gt;</source>
@@ -14888,7 +14888,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was routed</source>
-        <translation>لم يُرسل الأمر — مسار الوسيط المرتبط لا يستطيع حمل bracket؛ لم يُوجَّه شيء</translation>
+        <translation>لم يُرسل الأمر — مسار الوسيط المرتبط لا يدعم الأوامر المركّبة؛ لم يُوجَّه شيء</translation>
     </message>
     <message>
         <source>Time &amp; Sales</source>
@@ -15236,7 +15236,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Walk-Forward</source>
-        <translation>Walk-Forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>Earnings</source>
@@ -15656,7 +15656,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Put/Call Ratio</source>
-        <translation>نسبة Put/Call</translation>
+        <translation>نسبة خيارات البيع إلى الشراء</translation>
     </message>
     <message>
         <source>COT Report</source>
@@ -16032,7 +16032,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>$DELTA</source>
-        <translation>$DELTA</translation>
+        <translation>دلتا $</translation>
     </message>
     <message>
         <source>$D-SPY</source>
@@ -16736,7 +16736,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>بانتظار بيانات نسبة Put/Call من سلاسل الخيارات…</translation>
+        <translation>بانتظار بيانات نسبة خيارات البيع إلى الشراء من سلاسل الخيارات…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
@@ -17364,7 +17364,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>نسبة PUT / CALL</translation>
+        <translation>نسبة خيارات البيع إلى الشراء</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17440,7 +17440,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Run Walk-Forward to analyze in-sample vs out-of-sample robustness across rolling windows. No results until a run completes.</source>
-        <translation>شغّل Walk-Forward لتحليل المتانة داخل العينة مقابل خارجها عبر نوافذ متحركة. لا نتائج حتى يكتمل التشغيل.</translation>
+        <translation>شغّل تحليل السير للأمام لقياس المتانة داخل العينة مقابل خارجها عبر نوافذ متحركة. لا نتائج حتى يكتمل التشغيل.</translation>
     </message>
     <message>
         <source>SAMPLE EQUITY PATH (CUMULATIVE R)</source>
@@ -17772,7 +17772,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>the morning call wall and put wall</source>
-        <translation>جدار Call وجدار Put الصباحيان</translation>
+        <translation>جدار خيارات الشراء وجدار خيارات البيع الصباحيان</translation>
     </message>
     <message>
         <source>to</source>
@@ -18082,7 +18082,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>no R data — bracket stops define risk</source>
-        <translation>لا بيانات R — أوامر الإيقاف في الـ bracket هي التي تحدد المخاطرة</translation>
+        <translation>لا بيانات R — أوامر الوقف في الأمر المركّب هي التي تحدد المخاطرة</translation>
     </message>
     <message>
         <source>EDGE — BY PLAYBOOK SETUP</source>
@@ -18090,7 +18090,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>HELD TO PLAN · MY BRACKET ON THE RECORDED TAPE</source>
-        <translation>الالتزام بالخطة · الـ bracket الخاص بي على الشريط المسجّل</translation>
+        <translation>الالتزام بالخطة · أمري المركّب على الشريط المسجّل</translation>
     </message>
     <message>
         <source>HELD TO PLAN</source>
@@ -18110,7 +18110,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>no live trade in this filter was opened with a bracket - the plan is the TP/SL at entry</source>
-        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بأمر bracket - الخطة هي جني الأرباح/وقف الخسارة عند الدخول</translation>
+        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بأمر مركّب - الخطة هي جني الأرباح/وقف الخسارة عند الدخول</translation>
     </message>
     <message>
         <source>reading the recorded tape after each entry</source>
@@ -18475,7 +18475,7 @@ graded; a fill with no recorded book at its time says so.</source>
 replayed on the recorded tape after the entry: what holding to my
 own plan would have made, trade by trade. A model: the target needs
 a tick through it, a minute that reached both levels is ambiguous.</source>
-        <translation>الالتزام بالخطة - الـ bracket لكل صفقة حية (TP/SL عند الدخول)
+        <translation>الالتزام بالخطة - الأمر المركّب لكل صفقة حية (TP/SL عند الدخول)
 مُعاد تشغيله على الشريط المسجّل بعد الدخول: ما كان سيحققه التزامي
 بخطتي، صفقة بصفقة. نموذج: الهدف يحتاج
 تكّة تتجاوزه، والدقيقة التي بلغت المستويين معًا ملتبسة.</translation>
@@ -19306,11 +19306,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>NET $DELTA</source>
-        <translation>صافي $DELTA</translation>
+        <translation>صافي دلتا $</translation>
     </message>
     <message>
         <source>NET THETA / DAY</source>
-        <translation>صافي THETA / يوم</translation>
+        <translation>صافي ثيتا / يوم</translation>
     </message>
     <message>
         <source>UNDERLYINGS</source>
@@ -19458,19 +19458,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Long Call</source>
-        <translation>شراء Call</translation>
+        <translation>شراء خيار شراء</translation>
     </message>
     <message>
         <source>Short Call</source>
-        <translation>بيع Call</translation>
+        <translation>بيع خيار شراء</translation>
     </message>
     <message>
         <source>Long Put</source>
-        <translation>شراء Put</translation>
+        <translation>شراء خيار بيع</translation>
     </message>
     <message>
         <source>Short Put</source>
-        <translation>بيع Put</translation>
+        <translation>بيع خيار بيع</translation>
     </message>
     <message>
         <source>Long Stock</source>
@@ -19478,27 +19478,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bull Call Spread</source>
-        <translation>Bull Call Spread</translation>
+        <translation>فارق خيارات شراء صاعد</translation>
     </message>
     <message>
         <source>Iron Condor</source>
-        <translation>Iron Condor</translation>
+        <translation>كوندور حديدي</translation>
     </message>
     <message>
         <source>Butterfly</source>
-        <translation>Butterfly</translation>
+        <translation>فراشة</translation>
     </message>
     <message>
         <source>Straddle</source>
-        <translation>Straddle</translation>
+        <translation>سترادل</translation>
     </message>
     <message>
         <source>Strangle</source>
-        <translation>Strangle</translation>
+        <translation>سترانجل</translation>
     </message>
     <message>
         <source>Covered Call</source>
-        <translation>Covered Call</translation>
+        <translation>خيار شراء مغطى</translation>
     </message>
     <message>
         <source>Kind</source>
@@ -19646,7 +19646,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>walk-forward robustness · IS optimise → OOS validate</source>
-        <translation>متانة Walk-Forward · تحسين IS ← تحقق OOS</translation>
+        <translation>متانة السير للأمام · تحسين IS ← تحقق OOS</translation>
     </message>
     <message>
         <source>DEGRADED</source>
@@ -19866,7 +19866,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEVEL HISTORY — today&apos;s session · raw cycles dotted · consensus majors · zero-γ median · vs price</source>
-        <translation>تاريخ المستويات — جلسة اليوم · الدورات الخام منقطة · الرئيسية بالإجماع · وسيط zero-γ · مقابل السعر</translation>
+        <translation>تاريخ المستويات — جلسة اليوم · الدورات الخام منقطة · الرئيسية بالإجماع · وسيط غاما الصفرية · مقابل السعر</translation>
     </message>
     <message>
         <source>0DTE γ BY STRIKE — nearest expiry only · relative units</source>
@@ -19882,15 +19882,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>VANNA BY STRIKE — −left · +right · ∂Δ/∂σ×OI×100 index-book units · how the hedge moves when VOL moves · γ-ranked strikes</source>
-        <translation>VANNA حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات ∂Δ/∂σ×OI×100 لدفتر المؤشر · كيف يتحرك التحوط عندما يتحرك التقلب · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>فانا حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات ∂Δ/∂σ×OI×100 لدفتر المؤشر · كيف يتحرك التحوط عندما يتحرك التقلب · أسعار تنفيذ مرتبة حسب γ</translation>
     </message>
     <message>
         <source>CHARM BY STRIKE — −left · +right · −∂Δ/∂T×OI×100 index-book units · how the hedge moves as TIME passes · γ-ranked strikes</source>
-        <translation>CHARM حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات −∂Δ/∂T×OI×100 لدفتر المؤشر · كيف يتحرك التحوط مع مرور الوقت · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>تشارم حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات −∂Δ/∂T×OI×100 لدفتر المؤشر · كيف يتحرك التحوط مع مرور الوقت · أسعار تنفيذ مرتبة حسب γ</translation>
     </message>
     <message>
         <source>OPEN INTEREST BY STRIKE — puts left · calls right · CONTRACTS, end-of-day · γ-ranked strikes</source>
-        <translation>العقود المفتوحة حسب سعر التنفيذ — puts يسارًا · calls يمينًا · عقود، نهاية اليوم · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>العقود المفتوحة حسب سعر التنفيذ — خيارات البيع يسارًا · خيارات الشراء يمينًا · عقود، نهاية اليوم · أسعار تنفيذ مرتبة حسب γ</translation>
     </message>
     <message>
         <source>FULL CHAIN — −γ left · +γ right · OI dark · VOLUME bright · relative units</source>
@@ -19934,7 +19934,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>zero γ</source>
-        <translation>γ صفر</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>γ level history</source>
@@ -19994,11 +19994,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Call wall — the strike with the largest net call gamma. Dealers hedging here tend to dampen moves into it; often read as near-term resistance.</source>
-        <translation>جدار Call — سعر التنفيذ ذو أكبر صافي غاما للـ calls. تحوّط المتعاملين هنا يميل إلى تهدئة الحركة نحوه؛ وكثيرًا ما يُقرأ كمقاومة قريبة المدى.</translation>
+        <translation>جدار خيارات الشراء — سعر التنفيذ ذو أكبر صافي غاما لخيارات الشراء. تحوّط المتعاملين هنا يميل إلى تهدئة الحركة نحوه؛ وكثيرًا ما يُقرأ كمقاومة قريبة المدى.</translation>
     </message>
     <message>
         <source>Put wall — the strike with the largest net put gamma. Dealer hedging concentrates here; often read as near-term support.</source>
-        <translation>جدار Put — سعر التنفيذ ذو أكبر صافي غاما للـ puts. يتركز تحوّط المتعاملين هنا؛ وكثيرًا ما يُقرأ كدعم قريب المدى.</translation>
+        <translation>جدار خيارات البيع — سعر التنفيذ ذو أكبر صافي غاما لخيارات البيع. يتركز تحوّط المتعاملين هنا؛ وكثيرًا ما يُقرأ كدعم قريب المدى.</translation>
     </message>
     <message>
         <source>Gamma flip — the level where net dealer gamma crosses zero. Above it hedging tends to dampen moves; below it hedging tends to amplify them.</source>
@@ -20006,7 +20006,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Max pain — the expiry price where the most option value expires worthless, from open interest.</source>
-        <translation>Max pain — سعر الاستحقاق الذي تنتهي عنده أكبر قيمة من الخيارات بلا قيمة، وفق العقود المفتوحة.</translation>
+        <translation>نقطة الألم القصوى — سعر الاستحقاق الذي تنتهي عنده أكبر قيمة من الخيارات بلا قيمة، وفق العقود المفتوحة.</translation>
     </message>
     <message>
         <source>Vol trigger — the level where dealer hedging flips between vol-suppressing and vol-amplifying.</source>
@@ -20014,7 +20014,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Expected-move high — the top of the options-implied range for this expiry (straddle-derived).</source>
-        <translation>أعلى الحركة المتوقعة — قمة النطاق الضمني للخيارات لهذا الاستحقاق (مشتق من الـ straddle).</translation>
+        <translation>أعلى الحركة المتوقعة — قمة النطاق الضمني للخيارات لهذا الاستحقاق (مشتق من السترادل).</translation>
     </message>
     <message>
         <source>Expected-move low — the bottom of the options-implied range for this expiry.</source>
@@ -20022,11 +20022,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vanna level — where dealer deltas are most sensitive to implied-vol changes; a vol move can force hedging flows around it.</source>
-        <translation>مستوى Vanna — حيث تكون دلتا المتعاملين أكثر حساسية لتغيرات التقلب الضمني؛ وقد تفرض حركة التقلب تدفقات تحوط حوله.</translation>
+        <translation>مستوى فانا — حيث تكون دلتا المتعاملين أكثر حساسية لتغيرات التقلب الضمني؛ وقد تفرض حركة التقلب تدفقات تحوط حوله.</translation>
     </message>
     <message>
         <source>Charm level — where dealer deltas are most sensitive to time decay; hedge flows concentrate here as expiry approaches.</source>
-        <translation>مستوى Charm — حيث تكون دلتا المتعاملين أكثر حساسية للتآكل الزمني؛ وتتركز تدفقات التحوط هنا مع اقتراب الاستحقاق.</translation>
+        <translation>مستوى تشارم — حيث تكون دلتا المتعاملين أكثر حساسية للتآكل الزمني؛ وتتركز تدفقات التحوط هنا مع اقتراب الاستحقاق.</translation>
     </message>
     <message>
         <source>Zero days to expiration — options expiring today; their gamma dominates intraday dealer hedging.</source>
@@ -20046,11 +20046,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>calls est.</source>
-        <translation>calls تقديري</translation>
+        <translation>خيارات الشراء تقديري</translation>
     </message>
     <message>
         <source>puts est.</source>
-        <translation>puts تقديري</translation>
+        <translation>خيارات البيع تقديري</translation>
     </message>
     <message>
         <source>contracts</source>
@@ -20058,11 +20058,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>call wall vol</source>
-        <translation>حجم جدار Call</translation>
+        <translation>حجم جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>put wall vol</source>
-        <translation>حجم جدار Put</translation>
+        <translation>حجم جدار خيارات البيع</translation>
     </message>
     <message>
         <source>stored cycle</source>
@@ -20086,11 +20086,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Call Wall</source>
-        <translation>جدار Call</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>Put Wall</source>
-        <translation>جدار Put</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>Gamma Flip</source>
@@ -20098,7 +20098,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Max Pain</source>
-        <translation>Max Pain</translation>
+        <translation>نقطة الألم القصوى</translation>
     </message>
     <message>
         <source>Vol Trigger</source>
@@ -20114,11 +20114,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vanna</source>
-        <translation>Vanna</translation>
+        <translation>فانا</translation>
     </message>
     <message>
         <source>Charm</source>
-        <translation>Charm</translation>
+        <translation>تشارم</translation>
     </message>
     <message>
         <source>TOP γ</source>
@@ -20142,11 +20142,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CALL %1</source>
-        <translation>CALL %1</translation>
+        <translation>جدار الشراء %1</translation>
     </message>
     <message>
         <source>PUT %1</source>
-        <translation>PUT %1</translation>
+        <translation>جدار البيع %1</translation>
     </message>
     <message>
         <source>MP %1</source>
@@ -20198,7 +20198,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Put</source>
-        <translation>Put</translation>
+        <translation>خيار بيع</translation>
     </message>
     <message>
         <source>LEG NOT SENT</source>
@@ -20234,15 +20234,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bear Put Spread</source>
-        <translation>Bear Put Spread</translation>
+        <translation>فارق خيارات بيع هابط</translation>
     </message>
     <message>
         <source>Long Straddle</source>
-        <translation>شراء Straddle</translation>
+        <translation>شراء سترادل</translation>
     </message>
     <message>
         <source>Long Strangle</source>
-        <translation>شراء Strangle</translation>
+        <translation>شراء سترانجل</translation>
     </message>
     <message>
         <source>Max Profit</source>
@@ -21202,7 +21202,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bracket</source>
-        <translation>Bracket</translation>
+        <translation>أمر مركّب</translation>
     </message>
     <message>
         <source>Account size</source>
@@ -21702,7 +21702,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
-        <translation>FOOTPRINT %1m</translation>
+        <translation>فوتبرينت %1m</translation>
     </message>
     <message>
         <source>FORK</source>
@@ -21978,7 +21978,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
-        <translation>VOL · FOOTPRINT</translation>
+        <translation>VOL · فوتبرينت</translation>
     </message>
     <message>
         <source>VPVR</source>
@@ -22788,7 +22788,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WALK-FORWARD</source>
-        <translation>Walk-Forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>OVERVIEW</source>
@@ -23056,11 +23056,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه Walk-forward — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن Walk-forward ضمن نطاق المسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
@@ -23068,11 +23068,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
-        <translation>Walk-forward الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
+        <translation>السير للأمام، الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3…</source>
-        <translation>Walk-forward الطيّة %1/%2: خارج العينة مع slow=%3…</translation>
+        <translation>السير للأمام، الطيّة %1/%2: خارج العينة مع slow=%3…</translation>
     </message>
     <message>
         <source>LOAN COMPOSITION · weekly / annual growth</source>
@@ -23260,7 +23260,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>DELTA (win)</source>
-        <translation>DELTA (النافذة)</translation>
+        <translation>دلتا (النافذة)</translation>
     </message>
     <message>
         <source>CVD (cum)</source>
@@ -24924,11 +24924,11 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation>فانا</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation>تشارم</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24948,19 +24948,19 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
     </message>
     <message>
         <source>Call wall migrates</source>
-        <translation>جدار Call ينتقل</translation>
+        <translation>جدار خيارات الشراء ينتقل</translation>
     </message>
     <message>
         <source>call wall moves</source>
-        <translation>جدار Call يتحرك</translation>
+        <translation>جدار خيارات الشراء يتحرك</translation>
     </message>
     <message>
         <source>Put wall migrates</source>
-        <translation>جدار Put ينتقل</translation>
+        <translation>جدار خيارات البيع ينتقل</translation>
     </message>
     <message>
         <source>put wall moves</source>
-        <translation>جدار Put يتحرك</translation>
+        <translation>جدار خيارات البيع يتحرك</translation>
     </message>
     <message>
         <source>Zero-gamma level migrates</source>
@@ -24968,7 +24968,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
     </message>
     <message>
         <source>zero γ moves</source>
-        <translation>γ الصفرية تتحرك</translation>
+        <translation>غاما الصفرية تتحرك</translation>
     </message>
     <message>
         <source>0DTE share of the book</source>
@@ -25816,19 +25816,19 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>vega %1% pk  %2DTE</source>
-        <translation>vega %1% ذروة  %2DTE</translation>
+        <translation>فيغا %1% ذروة  %2DTE</translation>
     </message>
     <message>
         <source>delta %1  %2DTE</source>
-        <translation>delta %1  %2DTE</translation>
+        <translation>دلتا %1  %2DTE</translation>
     </message>
     <message>
         <source>flat delta</source>
-        <translation>delta محايدة</translation>
+        <translation>دلتا محايدة</translation>
     </message>
     <message>
         <source>flat vega</source>
-        <translation>vega محايدة</translation>
+        <translation>فيغا محايدة</translation>
     </message>
     <message>
         <source>awaiting</source>
@@ -26124,11 +26124,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>FDAX FOOTPRINT</source>
-        <translation>FOOTPRINT FDAX</translation>
+        <translation>فوتبرينت FDAX</translation>
     </message>
     <message>
         <source>MAG7 FOOTPRINT</source>
-        <translation>FOOTPRINT MAG7</translation>
+        <translation>فوتبرينت MAG7</translation>
     </message>
     <message>
         <source>BID %1 · %2%</source>
@@ -26140,11 +26140,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>No bracket (raw order)</source>
-        <translation>بلا bracket (أمر مجرد)</translation>
+        <translation>بلا أمر مركّب (أمر مجرد)</translation>
     </message>
     <message>
         <source>Simple bracket · TP 8t / SL 8t</source>
-        <translation>bracket بسيط · TP 8t / SL 8t</translation>
+        <translation>أمر مركّب بسيط · TP 8t / SL 8t</translation>
     </message>
     <message>
         <source>1 contract · TP 25t / SL 15t</source>
@@ -26232,11 +26232,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Show Delta</source>
-        <translation>إظهار delta</translation>
+        <translation>إظهار دلتا</translation>
     </message>
     <message>
         <source>Show Vega</source>
-        <translation>إظهار vega</translation>
+        <translation>إظهار فيغا</translation>
     </message>
     <message>
         <source>Structure</source>
@@ -26248,11 +26248,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>مخروط delta: </translation>
+        <translation>مخروط دلتا: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>مخروط vega: </translation>
+        <translation>مخروط فيغا: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26476,7 +26476,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Ask me for a read on an instrument, about a panel, or to open something. Try: “how&apos;s ES looking”, “what is a footprint”, or “open the GEX panel”.</source>
-        <translation>اطلب مني قراءة لأداة مالية، أو اسأل عن لوحة، أو اطلب فتح شيء. جرّب: “كيف يبدو ES”، “ما هو الـ footprint”، أو “افتح لوحة GEX”.</translation>
+        <translation>اطلب مني قراءة لأداة مالية، أو اسأل عن لوحة، أو اطلب فتح شيء. جرّب: “كيف يبدو ES”، “ما هو الفوتبرينت”، أو “افتح لوحة GEX”.</translation>
     </message>
     <message>
         <source>Reset every setting on the %1 tab to its factory value? Other tabs are untouched.</source>
@@ -27136,7 +27136,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Gamma Levels overlay</source>
-        <translation>طبقة مستويات Gamma</translation>
+        <translation>طبقة مستويات غاما</translation>
     </message>
     <message>
         <source>Volume Buckets</source>
@@ -27720,7 +27720,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Bracket Templates</source>
-        <translation>قوالب Bracket</translation>
+        <translation>قوالب الأوامر المركّبة</translation>
     </message>
     <message>
         <source>Correlation Network</source>
@@ -28420,7 +28420,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>footprint overlay</source>
-        <translation>تراكب البصمة</translation>
+        <translation>طبقة الفوتبرينت</translation>
     </message>
     <message>
         <source>volume buckets</source>
@@ -28580,7 +28580,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Trade: Cycle bracket template (focused ladder)</source>
-        <translation>الصفقة: تبديل قالب الأمر المقوّس (السلّم النشط)</translation>
+        <translation>الصفقة: تبديل قالب الأمر المركّب (السلّم النشط)</translation>
     </message>
     <message>
         <source>Trade: Flatten symbol (focused ladder)</source>
@@ -28652,7 +28652,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Footprint (Per-bar volume profile)</source>
-        <translation>عرض: تبديل البصمة (ملف الحجم لكل شمعة)</translation>
+        <translation>عرض: تبديل الفوتبرينت (ملف الحجم لكل شمعة)</translation>
     </message>
     <message>
         <source>Symbol Quote</source>
@@ -28744,7 +28744,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Walk-Forward Analyzer</source>
-        <translation>محلل الاختبار المتقدم</translation>
+        <translation>محلل السير للأمام</translation>
     </message>
     <message>
         <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
@@ -29000,7 +29000,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Chart: Open Footprint (volume-by-price)</source>
-        <translation>الرسم البياني: فتح البصمة (الحجم حسب السعر)</translation>
+        <translation>الرسم البياني: فتح الفوتبرينت (الحجم حسب السعر)</translation>
     </message>
     <message>
         <source>FOREX</source>
@@ -36116,27 +36116,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
@@ -36703,7 +36703,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Brac&amp;ket Templates</source>
-        <translation>قوالب أوامر Bracket(&amp;K)</translation>
+        <translation>قوالب الأوامر المركّبة(&amp;K)</translation>
     </message>
     <message>
         <source>Trade &amp;Plan Checklist</source>
@@ -36779,7 +36779,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Cumulative Volume &amp;Delta</source>
-        <translation>Cumulative Volume Delta(&amp;D)</translation>
+        <translation>دلتا الحجم التراكمي(&amp;D)</translation>
     </message>
     <message>
         <source>MAC&amp;D (12/26/9)</source>
@@ -36823,7 +36823,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Footprint (Per-bar volume profile)</source>
-        <translation>Footprint (ملف الحجم لكل شمعة)(&amp;F)</translation>
+        <translation>فوتبرينت (ملف الحجم لكل شمعة)(&amp;F)</translation>
     </message>
     <message>
         <source>&amp;DOM (Multi-lane depth ladder)</source>
@@ -36979,7 +36979,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Reg &amp;SHO Status (threshold + SSR uptick)</source>
-        <translation>حالة Reg SHO (العتبة + uptick SSR)(&amp;S)</translation>
+        <translation>حالة Reg SHO (العتبة + شرط التيك الصاعد SSR)(&amp;S)</translation>
     </message>
     <message>
         <source>FTD Pre&amp;ssure (fails-to-deliver)</source>
@@ -37051,7 +37051,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
-        <translation>محلل Walk-Forward (Sharpe IS/OOS)(&amp;W)</translation>
+        <translation>محلل السير للأمام (Sharpe IS/OOS)(&amp;W)</translation>
     </message>
     <message>
         <source>&amp;Monte Carlo (forecast fan)</source>
@@ -38267,7 +38267,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/Call &amp;Ratio</source>
-        <translation>نسبة Put/Call(&amp;R)</translation>
+        <translation>نسبة خيارات البيع إلى الشراء(&amp;R)</translation>
     </message>
     <message>
         <source>&amp;COT Report (Managed money)</source>
@@ -38519,7 +38519,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
-        <translation>ما تفتحه المنصة عند التشغيل: DOM تدفق الأوامر (footprint + خريطة السيولة الحرارية مدمجة) كبيرًا في الوسط؛ الرسم البياني فوق تدفق السياسات (خطابات البنوك المركزية + النشرة التنظيمية في تبويبات) على اليسار؛ والأسواق المترابطة — مجمّع الرمز المتداول (XLK/QQQ في يوم NQ) إضافة إلى قطاعات S&amp;P الأحد عشر مرتبةً حسب حركة اليوم، أسعار مباشرة + القوة النسبية + ارتباط حقيقي لعوائد 1m — فوق قائمة المراقبة فوق سلّم Gamma Stream على اليمين، مع ضغط البنوك في تبويب خلفه. تغيّره التفضيلات ▸ عام، أو توقفه وتستعيد آخر تخطيط لك بدلًا منه.</translation>
+        <translation>ما تفتحه المنصة عند التشغيل: DOM تدفق الأوامر (الفوتبرينت + خريطة السيولة الحرارية مدمجة) كبيرًا في الوسط؛ الرسم البياني فوق تدفق السياسات (خطابات البنوك المركزية + النشرة التنظيمية في تبويبات) على اليسار؛ والأسواق المترابطة — مجمّع الرمز المتداول (XLK/QQQ في يوم NQ) إضافة إلى قطاعات S&amp;P الأحد عشر مرتبةً حسب حركة اليوم، أسعار مباشرة + القوة النسبية + ارتباط حقيقي لعوائد 1m — فوق قائمة المراقبة فوق سلّم Gamma Stream على اليمين، مع ضغط البنوك في تبويب خلفه. تغيّره التفضيلات ▸ عام، أو توقفه وتستعيد آخر تخطيط لك بدلًا منه.</translation>
     </message>
     <message>
         <source>MAX DENSITY around the order-flow DOM: the DOM big in the CENTER, Chart/T&amp;S/Watchlist left, Breadth/Macro/News right, Sector/Yields/Internals bottom</source>
@@ -38535,7 +38535,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER, the chart family (Chart/Footprint/TPO/MTF) left, T&amp;S right, Positions + Orders bottom</source>
-        <translation>DOM تدفق الأوامر كبيرًا في الوسط، عائلة الرسوم (الرسم البياني/Footprint/TPO/MTF) يسارًا، T&amp;S يمينًا، المراكز + الأوامر في الأسفل</translation>
+        <translation>DOM تدفق الأوامر كبيرًا في الوسط، عائلة الرسوم (الرسم البياني/الفوتبرينت/TPO/MTF) يسارًا، T&amp;S يمينًا، المراكز + الأوامر في الأسفل</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
@@ -38563,7 +38563,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
-        <translation>DOM تدفق الأوامر كبيرًا في الوسط (footprint + مقياس مدمجان)، Footprint مستقل يسارًا، T&amp;S + مقياس تدفق الأوامر يمينًا</translation>
+        <translation>DOM تدفق الأوامر كبيرًا في الوسط (الفوتبرينت + مقياس مدمجان)، فوتبرينت مستقل يسارًا، T&amp;S + مقياس تدفق الأوامر يمينًا</translation>
     </message>
     <message>
         <source>The DOM big in the CENTER, Chart left, T&amp;S right, Positions + Order Entry bottom</source>
@@ -38611,7 +38611,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>الرسم البياني + Footprint على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
+        <translation>الرسم البياني + الفوتبرينت على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -39003,7 +39003,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Footprint bars</source>
-        <translation>شموع Footprint</translation>
+        <translation>شموع الفوتبرينت</translation>
     </message>
     <message>
         <source>Size emphasis</source>
@@ -39027,7 +39027,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Delta profile</source>
-        <translation>ملف Delta</translation>
+        <translation>ملف الدلتا</translation>
     </message>
     <message>
         <source>Reset all prices</source>
@@ -39235,7 +39235,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The DOM, footprint, T&amp;S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.</source>
-        <translation>يعتمد DOM والـ footprint والـ T&amp;S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع.</translation>
+        <translation>يعتمد DOM والفوتبرينت والـ T&amp;S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع.</translation>
     </message>
     <message>
         <source>T&amp;S</source>
