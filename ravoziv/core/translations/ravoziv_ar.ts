@@ -2496,7 +2496,7 @@
     </message>
     <message>
         <source>The Options Chain sheet leads the center (full NBBO + IV + greeks; Strategy Builder + Pin Risk tabbed) with the chart below; Vol Term over the chain-derived IV Surface left; Greeks over dealer gamma over the realized-vol cone right — implied, quoted and positioned vol on one screen</source>
-        <translation>ورقة سلسلة الخيارات تتصدر الوسط (NBBO كامل + IV + اليونانيات؛ Strategy Builder + Pin Risk في تبويبات) مع الرسم البياني أسفلها؛ هيكل التقلب فوق سطح IV المشتق من السلسلة يسارًا؛ اليونانيات فوق غاما المتعاملين فوق مخروط التقلب المحقق يمينًا — التقلب الضمني والمعروض والمتمركز على شاشة واحدة</translation>
+        <translation>ورقة سلسلة الخيارات تتصدر الوسط (NBBO كامل + IV + اليونانيات؛ منشئ الاستراتيجيات + مخاطر التثبيت في تبويبات) مع الرسم البياني أسفلها؛ هيكل التقلب فوق سطح IV المشتق من السلسلة يسارًا؛ اليونانيات فوق غاما المتعاملين فوق مخروط التقلب المحقق يمينًا — التقلب الضمني والمعروض والمتمركز على شاشة واحدة</translation>
     </message>
     <message>
         <source>Options Analyst</source>
@@ -2504,7 +2504,7 @@
     </message>
     <message>
         <source>The single-name workstation: pick one underlying and read everything computed for it — the full chain (Strategy Builder + Payoff tabbed) over its chart, the IV surface over portfolio greeks with the what-if slide, and the name&apos;s OWN dealer-gamma book over the greeks dashboard. Follows the symbol: the megacaps, AMD, COIN, MSTR, NFLX and the index ETFs all carry a live chain and a gamma book</source>
-        <translation>محطة السهم الواحد: اختر أصلًا أساسيًا واقرأ كل ما يُحسب له — السلسلة الكاملة (Strategy Builder + العائد في تبويبات) فوق رسمه، وسطح IV فوق يونانيات المحفظة مع انزلاق ماذا لو، ودفتر غاما المتعاملين الخاص بالسهم نفسه فوق لوحة اليونانيات. يتبع الرمز: الشركات العملاقة وAMD وCOIN وMSTR وNFLX وصناديق المؤشرات المتداولة كلها لها سلسلة مباشرة ودفتر غاما</translation>
+        <translation>محطة السهم الواحد: اختر أصلًا أساسيًا واقرأ كل ما يُحسب له — السلسلة الكاملة (منشئ الاستراتيجيات + العائد في تبويبات) فوق رسمه، وسطح IV فوق يونانيات المحفظة مع انزلاق ماذا لو، ودفتر غاما المتعاملين الخاص بالسهم نفسه فوق لوحة اليونانيات. يتبع الرمز: الشركات العملاقة وAMD وCOIN وMSTR وNFLX وصناديق المؤشرات المتداولة كلها لها سلسلة مباشرة ودفتر غاما</translation>
     </message>
     <message>
         <source>Volatility Desk</source>
@@ -2680,7 +2680,7 @@
     </message>
     <message>
         <source>Stochastic</source>
-        <translation>Stochastic</translation>
+        <translation>ستوكاستيك</translation>
     </message>
     <message>
         <source>MFI</source>
@@ -6686,7 +6686,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Kelly Fraction (½ Kelly)</source>
-        <translation>كسر Kelly (½ Kelly)</translation>
+        <translation>كسر كيلي (½ كيلي)</translation>
     </message>
     <message>
         <source>Vol-Targeted (ATR%)</source>
@@ -6942,7 +6942,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
-        <translation>%1 ساق خيار بلا تغذية سلسلة مباشرة — أغلقها من Strategy Builder</translation>
+        <translation>%1 ساق خيار بلا تغذية سلسلة مباشرة — أغلقها من منشئ الاستراتيجيات</translation>
     </message>
     <message>
         <source>Market %1 %2 %3 submitted — fills on the next tape print</source>
@@ -7582,7 +7582,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sharpe</source>
-        <translation>Sharpe</translation>
+        <translation>شارب</translation>
     </message>
     <message>
         <source>Trades</source>
@@ -9128,11 +9128,11 @@ needs two</source>
     </message>
     <message>
         <source>Put Vol</source>
-        <translation>حجم خيارات البيع</translation>
+        <translation>خيارات البيع</translation>
     </message>
     <message>
         <source>Call Vol</source>
-        <translation>حجم خيارات الشراء</translation>
+        <translation>خيارات الشراء</translation>
     </message>
     <message>
         <source>MM Net</source>
@@ -9866,7 +9866,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Call</source>
-        <translation>الإشارة</translation>
+        <translation>خيار شراء</translation>
     </message>
     <message>
         <source>Veylor Call-outs</source>
@@ -10310,7 +10310,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Renko, %1 point bricks</source>
-        <translation>Renko، قوالب بـ %1 نقطة</translation>
+        <translation>رينكو، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
@@ -10814,7 +10814,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
-        <translation>إفلاس المقامر بميزة ثابتة — صيغة مغلقة + 10k Monte Carlo</translation>
+        <translation>إفلاس المقامر بميزة ثابتة — صيغة مغلقة + 10k مونت كارلو</translation>
     </message>
     <message>
         <source>ruin / risk</source>
@@ -11090,7 +11090,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11598,11 +11598,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Computing rolling beta vs benchmark...</source>
-        <translation>جارٍ حساب Beta المتحرك مقابل المعيار...</translation>
+        <translation>جارٍ حساب بيتا المتحرك مقابل المعيار...</translation>
     </message>
     <message>
         <source>No symbol shares enough of %1&apos;s calendar to measure beta.</source>
-        <translation>لا يوجد رمز يشارك تقويم %1 بما يكفي لقياس Beta.</translation>
+        <translation>لا يوجد رمز يشارك تقويم %1 بما يكفي لقياس بيتا.</translation>
     </message>
     <message>
         <source>60-BAR REGRESSION vs %1</source>
@@ -11614,15 +11614,15 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة الملاءمة؛ Hedge = بيع المعيار لكل $1 شراء - محسوب، </translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - محسوب، </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة الملاءمة؛ Hedge = بيع المعيار لكل $1 شراء - %1 </translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>beta مرتفع/صعود</translation>
+        <translation>بيتا مرتفع/صعود</translation>
     </message>
     <message>
         <source>hedge/down</source>
@@ -11750,11 +11750,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة المطابقة؛ Hedge = بيع المؤشر المرجعي لكل $1 شراء - محسوب، ترتيب تنازلي حسب |Beta|</translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - محسوب، ترتيب تنازلي حسب |بيتا|</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة المطابقة؛ Hedge = بيع المؤشر المرجعي لكل $1 شراء - %1 رمز مخفي: شموع مشتركة قليلة جدًا مع %2</translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - %1 رمز مخفي: شموع مشتركة قليلة جدًا مع %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -11914,7 +11914,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Session wash alpha</source>
-        <translation>alpha غسل الجلسة</translation>
+        <translation>شفافية تظليل الجلسة</translation>
     </message>
     <message>
         <source>This study has no inputs.</source>
@@ -15192,7 +15192,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Volume Profile</source>
-        <translation>Volume Profile</translation>
+        <translation>ملف الحجم</translation>
     </message>
     <message>
         <source>Risk</source>
@@ -15256,7 +15256,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Beta Tracker</source>
-        <translation>متتبع Beta</translation>
+        <translation>متتبع بيتا</translation>
     </message>
     <message>
         <source>Slippage</source>
@@ -15308,7 +15308,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Monte Carlo</source>
-        <translation>Monte Carlo</translation>
+        <translation>مونت كارلو</translation>
     </message>
     <message>
         <source>Auto S/R</source>
@@ -15716,11 +15716,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Dark Pool Venues</source>
-        <translation>منصات Dark Pool</translation>
+        <translation>منصات التداول المظلمة</translation>
     </message>
     <message>
         <source>Market Board</source>
-        <translation>Market Board</translation>
+        <translation>لوحة السوق</translation>
     </message>
     <message>
         <source>10-K Diff</source>
@@ -16796,7 +16796,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
-        <translation>دلتا مرجّحة بـ Beta</translation>
+        <translation>دلتا مرجّحة ببيتا</translation>
     </message>
     <message>
         <source>Building the universe from SEC filings — the first run joins the whole market, then it is instant</source>
@@ -17296,7 +17296,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>P(ruin) · Monte Carlo (10k)</source>
-        <translation>P(الإفلاس) · Monte Carlo (10k)</translation>
+        <translation>P(الإفلاس) · مونت كارلو (10k)</translation>
     </message>
     <message>
         <source>P(ruin) · closed-form Vince</source>
@@ -17540,7 +17540,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Sharpe (annualized)</source>
-        <translation>Sharpe (سنوي)</translation>
+        <translation>نسبة شارب (سنوية)</translation>
     </message>
     <message>
         <source>State</source>
@@ -19386,11 +19386,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Beta</source>
-        <translation>Beta</translation>
+        <translation>بيتا</translation>
     </message>
     <message>
         <source>Alpha</source>
-        <translation>Alpha</translation>
+        <translation>ألفا</translation>
     </message>
     <message>
         <source>R2</source>
@@ -19402,7 +19402,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hedge</source>
-        <translation>Hedge</translation>
+        <translation>التحوط</translation>
     </message>
     <message>
         <source>HIGHLY CONCENTRATED · single name &gt; 30% or HHI &gt; 2500</source>
@@ -19630,15 +19630,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>AVG IS SHARPE</source>
-        <translation>متوسط Sharpe IS</translation>
+        <translation>متوسط شارب IS</translation>
     </message>
     <message>
         <source>AVG OOS SHARPE</source>
-        <translation>متوسط Sharpe OOS</translation>
+        <translation>متوسط شارب OOS</translation>
     </message>
     <message>
         <source>PER-WINDOW SHARPE</source>
-        <translation>Sharpe لكل نافذة</translation>
+        <translation>شارب لكل نافذة</translation>
     </message>
     <message>
         <source>WINDOW LEDGER</source>
@@ -19890,7 +19890,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>OPEN INTEREST BY STRIKE — puts left · calls right · CONTRACTS, end-of-day · γ-ranked strikes</source>
-        <translation>العقود المفتوحة حسب سعر التنفيذ — خيارات البيع يسارًا · خيارات الشراء يمينًا · عقود، نهاية اليوم · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>العقود المفتوحة حسب سعر التنفيذ — البيع يسارًا · الشراء يمينًا · عقود، نهاية اليوم · مرتبة حسب γ</translation>
     </message>
     <message>
         <source>FULL CHAIN — −γ left · +γ right · OI dark · VOLUME bright · relative units</source>
@@ -20142,11 +20142,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CALL %1</source>
-        <translation>جدار الشراء %1</translation>
+        <translation>شراء %1</translation>
     </message>
     <message>
         <source>PUT %1</source>
-        <translation>جدار البيع %1</translation>
+        <translation>بيع %1</translation>
     </message>
     <message>
         <source>MP %1</source>
@@ -21234,7 +21234,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Negative edge — Kelly says skip this trade.</source>
-        <translation>ميزة سلبية — Kelly يقول تخطَّ هذه الصفقة.</translation>
+        <translation>ميزة سلبية — معيار كيلي يقول تخطَّ هذه الصفقة.</translation>
     </message>
     <message>
         <source>Notional &gt; 4× account — exceeds Reg-T margin headroom.</source>
@@ -21254,7 +21254,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Kelly</source>
-        <translation>Kelly</translation>
+        <translation>كيلي</translation>
     </message>
     <message>
         <source>Vol-Targeted</source>
@@ -21854,11 +21854,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt</source>
-        <translation>RENKO %1pt</translation>
+        <translation>رينكو %1pt</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt متأخر</translation>
+        <translation>رينكو %1pt متأخر</translation>
     </message>
     <message>
         <source>RR</source>
@@ -26000,7 +26000,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko</source>
-        <translation>Renko</translation>
+        <translation>رينكو</translation>
     </message>
     <message>
         <source>Brick %1</source>
@@ -26008,7 +26008,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko…</source>
-        <translation>Renko…</translation>
+        <translation>رينكو…</translation>
     </message>
     <message>
         <source>Box %1 (rev 3)</source>
@@ -26032,7 +26032,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko bricks</source>
-        <translation>قوالب Renko</translation>
+        <translation>قوالب رينكو</translation>
     </message>
     <message>
         <source>Brick size (price points):</source>
@@ -27208,7 +27208,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Renko, 1 point bricks</source>
-        <translation>Renko، قوالب بنقطة واحدة</translation>
+        <translation>رينكو، قوالب بنقطة واحدة</translation>
     </message>
     <message>
         <source>Tape-paced fade (trades, not seconds)</source>
@@ -28724,7 +28724,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
-        <translation>عرض: تبديل نتائج الاختبار الرجعي (Sharpe/Sortino/DD)</translation>
+        <translation>عرض: تبديل نتائج الاختبار الرجعي (شارب/سورتينو/DD)</translation>
     </message>
     <message>
         <source>FX Strength Meter</source>
@@ -28996,7 +28996,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Add Stochastic Study</source>
-        <translation>إضافة دراسة العشوائي</translation>
+        <translation>إضافة دراسة ستوكاستيك</translation>
     </message>
     <message>
         <source>Chart: Open Footprint (volume-by-price)</source>
@@ -31484,27 +31484,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:zero</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:two</source>
-        <translation>MONTE-CARLO · %1 مساران · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مساران · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:few</source>
-        <translation>MONTE-CARLO · %1 مسارات · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسارات · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:many</source>
-        <translation>MONTE-CARLO · %1 مسارًا · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسارًا · %2 يوم</translation>
     </message>
     <message>
         <source>Workspace exported to %1 (%2 setting)</source>
@@ -31700,23 +31700,23 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:zero</source>
-        <translation>Renko، قوالب بـ %1 نقطة</translation>
+        <translation>رينكو، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko، قوالب بنقطة واحدة</translation>
+        <translation>رينكو، قوالب بنقطة واحدة</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:two</source>
-        <translation>Renko، قوالب بنقطتين</translation>
+        <translation>رينكو، قوالب بنقطتين</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:few</source>
-        <translation>Renko، قوالب بـ %1 نقاط</translation>
+        <translation>رينكو، قوالب بـ %1 نقاط</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:many</source>
-        <translation>Renko، قوالب بـ %1 نقطةً</translation>
+        <translation>رينكو، قوالب بـ %1 نقطةً</translation>
     </message>
     <message>
         <source>%1 TRADES — NO CURVE</source>
@@ -36663,7 +36663,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Market &amp;Board — ticker wall</source>
-        <translation>Market Board — جدار الرموز(&amp;B)</translation>
+        <translation>لوحة السوق — جدار الرموز(&amp;B)</translation>
     </message>
     <message>
         <source>&amp;Order Entry</source>
@@ -36695,7 +36695,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>R&amp;isk Parity Calculator</source>
-        <translation>حاسبة Risk Parity(&amp;I)</translation>
+        <translation>حاسبة تكافؤ المخاطر(&amp;I)</translation>
     </message>
     <message>
         <source>Position &amp;Sizing (risk calculator)</source>
@@ -36931,7 +36931,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Dark Pool Venues (FINRA ATS, by venue)</source>
-        <translation>منصات Dark Pool (FINRA ATS، حسب المنصة)(&amp;D)</translation>
+        <translation>منصات التداول المظلمة (FINRA ATS، حسب المنصة)(&amp;D)</translation>
     </message>
     <message>
         <source>Short &amp;Interest (Squeeze risk)</source>
@@ -37031,7 +37031,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Risk of R&amp;uin (Vince + Monte Carlo)</source>
-        <translation>مخاطر الإفلاس (Vince + Monte Carlo)(&amp;U)</translation>
+        <translation>مخاطر الإفلاس (Vince + مونت كارلو)(&amp;U)</translation>
     </message>
     <message>
         <source>Trail-Stop Manager</source>
@@ -37051,11 +37051,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
-        <translation>محلل السير للأمام (Sharpe IS/OOS)(&amp;W)</translation>
+        <translation>محلل السير للأمام (شارب IS/OOS)(&amp;W)</translation>
     </message>
     <message>
         <source>&amp;Monte Carlo (forecast fan)</source>
-        <translation>Monte Carlo (مروحة التوقع)(&amp;M)</translation>
+        <translation>مونت كارلو (مروحة التوقع)(&amp;M)</translation>
     </message>
     <message>
         <source>Cointegratio&amp;n (Engle-Granger ADF)</source>
@@ -37115,7 +37115,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Credit Board (table)</source>
-        <translation>Credit Board (جدول)</translation>
+        <translation>لوحة الائتمان (جدول)</translation>
     </message>
     <message>
         <source>Rates &amp;&amp; Cur&amp;ve (table)</source>
@@ -38227,7 +38227,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Beta Tracker (vs SPY)</source>
-        <translation>متتبع Beta (مقابل SPY)(&amp;B)</translation>
+        <translation>متتبع بيتا (مقابل SPY)(&amp;B)</translation>
     </message>
     <message>
         <source>Market &amp;Internals (A/D + Arms)</source>
@@ -39131,7 +39131,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Backtest Results (Sharpe/Sortino/DD)</source>
-        <translation>نتائج الاختبار الخلفي (Sharpe/Sortino/DD)(&amp;B)</translation>
+        <translation>نتائج الاختبار الرجعي (شارب/سورتينو/DD)(&amp;B)</translation>
     </message>
     <message>
         <source>Engine &amp;Diagnostics</source>
