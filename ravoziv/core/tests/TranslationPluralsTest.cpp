@@ -308,7 +308,9 @@ TEST(TranslationPlurals, AWrittenFractionTakesItsLanguagesFractionForm) {
 // and composed as the panels compose them: a sentence with several counts (the import summary,
 // the sound pack's result), "N of M" whose verb agrees with the part and whose noun with the
 // total (the drill's compliance), the sound lab's former "(s)" texts, and the counts of the symbol
-// search, the gamma throttle, the debrief, the wind tunnel and the journal's boards.
+// search, the gamma throttle, the debrief, the wind tunnel and the journal's boards, the
+// back-test sweep, the dark pool's footer, the CSV import's one-sided warning and the activist
+// filings' total.
 TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     testsupport::TranslationScope scope;
     const auto imported = [](qint64 n) {
@@ -432,6 +434,45 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         const char* const text =
             "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
         return trCount(text, text, n).arg(2000).arg(n).section(QLatin1Char('('), 0, 0);
+    };
+    // The back-test sweep's result: the verb agrees with the values that ran, the noun with the
+    // values tried (all of them ran, or n of four).
+    static const auto sweep = [](qint64 ran, qint64 tried) {
+        const char* const text =
+            "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.";
+        return trCount(text, text, ran)
+            .arg(32)
+            .arg(1.0, 0, 'f', 2)
+            .arg(ran)
+            .arg(trCountArg("of %1 value", "of %1 values", tried))
+            .section(QLatin1Char(')'), 0, 0);
+    };
+    const auto sweepAll = [](qint64 n) { return sweep(n, n); };
+    const auto sweepOfFour = [](qint64 n) { return sweep(n, 4); };
+    // The dark pool's footer counts the week's prints, written compact past a thousand.
+    const auto darkPool = [](qint64 n) {
+        const QString shown = n >= 1000 ? QString::number(n / 1000.0, 'f', 1) + QLatin1Char('K') : QString::number(n);
+        return trCount("FINRA weekly ATS \u00b7 %1 print, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                       "of tape",
+                       "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                       "of tape",
+                       n)
+            .arg(shown, QStringLiteral("$5.0M"))
+            .section(QStringLiteral(" \u00b7 "), 0, 1);
+    };
+    // The CSV import's warning when every fill reads as one side, with that side in words.
+    const auto oneSided = [](qint64 n) {
+        const char* const text = "\u26a0 ALL %1 fills read as %2 \u2014 the Buy/Sell column may not be recognized, so "
+                                 "nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.";
+        return trCount(text, text, n)
+            .arg(n)
+            .arg(trSense(QStringLiteral("BUY"), QStringLiteral("BUY (the side a fill was read as)")),
+                 QStringLiteral("'Buy'"))
+            .section(QStringLiteral(" \u2014 "), 0, 0);
+    };
+    const auto activist = [](qint64 n) {
+        return trCountArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
+                          "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", n);
     };
     using Text = QString (*)(qint64);
     struct Case {
@@ -634,6 +675,57 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {printsListed, "ar", 2005, "عرض آخر 2000 من 2005 صفقات "},
         {printsListed, "ar", 2050, "عرض آخر 2000 من 2050 صفقةً "},
         {printsListed, "ar", 2500, "عرض آخر 2000 من 2500 صفقة "},
+        {sweepAll, "ar", 0, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 0 من 0 قيمة"},
+        {sweepAll, "ar", 1, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 1 من قيمة واحدة"},
+        {sweepAll, "ar", 2, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 2 من قيمتين"},
+        {sweepAll, "ar", 3, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 3 من 3 قيم"},
+        {sweepAll, "ar", 11, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 11 من 11 قيمةً"},
+        {sweepAll, "ar", 100, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 100 من 100 قيمة"},
+        {sweepAll, "de", 1, "Sweep fertig: bester slow=32 → 1.00% Rendite (1 von 1 Wert lief"},
+        {sweepOfFour, "de", 1, "Sweep fertig: bester slow=32 → 1.00% Rendite (1 von 4 Werten lief"},
+        {sweepOfFour, "de", 3, "Sweep fertig: bester slow=32 → 1.00% Rendite (3 von 4 Werten liefen"},
+        {sweepOfFour, "fr", 1, "Balayage terminé : meilleure lente=32 → 1.00% de rendement (1 valeur sur 4 exécutée"},
+        {sweepOfFour, "fr", 3, "Balayage terminé : meilleure lente=32 → 1.00% de rendement (3 valeurs sur 4 exécutées"},
+        {sweepOfFour, "es", 1, "Barrido terminado: mejor lenta=32 → 1.00% de rendimiento (se ejecutó 1 de 4 valores"},
+        {sweepOfFour, "ja", 3, "スイープ完了: 最良 slow=32 → リターン 1.00% (4 個中 3 個を実行"},
+        {sweepOfFour, "en", 1, "Sweep done: best slow=32 → 1.00% return (1 of 4 values ran"},
+        {sweepAll, "en", 1, "Sweep done: best slow=32 → 1.00% return (1 of 1 value ran"},
+        {darkPool, "ar", 0, "FINRA ATS الأسبوعي · 0 صفقة، $5.0M"},
+        {darkPool, "ar", 1, "FINRA ATS الأسبوعي · 1 صفقة، $5.0M"},
+        {darkPool, "ar", 2, "FINRA ATS الأسبوعي · 2 صفقتان، $5.0M"},
+        {darkPool, "ar", 3, "FINRA ATS الأسبوعي · 3 صفقات، $5.0M"},
+        {darkPool, "ar", 11, "FINRA ATS الأسبوعي · 11 صفقةً، $5.0M"},
+        {darkPool, "ar", 100, "FINRA ATS الأسبوعي · 100 صفقة، $5.0M"},
+        {darkPool, "ar", 1234, "FINRA ATS الأسبوعي · 1.2K صفقةً، $5.0M"},
+        {darkPool, "ar", 1200, "FINRA ATS الأسبوعي · 1.2K صفقة، $5.0M"},
+        {darkPool, "fr", 0, "FINRA ATS hebdo · 0 transaction, $5.0M"},
+        {darkPool, "fr", 1, "FINRA ATS hebdo · 1 transaction, $5.0M"},
+        {darkPool, "fr", 1234, "FINRA ATS hebdo · 1.2K transactions, $5.0M"},
+        {darkPool, "de", 1, "FINRA-ATS wöchentlich · 1 Print, $5.0M"},
+        {darkPool, "ja", 1234, "FINRA 週次 ATS · 1.2K 件の約定、$5.0M"},
+        {darkPool, "en", 1, "FINRA weekly ATS · 1 print, $5.0M"},
+        {darkPool, "en", 1234, "FINRA weekly ATS · 1.2K prints, $5.0M"},
+        {oneSided, "ar", 0, "⚠ قُرئت كل الـ 0 عملية تنفيذ على أنها شراء"},
+        {oneSided, "ar", 1, "⚠ قُرئت عملية التنفيذ الوحيدة (1) على أنها شراء"},
+        {oneSided, "ar", 2, "⚠ قُرئت عمليتا التنفيذ (2) كلتاهما على أنهما شراء"},
+        {oneSided, "ar", 3, "⚠ قُرئت كل الـ 3 عمليات تنفيذ على أنها شراء"},
+        {oneSided, "ar", 11, "⚠ قُرئت كل الـ 11 عمليةَ تنفيذ على أنها شراء"},
+        {oneSided, "ar", 100, "⚠ قُرئت كل الـ 100 عملية تنفيذ على أنها شراء"},
+        {oneSided, "fr", 10, "⚠ LES 10 exécutions ont toutes été lues comme ACHAT"},
+        {oneSided, "de", 10, "⚠ ALLE 10 Fills wurden als KAUF gelesen"},
+        {oneSided, "ja", 10, "⚠ 全 10 件の約定が 買い として読み込まれました"},
+        {oneSided, "en", 10, "⚠ ALL 10 fills read as BUY"},
+        {activist, "ar", 0, "إفصاحات 13D للناشطين · آخر 21 يومًا · 0 إفصاح إجمالًا"},
+        {activist, "ar", 1, "إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا"},
+        {activist, "ar", 2, "إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا"},
+        {activist, "ar", 3, "إفصاحات 13D للناشطين · آخر 21 يومًا · 3 إفصاحات إجمالًا"},
+        {activist, "ar", 11, "إفصاحات 13D للناشطين · آخر 21 يومًا · 11 إفصاحًا إجمالًا"},
+        {activist, "ar", 100, "إفصاحات 13D للناشطين · آخر 21 يومًا · 100 إفصاح إجمالًا"},
+        {activist, "de", 1, "Aktivisten-13D-Meldungen · letzte 21 Tage · 1 Meldung insgesamt"},
+        {activist, "de", 4, "Aktivisten-13D-Meldungen · letzte 21 Tage · 4 Meldungen insgesamt"},
+        {activist, "fr", 0, "dépôts 13D d'activistes · 21 derniers jours · 0 dépôt au total"},
+        {activist, "it", 1, "depositi 13D attivisti · ultimi 21 giorni · 1 deposito in totale"},
+        {activist, "en", 1, "activist 13D filings · last 21 days · 1 total"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

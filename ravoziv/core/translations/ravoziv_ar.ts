@@ -9272,7 +9272,7 @@ needs two</source>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إجمالًا</translation>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -22392,7 +22392,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ كل عمليات التنفيذ الـ %1 قُرئت كـ %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23612,7 +23612,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -36354,6 +36354,122 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Stable</source>
         <translation>مستقر</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:zero</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>من قيمة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:two</source>
+        <translation>من قيمتين</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:few</source>
+        <translation>من %1 قيم</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:many</source>
+        <translation>من %1 قيمةً</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:zero</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:two</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقتان، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:few</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:many</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقةً، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:zero</source>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ قُرئت عملية التنفيذ الوحيدة (%1) على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:two</source>
+        <translation>⚠ قُرئت عمليتا التنفيذ (%1) كلتاهما على أنهما %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:few</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليات تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:many</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليةَ تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:zero</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:two</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:few</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحات إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:many</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحًا إجمالًا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -36456,6 +36572,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>الصلاحية</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>شراء</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>بيع</translation>
     </message>
 </context>
 <context>

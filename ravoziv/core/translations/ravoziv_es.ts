@@ -9156,7 +9156,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 en total</translation>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -23392,7 +23392,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 prints, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+        <translation>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31414,6 +31414,42 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Stable</source>
         <translation>Estable</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>de %1 valores</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31516,6 +31552,16 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Vigencia</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>COMPRA</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTA</translation>
     </message>
 </context>
 <context>

@@ -9184,7 +9184,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 au total</translation>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -22304,7 +22304,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LES %1 exécutions lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+        <translation>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23524,7 +23524,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 prints, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+        <translation>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -32102,6 +32102,42 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Stable</source>
         <translation>Stable</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32204,6 +32240,16 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Échéance</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACHAT</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTE</translation>
     </message>
 </context>
 <context>

@@ -9164,7 +9164,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 totali</translation>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -23504,7 +23504,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 stampe, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+        <translation>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31566,6 +31566,42 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Stable</source>
         <translation>Stabile</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>di %1 valori</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31668,6 +31704,16 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Scadenza</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACQUISTO</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENDITA</translation>
     </message>
 </context>
 <context>

@@ -31010,6 +31010,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Stable</source>
         <translation>安定</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31112,6 +31128,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>期日</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>買い</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>売り</translation>
     </message>
 </context>
 <context>

@@ -30858,6 +30858,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Stable</source>
         <translation>안정</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30960,6 +30976,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>만기</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>매수</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>매도</translation>
     </message>
 </context>
 <context>

@@ -30862,6 +30862,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Stable</source>
         <translation>稳定</translation>
     </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -30964,6 +30980,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>到期</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>买入</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>卖出</translation>
     </message>
 </context>
 <context>
