@@ -36583,6 +36583,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>SELL (the side a fill was read as)</comment>
         <translation>بيع</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>لا أسبقية</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31708,6 +31708,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <comment>SELL (the side a fill was read as)</comment>
         <translation>VERKAUF</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>KEINE FÜHRT</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

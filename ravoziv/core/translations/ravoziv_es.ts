@@ -31563,6 +31563,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <comment>SELL (the side a fill was read as)</comment>
         <translation>VENTA</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NINGUNA LIDERA</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

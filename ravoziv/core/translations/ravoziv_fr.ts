@@ -32251,6 +32251,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <comment>SELL (the side a fill was read as)</comment>
         <translation>VENTE</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>AUCUNE NE MÈNE</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

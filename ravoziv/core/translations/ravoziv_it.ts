@@ -31715,6 +31715,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <comment>SELL (the side a fill was read as)</comment>
         <translation>VENDITA</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NESSUNA GUIDA</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31139,6 +31139,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>SELL (the side a fill was read as)</comment>
         <translation>売り</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>先行なし</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -30987,6 +30987,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>SELL (the side a fill was read as)</comment>
         <translation>매도</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>선행 없음</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

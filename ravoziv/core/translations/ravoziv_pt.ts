@@ -32251,6 +32251,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <comment>SELL (the side a fill was read as)</comment>
         <translation>VENDA</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NENHUMA LIDERA</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -30991,6 +30991,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>SELL (the side a fill was read as)</comment>
         <translation>卖出</translation>
     </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>无领先</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
