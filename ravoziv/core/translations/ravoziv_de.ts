@@ -6330,7 +6330,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren storniert</translation>
+        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -31589,6 +31589,94 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
         <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>von %1 lesbaren Regeln</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 nicht auswertbar</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 ohne Stop ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 geschätzt</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 ohne Gebührendaten</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
     </message>
 </context>
 <context>

@@ -31026,6 +31026,56 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
     </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>試行 %1 — %3中 %2 件合格、%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 件は評価不可</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 本 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 件は推定</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 件は手数料データなし</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 トレードで %1R 目標に到達)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30874,6 +30874,56 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
     </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>시도 %1 — %3 중 %2개 통과, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1개 평가 불가</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>봉 %1개 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>수수료: %1, %2 (그 순액은 총액)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1건 추정</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1건 수수료 데이터 없음</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
