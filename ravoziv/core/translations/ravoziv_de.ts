@@ -31678,6 +31678,110 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
         <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>NACH STRATEGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGEFONDS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>BESCHÄFTIGUNG</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>LÖHNE</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC-XBRL-Frames, wie eingereicht · keine Margen, wo der Emittent keinen vergleichbaren Gesamtumsatz meldet (Banken, Versicherer) · Spalte anklicken zum Sortieren, den Chip für einen anderen Screen</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>Höhe + Farbe = implizite Vola · Strikes quer, Tage bis Verfall nach hinten · aus den Quotes der Chain-Momentaufnahme · ohne Quote keine Spalte</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>Schluss gedämpft · AVWAP weiß · ±1σ/±2σ-Band magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · Trendzone &lt; 38.2 blau · Seitwärtszone &gt; 61.8 rot</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>kum. Δ weiß · Schluss grau</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>Delta je Balken · Kauf blau / Verkauf rot</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>Einstiegskanal weiß · Mitte magenta · Ausstieg gepunktet</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>Schluss weiß · A/B blau/rot · Tenkan magenta · Kijun/Chikou gedämpft</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>Schluss gedämpft (links) · OBV weiß (rechts)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>Schluss weiß · BB-Band · KC gestrichelt · Schattierung = Squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>Momentum · blau steigend / rot fallend</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F-Bestände · Abgleich der größten Melder · Änderung ggü. der VORHERIGEN Meldung dieses Melders · fehlender Melder ≠ null gehalten</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>RUHIG · Zustand 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>GESTRESST · Zustand 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>Server-RTT (ms) über ~10 min — 30-ms-Warnlinie / 80-ms-Grenzlinie — rote Striche = veralteter Feed &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>AB</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>BEIDE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31800,6 +31904,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>KEINE FÜHRT</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1T</translation>
     </message>
 </context>
 <context>

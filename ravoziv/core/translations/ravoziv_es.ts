@@ -31570,6 +31570,110 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
         <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDOS DE COBERTURA</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>NÓMINAS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>marcos XBRL de la SEC, tal como se presentaron · sin márgenes cuando el emisor no informa ingresos totales comparables (bancos, aseguradoras) · clic en una columna para ordenar, en el chip para cambiar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + color = vol implícita · strikes a lo ancho, días al vencimiento hacia el fondo · derivado de las cotizaciones de la instantánea de la cadena · sin cotización no hay columna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CIERRE atenuado · AVWAP blanco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zona de tendencia &lt; 38.2 azul · zona lateral &gt; 61.8 rojo</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ acum. blanco · cierre gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta por barra · compra azul / venta rojo</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal de entrada blanco · medio magenta · salida punteada</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>cierre blanco · A/B azul/rojo · Tenkan magenta · Kijun/Chikou tenue</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CIERRE atenuado (izq.) · OBV blanco (der.)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CIERRE blanco · banda BB · KC discontinua · sombreado = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momento · azul al alza / rojo a la baja</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>posiciones 13F · coincidencia de principales declarantes · el cambio es frente a la declaración ANTERIOR de ese declarante · declarante ausente ≠ cero en cartera</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · estado 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>TENSIÓN · estado 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del servidor (ms) en ~10 min — línea de aviso 30ms / línea de incumplimiento 80ms — marcas rojas = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAJA</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>AMBOS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31687,6 +31791,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>NINGUNA LIDERA</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1D</translation>
     </message>
 </context>
 <context>

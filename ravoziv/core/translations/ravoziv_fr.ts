@@ -32274,6 +32274,110 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
         <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PAR STRATÉGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDS SPÉCULATIFS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPLOIS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALAIRES</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>trames XBRL de la SEC, telles que déposées · marges omises quand le déclarant ne publie pas de chiffre d&apos;affaires total comparable (banques, assureurs) · cliquez sur une colonne pour trier, sur la puce pour changer de filtre</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>hauteur + couleur = vol implicite · strikes en largeur, jours avant échéance en profondeur · tiré des cotations de l&apos;instantané de la chaîne · sans cotation, pas de colonne</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CLÔTURE atténuée · AVWAP blanc · bande ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zone de tendance &lt; 38.2 bleu · zone de range &gt; 61.8 rouge</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cumulé blanc · clôture gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta par barre · achat bleu / vente rouge</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal d&apos;entrée blanc · milieu magenta · sortie en pointillé</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>clôture blanc · A/B bleu/rouge · Tenkan magenta · Kijun/Chikou atténué</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CLÔTURE atténuée (gauche) · OBV blanc (droite)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CLÔTURE blanc · bande BB · KC en tirets · ombré = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · bleu en hausse / rouge en baisse</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>positions 13F · correspondance des principaux déclarants · la variation est par rapport au dépôt PRÉCÉDENT de ce déclarant · déclarant absent ≠ zéro détenu</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALME · état 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOUS TENSION · état 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT serveur (ms) sur ~10 min — seuil d&apos;alerte 30ms / seuil de dépassement 80ms — traits rouges = flux périmé &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAISSE</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>LES DEUX</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32391,6 +32495,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>AUCUNE NE MÈNE</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1J</translation>
     </message>
 </context>
 <context>

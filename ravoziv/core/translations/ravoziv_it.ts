@@ -31730,6 +31730,110 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
         <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PER STRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGE FUND</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>OCCUPAZIONE</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARI</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>frame XBRL della SEC, come depositati · margini omessi dove l&apos;emittente non riporta ricavi totali confrontabili (banche, assicurazioni) · clic su una colonna per ordinare, sul chip per cambiare screener</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altezza + colore = vol implicita · strike in larghezza, giorni alla scadenza in profondità · derivato dalle quotazioni dell&apos;istantanea della catena · senza quotazione nessuna colonna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CHIUSURA attenuata · AVWAP bianco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · fascia di trend &lt; 38.2 blu · fascia laterale &gt; 61.8 rosso</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cum. bianco · chiusura grigio</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta per barra · acquisto blu / vendita rosso</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canale di ingresso bianco · medio magenta · uscita punteggiata</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>chiusura bianco · A/B blu/rosso · Tenkan magenta · Kijun/Chikou attenuato</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CHIUSURA attenuata (sinistra) · OBV bianco (destra)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CHIUSURA bianco · banda BB · KC tratteggiato · ombreggiatura = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · blu in salita / rosso in discesa</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>partecipazioni 13F · corrispondenza dei principali dichiaranti · la variazione è rispetto al deposito PRECEDENTE di quel dichiarante · dichiarante assente ≠ zero detenuto</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · stato 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOTTO STRESS · stato 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del server (ms) su ~10 min — soglia di attenzione 30ms / soglia di violazione 80ms — tacche rosse = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>GIÙ</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>ENTRAMBI</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31847,6 +31951,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>NESSUNA GUIDA</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1G</translation>
     </message>
 </context>
 <context>

@@ -30924,6 +30924,110 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
         <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1개월</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>전략별</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>헤지펀드</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>연준</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>고용</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>임금</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL 프레임(제출 원문) · 비교 가능한 총매출을 보고하지 않는 제출자(은행, 보험사)는 마진 생략 · 열을 클릭해 정렬, 칩을 눌러 스크린 변경</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>높이 + 색 = 내재변동성 · 가로는 행사가, 안쪽은 만기까지 일수 · 체인 스냅샷 호가에서 산출 · 호가가 없으면 열도 없음</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>종가 흐리게 · AVWAP 흰색 · ±1σ/±2σ 밴드 자홍색</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · 추세 구간 &lt; 38.2 파랑 · 횡보 구간 &gt; 61.8 빨강</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>누적 Δ 흰색 · 종가 회색</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>봉별 델타 · 매수 파랑 / 매도 빨강</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>진입 채널 흰색 · 중간 자홍색 · 청산 점선</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>종가 흰색 · A/B 파랑/빨강 · 전환선 자홍색 · 기준선/후행스팬 흐리게</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>종가 흐리게(왼쪽) · OBV 흰색(오른쪽)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>종가 흰색 · BB 밴드 · KC 파선 · 음영 = 스퀴즈</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>모멘텀 · 파랑 상승 / 빨강 하락</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F 보유 · 상위 제출자 대조 · 변화는 해당 제출자의 직전 신고 대비 · 제출자 없음 ≠ 보유 0</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>안정 · 상태 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>스트레스 · 상태 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>서버 RTT(ms) 약 10분 — 30ms 주의선 / 80ms 초과선 — 빨간 눈금 = 0.5s 넘게 지연된 피드</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>하락</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>둘 다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31041,6 +31145,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>선행 없음</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1일</translation>
     </message>
 </context>
 <context>

@@ -32274,6 +32274,110 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
         <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATÉGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FUNDOS HEDGE</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPREGO</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALÁRIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>quadros XBRL da SEC, como arquivados · sem margens quando o declarante não informa receita total comparável (bancos, seguradoras) · clique numa coluna para ordenar, no chip para mudar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + cor = vol implícita · strikes na largura, dias até o vencimento na profundidade · derivado das cotações do instantâneo da cadeia · sem cotação não há coluna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>FECHAMENTO esmaecido · AVWAP branco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · faixa de tendência &lt; 38.2 azul · faixa lateral &gt; 61.8 vermelho</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ acum. branco · fechamento cinza</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta por barra · compra azul / venda vermelho</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal de entrada branco · meio magenta · saída pontilhada</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>fechamento branco · A/B azul/vermelho · Tenkan magenta · Kijun/Chikou esmaecido</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>FECHAMENTO esmaecido (esq.) · OBV branco (dir.)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>FECHAMENTO branco · banda BB · KC tracejado · sombra = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · azul em alta / vermelho em baixa</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>posições 13F · correspondência dos principais declarantes · a variação é frente ao registro ANTERIOR desse declarante · declarante ausente ≠ zero detido</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · estado 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOB ESTRESSE · estado 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT do servidor (ms) em ~10 min — linha de alerta 30ms / linha de violação 80ms — marcas vermelhas = feed defasado &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAIXA</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>AMBOS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32391,6 +32495,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>NONE</source>
         <comment>NONE (neither series leads)</comment>
         <translation>NENHUMA LIDERA</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1D</translation>
     </message>
 </context>
 <context>
