@@ -178,6 +178,7 @@ TEST(GrangerWindow, TheEmptyNoteAndTheVerdictReadInTheTradersLanguage) {
     w.onRun();
     ASSERT_TRUE(w.hasResult());
     EXPECT_EQ(w.message(), QStringLiteral("先行なし"));
+    painted(w, "quant-granger-none-ja.png");
     EXPECT_TRUE(paintedWords(w).says(QStringLiteral("先行なし · p 5 · n 119")))
         << paintedWords(w).all().join('|').toStdString();
     set({}, {});

@@ -194,6 +194,7 @@ TEST_F(CointegrationWindowTest, TheEmptyNoteReadsInTheTradersLanguage) {
     setCurrentLocale(QStringLiteral("ja"));
     CointegrationWindow w(&engine);
     EXPECT_EQ(w.emptyText(), QStringLiteral("バー不足 — KO / PEP"));
+    painted(w, "quant-cointegration-empty-ja.png");
     const auto words = paintedWords(w);
     EXPECT_TRUE(words.says(QStringLiteral("バー不足 — KO / PEP"))) << words.all().join('|').toStdString();
     EXPECT_FALSE(words.says(QStringLiteral("NOT ENOUGH BARS")));
