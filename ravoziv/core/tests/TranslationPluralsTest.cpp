@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -560,6 +561,18 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
             .section(QLatin1Char(':'), 1, 1)
             .section(QStringLiteral(" 7 "), 0, 0);
     };
+    // The ownership panels' position changes, each kind counted in its own form (one new, n
+    // added), and the world map's hot spots.
+    const auto holderMoves = [](qint64 n) {
+        return QStringList{trCountArg("+%1 new", "+%1 new", 1), trCountArg("+%1 added", "+%1 added", n),
+                           trCountArg("-%1 reduced", "-%1 reduced", n), trCountArg("%1 sold out", "%1 sold out", n)}
+            .join(QStringLiteral(" \u00b7 "));
+    };
+    const auto fundMoves = [](qint64 n) {
+        return QStringList{trCountArg("-%1 cut", "-%1 cut", n), trCountArg("-%1 exited", "-%1 exited", n)}.join(
+            QStringLiteral("  \u00b7  "));
+    };
+    const auto hotSpots = [](qint64 n) { return trCountArg("(%1 hot)", "(%1 hot)", n); };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -935,6 +948,19 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {filmBars, "de", 1, " 1 Ein-Minuten-Bar deckt die ersten"},
         {filmBars, "fr", 1, " 1 barre d'une minute couvre les"},
         {filmBars, "en", 1, " 1 one-minute bar covers the first"},
+        {holderMoves, "fr", 1, "+1 nouv. · +1 renforcée · -1 allégée · 1 soldée"},
+        {holderMoves, "fr", 3, "+1 nouv. · +3 renforcées · -3 allégées · 3 soldées"},
+        {holderMoves, "es", 1, "+1 nueva · +1 aumentada · -1 reducida · 1 liquidada"},
+        {holderMoves, "it", 2, "+1 nuova · +2 aumentate · -2 ridotte · 2 azzerate"},
+        {holderMoves, "ar", 11, "+1 جديدة · +11 مضافة · -11 مخفضة · 11 مُباعة بالكامل"},
+        {holderMoves, "en", 2, "+1 new · +2 added · -2 reduced · 2 sold out"},
+        {fundMoves, "pt", 1, "-1 reduzida  ·  -1 encerrada"},
+        {fundMoves, "pt", 4, "-4 reduzidas  ·  -4 encerradas"},
+        {fundMoves, "en", 1, "-1 cut  ·  -1 exited"},
+        {hotSpots, "fr", 1, "(1 chaud)"},
+        {hotSpots, "fr", 2, "(2 chauds)"},
+        {hotSpots, "es", 1, "(1 caliente)"},
+        {hotSpots, "ar", 3, "(3 ساخنة)"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

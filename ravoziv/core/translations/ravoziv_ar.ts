@@ -37054,6 +37054,170 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>كلاهما</translation>
     </message>
+    <message>
+        <source>+%1 new|plural:zero</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:two</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:few</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:many</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:zero</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:two</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:few</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:many</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:zero</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:two</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:few</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:many</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:zero</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:two</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:few</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:many</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:zero</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:two</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:few</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:many</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:zero</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:two</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:few</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:many</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:zero</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:two</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:few</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:many</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

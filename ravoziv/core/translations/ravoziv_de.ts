@@ -31782,6 +31782,30 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>BOTH</source>
         <translation>BEIDE</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 neu</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aufgestockt</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 ausgestiegen</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 aufgelöst</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

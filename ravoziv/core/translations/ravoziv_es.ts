@@ -31674,6 +31674,58 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>BOTH</source>
         <translation>AMBOS</translation>
     </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nueva</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuevas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 liquidada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 liquidadas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 cerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 cerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caliente)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32378,6 +32378,58 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>BOTH</source>
         <translation>LES DEUX</translation>
     </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 renforcée</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 renforcées</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 soldée</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 soldées</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 soldée</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 soldées</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 chaud)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31834,6 +31834,58 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>BOTH</source>
         <translation>ENTRAMBI</translation>
     </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nuova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuove</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentata</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentate</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 azzerata</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 azzerate</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 chiusa</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 chiuse</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caldo)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

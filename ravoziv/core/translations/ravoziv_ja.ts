@@ -31180,6 +31180,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>両方</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新規</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 買い増し</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 全売却</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 全売却</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

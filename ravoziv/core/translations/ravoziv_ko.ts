@@ -31028,6 +31028,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>둘 다</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 신규</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 추가</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 전량 매도</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 청산</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32378,6 +32378,58 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>BOTH</source>
         <translation>AMBOS</translation>
     </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 novas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 zerada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 zeradas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 encerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 encerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 quente)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

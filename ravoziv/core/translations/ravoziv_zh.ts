@@ -31032,6 +31032,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>两者</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新建</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 增持</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 清仓</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 清仓</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
