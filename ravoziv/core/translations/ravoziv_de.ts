@@ -6330,7 +6330,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren storniert</translation>
+        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9176,7 +9176,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 gesamt</translation>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -22292,7 +22292,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ ALLE %1 Fills als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+        <translation>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -31555,6 +31555,130 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Stabil</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>von %1 Werten</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>von %1 lesbaren Regeln</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 nicht auswertbar</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 ohne Stop ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 geschätzt</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 ohne Gebührendaten</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -31657,6 +31781,30 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>BOTH</source>
         <translation>BEIDE</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 neu</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aufgestockt</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 ausgestiegen</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 aufgelöst</translation>
     </message>
 </context>
 <context>
@@ -31765,6 +31913,21 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>KAUF</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VERKAUF</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>KEINE FÜHRT</translation>
     </message>
     <message>
         <source>1D</source>

@@ -31011,6 +31011,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>安定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>試行 %1 — %3中 %2 件合格、%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 件は評価不可</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 本 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 件は推定</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 件は手数料データなし</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 トレードで %1R 目標に到達)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1ヶ月</translation>
     </message>
@@ -31114,6 +31180,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>両方</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新規</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 買い増し</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 全売却</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 全売却</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31216,6 +31306,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>期日</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>買い</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>売り</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>先行なし</translation>
     </message>
     <message>
         <source>1D</source>

@@ -30859,6 +30859,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>안정</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>시도 %1 — %3 중 %2개 통과, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1개 평가 불가</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>봉 %1개 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>수수료: %1, %2 (그 순액은 총액)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1건 추정</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1건 수수료 데이터 없음</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1개월</translation>
     </message>
@@ -30962,6 +31028,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>둘 다</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 신규</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 추가</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 전량 매도</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 청산</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31064,6 +31154,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>만기</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>매수</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>매도</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>선행 없음</translation>
     </message>
     <message>
         <source>1D</source>

@@ -30863,6 +30863,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>稳定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>第 %1 次尝试 — %3中通过 %2 条，%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 条无法评估</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 根K线 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>佣金: %1，%2 (其净额为毛额)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 笔为估计</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 笔无费用数据</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1个月</translation>
     </message>
@@ -30966,6 +31032,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>两者</translation>
     </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新建</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 增持</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 清仓</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 清仓</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31068,6 +31158,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>到期</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>买入</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>卖出</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>无领先</translation>
     </message>
     <message>
         <source>1D</source>
