@@ -20,6 +20,11 @@ HeroTapePanel::HeroTapePanel(EngineHandle* engine, const QString& endpoint, cons
     setMinimumSize(minimum);
 }
 
+QString HeroTapePanel::serviceText(const QString& sent) {
+    const QString shown = trServiceSentence(sent);
+    return shown != sent ? shown : tr_(sent);
+}
+
 void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
                                    const QString& date) {
     using filings::span;
