@@ -32102,6 +32102,230 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Stable</source>
         <translation>Stable</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NOUVEAUX RETRAITS DE LA COTE</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVIS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NOUVELLES OFFRES PUBLIQUES</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NOUVELLES PARTICIPATIONS PASSIVES DE 5 %+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NOUVELLES PÉNURIES FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NOUVELLES MESURES COMMERCIALES</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NOUVELLES AUTORISATIONS DE RACHAT</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NOUVELLES SCISSIONS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NOUVELLES ÉMISSIONS OBLIGATAIRES</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NOUVELLES PROCÉDURES CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NOUVEAUX AVIS DE NON-FIABILITÉ</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NOUVEAUX DOUTES SUR LA CONTINUITÉ</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NOUVELLES FAIBLESSES SIGNIFICATIVES</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>ENGAGÉ</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>ATTRIBUTIONS DÉFENSE</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBVENTIONS</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>ATTRIBUTIONS SPATIALES</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUCTURES</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>ATTRIBUTIONS SÉCURITÉ INTÉRIEURE</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>ATTRIBUTIONS SANTÉ</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 et circulaires de fusion</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>analysé à %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avis de dépôt tardif du formulaire 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>dépôts Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>dépôts Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base des pénuries de médicaments de la FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>mesures commerciales du Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>mentions de rachat dans les 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>dépôts de scission Form 10 et 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospectus obligataires 424B2 et FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K point 1.03 et registres judiciaires</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>dépôts 8-K point 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>mentions de l&apos;auditeur dans les 10-K et 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>rapports de contrôle SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = déclaration d&apos;opération de retrait de la cote</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorisations supérieures à 100 M$</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>attributions principales de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>à %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>annonces quotidiennes de contrats du DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>aides de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>marchés attribués par la NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>attributions transport de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>attributions du département de la Sécurité intérieure</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>attributions des agences de santé de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsors suivis</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 émetteurs cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>%1 derniers jours</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>%1 dernier jour</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 JOURS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 JOUR</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 JOUR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
