@@ -32148,7 +32148,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NOUVEAUX DOUTES SUR LA CONTINUITÉ</translation>
+        <translation>NOUVEAUX DOUTES DE CONTINUITÉ</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>

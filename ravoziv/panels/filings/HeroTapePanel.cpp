@@ -76,10 +76,12 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
     const int labelRight = h.labelWidth < 0 ? W - 11 : labelLeft + h.labelWidth - 1;
     p.setFont(wire::font(base, 11, QFont::Bold));
     p.setPen(kTextMuted);
-    p.drawText(span(labelLeft, 41, labelRight, 58), Qt::AlignLeft | Qt::AlignVCenter, h.label);
+    // The service's label and sub line run longer in most languages than in English: set
+    // smaller, then elided, rather than cut at the margin.
+    dense::fittedCaption(p, span(labelLeft, 41, labelRight, 58), Qt::AlignLeft | Qt::AlignVCenter, h.label);
     p.setFont(wire::font(base, 8, QFont::Normal));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, 62, W - 11, 73), Qt::AlignLeft | Qt::AlignVCenter, h.sub);
+    dense::fittedCaption(p, span(10, 62, W - 11, 73), Qt::AlignLeft | Qt::AlignVCenter, h.sub);
     p.setFont(base);
 
     dense::sectionBanner(p, 10, 80, W - 20, bannerText(), 15);

@@ -252,6 +252,33 @@ TEST_F(FilingTapes, TheServicesSentencesReadInTheTradersLanguage) {
     }
 }
 
+// A translation runs longer than the English: at the tape's narrowest, the hero label and the
+// sub line are set smaller (and elided past that) rather than cut at the panel's right margin.
+TEST_F(FilingTapes, AtItsNarrowestATranslatedHeroLabelAndSubLineStayInTheirBoxes) {
+    const standin::DocumentClock clock{3, filingstest::kFilingsNowMs};
+    const char* const paths[] = {"/api/panels/going-private", "/api/panels/spinoff-filings",
+                                 "/api/panels/material-weakness", "/api/panels/going-concern"};
+    for (const char* path : paths)
+        backend->service.setHandler(QLatin1String(path), [path, clock](const testkit::HttpRequestRecord&) {
+            return testkit::HttpReply::json(standin::filingTapeJson(path, clock));
+        });
+    for (const char* code : {"fr", "de", "es"}) {
+        ShippedLocale locale(backend->sandbox, code);
+        for (const char* path : paths) {
+            SCOPED_TRACE(std::string(code) + " " + path);
+            auto tape = std::make_unique<EdgarTapeWindow>(nullptr, QString::fromLatin1(path), QStringLiteral("TAPE"));
+            tape->resize(tape->minimumSize());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tape->statusText() == QLatin1String("LIVE"); }, 60000));
+            const int right = tape->width() - 11;
+            for (const testing_support::RecordedText& t : recordedTexts(tape.get()).texts()) {
+                if (t.pos.y() < 30 || t.pos.y() > 74)
+                    continue; // the hero row and the sub line
+                EXPECT_LE(t.pos.x() + t.width, right + 1.0) << t.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent) {
     auto panel = make<ActivistStakesWindow>();
     EXPECT_EQ(panel->path(), QString::fromLatin1(ActivistStakesWindow::kPath));
