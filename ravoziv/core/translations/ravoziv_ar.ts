@@ -9156,7 +9156,7 @@ needs two</source>
     </message>
     <message>
         <source>Short%</source>
-        <translation>Short%</translation>
+        <translation>مكشوف%</translation>
     </message>
     <message>
         <source>ShortVol</source>
@@ -10326,7 +10326,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
-        <translation>كشف Iceberg / stop-run</translation>
+        <translation>كشف أوامر جبل الجليد / اصطياد الوقف</translation>
     </message>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
@@ -10356,15 +10356,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop run · levels swept</source>
-        <translation>Stop run · المستويات المكتسحة</translation>
+        <translation>اصطياد الوقف · المستويات المكتسحة</translation>
     </message>
     <message>
         <source>Stop run · within</source>
-        <translation>Stop run · خلال</translation>
+        <translation>اصطياد الوقف · خلال</translation>
     </message>
     <message>
         <source>Stop run · share that emptied without a print</source>
-        <translation>Stop run · الحصة التي فرغت دون صفقة</translation>
+        <translation>اصطياد الوقف · الحصة التي فرغت دون صفقة</translation>
     </message>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
@@ -10375,8 +10375,8 @@ a refill, and a drawdown that </source>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>يتلاشى Iceberg المؤكد بعد %1 ثانية بلا دورة جديدة؛ ويتلاشى
-stop run المؤكد بعد %2 ثانية دون </translation>
+        <translation>يتلاشى أمر جبل الجليد المؤكَّد بعد %1 s دون دورة جديدة؛ ويتلاشى
+اصطياد الوقف المؤكَّد بعد %2 s دون </translation>
     </message>
     <message>
         <source>SELL  BUY</source>
@@ -23388,11 +23388,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SHORT % OF CONSOLIDATED VOLUME</source>
-        <translation>نسبة Short من الحجم الموحد</translation>
+        <translation>نسبة البيع على المكشوف من الحجم الموحّد</translation>
     </message>
     <message>
         <source>consolidated short volume %1 - heat: low short%-to-high short% - bar = short share - click to chart</source>
-        <translation>حجم Short الموحد %1 - الحرارة: من short% منخفض إلى short% مرتفع - الشريط = حصة Short - انقر للرسم البياني</translation>
+        <translation>حجم البيع على المكشوف الموحّد %1 - الحرارة: من نسبة مكشوف منخفضة إلى مرتفعة - الشريط = حصة البيع على المكشوف - انقر للرسم البياني</translation>
     </message>
     <message>
         <source>LARGEST BANKS</source>
@@ -23948,7 +23948,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>التمويل خلال %1</translation>
+        <translation>التمويل بعد %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>
@@ -27648,7 +27648,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The paper book takes no stop-limit orders — send a stop or a limit</source>
-        <translation>الدفتر التجريبي لا يقبل أوامر stop-limit — أرسل stop أو limit</translation>
+        <translation>الدفتر التجريبي لا يقبل أوامر الوقف المحددة — أرسل أمر وقف أو أمرًا محددًا</translation>
     </message>
     <message>
         <source>Paper book</source>
@@ -36654,6 +36654,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 DAY|plural:one</source>
         <translation>يوم واحد</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>قوة نسبية شهر</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>حسب الاستراتيجية</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>صناديق التحوط</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>الاحتياطي الفيدرالي</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>الوظائف</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>الأجور</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>درجة z · Δ = تغيّر المستوى · حرارة المئين على 5 سنوات: من التيسير إلى التشديد</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>إطارات SEC XBRL كما قُدّمت · تُحذف الهوامش حيث لا يفصح المُقدِّم عن إجمالي إيرادات قابل للمقارنة (البنوك، شركات التأمين) · انقر على عمود للفرز، وعلى الزر لتغيير الفرز</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>الارتفاع + اللون = التقلب الضمني · أسعار التنفيذ عرضًا، والأيام حتى الانتهاء عمقًا · مشتق من أسعار لقطة السلسلة · السعر الغائب لا يترك عمودًا</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>تدفق المبادِر — T&amp;S حقيقي، نافذة %1 ث</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -36756,6 +36800,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>الصلاحية</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>يوم</translation>
     </message>
 </context>
 <context>
@@ -37842,7 +37891,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Treasury &amp;Auctions (bid-to-cover demand tape)</source>
-        <translation>مزادات الخزانة (شريط طلب bid-to-cover)(&amp;A)</translation>
+        <translation>مزادات الخزانة (شريط الطلب ونسبة التغطية)(&amp;A)</translation>
     </message>
     <message>
         <source>Fiscal &amp;Pulse (Debt/TGA/Avg-Rate)</source>

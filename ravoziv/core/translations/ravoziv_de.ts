@@ -31790,6 +31790,50 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>%1 DAY|plural:one</source>
         <translation>%1 TAG</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>NACH STRATEGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGEFONDS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>BESCHÄFTIGUNG</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>LÖHNE</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC-XBRL-Frames, wie eingereicht · keine Margen, wo der Emittent keinen vergleichbaren Gesamtumsatz meldet (Banken, Versicherer) · Spalte anklicken zum Sortieren, den Chip für einen anderen Screen</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>Höhe + Farbe = implizite Vola · Strikes quer, Tage bis Verfall nach hinten · aus den Quotes der Chain-Momentaufnahme · ohne Quote keine Spalte</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31897,6 +31941,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1T</translation>
     </message>
 </context>
 <context>

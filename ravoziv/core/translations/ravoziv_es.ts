@@ -31650,6 +31650,50 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>%1 DAY|plural:one</source>
         <translation>%1 DÍA</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDOS DE COBERTURA</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>NÓMINAS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>marcos XBRL de la SEC, tal como se presentaron · sin márgenes cuando el emisor no informa ingresos totales comparables (bancos, aseguradoras) · clic en una columna para ordenar, en el chip para cambiar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + color = vol implícita · strikes a lo ancho, días al vencimiento hacia el fondo · derivado de las cotizaciones de la instantánea de la cadena · sin cotización no hay columna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31752,6 +31796,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Vigencia</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1D</translation>
     </message>
 </context>
 <context>

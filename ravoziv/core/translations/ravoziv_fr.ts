@@ -32326,6 +32326,50 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>%1 DAY</source>
         <translation>%1 JOUR</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PAR STRATÉGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDS SPÉCULATIFS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPLOIS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALAIRES</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>trames XBRL de la SEC, telles que déposées · marges omises quand le déclarant ne publie pas de chiffre d&apos;affaires total comparable (banques, assureurs) · cliquez sur une colonne pour trier, sur la puce pour changer de filtre</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>hauteur + couleur = vol implicite · strikes en largeur, jours avant échéance en profondeur · tiré des cotations de l&apos;instantané de la chaîne · sans cotation, pas de colonne</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32428,6 +32472,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Échéance</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1J</translation>
     </message>
 </context>
 <context>

@@ -31802,6 +31802,50 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>%1 DAY|plural:one</source>
         <translation>%1 GIORNO</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PER STRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGE FUND</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>OCCUPAZIONE</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARI</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>frame XBRL della SEC, come depositati · margini omessi dove l&apos;emittente non riporta ricavi totali confrontabili (banche, assicurazioni) · clic su una colonna per ordinare, sul chip per cambiare screener</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altezza + colore = vol implicita · strike in larghezza, giorni alla scadenza in profondità · derivato dalle quotazioni dell&apos;istantanea della catena · senza quotazione nessuna colonna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31904,6 +31948,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Scadenza</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1G</translation>
     </message>
 </context>
 <context>

@@ -23840,7 +23840,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>資金調達まで %1</translation>
+        <translation>ファンディングまで %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>
@@ -31218,6 +31218,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 DAY</source>
         <translation>%1 日間</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1ヶ月</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>戦略別</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>ヘッジファンド</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FRB</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>雇用者数</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>賃金</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Zスコア · Δ = 水準の変化 · 5年パーセンタイルの色: 緩和→引き締め</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL フレーム(提出どおり) · 比較可能な総収益を報告しない提出者(銀行、保険会社)はマージンを省略 · 列をクリックで並べ替え、チップで条件を切替</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>高さ+色 = インプライド・ボラティリティ · 横に権利行使価格、奥に満期までの日数 · チェーンのスナップショットの気配から算出 · 気配のない所は列なし</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>アグレッサーフロー — 実T&amp;S、%1秒ウィンドウ</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31320,6 +31364,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>期日</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1日</translation>
     </message>
 </context>
 <context>

@@ -31066,6 +31066,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 DAY</source>
         <translation>%1일</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1개월</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>전략별</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>헤지펀드</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>연준</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>고용</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>임금</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL 프레임(제출 원문) · 비교 가능한 총매출을 보고하지 않는 제출자(은행, 보험사)는 마진 생략 · 열을 클릭해 정렬, 칩을 눌러 스크린 변경</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>높이 + 색 = 내재변동성 · 가로는 행사가, 안쪽은 만기까지 일수 · 체인 스냅샷 호가에서 산출 · 호가가 없으면 열도 없음</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31168,6 +31212,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>만기</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1일</translation>
     </message>
 </context>
 <context>

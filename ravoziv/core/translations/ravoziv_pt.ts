@@ -32326,6 +32326,50 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>%1 DAY</source>
         <translation>%1 DIA</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATÉGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FUNDOS HEDGE</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPREGO</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALÁRIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>quadros XBRL da SEC, como arquivados · sem margens quando o declarante não informa receita total comparável (bancos, seguradoras) · clique numa coluna para ordenar, no chip para mudar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + cor = vol implícita · strikes na largura, dias até o vencimento na profundidade · derivado das cotações do instantâneo da cadeia · sem cotação não há coluna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32428,6 +32472,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Validade</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1D</translation>
     </message>
 </context>
 <context>

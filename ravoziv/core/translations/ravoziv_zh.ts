@@ -23728,7 +23728,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FUND IN %1</source>
-        <translation>距资金费 %1</translation>
+        <translation>距资金费率结算 %1</translation>
     </message>
     <message>
         <source>OKX unreachable from this machine</source>
@@ -31070,6 +31070,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 DAY</source>
         <translation>%1 天</translation>
     </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1个月</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>按策略</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>对冲基金</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>美联储</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>就业</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>工资</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z分数 · Δ = 水平变化 · 5年百分位着色：宽松→收紧</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL 框架（按申报原样） · 申报人未报告可比总收入时（银行、保险公司）不显示利润率 · 点击列排序，点击标签切换筛选</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>高度+颜色 = 隐含波动率 · 横向为行权价，纵深为到期天数 · 取自期权链快照报价 · 无报价处不留列</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>主动成交流 — 真实T&amp;S，%1秒窗口</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31172,6 +31216,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>到期</translation>
+    </message>
+    <message>
+        <source>1D</source>
+        <comment>1D change</comment>
+        <translation>1日</translation>
     </message>
 </context>
 <context>

@@ -263,14 +263,14 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kBg);
     if (tiles_.isEmpty())
-        dense::panelHeader(p, width(), tr_("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed);
+        dense::panelHeader(p, width(), tr_("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed, QString(), true);
     else
         dense::panelHeader(p, width(), tr_("TRADE GALLERY"),
                            QStringList{trCountArg("%1 CAPTURE", "%1 CAPTURES", qint64(tiles_.size())),
                                        trCountArg("%1 TRADE", "%1 TRADES", tradeCount_),
                                        tr_(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])}
                                .join(QStringLiteral(" · ")),
-                           kTextMuted);
+                           kTextMuted, QString(), true);
     relayoutChips();
     clampScroll();
     for (int i = 0; i < chips_.size(); ++i)
@@ -287,7 +287,7 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
                 drawTile(p, r, tiles_.at(i), i == hoverTile_);
         }
     } else {
-        dense::honestEmpty(p, area, emptyText());
+        dense::honestEmpty(p, area, emptyText(), true);
     }
     p.restore();
     drawScrollRail(p, area);

@@ -27,8 +27,8 @@ struct SurfaceProxyRow {
 };
 
 // Futures roots whose surface is their fund's, first match wins.
-constexpr SurfaceProxyRow kSurfaceProxies[] = {{"ES", "SPY"},  {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
-                                               {"YM", "DIA"},  {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
+constexpr SurfaceProxyRow kSurfaceProxies[] = {{"ES", "SPY"}, {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
+                                               {"YM", "DIA"}, {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
 
 } // namespace
 
@@ -157,8 +157,8 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const dense::StatusText status =
         dense::freshnessStatus(m_lastUpdateMs, m_errorText.isEmpty(), m_errorText, QDateTime::currentMSecsSinceEpoch());
-    const int H = dense::panelHeader(p, rect.right() - rect.left() + 1, titleText(), status.text, status.colour,
-                                     QString(), true);
+    const int H =
+        dense::panelHeader(p, rect.right() - rect.left() + 1, titleText(), status.text, status.colour, QString(), true);
     // Corners are inclusive, as QRect's own.
     auto box = [&rect](int x1, int y1, int x2, int y2) {
         return QRect(QPoint(rect.left() + x1, rect.top() + y1), QPoint(rect.left() + x2, rect.top() + y2));
@@ -167,7 +167,8 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, QRect(QPoint(rect.left() + 16, rect.top() + H), QPoint(rect.right() - 16, rect.bottom())),
                            m_warmingUp ? tr_("Chain snapshot warming up \u2014 the first grid lands within a "
                                              "minute")
-                                       : tr_("No chain snapshot for %1 yet").arg(m_chainSymbol));
+                                       : tr_("No chain snapshot for %1 yet").arg(m_chainSymbol),
+                           true);
         return;
     }
     const int rh = rowHeight(rect), cw = columnWidth(rect);

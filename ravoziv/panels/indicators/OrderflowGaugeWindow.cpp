@@ -162,8 +162,8 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.setPen(kTextDimmed);
     p.drawText(QPoint(left + 5, top + 13), tr_("PRICE"));
     p.restore();
-    dense::legendFooter(p, rect(), QStringLiteral("aggressor flow — REAL T&S, %1s window").arg(m_windowSec),
-                        {{QStringLiteral("buy"), kLong}, {QStringLiteral("sell"), kShort}});
+    dense::legendFooter(p, rect(), tr_("aggressor flow — REAL T&S, %1s window").arg(m_windowSec),
+                        {{tr_("buy"), kLong}, {tr_("sell"), kShort}}, true);
 }
 
 } // namespace quorvane

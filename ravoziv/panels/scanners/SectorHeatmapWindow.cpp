@@ -33,8 +33,8 @@ namespace {
 
 const std::map<QString, QString>& sectorTable() {
     static const std::map<QString, QString> table = {
-        {"Auto", "TSLA"}, {"Crypto", "BTC"}, {"Energy", "CL"}, {"FX", "DXY"},  {"Grains", "ZC"}, {"Index", "ES"},
-        {"Media", "NFLX"}, {"Metal", "GC"},  {"Rates", "ZN"},  {"Tech", "NQ"}, {"Vol", "VIX"},
+        {"Auto", "TSLA"},  {"Crypto", "BTC"}, {"Energy", "CL"}, {"FX", "DXY"},  {"Grains", "ZC"}, {"Index", "ES"},
+        {"Media", "NFLX"}, {"Metal", "GC"},   {"Rates", "ZN"},  {"Tech", "NQ"}, {"Vol", "VIX"},
     };
     return table;
 }
@@ -80,7 +80,8 @@ SectorHeatmapWindow::SectorHeatmapWindow(EngineHandle* engine, SymbolBus* bus, Q
     connect(m_animationTimer, &QTimer::timeout, this, [this] {
         update();
         const int64_t now = fixedOrWallNowMs();
-        const bool live = std::any_of(m_flashEnds.cbegin(), m_flashEnds.cend(), [now](int64_t end) { return end > now; });
+        const bool live =
+            std::any_of(m_flashEnds.cbegin(), m_flashEnds.cend(), [now](int64_t end) { return end > now; });
         if (!live)
             m_animationTimer->stop();
     });
@@ -122,8 +123,8 @@ void SectorHeatmapWindow::recomputeAggregates() {
     }
     if (anyAvailable) {
         m_asOfMs = oldest;
-        m_unavailableNote = failed >= 1 ? QStringLiteral("%1/%2 sector feeds unavailable").arg(failed).arg(tried)
-                                        : QString();
+        m_unavailableNote =
+            failed >= 1 ? QStringLiteral("%1/%2 sector feeds unavailable").arg(failed).arg(tried) : QString();
     }
     std::sort(m_aggregates.begin(), m_aggregates.end(), [](const SectorAgg& a, const SectorAgg& b) {
         if (a.available != b.available)
@@ -248,7 +249,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     dense::legendFooter(p, rect(),
                         tr_("daily change% heat (per-day spread +-%1%) - click a tile to chart it")
                             .arg(numtext::asprintf("%.1f", range)),
-                        {{QStringLiteral("gain"), kLong}, {QStringLiteral("loss"), kShort}});
+                        {{tr_("gain"), kLong}, {tr_("loss"), kShort}}, true);
 }
 
 void SectorHeatmapWindow::mousePressEvent(QMouseEvent* event) {

@@ -200,7 +200,7 @@ dense::StatusText CryptoFundingWindow::headerStatus(int64_t now) const {
             soonest = r.nextFundingMs;
     if (soonest == 0)
         return fresh;
-    return {QStringLiteral("FUND IN ") + fundingCountdown(soonest - now), kAccent};
+    return {tr_("FUND IN %1").arg(fundingCountdown(soonest - now)), kAccent};
 }
 
 QString CryptoFundingWindow::statusText() const { return headerStatus(fixedOrWallNowMs()).text; }

@@ -98,10 +98,11 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, W, H), kBgCard);
     const int64_t now = fixedOrWallNowMs();
 
+    // The title is a translation with the window filled in: the header must not look it up again.
     const QString title = tr_("CURRENCY STRENGTH%1")
                               .arg(m_windowLabel.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_windowLabel));
     const dense::StatusText status = dense::freshnessStatus(m_asOfMs, !m_rows.isEmpty(), m_lastError, now);
-    const int h = dense::panelHeader(p, W, title, status.text, status.colour);
+    const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
                            m_lastError.isEmpty() ? QStringLiteral("Awaiting FX data...")
@@ -150,11 +151,11 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     if (stillFlashing)
         m_flashes.startTimer();
 
-    const QString footer = m_rows.size() >= 2 ? QStringLiteral("strongest pair %1/%2  (long %1 / short %2)")
-                                                    .arg(m_rows.first().currency, m_rows.last().currency)
-                                              : tr_("mean cross-rate change normalised to +/-100");
-    dense::legendFooter(p, QRect(0, 0, W, H), footer,
-                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("weak"), kShort}});
+    const QString footer =
+        m_rows.size() >= 2
+            ? tr_("strongest pair %1/%2  (long %1 / short %2)").arg(m_rows.first().currency, m_rows.last().currency)
+            : tr_("mean cross-rate change normalised to +/-100");
+    dense::legendFooter(p, QRect(0, 0, W, H), footer, {{tr_("strong"), kLong}, {tr_("weak"), kShort}}, true);
 }
 
 } // namespace quorvane

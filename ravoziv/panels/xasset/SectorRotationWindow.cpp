@@ -208,7 +208,9 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(28, y, N, 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
         for (int k = 0; k < 6; ++k)
             p.drawText(cells[k].translated(0, y).adjusted(0, 0, 0, 15 - kSrRowHeight), Qt::AlignCenter,
-                       tr_(headings[k]));
+                       // "1D" alone is also the chart's day timeframe, which stays as written.
+                       k == 0 ? trSense(QString::fromLatin1(headings[k]), QStringLiteral("1D change"))
+                              : tr_(headings[k]));
         y += 15;
         const QColor dotColour = cyclical ? kLong : kChart4;
         for (const Row* r : rows) {
@@ -259,12 +261,10 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     block(QStringLiteral("CYCLICALS"), true);
     block(QStringLiteral("DEFENSIVES"), false);
 
-    const QString footer =
-        tr_("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
-            .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),
-                 m_regime.isEmpty() ? QStringLiteral("\u2014") : tr_(m_regime));
-    dense::legendFooter(p, rect, footer,
-                        {{tr_("outperform"), kLong}, {tr_("underperform"), kShort}}, true);
+    const QString footer = tr_("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
+                               .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),
+                                    m_regime.isEmpty() ? QStringLiteral("\u2014") : tr_(m_regime));
+    dense::legendFooter(p, rect, footer, {{tr_("outperform"), kLong}, {tr_("underperform"), kShort}}, true);
 }
 
 } // namespace quorvane

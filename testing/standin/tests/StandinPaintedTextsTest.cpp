@@ -84,9 +84,9 @@ struct LocaleShot {
 // scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
 // state, the stat-arb captions (ar); the idea table's heads and kinds (fr).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},       {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
-    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},       {"tradeIdea", "fr"},
+    {"putCallRatio", "ja"},   {"fxMatrix", "ja"},       {"corrNet", "ja"},        {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"}, {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
+    {"dailyBriefing", "ar"},  {"orderflowGauge", "ar"}, {"statArb", "ar"},        {"tradeIdea", "fr"},
 };
 
 } // namespace
@@ -121,6 +121,55 @@ TEST_P(StandinPaintedTextsInLocale, NothingWithARowIsPaintedInEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MendedPanels, StandinPaintedTextsInLocale, ::testing::ValuesIn(kLocaleShots),
+                         [](const ::testing::TestParamInfo<LocaleShot>& info) {
+                             std::string name = info.param.key;
+                             name += '_';
+                             name += info.param.locale;
+                             return name;
+                         });
+
+namespace {
+
+// Panels that once looked up a text with no row or a translation a second time (a title with its
+// window filled in, a footer composed from its pattern, a note already translated, the macro
+// tables' section heads sent by the service, the screener's and the surfaces' footers), each shot
+// in a language where the scan showed it: every lookup must find its row.
+const LocaleShot kLookupShots[] = {
+    {"currencyStrength", "de"},  {"sectorHeatmap", "de"},  {"orderflowGauge", "de"}, {"volSurface", "de"},
+    {"creditSpreads", "de"},     {"tradeGallery", "de"},   {"sectorRotation", "ja"}, {"laborTable", "ja"},
+    {"fundLeverageTable", "ja"}, {"liquidityTable", "ja"}, {"stockScreener", "ja"},  {"volSurface3D", "ja"},
+};
+
+} // namespace
+
+class StandinLookupsInLocale : public ::testing::TestWithParam<LocaleShot> {};
+
+TEST_P(StandinLookupsInLocale, EveryTextLookedUpFindsItsRow) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
+    const LocaleShot shot = GetParam();
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("texts.txt"));
+    const QString misses = dir.filePath(QStringLiteral("misses.txt"));
+
+    StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    shots.fetchWaitMs = QStringLiteral("8000");
+    shots.extra = {{QStringLiteral("QUORVANE_LOCALE"), QString::fromLatin1(shot.locale)},
+                   {QStringLiteral("QUORVANE_I18N_MISSES"), misses}};
+    const auto outcome =
+        shootPanel(QString::fromLatin1(shot.key), {{QStringLiteral("QUORVANE_PANELSHOT_TEXTS"), report}}, shots);
+    ASSERT_GE(outcome.exitCode, 0) << outcome.standardError.toStdString();
+
+    const QStringList lines = paintedLines(report);
+    ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
+    ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
+    EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
+    const QStringList missed = paintedLines(misses);
+    EXPECT_TRUE(missed.isEmpty()) << shot.key << " in " << shot.locale << " passed through the lookup without a row:\n"
+                                  << missed.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MendedPanels, StandinLookupsInLocale, ::testing::ValuesIn(kLookupShots),
                          [](const ::testing::TestParamInfo<LocaleShot>& info) {
                              std::string name = info.param.key;
                              name += '_';

@@ -15,6 +15,7 @@
 #include "Sandbox.h"
 #include "StandinOutsideSources.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
 #include "selftest/FixedClock.h"
@@ -104,6 +105,19 @@ TEST_F(CryptoFundingTest, TwelveRepliesMakeACycleAndAnOutageGoesStale) {
     EXPECT_EQ(panel->statusText(), QStringLiteral("STALE"));
     EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("PERPETUAL FUNDING - MAJORS")));
     EXPECT_FALSE(paneltest::paints(panel.get(), QStringLiteral("FUND IN")));
+}
+
+// The countdown in the header reads in the trader's language with the time as it is.
+TEST_F(CryptoFundingTest, TheFundingCountdownReadsInTheTradersLanguage) {
+    answerRates("0.0001");
+    auto panel = makePanel();
+    setCurrentLocale(QStringLiteral("ko"));
+    const QString countdown = tr_("FUND IN %1").arg(QStringLiteral("03:25:07"));
+    EXPECT_NE(countdown, QStringLiteral("FUND IN 03:25:07"));
+    EXPECT_TRUE(panel->statusText().startsWith(countdown)) << panel->statusText().toStdString();
+    EXPECT_TRUE(paneltest::paints(panel.get(), countdown));
+    EXPECT_FALSE(paneltest::paints(panel.get(), QStringLiteral("FUND IN")));
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 TEST_F(CryptoFundingTest, OnlyAStoredRateMakesTheSourceFresh) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
@@ -149,6 +150,30 @@ TEST_F(FxPanels, ACellFlashesWhenItMovesMoreThanAMillionth) {
     matrix.onFetched(fxDocument(cells));
     EXPECT_TRUE(matrix.flashes().flashing(10, kFxNowMs + 1000));
     EXPECT_EQ(matrix.flashes().direction(10), -1);
+}
+
+// The title with its window and the strongest-pair footer are translations with data filled
+// in: each is painted in the trader's language and never looked up again as if English.
+TEST_F(FxPanels, TheStrengthRankingReadsInTheTradersLanguage) {
+    const QString misses = backend.sandbox.path(QStringLiteral("misses.txt"));
+    backend.sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("fr"));
+    {
+        CurrencyStrengthWindow strength(nullptr);
+        strength.resize(520, 400);
+        strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.40)}, {"USD", "EUR", QJsonValue(-0.40)}}));
+        const QStringList texts = paintedTexts(&strength);
+        const QString footer = tr_("strongest pair %1/%2  (long %1 / short %2)").arg("EUR", "USD");
+        ASSERT_NE(footer, QStringLiteral("strongest pair EUR/USD  (long EUR / short USD)")) << "the row is French";
+        EXPECT_TRUE(paints(&strength, footer)) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(&strength, QStringLiteral("strongest pair"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(paints(&strength, tr_("CURRENCY STRENGTH%1").arg(QStringLiteral(" - 1D"))))
+            << texts.join('|').toStdString();
+        EXPECT_EQ(testkit::Sandbox::readFile(misses).toStdString(), std::string()) << "looked up without a row";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {

@@ -9,6 +9,7 @@
 
 #include "StandinDocuments.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "panels/xasset/SectorRotationWindow.h"
 #include "render/trace.h"
@@ -66,6 +67,26 @@ TEST_F(SectorRotation, RowsByStrengthCyclicalsFirstAndTiesInReplyOrder) {
     EXPECT_EQ(panel.statusText(), QStringLiteral("NO DATA"));
     panel.pinTraceForTest(1.0);
     EXPECT_TRUE(paints(&panel, QStringLiteral("XLK  XLK sector")));
+}
+
+// The change heads read as the trader's desk writes them: the one-day change is a day in
+// Japanese as the five-day one is, not the chart's "1D" timeframe, and the relative strength
+// head has its row.
+TEST_F(SectorRotation, TheChangeHeadsReadInTheTradersLanguage) {
+    setCurrentLocale(QStringLiteral("ja"));
+    {
+        SectorRotationWindow panel(nullptr);
+        panel.resize(900, 500);
+        panel.onFetched(sectorDocument({{"XLK", true, 2.0}, {"XLU", false, 0.5}}));
+        panel.pinTraceForTest(1.0);
+        const QStringList texts = paintedTexts(&panel);
+        EXPECT_TRUE(paints(&panel, QStringLiteral("\u30bb\u30af\u30bf\u30fc1\u65e55\u65e5")))
+            << texts.join('|').toStdString();
+        EXPECT_TRUE(paints(&panel, QStringLiteral("RS 1\u30f6\u6708"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(&panel, QStringLiteral("1D"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(&panel, QStringLiteral("RS 1M"))) << texts.join('|').toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
