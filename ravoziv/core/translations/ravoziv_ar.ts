@@ -36806,6 +36806,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>1D change</comment>
         <translation>يوم</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>تعديل</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31947,6 +31947,16 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <comment>1D change</comment>
         <translation>1T</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ÄND</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

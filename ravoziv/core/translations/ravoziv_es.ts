@@ -31802,6 +31802,16 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <comment>1D change</comment>
         <translation>1D</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUEVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -32478,6 +32478,16 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <comment>1D change</comment>
         <translation>1J</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOUV.</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

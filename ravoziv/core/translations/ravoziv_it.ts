@@ -31954,6 +31954,16 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <comment>1D change</comment>
         <translation>1G</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

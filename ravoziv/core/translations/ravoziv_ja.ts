@@ -31370,6 +31370,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>1D change</comment>
         <translation>1日</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>新規</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>訂正</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

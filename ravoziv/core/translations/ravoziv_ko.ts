@@ -31218,6 +31218,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>1D change</comment>
         <translation>1일</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>신규</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>정정</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -32478,6 +32478,16 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <comment>1D change</comment>
         <translation>1D</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ALT</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31222,6 +31222,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>1D change</comment>
         <translation>1日</translation>
     </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>新</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>修订</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

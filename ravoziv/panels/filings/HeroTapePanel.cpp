@@ -41,7 +41,8 @@ void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& t
                QFontMetrics(textFont).elidedText(text, Qt::ElideRight, std::max(W - 156, 0)));
     p.setFont(wire::font(base, 7, QFont::Bold));
     p.setPen(isNew ? kLong : kTextDimmed);
-    p.drawText(span(W - 86, top, W - 53, bottom), Qt::AlignLeft | Qt::AlignVCenter, tr_(filings::filingKind(isNew)));
+    dense::fittedCaption(p, span(W - 86, top, W - 53, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+                         filings::filingKindShown(isNew));
     p.setFont(wire::font(base, 7.5, QFont::Normal));
     p.setPen(kTextDimmed);
     p.drawText(span(W - 52, top, W - 11, bottom), Qt::AlignRight | Qt::AlignVCenter, filings::dateTail(date));

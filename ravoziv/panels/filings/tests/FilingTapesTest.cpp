@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <memory>
 
 #include "FilingsTestKit.h"
@@ -221,7 +222,9 @@ TEST_F(FilingTapes, TheServicesSentencesReadInTheTradersLanguage) {
          false,
          {QStringLiteral("新規の非公開化案件"),
           QStringLiteral("SC 13E-3 と合併委任状 · 直近 30 日 · スキャン 00:00 UTC"),
-          QStringLiteral("13E-3 = 非公開化取引届出書 · 追跡中のスポンサー 10 社")}},
+          QStringLiteral("13E-3 = 非公開化取引届出書 · 追跡中のスポンサー 10 社"),
+          // An amendment in the legends' word, not as the ticker AMD.
+          QStringLiteral("訂正")}},
         {"ja",
          "/api/panels/buyback-filings",
          false,
@@ -253,7 +256,8 @@ TEST_F(FilingTapes, TheServicesSentencesReadInTheTradersLanguage) {
 }
 
 // A translation runs longer than the English: at the tape's narrowest, the hero label and the
-// sub line are set smaller (and elided past that) rather than cut at the panel's right margin.
+// sub line are set smaller (and elided past that) rather than cut at the panel's right margin,
+// and a filing's kind is the short word that fits its column ("NOUV.", not "NOUVEAU").
 TEST_F(FilingTapes, AtItsNarrowestATranslatedHeroLabelAndSubLineStayInTheirBoxes) {
     const standin::DocumentClock clock{3, filingstest::kFilingsNowMs};
     const char* const paths[] = {"/api/panels/going-private", "/api/panels/spinoff-filings",
@@ -262,7 +266,7 @@ TEST_F(FilingTapes, AtItsNarrowestATranslatedHeroLabelAndSubLineStayInTheirBoxes
         backend->service.setHandler(QLatin1String(path), [path, clock](const testkit::HttpRequestRecord&) {
             return testkit::HttpReply::json(standin::filingTapeJson(path, clock));
         });
-    for (const char* code : {"fr", "de", "es"}) {
+    for (const char* code : {"fr", "de", "es", "it"}) {
         ShippedLocale locale(backend->sandbox, code);
         for (const char* path : paths) {
             SCOPED_TRACE(std::string(code) + " " + path);
@@ -270,10 +274,14 @@ TEST_F(FilingTapes, AtItsNarrowestATranslatedHeroLabelAndSubLineStayInTheirBoxes
             tape->resize(tape->minimumSize());
             ASSERT_TRUE(QTest::qWaitFor([&] { return tape->statusText() == QLatin1String("LIVE"); }, 60000));
             const int right = tape->width() - 11;
+            const int kindLeft = tape->width() - 86;
             for (const testing_support::RecordedText& t : recordedTexts(tape.get()).texts()) {
-                if (t.pos.y() < 30 || t.pos.y() > 74)
-                    continue; // the hero row and the sub line
-                EXPECT_LE(t.pos.x() + t.width, right + 1.0) << t.text.toStdString();
+                // The hero row and the sub line stay inside the margin; a filing's kind (the
+                // legend's short word) inside its column.
+                if (t.pos.y() >= 30 && t.pos.y() <= 74)
+                    EXPECT_LE(t.pos.x() + t.width, right + 1.0) << t.text.toStdString();
+                else if (t.pos.y() > HeroTapePanel::kRowsTop && std::abs(t.pos.x() - kindLeft) < 1.0)
+                    EXPECT_LE(t.pos.x() + t.width, tape->width() - 53 + 1.0) << t.text.toStdString();
             }
         }
     }
