@@ -36698,6 +36698,38 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>تدفق المبادِر — T&amp;S حقيقي، نافذة %1 ث</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>شراء قوي</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>مراقبة</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>محايد</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>تجنّب</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>سوق العمل</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>القروض &amp; التأجير</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>العقارات</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>الأوراق المالية</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39498,6 +39530,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>قروض C&amp;I</translation>
     </message>
 </context>
 </TS>

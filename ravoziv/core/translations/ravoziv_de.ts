@@ -31834,6 +31834,38 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Starker Kauf</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Beobachten</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Meiden</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Arbeitsmarkt</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Kredite &amp; Leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilien</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Wertpapiere</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34631,6 +34663,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I-Kredite</translation>
     </message>
 </context>
 </TS>

@@ -31694,6 +31694,38 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra fuerte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Vigilar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Empleo</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Préstamos &amp; arrendamientos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Inmobiliario</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Valores</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34482,6 +34514,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Préstamos C&amp;I</translation>
     </message>
 </context>
 <context>

@@ -32370,6 +32370,38 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Achat fort</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>À surveiller</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutre</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>À éviter</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emploi</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prêts &amp; crédits-bails</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilier</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titres</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35170,6 +35202,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Votre P&amp;L des jours d&apos;événement (&apos;jours CPI, 6 derniers&apos;) demande les dates de publication PASSÉES — le flux du calendrier ne donne aujourd&apos;hui que les prochaines. Cette section reste honnêtement vide jusqu&apos;à l&apos;arrivée de cette extension du flux.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prêts C&amp;I</translation>
     </message>
 </context>
 </TS>

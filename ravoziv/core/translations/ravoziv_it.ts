@@ -31846,6 +31846,38 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Acquisto forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Da seguire</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutrale</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Da evitare</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Lavoro</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prestiti &amp; leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobiliare</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titoli</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34646,6 +34678,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prestiti C&amp;I</translation>
     </message>
 </context>
 </TS>

@@ -31262,6 +31262,38 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>アグレッサーフロー — 実T&amp;S、%1秒ウィンドウ</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>強い買い</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>注視</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>中立</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>回避</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>雇用</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>貸出 &amp; リース</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>不動産</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>有価証券</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34062,6 +34094,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>イベント日のP&amp;L（「CPI発表日、直近6回」）には過去の発表日が必要です — 現在のカレンダーフィードは今後の予定のみです。フィードの拡張が届くまで、この欄は正直に空のままです。</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 融資</translation>
     </message>
 </context>
 </TS>

@@ -31110,6 +31110,38 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>강력 매수</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>관망</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>중립</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>회피</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>고용</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>대출 &amp; 리스</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>부동산</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>유가증권</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33894,6 +33926,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>이벤트 당일 P&amp;L(&apos;CPI 발표일, 최근 6회&apos;)에는 과거 발표일이 필요합니다 — 현재 캘린더 피드는 향후 일정만 제공합니다. 피드 확장이 적용될 때까지 이 영역은 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 대출</translation>
     </message>
 </context>
 <context>

@@ -32370,6 +32370,38 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Observar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutro</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emprego</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Empréstimos &amp; arrendamentos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Imobiliário</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Títulos</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35170,6 +35202,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Empréstimos C&amp;I</translation>
     </message>
 </context>
 </TS>

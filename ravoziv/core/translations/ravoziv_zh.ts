@@ -31114,6 +31114,38 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>aggressor flow — REAL T&amp;S, %1s window</source>
         <translation>主动成交流 — 真实T&amp;S，%1秒窗口</translation>
     </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>强烈买入</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>中性</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>回避</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>就业</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>贷款 &amp; 租赁</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>房地产</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>证券</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33898,6 +33930,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>事件日P&amp;L（“CPI日，最近6次”）需要过往发布日期——目前日历数据只提供未来日程。在数据扩展上线前，此栏如实留空。</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 贷款</translation>
     </message>
 </context>
 <context>
