@@ -49,6 +49,16 @@ SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 
 # English argument there is a text the trader reads, so it belongs in the list (and in tr_).
 PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')
 
+# Painters that look a caption up themselves: name -> the indexes of the arguments they look up.
+# A literal handed to one is a text the trader reads in his language (unless the call passes its
+# "already final" flag, when the literal is data painted as it is); legend keys are the first
+# cells of the key list's pairs.
+LOOKING_PAINTERS = {
+    'legendFooter': (2,), 'sectionBanner': (4,), 'honestEmpty': (2,), 'statTile': (2,), 'kvRow': (2,),
+    'panelHeader': (2, 3), 'securityHeader': (2,), 'drawLegend': (2,), 'fittedCaption': (3,),
+}
+LEGEND_KEYS = {'legendFooter': 3}
+
 # Only the arguments of the calls above are read: strings passed to log lines, settings, object
 # names, paths and queries never enter the list.
 
@@ -655,6 +665,22 @@ def scan_source(path, code, found, consts):
             v = literal_value(a)
             if v is not None and not is_paint_data(v):
                 found.add(v, 'ui')
+    for name, _, args in calls(code, tuple(LOOKING_PAINTERS)):
+        if args and args[-1].strip() == 'true':
+            continue
+        for index in LOOKING_PAINTERS[name]:
+            if index < len(args):
+                for t in argument_texts(args[index], consts):
+                    if not is_paint_data(t):
+                        found.add(t, 'ui')
+        if name in LEGEND_KEYS and LEGEND_KEYS[name] < len(args):
+            keys = args[LEGEND_KEYS[name]].strip()
+            if keys.startswith('{') and matching_paren(keys, 0) == len(keys) - 1:
+                keys = keys[1:-1]
+            for cell in all_literals_exprs(keys):
+                v = literal_value(cell)
+                if v is not None and not is_paint_data(v):
+                    found.add(v, 'ui')
     if path.endswith('CatalogEntries.cpp'):
         catalog_texts(code, found)
 

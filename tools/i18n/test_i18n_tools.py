@@ -188,6 +188,33 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
+    def test_literals_handed_to_painters_that_look_them_up_are_listed_unless_told_final(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/Dense.cpp', r'''
+                void paint(QPainter& p) {
+                    dense::legendFooter(p, rect, QStringLiteral("cum \u0394 white \u00b7 close grey"),
+                                        {{QStringLiteral("rising"), kLong}, {QStringLiteral("falling"), kShort}});
+                    drawLegend(p, plot, QStringLiteral("momentum \u00b7 blue up / red down"));
+                    dense::kvRow(p, row, s == 0 ? QStringLiteral("CALM \u00b7 state 0") : QStringLiteral("STRESSED"),
+                                 value, colour);
+                    dense::panelHeader(p, W, QStringLiteral("PERP FUNDING"), QStringLiteral("AWAITING"), colour);
+                    dense::honestEmpty(p, rect, QStringLiteral("Awaiting FX data..."));
+                    dense::sectionBanner(p, 10, y, w, QStringLiteral("RELATIVE STRENGTH"), 15);
+                    dense::honestEmpty(p, rect, QStringLiteral("composed elsewhere"), true);
+                    dense::legendFooter(p, rect, footer, {{tr_("strong"), kLong}}, true);
+                    dense::statTile(p, tile, QStringLiteral("XLK"), value, colour, true);
+                }
+            ''')
+            kinds = ct.scan_tree(root).kind
+            for text in ['cum \u0394 white \u00b7 close grey', 'rising', 'falling', 'momentum \u00b7 blue up / red down',
+                         'CALM \u00b7 state 0', 'STRESSED', 'PERP FUNDING', 'AWAITING', 'Awaiting FX data...',
+                         'RELATIVE STRENGTH', 'strong']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'ui')
+            for absent in ['composed elsewhere', 'XLK']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
     def test_run_files_add_what_the_scan_cannot_see(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, 'ravoziv'))

@@ -36730,6 +36730,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Securities</source>
         <translation>الأوراق المالية</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>الإغلاق باهت · AVWAP أبيض · نطاق ±1σ/±2σ أرجواني</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · نطاق الاتجاه &lt; 38.2 أزرق · نطاق التذبذب &gt; 61.8 أحمر</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ التراكمي أبيض · الإغلاق رمادي</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>الدلتا لكل شمعة · الشراء أزرق / البيع أحمر</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>قناة الدخول بيضاء · الوسط أرجواني · الخروج منقّط</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>الإغلاق أبيض · A/B أزرق/أحمر · تنكان أرجواني · كيجون/تشيكو باهت</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>الإغلاق باهت (يسار) · OBV أبيض (يمين)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>الإغلاق أبيض · نطاق BB · KC متقطع · التظليل = انضغاط</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>الزخم · أزرق صعود / أحمر هبوط</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>حيازات 13F · مطابقة كبار المُقدِّمين · التغير مقارنةً بالإيداع السابق للمُقدِّم نفسه · غياب المُقدِّم ≠ حيازة صفرية</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>هدوء · الحالة 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>تحت الضغط · الحالة 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT الخادم (مللي ثانية) خلال ~10 دقائق — خط التحذير 30ms / خط التجاوز 80ms — العلامات الحمراء = تغذية متأخرة &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>هبوط</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>كلاهما</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31866,6 +31866,66 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Securities</source>
         <translation>Wertpapiere</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>Schluss gedämpft · AVWAP weiß · ±1σ/±2σ-Band magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · Trendzone &lt; 38.2 blau · Seitwärtszone &gt; 61.8 rot</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>kum. Δ weiß · Schluss grau</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>Delta je Balken · Kauf blau / Verkauf rot</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>Einstiegskanal weiß · Mitte magenta · Ausstieg gepunktet</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>Schluss weiß · A/B blau/rot · Tenkan magenta · Kijun/Chikou gedämpft</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>Schluss gedämpft (links) · OBV weiß (rechts)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>Schluss weiß · BB-Band · KC gestrichelt · Schattierung = Squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>Momentum · blau steigend / rot fallend</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F-Bestände · Abgleich der größten Melder · Änderung ggü. der VORHERIGEN Meldung dieses Melders · fehlender Melder ≠ null gehalten</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>RUHIG · Zustand 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>GESTRESST · Zustand 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>Server-RTT (ms) über ~10 min — 30-ms-Warnlinie / 80-ms-Grenzlinie — rote Striche = veralteter Feed &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>AB</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>BEIDE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

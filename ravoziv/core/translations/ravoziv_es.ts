@@ -31726,6 +31726,66 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Securities</source>
         <translation>Valores</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CIERRE atenuado · AVWAP blanco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zona de tendencia &lt; 38.2 azul · zona lateral &gt; 61.8 rojo</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ acum. blanco · cierre gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta por barra · compra azul / venta rojo</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal de entrada blanco · medio magenta · salida punteada</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>cierre blanco · A/B azul/rojo · Tenkan magenta · Kijun/Chikou tenue</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CIERRE atenuado (izq.) · OBV blanco (der.)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CIERRE blanco · banda BB · KC discontinua · sombreado = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momento · azul al alza / rojo a la baja</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>posiciones 13F · coincidencia de principales declarantes · el cambio es frente a la declaración ANTERIOR de ese declarante · declarante ausente ≠ cero en cartera</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · estado 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>TENSIÓN · estado 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del servidor (ms) en ~10 min — línea de aviso 30ms / línea de incumplimiento 80ms — marcas rojas = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAJA</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>AMBOS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32402,6 +32402,66 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Securities</source>
         <translation>Titres</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CLÔTURE atténuée · AVWAP blanc · bande ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zone de tendance &lt; 38.2 bleu · zone de range &gt; 61.8 rouge</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cumulé blanc · clôture gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta par barre · achat bleu / vente rouge</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal d&apos;entrée blanc · milieu magenta · sortie en pointillé</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>clôture blanc · A/B bleu/rouge · Tenkan magenta · Kijun/Chikou atténué</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CLÔTURE atténuée (gauche) · OBV blanc (droite)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CLÔTURE blanc · bande BB · KC en tirets · ombré = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · bleu en hausse / rouge en baisse</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>positions 13F · correspondance des principaux déclarants · la variation est par rapport au dépôt PRÉCÉDENT de ce déclarant · déclarant absent ≠ zéro détenu</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALME · état 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOUS TENSION · état 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT serveur (ms) sur ~10 min — seuil d&apos;alerte 30ms / seuil de dépassement 80ms — traits rouges = flux périmé &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAISSE</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>LES DEUX</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31878,6 +31878,66 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Securities</source>
         <translation>Titoli</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CHIUSURA attenuata · AVWAP bianco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · fascia di trend &lt; 38.2 blu · fascia laterale &gt; 61.8 rosso</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cum. bianco · chiusura grigio</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta per barra · acquisto blu / vendita rosso</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canale di ingresso bianco · medio magenta · uscita punteggiata</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>chiusura bianco · A/B blu/rosso · Tenkan magenta · Kijun/Chikou attenuato</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CHIUSURA attenuata (sinistra) · OBV bianco (destra)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CHIUSURA bianco · banda BB · KC tratteggiato · ombreggiatura = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · blu in salita / rosso in discesa</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>partecipazioni 13F · corrispondenza dei principali dichiaranti · la variazione è rispetto al deposito PRECEDENTE di quel dichiarante · dichiarante assente ≠ zero detenuto</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · stato 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOTTO STRESS · stato 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del server (ms) su ~10 min — soglia di attenzione 30ms / soglia di violazione 80ms — tacche rosse = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>GIÙ</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>ENTRAMBI</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

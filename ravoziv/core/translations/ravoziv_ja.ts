@@ -31294,6 +31294,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Securities</source>
         <translation>有価証券</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>終値 薄色 · AVWAP 白 · ±1σ/±2σ バンド マゼンタ</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · トレンド帯 &lt; 38.2 青 · もみ合い帯 &gt; 61.8 赤</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>累積Δ 白 · 終値 灰色</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>足ごとのデルタ · 買い 青 / 売り 赤</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>エントリーチャネル 白 · 中心 マゼンタ · エグジット 点線</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>終値 白 · 先行スパンA/B 青/赤 · 転換線 マゼンタ · 基準線/遅行スパン 薄色</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>終値 薄色(左軸) · OBV 白(右軸)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>終値 白 · BBバンド · KC 破線 · 網掛け = スクイーズ</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>モメンタム · 青 上昇 / 赤 下落</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F保有 · 上位提出者との照合 · 変化は同じ提出者の前回届出との比較 · 提出者なし ≠ 保有ゼロ</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>平穏 · 状態0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>ストレス · 状態1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>サーバーRTT(ms) 約10分間 — 30ms 注意ライン / 80ms 超過ライン — 赤い目盛り = 0.5s超の遅延フィード</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>下落</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>両方</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

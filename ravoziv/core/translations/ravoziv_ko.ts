@@ -31142,6 +31142,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Securities</source>
         <translation>유가증권</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>종가 흐리게 · AVWAP 흰색 · ±1σ/±2σ 밴드 자홍색</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · 추세 구간 &lt; 38.2 파랑 · 횡보 구간 &gt; 61.8 빨강</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>누적 Δ 흰색 · 종가 회색</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>봉별 델타 · 매수 파랑 / 매도 빨강</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>진입 채널 흰색 · 중간 자홍색 · 청산 점선</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>종가 흰색 · A/B 파랑/빨강 · 전환선 자홍색 · 기준선/후행스팬 흐리게</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>종가 흐리게(왼쪽) · OBV 흰색(오른쪽)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>종가 흰색 · BB 밴드 · KC 파선 · 음영 = 스퀴즈</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>모멘텀 · 파랑 상승 / 빨강 하락</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F 보유 · 상위 제출자 대조 · 변화는 해당 제출자의 직전 신고 대비 · 제출자 없음 ≠ 보유 0</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>안정 · 상태 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>스트레스 · 상태 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>서버 RTT(ms) 약 10분 — 30ms 주의선 / 80ms 초과선 — 빨간 눈금 = 0.5s 넘게 지연된 피드</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>하락</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>둘 다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

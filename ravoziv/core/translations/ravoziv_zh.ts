@@ -31146,6 +31146,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Securities</source>
         <translation>证券</translation>
     </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>收盘价 暗色 · AVWAP 白色 · ±1σ/±2σ 品红色带</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · 趋势区 &lt; 38.2 蓝色 · 震荡区 &gt; 61.8 红色</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>累计Δ 白色 · 收盘价 灰色</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>每根K线Delta · 买入 蓝色 / 卖出 红色</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>入场通道 白色 · 中线 品红色 · 出场 虚线</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>收盘价 白色 · A/B 蓝/红 · 转换线 品红色 · 基准线/延迟线 暗色</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>收盘价 暗色（左轴） · OBV 白色（右轴）</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>收盘价 白色 · BB带 · KC 虚线 · 阴影 = 挤压</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>动量 · 蓝色 上升 / 红色 下降</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F持仓 · 主要申报人匹配 · 变化相对该申报人的上一次申报 · 未出现的申报人 ≠ 持仓为零</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>平稳 · 状态0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>承压 · 状态1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>服务器RTT（毫秒）约10分钟 — 30ms 警戒线 / 80ms 超限线 — 红色刻度 = 数据延迟 &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>下跌</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>两者</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -200,8 +200,8 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     const QString footer = trCount("~%1 forecaster%2", "~%1 forecasters%2", m_forecasterCount)
                                .arg(m_forecasterCount)
                                .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf));
-    dense::legendFooter(p, rect(), footer, {{QStringLiteral("favourable"), kLong}, {QStringLiteral("adverse"), kShort}},
-                        false);
+    // The footer is a translation with its count filled in: painted as it is.
+    dense::legendFooter(p, rect(), footer, {{tr_("favourable"), kLong}, {tr_("adverse"), kShort}}, true);
 }
 
 } // namespace quorvane
