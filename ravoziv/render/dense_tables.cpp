@@ -53,6 +53,8 @@ QString statusTranslation(const QString& status) {
     if (whole != status)
         return whole;
     // "LIVE · 5s", "3 DEC · OVERDUE": each part on its own, as the service's sentences read.
+    if (!status.contains(QStringLiteral(" \u00b7 ")))
+        return status;
     return trServiceSentence(status);
 }
 
