@@ -36790,6 +36790,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>كلاهما</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>أعلى من المتوقع</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>دون التوقعات</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>ضمن التوقعات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

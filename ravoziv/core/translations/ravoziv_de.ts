@@ -31926,6 +31926,18 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>BOTH</source>
         <translation>BEIDE</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ÜBER ERWARTUNG</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>ENTTÄUSCHEND</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IM RAHMEN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

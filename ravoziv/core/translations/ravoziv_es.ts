@@ -31786,6 +31786,18 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>BOTH</source>
         <translation>AMBOS</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOBRE LO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EN LÍNEA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32462,6 +32462,18 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>BOTH</source>
         <translation>LES DEUX</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>MIEUX QU&apos;ATTENDU</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DÉCEVANT</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>CONFORME</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

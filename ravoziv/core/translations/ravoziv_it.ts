@@ -31938,6 +31938,18 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>BOTH</source>
         <translation>ENTRAMBI</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOPRA LE ATTESE</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DELUDENTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IN LINEA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31354,6 +31354,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>両方</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>上振れ基調</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>下振れ基調</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>予想通り</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31202,6 +31202,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>둘 다</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>예상 상회</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>예상 하회</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>예상 부합</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32462,6 +32462,18 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>BOTH</source>
         <translation>AMBOS</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ACIMA DO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EM LINHA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

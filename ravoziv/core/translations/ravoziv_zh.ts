@@ -31206,6 +31206,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>BOTH</source>
         <translation>两者</translation>
     </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>超预期</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>不及预期</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>符合预期</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
