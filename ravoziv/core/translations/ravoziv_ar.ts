@@ -37218,6 +37218,350 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>(%1 hot)|plural:many</source>
         <translation>(%1 ساخنة)</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>صفقات جديدة للتحول إلى شركات خاصة</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>إشعارات NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>عروض استحواذ جديدة</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>حصص سلبية جديدة 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>حالات نقص جديدة لدى FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>إجراءات تجارية جديدة</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>تفويضات جديدة لإعادة الشراء</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>عمليات انفصال جديدة</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>إصدارات سندات جديدة</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>حالات جديدة وفق الفصل 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>إشعارات جديدة بعدم الاعتماد</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>شكوك جديدة حول الاستمرارية</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>مواطن ضعف جوهرية جديدة</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>الالتزامات</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>عقود الدفاع الممنوحة</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>المنح</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>عقود الفضاء الممنوحة</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>البنية التحتية</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>عقود الأمن الداخلي الممنوحة</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>العقود الصحية الممنوحة</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 ونشرات توكيل الاندماج</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>آخر فحص %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>إشعارات تأخر الإفصاح بالنموذج 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>إفصاحات الجدول TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>إفصاحات الجدول 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>قاعدة بيانات FDA لنقص الأدوية</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>الإجراءات التجارية في السجل الفيدرالي</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>صيغ إعادة الشراء في 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>إفصاحات الانفصال بالنموذج 10 و8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>نشرات إصدار الديون 424B2 وFWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>البند 1.03 من 8-K وسجلات المحاكم</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>إفصاحات البند 4.02 من 8-K</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>صيغ المدققين في 10-K و10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>تقارير الرقابة وفق SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = بيان صفقة التحول إلى شركة خاصة</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>تفويضات تتجاوز 100 مليون دولار</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>العقود الرئيسية التي تتجاوز 25 مليون دولار</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>كما في %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>إعلانات العقود اليومية لوزارة الدفاع</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>منح المساعدة التي تتجاوز 10 ملايين دولار</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>عقود مشتريات NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>عقود النقل التي تتجاوز 10 ملايين دولار</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>عقود وزارة الأمن الداخلي</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>عقود الوكالات الصحية التي تتجاوز 25 مليون دولار</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 جهة راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:zero</source>
+        <translation>لا جهات راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>جهة راعية واحدة قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:two</source>
+        <translation>جهتان راعيتان قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:few</source>
+        <translation>%1 جهات راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:many</source>
+        <translation>%1 جهةً راعيةً قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 جهة راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>جهة راعية واحدة قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:zero</source>
+        <translation>لا شركات مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:two</source>
+        <translation>شركتان مُفصِحتان هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:few</source>
+        <translation>%1 شركات مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:many</source>
+        <translation>%1 شركةً مُفصِحةً هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>آخر %1 يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:zero</source>
+        <translation>آخر %1 يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>آخر يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:two</source>
+        <translation>آخر يومين</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:few</source>
+        <translation>آخر %1 أيام</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:many</source>
+        <translation>آخر %1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:zero</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>يوم واحد</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:two</source>
+        <translation>يومان</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:few</source>
+        <translation>%1 أيام</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:many</source>
+        <translation>%1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>يوم واحد</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>شراء قوي</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>مراقبة</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>محايد</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>تجنّب</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>سوق العمل</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>القروض &amp; التأجير</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>العقارات</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>الأوراق المالية</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>أعلى من المتوقع</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>دون التوقعات</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>ضمن التوقعات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37340,6 +37684,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>1D</source>
         <comment>1D change</comment>
         <translation>يوم</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>تعديل</translation>
     </message>
 </context>
 <context>
@@ -40023,6 +40377,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>قروض C&amp;I</translation>
     </message>
 </context>
 </TS>

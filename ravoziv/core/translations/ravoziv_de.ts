@@ -31806,6 +31806,286 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>-%1 exited</source>
         <translation>-%1 aufgelöst</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NEUE GOING-PRIVATE-TRANSAKTIONEN</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>NT-MITTEILUNGEN 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NEUE ÜBERNAHMEANGEBOTE</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NEUE PASSIVE BETEILIGUNGEN AB 5 %</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NEUE FDA-ENGPÄSSE</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NEUE HANDELSMASSNAHMEN</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NEUE RÜCKKAUFERMÄCHTIGUNGEN</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NEUE SPIN-OFFS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NEUE ANLEIHEEMISSIONEN</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NEUE CHAPTER-11-VERFAHREN</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NEUE NON-RELIANCE-MITTEILUNGEN</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NEUE GOING-CONCERN-ZWEIFEL</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NEUE WESENTLICHE SCHWÄCHEN</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>GEBUNDEN</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>RÜSTUNGSAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>ZUSCHÜSSE</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>RAUMFAHRTAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUKTUR</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>HEIMATSCHUTZAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>GESUNDHEITSAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 und Fusions-Proxys</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>gescannt %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>Form 12b-25: Mitteilungen verspäteter Einreichung</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>Schedule-TO-Einreichungen</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>Schedule-13G-Einreichungen</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>FDA-Datenbank der Arzneimittelengpässe</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>Handelsmaßnahmen im Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>Rückkaufformulierungen in 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>Abspaltungsmeldungen per Form 10 und 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>Anleiheprospekte 424B2 und FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K Item 1.03 und Gerichtsakten</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>8-K-Meldungen nach Item 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>Prüferformulierungen in 10-K und 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>SOX-404-Kontrollberichte</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = Erklärung zur Going-Private-Transaktion</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Ermächtigungen über 100 Mio. $</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>Hauptaufträge über 25 Mio. $</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>Stand %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>tägliche Auftragsmeldungen des DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>Förderzusagen über 10 Mio. $</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>NASA-Beschaffungsaufträge</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>Verkehrsaufträge über 10 Mio. $</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>Aufträge des Heimatschutzministeriums</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>Aufträge der Gesundheitsbehörden über 25 Mio. $</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 beobachtete Finanzinvestoren</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>ein beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>ein beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 Emittenten diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>ein Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>ein Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>letzte %1 Tage</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>letzter Tag</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 TAGE</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Starker Kauf</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Beobachten</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Meiden</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Arbeitsmarkt</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Kredite &amp; Leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilien</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Wertpapiere</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ÜBER ERWARTUNG</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>ENTTÄUSCHEND</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IM RAHMEN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31933,6 +32213,16 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1T</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ÄND</translation>
     </message>
 </context>
 <context>
@@ -34608,6 +34898,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I-Kredite</translation>
     </message>
 </context>
 </TS>

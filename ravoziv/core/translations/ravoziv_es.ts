@@ -31726,6 +31726,286 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>(%1 hot)|plural:one</source>
         <translation>(%1 caliente)</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NUEVAS SALIDAS DE BOLSA</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVISOS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NUEVAS OFERTAS PÚBLICAS</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NUEVAS PARTICIPACIONES PASIVAS DEL 5 %+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NUEVOS DESABASTECIMIENTOS DE LA FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NUEVAS MEDIDAS COMERCIALES</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NUEVAS AUTORIZACIONES DE RECOMPRA</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NUEVAS ESCISIONES</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NUEVAS EMISIONES DE BONOS</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NUEVOS CASOS DE CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NUEVOS AVISOS DE NO FIABILIDAD</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NUEVAS DUDAS DE CONTINUIDAD</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NUEVAS DEBILIDADES MATERIALES</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>COMPROMETIDO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>ADJUDICACIONES DE DEFENSA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBVENCIONES</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>ADJUDICACIONES ESPACIALES</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRAESTRUCTURA</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>ADJUDICACIONES DE SEGURIDAD NACIONAL</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>ADJUDICACIONES DE SALUD</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 y proxies de fusión</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>escaneado a las %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avisos de presentación tardía del Formulario 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>presentaciones Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>presentaciones Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base de datos de desabastecimientos de la FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>medidas comerciales del Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>menciones de recompra en 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>presentaciones de escisión Form 10 y 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>folletos de deuda 424B2 y FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K punto 1.03 y expedientes judiciales</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>presentaciones 8-K punto 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>menciones del auditor en 10-K y 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>informes de control SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = declaración de operación de exclusión de bolsa</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizaciones de más de 100 M$</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>adjudicaciones principales de más de 25 M$</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>a las %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>anuncios diarios de contratos del DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>ayudas de más de 10 M$</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>adjudicaciones de compras de la NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>adjudicaciones de transporte de más de 10 M$</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>adjudicaciones del Departamento de Seguridad Nacional</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>adjudicaciones de agencias de salud de más de 25 M$</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 fondos patrocinadores en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>un fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>un fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emisores esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>un emisor esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emisor esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>un emisor esta semana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>últimos %1 días</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>último día</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 DÍAS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra fuerte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Vigilar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Empleo</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Préstamos &amp; arrendamientos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Inmobiliario</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Valores</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOBRE LO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EN LÍNEA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31848,6 +32128,16 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1D</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUEVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -34519,6 +34809,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Préstamos C&amp;I</translation>
     </message>
 </context>
 <context>

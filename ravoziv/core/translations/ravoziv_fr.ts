@@ -32430,6 +32430,274 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>(%1 hot)|plural:one</source>
         <translation>(%1 chaud)</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NOUVEAUX RETRAITS DE LA COTE</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVIS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NOUVELLES OFFRES PUBLIQUES</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NOUVELLES PARTICIPATIONS PASSIVES DE 5 %+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NOUVELLES PÉNURIES FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NOUVELLES MESURES COMMERCIALES</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NOUVELLES AUTORISATIONS DE RACHAT</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NOUVELLES SCISSIONS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NOUVELLES ÉMISSIONS OBLIGATAIRES</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NOUVELLES PROCÉDURES CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NOUVEAUX AVIS DE NON-FIABILITÉ</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NOUVEAUX DOUTES DE CONTINUITÉ</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NOUVELLES FAIBLESSES SIGNIFICATIVES</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>ENGAGÉ</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>ATTRIBUTIONS DÉFENSE</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBVENTIONS</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>ATTRIBUTIONS SPATIALES</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUCTURES</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>ATTRIBUTIONS SÉCURITÉ INTÉRIEURE</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>ATTRIBUTIONS SANTÉ</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 et circulaires de fusion</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>analysé à %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avis de dépôt tardif du formulaire 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>dépôts Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>dépôts Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base des pénuries de médicaments de la FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>mesures commerciales du Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>mentions de rachat dans les 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>dépôts de scission Form 10 et 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospectus obligataires 424B2 et FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K point 1.03 et registres judiciaires</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>dépôts 8-K point 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>mentions de l&apos;auditeur dans les 10-K et 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>rapports de contrôle SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = déclaration d&apos;opération de retrait de la cote</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorisations supérieures à 100 M$</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>attributions principales de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>à %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>annonces quotidiennes de contrats du DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>aides de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>marchés attribués par la NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>attributions transport de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>attributions du département de la Sécurité intérieure</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>attributions des agences de santé de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsors suivis</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 émetteurs cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>%1 derniers jours</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>%1 dernier jour</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 JOURS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 JOUR</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 JOUR</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Achat fort</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>À surveiller</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutre</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>À éviter</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emploi</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prêts &amp; crédits-bails</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilier</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titres</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>MIEUX QU&apos;ATTENDU</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DÉCEVANT</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>CONFORME</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32552,6 +32820,16 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1J</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOUV.</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -35235,6 +35513,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Votre P&amp;L des jours d&apos;événement (&apos;jours CPI, 6 derniers&apos;) demande les dates de publication PASSÉES — le flux du calendrier ne donne aujourd&apos;hui que les prochaines. Cette section reste honnêtement vide jusqu&apos;à l&apos;arrivée de cette extension du flux.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prêts C&amp;I</translation>
     </message>
 </context>
 </TS>

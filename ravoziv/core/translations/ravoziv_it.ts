@@ -31886,6 +31886,286 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>(%1 hot)|plural:one</source>
         <translation>(%1 caldo)</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NUOVE OPERAZIONI DI DELISTING</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVVISI NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NUOVE OFFERTE PUBBLICHE</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NUOVE PARTECIPAZIONI PASSIVE 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NUOVE CARENZE FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NUOVE MISURE COMMERCIALI</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NUOVE AUTORIZZAZIONI AL BUYBACK</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NUOVI SPIN-OFF</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NUOVE EMISSIONI OBBLIGAZIONARIE</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NUOVE PROCEDURE CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NUOVI AVVISI DI NON AFFIDABILITÀ</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NUOVI DUBBI SULLA CONTINUITÀ</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NUOVE DEBOLEZZE MATERIALI</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>IMPEGNATO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>AGGIUDICAZIONI DIFESA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SOVVENZIONI</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>AGGIUDICAZIONI SPAZIALI</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUTTURE</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>AGGIUDICAZIONI SICUREZZA INTERNA</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>AGGIUDICAZIONI SANITÀ</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 e proxy di fusione</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>scansione delle %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>notifiche di deposito tardivo Form 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>depositi Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>depositi Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>database FDA delle carenze di farmaci</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>misure commerciali del Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>clausole di riacquisto negli 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>depositi di scissione Form 10 e 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospetti di debito 424B2 e FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K voce 1.03 e registri dei tribunali</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>depositi 8-K voce 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>formulazioni del revisore in 10-K e 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>relazioni sui controlli SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = dichiarazione di operazione di delisting</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizzazioni oltre 100 mln $</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>aggiudicazioni principali oltre 25 mln $</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>alle %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>annunci giornalieri di contratti del DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>contributi oltre 10 mln $</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>appalti NASA aggiudicati</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>aggiudicazioni trasporti oltre 10 mln $</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>aggiudicazioni del Dipartimento della Sicurezza Interna</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>aggiudicazioni delle agenzie sanitarie oltre 25 mln $</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsor monitorati</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>uno sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>uno sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emittenti questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>un emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>un emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>ultimi %1 giorni</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>ultimo giorno</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 GIORNI</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Acquisto forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Da seguire</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutrale</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Da evitare</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Lavoro</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prestiti &amp; leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobiliare</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titoli</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOPRA LE ATTESE</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DELUDENTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IN LINEA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32008,6 +32288,16 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1G</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -34691,6 +34981,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prestiti C&amp;I</translation>
     </message>
 </context>
 </TS>

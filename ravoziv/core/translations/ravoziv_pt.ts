@@ -32430,6 +32430,274 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>(%1 hot)|plural:one</source>
         <translation>(%1 quente)</translation>
     </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NOVOS FECHAMENTOS DE CAPITAL</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVISOS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NOVAS OFERTAS PÚBLICAS</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NOVAS PARTICIPAÇÕES PASSIVAS DE 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NOVAS ESCASSEZES DA FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NOVAS MEDIDAS COMERCIAIS</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NOVAS AUTORIZAÇÕES DE RECOMPRA</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NOVOS SPIN-OFFS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NOVAS EMISSÕES DE DÍVIDA</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NOVOS CASOS DE CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NOVOS AVISOS DE NÃO CONFIABILIDADE</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NOVAS DÚVIDAS DE CONTINUIDADE</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NOVAS FRAQUEZAS MATERIAIS</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>EMPENHADO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>CONTRATOS DE DEFESA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBSÍDIOS</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>CONTRATOS ESPACIAIS</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRAESTRUTURA</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>CONTRATOS DE SEGURANÇA INTERNA</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>CONTRATOS DE SAÚDE</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 e proxies de fusão</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>verificado às %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avisos de entrega atrasada do Formulário 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>registros Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>registros Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base de escassez de medicamentos da FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>medidas comerciais do Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>menções de recompra em 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>registros de cisão Form 10 e 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospectos de dívida 424B2 e FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K item 1.03 e registros judiciais</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>registros 8-K item 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>menções do auditor em 10-K e 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>relatórios de controle SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = declaração de operação de fechamento de capital</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizações acima de US$ 100 mi</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>contratos principais acima de US$ 25 mi</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>às %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>anúncios diários de contratos do DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>auxílios acima de US$ 10 mi</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>contratos de aquisição da NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>contratos de transporte acima de US$ 10 mi</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>contratos do Departamento de Segurança Interna</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>contratos de agências de saúde acima de US$ 25 mi</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsors acompanhados</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>%1 sponsor acompanhado</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor acompanhado</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emissores nesta semana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>%1 emissor nesta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emissor nesta semana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>últimos %1 dias</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>último %1 dia</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 DIAS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 DIA</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 DIA</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Observar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutro</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emprego</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Empréstimos &amp; arrendamentos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Imobiliário</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Títulos</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ACIMA DO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EM LINHA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32552,6 +32820,16 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1D</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ALT</translation>
     </message>
 </context>
 <context>
@@ -35235,6 +35513,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Empréstimos C&amp;I</translation>
     </message>
 </context>
 </TS>
