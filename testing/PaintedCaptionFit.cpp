@@ -4,7 +4,8 @@
 // wider than its clip is a caption cut short, and a run drawn at a point that overflows shows
 // as two runs on one line that share pixels. Captions a canvas draws are handed over by the
 // canvas layer's text watch, in the pixels of the image the canvas paints on, and join the page
-// where the widget lays that image down.
+// where the widget lays that image down; captions drawn into a cached layer that a canvas then
+// blits into its frame follow the layer to where the blit puts it.
 #include "PaintedCaptionFit.h"
 
 #include <QCoreApplication>
@@ -91,8 +92,12 @@ public:
     // A run a canvas drew: straight onto this device, it is kept as it is; into an image of its
     // own, it waits until the widget lays an image of that size down and is kept where it lands.
     void keepCanvasRun(const SkDrawnText& drawn, bool onThisDevice) {
-        PendingRun run{QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box, drawn.room,
-                       QSize(drawn.device->width(), drawn.device->height()), drawn.missingGlyphs};
+        PendingRun run{QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())),
+                       drawn.box,
+                       drawn.room,
+                       QSize(drawn.device->width(), drawn.device->height()),
+                       pixelsOf(drawn.device),
+                       drawn.missingGlyphs};
         if (run.text.trimmed().isEmpty())
             return;
         if (onThisDevice)
@@ -113,7 +118,44 @@ public:
         fill.fill = true;
         fill.box = drawn.rect;
         fill.deviceSize = QSize(drawn.device->width(), drawn.device->height());
+        fill.pixels = pixelsOf(drawn.device);
         m_pending.append(fill);
+    }
+
+    // An image a canvas laid down: what was drawn into its pixels moves to where it lands, on
+    // this device or into the image of the canvas that drew it (a cached row layer blitted
+    // into the frame the widget then lays down).
+    void keepCanvasImage(const SkDrawnImage& drawn, bool onThisDevice) {
+        if (!drawn.pixels || drawn.source.isEmpty())
+            return;
+        const QTransform toTarget = QTransform::fromTranslate(-drawn.source.x(), -drawn.source.y()) *
+                                    QTransform::fromScale(drawn.target.width() / drawn.source.width(),
+                                                          drawn.target.height() / drawn.source.height()) *
+                                    QTransform::fromTranslate(drawn.target.x(), drawn.target.y());
+        const QRectF shown = onThisDevice ? drawn.room.intersected(m_bounds) : drawn.room;
+        QList<PendingRun> moved;
+        for (qsizetype i = 0; i < m_pending.size();) {
+            if (m_pending.at(i).pixels != drawn.pixels) {
+                ++i;
+                continue;
+            }
+            PendingRun run = m_pending.takeAt(i);
+            run.box = toTarget.mapRect(run.box);
+            run.room = toTarget.mapRect(run.room).intersected(shown);
+            if (run.fill)
+                run.box = run.box.intersected(shown);
+            if (onThisDevice) {
+                if (run.fill)
+                    page.fills.append({run.box, m_order++});
+                else
+                    page.runs.append({run.text, run.box, run.room, m_order++, run.missingGlyphs});
+                continue;
+            }
+            run.deviceSize = QSize(drawn.device->width(), drawn.device->height());
+            run.pixels = pixelsOf(drawn.device);
+            moved.append(run);
+        }
+        m_pending += moved;
     }
 
     PaintedPage page;
@@ -124,10 +166,17 @@ private:
         QRectF box;
         QRectF room;
         QSize deviceSize;
+        const void* pixels = nullptr; // the device's buffer when it is an image
         int missingGlyphs = 0;
         bool fill = false; // an opaque fill of `box`, not a text
     };
 
+    static const void* pixelsOf(const QPaintDevice* device) {
+        return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)->constBits()
+                                                               : nullptr;
+    }
+
+    // The widget may lay down a copy of the canvas's image (a snapshot), so it is known by its size.
     void layDownCanvasRuns(const QRectF& target, QSize sourceSize, const QRectF& source) {
         const QPainter* p = painter();
         if (!p || m_pending.isEmpty() || source.isEmpty())
@@ -235,6 +284,12 @@ void watchCanvasFill(const SkDrawnFill& drawn) {
     g_keeping->engine().keepCanvasFill(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
 }
 
+void watchCanvasImage(const SkDrawnImage& drawn) {
+    if (!g_keeping || !drawn.device || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    g_keeping->engine().keepCanvasImage(drawn, drawn.painter && drawn.painter->paintEngine() == &g_keeping->engine());
+}
+
 QString quoted(const QString& text) { return QLatin1Char('"') + text.trimmed().left(60) + QLatin1Char('"'); }
 
 } // namespace
@@ -246,6 +301,7 @@ PaintedPage paintedPage(QWidget* widget) {
     g_keeping = &device;
     SkSetDrawnTextWatch(&watchCanvasText);
     SkSetDrawnFillWatch(&watchCanvasFill);
+    SkSetDrawnImageWatch(&watchCanvasImage);
     QPainter painter(&device);
     if (auto* cached = qobject_cast<PerfPanel*>(widget)) {
         // Its cache is painted on a pixmap, whose painter takes nothing from the widget.
@@ -260,6 +316,7 @@ PaintedPage paintedPage(QWidget* widget) {
     painter.end();
     SkSetDrawnTextWatch(nullptr);
     SkSetDrawnFillWatch(nullptr);
+    SkSetDrawnImageWatch(nullptr);
     g_keeping = nullptr;
     return device.page();
 }

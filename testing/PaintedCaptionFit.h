@@ -36,7 +36,8 @@ struct PaintedPage {
 
 // Every text run and opaque fill the widget's own paint puts down (children are not drawn), in
 // painting order. A cached data panel paints its content afresh for it. A canvas run drawn into
-// an image counts where the widget lays that image down; so do the canvas's one-colour fills.
+// an image counts where the widget lays that image down, also when a canvas first blits that
+// image into another (a cached layer into its frame); so do the canvas's one-colour fills.
 PaintedPage paintedPage(QWidget* widget);
 
 // The runs of one paint that are cut by their room, run into each other where no later fill

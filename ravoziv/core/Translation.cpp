@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 
 #include "core/Logging.h"
+#include "core/TranslationPlurals.h"
 #include "core/TranslationTables.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -441,6 +443,120 @@ QString trStatus(const QString& english) {
 QString trShown(const QString& text) {
     const QString numbered = trNumbered(text);
     return numbered != text ? numbered : trStatus(text);
+}
+
+namespace {
+
+const QString& partSeparator() {
+    static const QString sep = QStringLiteral(" \u00b7 ");
+    return sep;
+}
+
+bool i18nClosesToken(QChar ch) { return ch == u',' || ch == u'.' || ch == u';' || ch == u':' || ch == u')'; }
+
+// The first number of a part that stands as a word of its own ("10 sponsors", "in 30 days,"),
+// its start and length; a figure glued to letters or signs ("13E-3", "$100M", "10b5-1", "5%",
+// "06:24") belongs to its token and counts nothing. False when the part has none.
+bool i18nCountToken(const QString& text, qsizetype* start, qsizetype* length) {
+    auto it = numberPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype from = match.capturedStart();
+        qsizetype to = match.capturedEnd();
+        // The pattern takes the sentence's comma or full stop after a figure with it.
+        while (to - from > 1 && (text.at(to - 1) == u',' || text.at(to - 1) == u'.'))
+            --to;
+        const bool opens = from == 0 || text.at(from - 1).isSpace() || text.at(from - 1) == u'(';
+        bool closes = to == text.size() || text.at(to).isSpace();
+        if (!closes && i18nClosesToken(text.at(to)))
+            closes = to + 1 == text.size() || text.at(to + 1).isSpace();
+        if (opens && closes) {
+            *start = from;
+            *length = to - from;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A part with a count in its pattern's form for that count; empty when the pattern has no row
+// (the forms sit beside the plural's own row, or the singular's when the service wrote one).
+QString i18nCountedPart(const QString& part) {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    if (!i18nCountToken(part, &start, &length))
+        return {};
+    QString pattern = part;
+    pattern.replace(start, length, QStringLiteral("%1"));
+    if (trProbe(pattern).isEmpty())
+        return {};
+    const QString written = part.mid(start, length);
+    QString plain = written;
+    plain.remove(QLatin1Char(','));
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    if (point < 0) {
+        const qint64 count = plain.toLongLong(&ok);
+        return ok ? trCountArg(pattern, pattern, count, written) : QString();
+    }
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return {};
+    const QByteArray key = pattern.toUtf8();
+    QString shown = trCountDecimal(key.constData(), key.constData(), value, int(plain.size() - point - 1));
+    return shown.replace(QStringLiteral("%1"), written);
+}
+
+// A part whose figure is data inside a token ("scanned 06:24 UTC", "above $100M"): its pattern
+// with that token as the placeholder; empty without a row or when the token is the whole part.
+QString i18nTokenPart(const QString& part) {
+    static const QRegularExpression token(QStringLiteral("\\S*\\d\\S*"));
+    const QRegularExpressionMatch match = token.match(part);
+    if (!match.hasMatch())
+        return {};
+    qsizetype length = match.capturedLength();
+    while (length > 1 && i18nClosesToken(part.at(match.capturedStart() + length - 1)) &&
+           part.at(match.capturedStart() + length - 1) != u')')
+        --length;
+    if (length == part.size())
+        return {};
+    QString pattern = part;
+    pattern.replace(match.capturedStart(), length, QStringLiteral("%1"));
+    QString shown = trProbe(pattern);
+    if (shown.isEmpty())
+        return {};
+    return shown.replace(QStringLiteral("%1"), part.mid(match.capturedStart(), length));
+}
+
+QString i18nServicePart(const QString& part) {
+    const QString whole = trProbe(part);
+    if (!whole.isEmpty())
+        return whole;
+    const QString counted = i18nCountedPart(part);
+    if (!counted.isEmpty())
+        return counted;
+    const QString numbered = trNumbered(part);
+    if (numbered != part)
+        return numbered;
+    const QString token = i18nTokenPart(part);
+    return token.isEmpty() ? part : token;
+}
+
+} // namespace
+
+QString trServiceSentence(const QString& text) {
+    if (currentTable() == nullptr)
+        return text;
+    const QString whole = trProbe(text);
+    if (!whole.isEmpty())
+        return whole;
+    const QString& dot = partSeparator();
+    if (!text.contains(dot))
+        return i18nServicePart(text);
+    QStringList parts = text.split(dot);
+    for (QString& part : parts)
+        part = i18nServicePart(part);
+    return parts.join(dot);
 }
 
 QString trSense(const QString& word, const QString& senseKey) {

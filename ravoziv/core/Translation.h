@@ -35,6 +35,14 @@ QString trStatus(const QString& english);
 // "HEAD · tail" rows; the text as given when none applies. Records no miss, so it serves texts
 // that may be data or already translated.
 QString trShown(const QString& text);
+// A sentence the service sends whole, in parts joined by " · " ("13E-3 = going-private
+// transaction statement · 10 sponsors tracked"), as the current locale reads it: its own row
+// wins; else each part is read on its own: its row; else its count (the first number that
+// stands as a word, never one inside a token such as "13E-3", "$100M" or "10b5-1") in its
+// pattern's plural form ("%1 sponsors tracked|plural:few"); else its numbered pattern; else its
+// pattern with the first token that holds a figure as the placeholder ("scanned %1 UTC"); else
+// as sent (data such as a company or a deal stays the service's). Records no miss.
+QString trServiceSentence(const QString& text);
 QString trSense(const QString& word, const QString& senseKey);
 QString englishFor(const QString& translated);
 // Whether a language other than English was the current one at some moment of this process

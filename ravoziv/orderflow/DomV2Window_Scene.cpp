@@ -501,7 +501,9 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     }
     const bool compatible = gridSurface && gridSurface->width() == f.W && gridSurface->height() == layerH &&
                             gridRowHeight == rowHeight && gridWidth == gridSurface->width() && gridCentred == centred;
-    bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20);
+    // A caption check watching the canvas sees the cells' figures only when they are drawn.
+    bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20) ||
+                   SkDrawnTextWatched();
     bool dirtyMode = false;
     rowsPaintedLastFrame = 0;
 

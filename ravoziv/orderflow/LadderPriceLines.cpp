@@ -1,4 +1,5 @@
-// The labelled price lines of one ladder frame, their labels stacked clear of each other.
+// The labelled price lines of one ladder frame, their labels on tags over the cells and
+// stacked clear of each other.
 #include "orderflow/LadderPriceLines.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "orderflow/DomDrawKit.h"
+#include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
@@ -14,7 +16,13 @@
 
 namespace quorvane {
 
+using dom_cells::pal;
 using namespace dom_draw;
+
+namespace {
+constexpr int kTagBacking = 7; // the ladder's background
+constexpr float kTagPad = 2;   // between the tag's edge and its label
+} // namespace
 
 float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
     const double step = view.rowStep;
@@ -36,7 +44,6 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
     const float availH = float(view.H - 86);
     if (yLine < view.rowsTop || yLine > view.rowsTop + availH)
         return;
-    c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
     char text[80];
     std::snprintf(text, sizeof text, format, price);
     const size_t len = std::strlen(text);
@@ -54,10 +61,28 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
             break;
     }
     m_baselines.push_back(baseline);
-    const SkFont font(monoTypeface(), 9);
-    SkPaint tp(colour);
-    tp.setAntiAlias(true);
-    drawCachedText(c, text, std::round(view.coreX0 + 2), std::round(baseline), font, tp);
+    // The label lies over the row next to the line, where the columns paint their figures: on
+    // a tag of the ladder's background, bordered in the line's colour, it reads clearly and no
+    // figure shows through it. Tag and label stay within the core; a label longer than the core
+    // is set smaller, then elided.
+    const float left = std::round(view.coreX0) + 1;
+    const float right = std::floor(view.coreEnd) - 1;
+    const FittedCaption label = fitCaption(text, right - left - 2 * kTagPad, SkFont(monoTypeface(), 9));
+    if (!label.text.empty()) {
+        const float b = std::round(baseline);
+        const SkRect tag = SkRect::MakeLTRB(left, b - std::ceil(label.font.getSize()),
+                                            std::min(right, left + 2 * kTagPad + std::ceil(label.width)), b + 2);
+        c->drawRect(tag, SkPaint(pal(kTagBacking)));
+        SkPaint border(colour);
+        border.setStyle(SkPaint::kStroke_Style);
+        border.setStrokeWidth(1);
+        c->drawRect(tag.makeInset(0.5f, 0.5f), border);
+        SkPaint tp(colour);
+        tp.setAntiAlias(true);
+        drawCachedText(c, label.text.c_str(), left + kTagPad, b, label.font, tp);
+    }
+    // The line last, so a tag next to it never covers it.
+    c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
 }
 
 } // namespace quorvane

@@ -71,7 +71,8 @@ void LadderSideColumn::drawCached(SkCanvas* c, Layer& cache, uint64_t version, c
     if (extraKey)
         mix(*extraKey);
     const int left = int(std::floor(r.fLeft)), top = int(std::floor(r.fTop));
-    if (!(cache.valid && cache.key == key)) {
+    // A caption check watching the canvas sees the layer's figures only when they are drawn.
+    if (!(cache.valid && cache.key == key) || SkDrawnTextWatched()) {
         const int w = int(std::ceil(r.fRight)) - left, h = int(std::ceil(r.fBottom)) - top;
         if (w < 1 || h < 1) {
             cache = {};

@@ -235,7 +235,8 @@ HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpe
     // Kept between frames so a steady header allocates nothing.
     static thread_local std::string key;
     hdrCacheKey(key, width, spec);
-    if (key != cache.key || cache.image.isNull()) {
+    // A caption check watching the canvas sees the chips only when they are drawn.
+    if (key != cache.key || cache.image.isNull() || SkDrawnTextWatched()) {
         QImage image = cache.image;
         cache.image = QImage(); // drawn into below, so not shared with the last frame's draw
         cache.hits = paintPanelHeaderToImage(image, w, spec);

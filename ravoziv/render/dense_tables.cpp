@@ -52,14 +52,10 @@ QString statusTranslation(const QString& status) {
     const QString whole = trShown(status);
     if (whole != status)
         return whole;
-    // "LIVE · 5s", "3 DEC · OVERDUE": each part on its own.
-    const QString dot = QStringLiteral(" \u00b7 ");
-    if (!status.contains(dot))
+    // "LIVE · 5s", "3 DEC · OVERDUE": each part on its own, as the service's sentences read.
+    if (!status.contains(QStringLiteral(" \u00b7 ")))
         return status;
-    QStringList parts = status.split(dot);
-    for (QString& part : parts)
-        part = trNumbered(part);
-    return parts.join(dot);
+    return trServiceSentence(status);
 }
 
 QColor bandColour() { return tablesLightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }

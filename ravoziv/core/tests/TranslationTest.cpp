@@ -162,6 +162,77 @@ TEST_F(TrFixture, EnvironmentOverride) {
     EXPECT_EQ(currentLocale(), QStringLiteral("fr"));
 }
 
+// A sentence the service sends in " · " parts reads part by part: a part's count (a number that
+// stands as a word, never one inside "13E-3" or "$100M") takes its pattern's form for that
+// count, a part without a row stays as sent, and a row of the whole sentence wins.
+TEST(ServiceSentence, EachPartReadsItsRowOrItsCountsForm) {
+    const QHash<QString, QString> ar{
+        {QStringLiteral("13E-3 = going-private transaction statement"),
+         QStringLiteral("13E-3 = بيان صفقة التحول إلى شركة خاصة")},
+        {QStringLiteral("%1 sponsors tracked"), QStringLiteral("%1 جهة راعية قيد المتابعة")},
+        {QStringLiteral("%1 sponsors tracked|plural:zero"), QStringLiteral("لا جهات راعية قيد المتابعة")},
+        {QStringLiteral("%1 sponsors tracked|plural:one"), QStringLiteral("جهة راعية واحدة قيد المتابعة")},
+        {QStringLiteral("%1 sponsors tracked|plural:two"), QStringLiteral("جهتان راعيتان قيد المتابعة")},
+        {QStringLiteral("%1 sponsors tracked|plural:few"), QStringLiteral("%1 جهات راعية قيد المتابعة")},
+        {QStringLiteral("%1 sponsors tracked|plural:many"), QStringLiteral("%1 جهةً راعيةً قيد المتابعة")},
+        {QStringLiteral("13E-3 statements from %1 sponsors"), QStringLiteral("بيانات 13E-3 من %1 جهة راعية")},
+        {QStringLiteral("13E-3 statements from %1 sponsors|plural:few"),
+         QStringLiteral("بيانات 13E-3 من %1 جهات راعية")},
+        {QStringLiteral("last %1 hours"), QStringLiteral("آخر %1 ساعة")},
+        {QStringLiteral("last %1 hours|plural:few"), QStringLiteral("آخر %1 ساعات")},
+        {QStringLiteral("scanned %1 UTC"), QStringLiteral("فُحص %1 UTC")},
+    };
+    const QHash<QString, QString> de{
+        {QStringLiteral("%1 filers this week"), QStringLiteral("%1 Emittenten diese Woche")},
+        {QStringLiteral("%1 filers this week|plural:one"), QStringLiteral("ein Emittent diese Woche")},
+        {QStringLiteral("%1 filer this week"), QStringLiteral("%1 Emittent diese Woche")},
+        {QStringLiteral("NT = notification of late filing"), QStringLiteral("NT = Mitteilung verspäteter Einreichung")},
+        {QStringLiteral("NT = notification of late filing \u00b7 15-day grace"),
+         QStringLiteral("NT = Fristverlängerungsantrag \u00b7 15 Tage Nachfrist")},
+    };
+    TranslationScope scope({{QStringLiteral("ar"), ar}, {QStringLiteral("de"), de}});
+    const QString goingPrivate =
+        QStringLiteral("13E-3 = going-private transaction statement \u00b7 %1 sponsors tracked");
+    const QString goingPrivateAr = QStringLiteral("13E-3 = بيان صفقة التحول إلى شركة خاصة \u00b7 ");
+    struct Case {
+        const char* code;
+        QString sent;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"ar", goingPrivate.arg(0), goingPrivateAr + QStringLiteral("لا جهات راعية قيد المتابعة")},
+        {"ar", goingPrivate.arg(1), goingPrivateAr + QStringLiteral("جهة راعية واحدة قيد المتابعة")},
+        {"ar", goingPrivate.arg(2), goingPrivateAr + QStringLiteral("جهتان راعيتان قيد المتابعة")},
+        {"ar", goingPrivate.arg(3), goingPrivateAr + QStringLiteral("3 جهات راعية قيد المتابعة")},
+        {"ar", goingPrivate.arg(11), goingPrivateAr + QStringLiteral("11 جهةً راعيةً قيد المتابعة")},
+        {"ar", goingPrivate.arg(100), goingPrivateAr + QStringLiteral("100 جهة راعية قيد المتابعة")},
+        // The count of a part is the number standing on its own, not the one inside "13E-3".
+        {"ar", QStringLiteral("13E-3 statements from 3 sponsors"), QStringLiteral("بيانات 13E-3 من 3 جهات راعية")},
+        // A written fraction reads the fraction's form; a time inside a token is data.
+        {"ar", QStringLiteral("last 2.5 hours \u00b7 scanned 06:24 UTC"),
+         QStringLiteral("آخر 2.5 ساعة \u00b7 فُحص 06:24 UTC")},
+        {"ar", QStringLiteral("last 4 hours"), QStringLiteral("آخر 4 ساعات")},
+        // "$100M" is no count, and a part without a row stays as sent.
+        {"de", QStringLiteral("Authorisations above $100M \u00b7 12 filers this week"),
+         QStringLiteral("Authorisations above $100M \u00b7 12 Emittenten diese Woche")},
+        {"de", QStringLiteral("Authorisations above $100M \u00b7 1 filers this week"),
+         QStringLiteral("Authorisations above $100M \u00b7 ein Emittent diese Woche")},
+        {"de", QStringLiteral("Authorisations above $100M \u00b7 1 filer this week"),
+         QStringLiteral("Authorisations above $100M \u00b7 1 Emittent diese Woche")},
+        {"de", QStringLiteral("$1.2B buyback added to programme"), QStringLiteral("$1.2B buyback added to programme")},
+        // The whole sentence's row wins over its parts'.
+        {"de", QStringLiteral("NT = notification of late filing \u00b7 15-day grace"),
+         QStringLiteral("NT = Fristverlängerungsantrag \u00b7 15 Tage Nachfrist")},
+        {"de", QStringLiteral("NT = notification of late filing \u00b7 10-day grace"),
+         QStringLiteral("NT = Mitteilung verspäteter Einreichung \u00b7 10-day grace")},
+        {"en", goingPrivate.arg(3), goingPrivate.arg(3)},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trServiceSentence(c.sent).toStdString(), c.shown.toStdString()) << c.code;
+    }
+}
+
 TEST(LocaleSeeding, UiLanguageMapping) {
     struct Case {
         const char* tag;

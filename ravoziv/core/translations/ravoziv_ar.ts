@@ -3208,7 +3208,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source> · %1 shown</source>
-        <translation> · %1 معروضة</translation>
+        <translation> · %1 خطاب معروض</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -6422,7 +6422,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 أخرى</translation>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8326,7 +8326,7 @@ needs two</source>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 في المراحل المتوسطة/المتأخرة</translation>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9272,7 +9272,7 @@ needs two</source>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إجمالًا</translation>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9404,7 +9404,7 @@ needs two</source>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9484,7 +9484,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 / %2 match</source>
-        <translation>%1 / %2 مطابقة</translation>
+        <translation>%1 مطابقة / %2</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9708,7 +9708,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 without stops excluded</source>
-        <translation>استُبعدت %1 بلا إيقاف</translation>
+        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -10942,7 +10942,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -11418,7 +11418,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 bars · %2 → %3</source>
-        <translation>%1 شموع · %2 → %3</translation>
+        <translation>%1 شمعة · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11434,7 +11434,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% صمدت (%1 محسومة؛ لا أذكر نسبة تحت %2)</translation>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11514,7 +11514,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>السجل · %1 صفقات محفوظة، الأقدم %2.</translation>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11642,7 +11642,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>+%1 more...</source>
-        <translation>+%1 أخرى...</translation>
+        <translation>+%1 مركز آخر...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -12126,7 +12126,7 @@ COMPLY = rules passed / rules I could read · ? = not evaluable from what a dril
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة دقيقة واحدة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14652,7 +14652,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -22392,7 +22392,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ كل عمليات التنفيذ الـ %1 قُرئت كـ %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23612,7 +23612,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -36355,6 +36355,602 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>مستقر</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:zero</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>من قيمة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:two</source>
+        <translation>من قيمتين</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:few</source>
+        <translation>من %1 قيم</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:many</source>
+        <translation>من %1 قيمةً</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:zero</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:two</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقتان، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:few</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:many</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقةً، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:zero</source>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ قُرئت عملية التنفيذ الوحيدة (%1) على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:two</source>
+        <translation>⚠ قُرئت عمليتا التنفيذ (%1) كلتاهما على أنهما %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:few</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليات تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:many</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليةَ تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:zero</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:two</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:few</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحات إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:many</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحًا إجمالًا</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:zero</source>
+        <translation>%1 مطابقة / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 مطابقة / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:two</source>
+        <translation>%1 مطابقتان / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:few</source>
+        <translation>%1 مطابقات / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:many</source>
+        <translation>%1 مطابقةً / %2</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:zero</source>
+        <translation> · %1 خطاب معروض</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · خطاب واحد معروض</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:two</source>
+        <translation> · خطابان معروضان</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:few</source>
+        <translation> · %1 خطابات معروضة</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:many</source>
+        <translation> · %1 خطابًا معروضًا</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:zero</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:two</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:few</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:many</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:zero</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>من قاعدة مقروءة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:two</source>
+        <translation>من قاعدتين مقروءتين</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:few</source>
+        <translation>من %1 قواعد مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:many</source>
+        <translation>من %1 قاعدةً مقروءةً</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:zero</source>
+        <translation>%1 قاعدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>قاعدة واحدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:two</source>
+        <translation>قاعدتان غير قابلتين للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:few</source>
+        <translation>%1 قواعد غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:many</source>
+        <translation>%1 قاعدةً غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 قاعدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:zero</source>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:two</source>
+        <translation> · —% صمدت (%1 اختباران محسومان؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:few</source>
+        <translation> · —% صمدت (%1 اختبارات محسومة؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:many</source>
+        <translation> · —% صمدت (%1 اختبارًا محسومًا؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:zero</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:two</source>
+        <translation>%1 شمعتان · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:few</source>
+        <translation>%1 شموع · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:many</source>
+        <translation>%1 شمعةً · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:zero</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربة واحدة في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:two</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربتان في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:few</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجارب في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:many</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربةً في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:zero</source>
+        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>استُبعدت صفقة واحدة بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:two</source>
+        <translation>استُبعدت صفقتان بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:few</source>
+        <translation>استُبعدت %1 صفقات بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:many</source>
+        <translation>استُبعدت %1 صفقةً بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>العمولات: %1، %2 (تلك الصافيات إجمالية)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:zero</source>
+        <translation>%1 صفقة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>صفقة واحدة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:two</source>
+        <translation>صفقتان تقديريتان</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:few</source>
+        <translation>%1 صفقات تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:many</source>
+        <translation>%1 صفقةً تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 صفقة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:zero</source>
+        <translation>%1 صفقة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>صفقة واحدة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:two</source>
+        <translation>صفقتان بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:few</source>
+        <translation>%1 صفقات بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:many</source>
+        <translation>%1 صفقةً بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 صفقة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:zero</source>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، من %2. أرفقه لأحصل على المكدس الذي فشل بدل التخمين. يوضع أولًا في المربع أعلاه، فتراه قبل إرساله.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:two</source>
+        <translation>يوجد على هذا الجهاز تقريرا أعطال (%1)، أحدثهما من %2. أرفقهما لأحصل على المكدسات التي فشلت بدل التخمين. يوضعان أولًا في المربع أعلاه، فتراهما قبل إرسالهما.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:few</source>
+        <translation>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:many</source>
+        <translation>يوجد على هذا الجهاز %1 تقريرًا عن أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:zero</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:two</source>
+        <translation>السجل · %1 صفقتان محفوظتان، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:few</source>
+        <translation>السجل · %1 صفقات محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:many</source>
+        <translation>السجل · %1 صفقةً محفوظةً، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:zero</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>، وأُلغيت الأوامر المعلقة على رمز آخر</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:two</source>
+        <translation>، وأُلغيت الأوامر المعلقة على رمزين آخرين</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:few</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رموز أخرى</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:many</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمزًا آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:zero</source>
+        <translation>+%1 مركز آخر...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+مركز واحد آخر...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:two</source>
+        <translation>+مركزان آخران...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:few</source>
+        <translation>+%1 مراكز أخرى...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:many</source>
+        <translation>+%1 مركزًا آخر...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:zero</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:two</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقتان)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:few</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقات)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:many</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقةً)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:zero</source>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:two</source>
+        <translation>%1 شمعتان مصنفتان · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:few</source>
+        <translation>%1 شموع مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:many</source>
+        <translation>%1 شمعةً مصنفةً · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:zero</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:two</source>
+        <translation>Arms %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:few</source>
+        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:many</source>
+        <translation>Arms %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:zero</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:two</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:few</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:many</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:zero</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:two</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:few</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:many</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:zero</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:two</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعتان من فئة الدقيقة تغطيان أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:few</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شموع من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:many</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعةً من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>قوة نسبية شهر</translation>
     </message>
@@ -36457,6 +37053,514 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>كلاهما</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:zero</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:two</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:few</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:many</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:zero</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:two</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:few</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:many</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:zero</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:two</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:few</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:many</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:zero</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:two</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:few</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:many</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:zero</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:two</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:few</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:many</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:zero</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:two</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:few</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:many</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:zero</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:two</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:few</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:many</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>صفقات جديدة للتحول إلى شركات خاصة</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>إشعارات NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>عروض استحواذ جديدة</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>حصص سلبية جديدة 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>حالات نقص جديدة لدى FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>إجراءات تجارية جديدة</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>تفويضات جديدة لإعادة الشراء</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>عمليات انفصال جديدة</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>إصدارات سندات جديدة</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>حالات جديدة وفق الفصل 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>إشعارات جديدة بعدم الاعتماد</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>شكوك جديدة حول الاستمرارية</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>مواطن ضعف جوهرية جديدة</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>الالتزامات</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>عقود الدفاع الممنوحة</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>المنح</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>عقود الفضاء الممنوحة</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>البنية التحتية</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>عقود الأمن الداخلي الممنوحة</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>العقود الصحية الممنوحة</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 ونشرات توكيل الاندماج</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>آخر فحص %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>إشعارات تأخر الإفصاح بالنموذج 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>إفصاحات الجدول TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>إفصاحات الجدول 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>قاعدة بيانات FDA لنقص الأدوية</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>الإجراءات التجارية في السجل الفيدرالي</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>صيغ إعادة الشراء في 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>إفصاحات الانفصال بالنموذج 10 و8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>نشرات إصدار الديون 424B2 وFWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>البند 1.03 من 8-K وسجلات المحاكم</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>إفصاحات البند 4.02 من 8-K</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>صيغ المدققين في 10-K و10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>تقارير الرقابة وفق SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = بيان صفقة التحول إلى شركة خاصة</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>تفويضات تتجاوز 100 مليون دولار</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>العقود الرئيسية التي تتجاوز 25 مليون دولار</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>كما في %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>إعلانات العقود اليومية لوزارة الدفاع</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>منح المساعدة التي تتجاوز 10 ملايين دولار</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>عقود مشتريات NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>عقود النقل التي تتجاوز 10 ملايين دولار</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>عقود وزارة الأمن الداخلي</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>عقود الوكالات الصحية التي تتجاوز 25 مليون دولار</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 جهة راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:zero</source>
+        <translation>لا جهات راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>جهة راعية واحدة قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:two</source>
+        <translation>جهتان راعيتان قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:few</source>
+        <translation>%1 جهات راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:many</source>
+        <translation>%1 جهةً راعيةً قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 جهة راعية قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>جهة راعية واحدة قيد المتابعة</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:zero</source>
+        <translation>لا شركات مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:two</source>
+        <translation>شركتان مُفصِحتان هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:few</source>
+        <translation>%1 شركات مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:many</source>
+        <translation>%1 شركةً مُفصِحةً هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>آخر %1 يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:zero</source>
+        <translation>آخر %1 يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>آخر يوم</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:two</source>
+        <translation>آخر يومين</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:few</source>
+        <translation>آخر %1 أيام</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:many</source>
+        <translation>آخر %1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:zero</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>يوم واحد</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:two</source>
+        <translation>يومان</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:few</source>
+        <translation>%1 أيام</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:many</source>
+        <translation>%1 يومًا</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>يوم واحد</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>شراء قوي</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>مراقبة</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>محايد</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>تجنّب</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>سوق العمل</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>القروض &amp; التأجير</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>العقارات</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>الأوراق المالية</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>أعلى من المتوقع</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>دون التوقعات</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>ضمن التوقعات</translation>
     </message>
 </context>
 <context>
@@ -36562,9 +37666,34 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>الصلاحية</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>شراء</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>بيع</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>لا أسبقية</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>يوم</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>تعديل</translation>
     </message>
 </context>
 <context>
@@ -39248,6 +40377,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>يحتاج P&amp;L أيام الأحداث (&apos;أيام CPI، آخر 6&apos;) إلى تواريخ الإصدار السابقة — تغذية التقويم لا تعرض اليوم إلا القادم. يبقى هذا القسم فارغًا بصدق حتى يصل امتداد التغذية.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>قروض C&amp;I</translation>
     </message>
 </context>
 </TS>

@@ -6330,7 +6330,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren storniert</translation>
+        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9176,7 +9176,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 gesamt</translation>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -22292,7 +22292,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ ALLE %1 Fills als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+        <translation>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -31555,6 +31555,130 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Stabil</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>von %1 Werten</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>von %1 lesbaren Regeln</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 nicht auswertbar</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 ohne Stop ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 geschätzt</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 ohne Gebührendaten</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -31657,6 +31781,310 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>BOTH</source>
         <translation>BEIDE</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 neu</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aufgestockt</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 ausgestiegen</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 aufgelöst</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NEUE GOING-PRIVATE-TRANSAKTIONEN</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>NT-MITTEILUNGEN 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NEUE ÜBERNAHMEANGEBOTE</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NEUE PASSIVE BETEILIGUNGEN AB 5 %</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NEUE FDA-ENGPÄSSE</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NEUE HANDELSMASSNAHMEN</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NEUE RÜCKKAUFERMÄCHTIGUNGEN</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NEUE SPIN-OFFS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NEUE ANLEIHEEMISSIONEN</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NEUE CHAPTER-11-VERFAHREN</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NEUE NON-RELIANCE-MITTEILUNGEN</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NEUE GOING-CONCERN-ZWEIFEL</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NEUE WESENTLICHE SCHWÄCHEN</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>GEBUNDEN</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>RÜSTUNGSAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>ZUSCHÜSSE</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>RAUMFAHRTAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUKTUR</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>HEIMATSCHUTZAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>GESUNDHEITSAUFTRÄGE</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 und Fusions-Proxys</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>gescannt %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>Form 12b-25: Mitteilungen verspäteter Einreichung</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>Schedule-TO-Einreichungen</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>Schedule-13G-Einreichungen</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>FDA-Datenbank der Arzneimittelengpässe</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>Handelsmaßnahmen im Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>Rückkaufformulierungen in 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>Abspaltungsmeldungen per Form 10 und 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>Anleiheprospekte 424B2 und FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K Item 1.03 und Gerichtsakten</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>8-K-Meldungen nach Item 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>Prüferformulierungen in 10-K und 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>SOX-404-Kontrollberichte</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = Erklärung zur Going-Private-Transaktion</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Ermächtigungen über 100 Mio. $</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>Hauptaufträge über 25 Mio. $</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>Stand %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>tägliche Auftragsmeldungen des DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>Förderzusagen über 10 Mio. $</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>NASA-Beschaffungsaufträge</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>Verkehrsaufträge über 10 Mio. $</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>Aufträge des Heimatschutzministeriums</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>Aufträge der Gesundheitsbehörden über 25 Mio. $</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 beobachtete Finanzinvestoren</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>ein beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>ein beobachteter Finanzinvestor</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 Emittenten diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>ein Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>ein Emittent diese Woche</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>letzte %1 Tage</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>letzter Tag</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 TAGE</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 TAG</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Starker Kauf</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Beobachten</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Meiden</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Arbeitsmarkt</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Kredite &amp; Leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilien</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Wertpapiere</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ÜBER ERWARTUNG</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>ENTTÄUSCHEND</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IM RAHMEN</translation>
     </message>
 </context>
 <context>
@@ -31767,9 +32195,34 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Gültig bis</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>KAUF</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VERKAUF</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>KEINE FÜHRT</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1T</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ÄND</translation>
     </message>
 </context>
 <context>
@@ -34445,6 +34898,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Dein P&amp;L an Ereignistagen (&apos;CPI-Tage, letzte 6&apos;) braucht VERGANGENE Veröffentlichungstermine — der Kalender-Feed liefert heute nur kommende. Dieser Bereich bleibt ehrlich leer, bis die Feed-Erweiterung kommt.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I-Kredite</translation>
     </message>
 </context>
 </TS>

@@ -6318,7 +6318,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, órdenes activas canceladas en %1 más</translation>
+        <translation>, órdenes activas canceladas en %1 símbolos más</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9156,7 +9156,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 en total</translation>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -23392,7 +23392,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 prints, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+        <translation>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31415,6 +31415,162 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Estable</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>de %1 valores</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 coincide</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 mostrado</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Intento %1 — %2 %3 superada, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Intento %1 — %2 %3 superadas, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>de %1 regla legible</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>de %1 regla legible</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>de %1 reglas legibles</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 no evaluable</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 no evaluables</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sin stop excluido</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Comisiones: %1, %2 (esos netos son brutos)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimada</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimadas</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sin datos de tarifas</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, órdenes activas canceladas en %1 símbolo más</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -31517,6 +31673,338 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>BOTH</source>
         <translation>AMBOS</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nueva</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuevas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 liquidada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 liquidadas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 cerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 cerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caliente)</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NUEVAS SALIDAS DE BOLSA</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVISOS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NUEVAS OFERTAS PÚBLICAS</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NUEVAS PARTICIPACIONES PASIVAS DEL 5 %+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NUEVOS DESABASTECIMIENTOS DE LA FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NUEVAS MEDIDAS COMERCIALES</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NUEVAS AUTORIZACIONES DE RECOMPRA</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NUEVAS ESCISIONES</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NUEVAS EMISIONES DE BONOS</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NUEVOS CASOS DE CAPÍTULO 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NUEVOS AVISOS DE NO FIABILIDAD</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NUEVAS DUDAS DE CONTINUIDAD</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NUEVAS DEBILIDADES MATERIALES</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>COMPROMETIDO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>ADJUDICACIONES DE DEFENSA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBVENCIONES</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>ADJUDICACIONES ESPACIALES</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRAESTRUCTURA</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>ADJUDICACIONES DE SEGURIDAD NACIONAL</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>ADJUDICACIONES DE SALUD</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 y proxies de fusión</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>escaneado a las %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avisos de presentación tardía del Formulario 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>presentaciones Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>presentaciones Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base de datos de desabastecimientos de la FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>medidas comerciales del Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>menciones de recompra en 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>presentaciones de escisión Form 10 y 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>folletos de deuda 424B2 y FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K punto 1.03 y expedientes judiciales</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>presentaciones 8-K punto 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>menciones del auditor en 10-K y 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>informes de control SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = declaración de operación de exclusión de bolsa</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizaciones de más de 100 M$</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>adjudicaciones principales de más de 25 M$</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>a las %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>anuncios diarios de contratos del DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>ayudas de más de 10 M$</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>adjudicaciones de compras de la NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>adjudicaciones de transporte de más de 10 M$</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>adjudicaciones del Departamento de Seguridad Nacional</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>adjudicaciones de agencias de salud de más de 25 M$</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 fondos patrocinadores en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>un fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>un fondo patrocinador en seguimiento</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emisores esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>un emisor esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emisor esta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>un emisor esta semana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>últimos %1 días</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>último día</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 DÍAS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 DÍA</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra fuerte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Vigilar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Empleo</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Préstamos &amp; arrendamientos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Inmobiliario</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Valores</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOBRE LO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EN LÍNEA</translation>
     </message>
 </context>
 <context>
@@ -31622,9 +32110,34 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Vigencia</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>COMPRA</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NINGUNA LIDERA</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1D</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUEVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -34296,6 +34809,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Tu P&amp;L en días de evento (&apos;días de CPI, últimos 6&apos;) necesita fechas de publicación PASADAS: hoy el calendario solo trae las próximas. Esta sección sigue vacía, con honestidad, hasta que llegue esa ampliación del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Préstamos C&amp;I</translation>
     </message>
 </context>
 <context>

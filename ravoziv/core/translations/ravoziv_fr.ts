@@ -6334,7 +6334,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordres en cours annulés sur %1 de plus</translation>
+        <translation>, ordres en cours annulés sur %1 symboles de plus</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9184,7 +9184,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 au total</translation>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -11346,7 +11346,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenu (%1 décidé(s) ; je ne donne pas de taux sous %2)</translation>
+        <translation> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -22304,7 +22304,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LES %1 exécutions lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+        <translation>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23524,7 +23524,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 prints, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+        <translation>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -32103,6 +32103,178 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Stable</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 correspond</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 affiché</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentative %1 — %2 règle lisible réussie %3, %4 :
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentative %1 — %2 règles lisibles réussies %3, %4 :
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 non évaluable</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 non évaluables</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barre · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barre · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sans stop exclu</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Commissions : %1, %2 (ces nets sont bruts)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimée</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimées</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>%1 sans données de frais</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sans données de frais</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordres en cours annulés sur %1 symbole de plus</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 de plus...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classée · tendance %2  faible %3  range %4  volatil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -32205,6 +32377,326 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>BOTH</source>
         <translation>LES DEUX</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 renforcée</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 renforcées</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 soldée</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 soldées</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 soldée</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 soldées</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 chaud)</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NOUVEAUX RETRAITS DE LA COTE</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVIS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NOUVELLES OFFRES PUBLIQUES</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NOUVELLES PARTICIPATIONS PASSIVES DE 5 %+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NOUVELLES PÉNURIES FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NOUVELLES MESURES COMMERCIALES</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NOUVELLES AUTORISATIONS DE RACHAT</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NOUVELLES SCISSIONS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NOUVELLES ÉMISSIONS OBLIGATAIRES</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NOUVELLES PROCÉDURES CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NOUVEAUX AVIS DE NON-FIABILITÉ</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NOUVEAUX DOUTES DE CONTINUITÉ</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NOUVELLES FAIBLESSES SIGNIFICATIVES</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>ENGAGÉ</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>ATTRIBUTIONS DÉFENSE</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBVENTIONS</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>ATTRIBUTIONS SPATIALES</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUCTURES</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>ATTRIBUTIONS SÉCURITÉ INTÉRIEURE</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>ATTRIBUTIONS SANTÉ</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 et circulaires de fusion</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>analysé à %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avis de dépôt tardif du formulaire 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>dépôts Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>dépôts Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base des pénuries de médicaments de la FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>mesures commerciales du Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>mentions de rachat dans les 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>dépôts de scission Form 10 et 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospectus obligataires 424B2 et FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K point 1.03 et registres judiciaires</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>dépôts 8-K point 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>mentions de l&apos;auditeur dans les 10-K et 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>rapports de contrôle SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = déclaration d&apos;opération de retrait de la cote</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorisations supérieures à 100 M$</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>attributions principales de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>à %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>annonces quotidiennes de contrats du DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>aides de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>marchés attribués par la NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>attributions transport de plus de 10 M$</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>attributions du département de la Sécurité intérieure</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>attributions des agences de santé de plus de 25 M$</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsors suivis</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor suivi</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 émetteurs cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 émetteur cette semaine</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>%1 derniers jours</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>%1 dernier jour</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 JOURS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 JOUR</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 JOUR</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Achat fort</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>À surveiller</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutre</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>À éviter</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emploi</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prêts &amp; crédits-bails</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobilier</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titres</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>MIEUX QU&apos;ATTENDU</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DÉCEVANT</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>CONFORME</translation>
     </message>
 </context>
 <context>
@@ -32310,9 +32802,34 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Échéance</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACHAT</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTE</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>AUCUNE NE MÈNE</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1J</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOUV.</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -34996,6 +35513,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Votre P&amp;L des jours d&apos;événement (&apos;jours CPI, 6 derniers&apos;) demande les dates de publication PASSÉES — le flux du calendrier ne donne aujourd&apos;hui que les prochaines. Cette section reste honnêtement vide jusqu&apos;à l&apos;arrivée de cette extension du flux.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prêts C&amp;I</translation>
     </message>
 </context>
 </TS>

@@ -6314,7 +6314,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordini in attesa cancellati su altri %1</translation>
+        <translation>, ordini in attesa cancellati su altri %1 simboli</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8218,7 +8218,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 fase intermedia/avanzata</translation>
+        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9164,7 +9164,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 totali</translation>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -11406,7 +11406,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 stampe conservate, la più vecchia %2.</translation>
+        <translation>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -23504,7 +23504,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 stampe, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+        <translation>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31567,6 +31567,170 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Stabile</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>di %1 valori</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 corrisponde</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 mostrato</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentativo %1 — %2 superata %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentativo %1 — %2 superate %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>su %1 regola leggibile</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>su %1 regola leggibile</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>su %1 regole leggibili</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 non valutabile</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 non valutabili</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 senza stop escluso</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Commissioni: %1, %2 (quei netti sono lordi)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 stimata</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 stimate</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 senza dati sulle commissioni</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordini in attesa cancellati su %1 altro simbolo</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 altro...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(raggiungere target %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(raggiungere target %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classificata · trend %2  debole %3  range %4  volatile %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -31669,6 +31833,338 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>BOTH</source>
         <translation>ENTRAMBI</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nuova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuove</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentata</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentate</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 azzerata</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 azzerate</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 chiusa</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 chiuse</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caldo)</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NUOVE OPERAZIONI DI DELISTING</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVVISI NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NUOVE OFFERTE PUBBLICHE</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NUOVE PARTECIPAZIONI PASSIVE 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NUOVE CARENZE FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NUOVE MISURE COMMERCIALI</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NUOVE AUTORIZZAZIONI AL BUYBACK</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NUOVI SPIN-OFF</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NUOVE EMISSIONI OBBLIGAZIONARIE</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NUOVE PROCEDURE CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NUOVI AVVISI DI NON AFFIDABILITÀ</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NUOVI DUBBI SULLA CONTINUITÀ</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NUOVE DEBOLEZZE MATERIALI</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>IMPEGNATO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>AGGIUDICAZIONI DIFESA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SOVVENZIONI</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>AGGIUDICAZIONI SPAZIALI</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRASTRUTTURE</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>AGGIUDICAZIONI SICUREZZA INTERNA</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>AGGIUDICAZIONI SANITÀ</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 e proxy di fusione</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>scansione delle %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>notifiche di deposito tardivo Form 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>depositi Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>depositi Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>database FDA delle carenze di farmaci</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>misure commerciali del Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>clausole di riacquisto negli 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>depositi di scissione Form 10 e 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospetti di debito 424B2 e FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K voce 1.03 e registri dei tribunali</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>depositi 8-K voce 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>formulazioni del revisore in 10-K e 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>relazioni sui controlli SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = dichiarazione di operazione di delisting</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizzazioni oltre 100 mln $</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>aggiudicazioni principali oltre 25 mln $</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>alle %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>annunci giornalieri di contratti del DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>contributi oltre 10 mln $</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>appalti NASA aggiudicati</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>aggiudicazioni trasporti oltre 10 mln $</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>aggiudicazioni del Dipartimento della Sicurezza Interna</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>aggiudicazioni delle agenzie sanitarie oltre 25 mln $</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsor monitorati</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>uno sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked|plural:one</source>
+        <translation>uno sponsor monitorato</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emittenti questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>un emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week|plural:one</source>
+        <translation>un emittente questa settimana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>ultimi %1 giorni</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>ultimo giorno</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 GIORNI</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>%1 DAY|plural:one</source>
+        <translation>%1 GIORNO</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Acquisto forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Da seguire</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutrale</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Da evitare</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Lavoro</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Prestiti &amp; leasing</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Immobiliare</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Titoli</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>SOPRA LE ATTESE</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DELUDENTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>IN LINEA</translation>
     </message>
 </context>
 <context>
@@ -31774,9 +32270,34 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Scadenza</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACQUISTO</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENDITA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NESSUNA GUIDA</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1G</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NUOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>MOD</translation>
     </message>
 </context>
 <context>
@@ -34460,6 +34981,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Il tuo P&amp;L nei giorni di evento (&apos;giorni CPI, ultimi 6&apos;) richiede le date di pubblicazione PASSATE — oggi il calendario fornisce solo quelle future. Questa sezione resta onestamente vuota finché non arriva l&apos;estensione del feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Prestiti C&amp;I</translation>
     </message>
 </context>
 </TS>

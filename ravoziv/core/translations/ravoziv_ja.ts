@@ -31011,6 +31011,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>安定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>試行 %1 — %3中 %2 件合格、%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 件は評価不可</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 本 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 件は推定</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 件は手数料データなし</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 トレードで %1R 目標に到達)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1ヶ月</translation>
     </message>
@@ -31113,6 +31179,282 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>両方</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新規</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 買い増し</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 全売却</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 全売却</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>新規の非公開化案件</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>NT 10-K / 10-Q 提出遅延通知</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>新規の公開買付け</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>新規の5%超パッシブ保有</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>FDA 新規供給不足</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>新規の貿易措置</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>新規の自社株買い承認</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>新規のスピンオフ</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>新規の債券発行</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>新規の連邦破産法11条申請</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>新規の依拠不可通知</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>継続企業の前提に関する新規の疑義</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>新規の重要な欠陥</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>契約義務額</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>国防契約</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>補助金</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>宇宙関連契約</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>インフラ</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>国土安全保障契約</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>保健関連契約</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 と合併委任状</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>スキャン %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>Form 12b-25 提出遅延通知</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>Schedule TO 提出書類</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>Schedule 13G 提出書類</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>FDA 医薬品不足データベース</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>連邦官報の貿易措置</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>8-K の自社株買い文言</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>Form 10・8-K の分離届出</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>424B2・FWP 債券目論見書</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K 項目1.03 と裁判所記録</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>8-K 項目4.02 の提出書類</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>10-K・10-Q の監査人文言</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>SOX 404 内部統制報告</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = 非公開化取引届出書</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>1億ドル超の承認</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>2,500万ドル超の元請契約</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>%1 UTC 時点</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>国防総省の日次契約発表</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>1,000万ドル超の補助金交付</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>NASA 調達契約</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>1,000万ドル超の運輸契約</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>国土安全保障省の契約</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>2,500万ドル超の保健機関契約</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>追跡中のスポンサー %1 社</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>追跡中のスポンサー %1 社</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>今週の提出企業 %1 社</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>今週の提出企業 %1 社</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>直近 %1 日</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 日間</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 日間</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>強い買い</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>注視</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>中立</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>回避</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>雇用</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>貸出 &amp; リース</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>不動産</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>有価証券</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>上振れ基調</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>下振れ基調</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>予想通り</translation>
     </message>
 </context>
 <context>
@@ -31218,9 +31560,34 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>期日</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>買い</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>売り</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>先行なし</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1日</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>新規</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>訂正</translation>
     </message>
 </context>
 <context>
@@ -33904,6 +34271,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>イベント日のP&amp;L（「CPI発表日、直近6回」）には過去の発表日が必要です — 現在のカレンダーフィードは今後の予定のみです。フィードの拡張が届くまで、この欄は正直に空のままです。</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 融資</translation>
     </message>
 </context>
 </TS>

@@ -30859,6 +30859,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>안정</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>시도 %1 — %3 중 %2개 통과, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1개 평가 불가</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>봉 %1개 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>수수료: %1, %2 (그 순액은 총액)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1건 추정</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1건 수수료 데이터 없음</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1개월</translation>
     </message>
@@ -30961,6 +31027,282 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>둘 다</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 신규</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 추가</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 전량 매도</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 청산</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>신규 비상장화 거래</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>NT 10-K / 10-Q 지연 통지</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>신규 공개매수</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>신규 5% 이상 패시브 지분</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>FDA 신규 공급 부족</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>신규 무역 조치</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>신규 자사주 매입 승인</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>신규 분사</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>신규 채권 발행</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>신규 챕터 11 신청</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>신규 신뢰 불가 통지</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>신규 계속기업 불확실성</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>신규 중대한 취약점</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>계약 의무액</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>국방 계약 수주</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>보조금</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>우주 계약 수주</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>인프라</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>국토안보 계약 수주</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>보건 계약 수주</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 및 합병 위임장</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>스캔 %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>Form 12b-25 지연 제출 통지</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>Schedule TO 공시</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>Schedule 13G 공시</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>FDA 의약품 부족 데이터베이스</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>연방 관보 무역 조치</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>8-K 자사주 매입 문구</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>Form 10 및 8-K 분할 공시</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>424B2 및 FWP 채권 투자설명서</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K 항목 1.03 및 법원 기록</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>8-K 항목 4.02 공시</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>10-K 및 10-Q 감사인 문구</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>SOX 404 내부통제 보고서</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = 비상장화 거래 신고서</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>1억 달러 초과 승인</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>2,500만 달러 초과 원청 계약</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>%1 UTC 기준</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>국방부 일일 계약 발표</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>1,000만 달러 초과 보조금 지원</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>NASA 조달 계약</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>1,000만 달러 초과 운송 계약</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>국토안보부 계약</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>2,500만 달러 초과 보건 기관 계약</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>추적 중인 스폰서 %1곳</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>추적 중인 스폰서 %1곳</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>이번 주 공시 기업 %1곳</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>이번 주 공시 기업 %1곳</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>최근 %1일</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1일</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1일</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>강력 매수</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>관망</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>중립</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>회피</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>고용</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>대출 &amp; 리스</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>부동산</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>유가증권</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>예상 상회</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>예상 하회</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>예상 부합</translation>
     </message>
 </context>
 <context>
@@ -31066,9 +31408,34 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>만기</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>매수</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>매도</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>선행 없음</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1일</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>신규</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>정정</translation>
     </message>
 </context>
 <context>
@@ -33736,6 +34103,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>이벤트 당일 P&amp;L(&apos;CPI 발표일, 최근 6회&apos;)에는 과거 발표일이 필요합니다 — 현재 캘린더 피드는 향후 일정만 제공합니다. 피드 확장이 적용될 때까지 이 영역은 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 대출</translation>
     </message>
 </context>
 <context>

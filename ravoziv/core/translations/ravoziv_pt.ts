@@ -6334,7 +6334,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordens abertas canceladas em mais %1</translation>
+        <translation>, ordens abertas canceladas em mais %1 símbolos</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8238,7 +8238,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 fase intermediária/final</translation>
+        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9184,7 +9184,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 no total</translation>
+        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -32103,6 +32103,178 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Estável</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>de %1 valores</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 corresponde</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 exibido</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentativa %1 — %2 aprovada %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentativa %1 — %2 aprovadas %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>de %1 regra legível</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>de %1 regra legível</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>de %1 regras legíveis</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 não avaliável</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 não avaliáveis</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sem stop excluído</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Corretagem: %1, %2 (esses líquidos são brutos)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimada</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimadas</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>%1 sem dados de tarifa</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sem dados de tarifa</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordens abertas canceladas em mais %1 símbolo</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 a mais...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(atingir a meta de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(atingir a meta de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1M</translation>
     </message>
@@ -32205,6 +32377,326 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>BOTH</source>
         <translation>AMBOS</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 novas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 zerada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 zeradas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 encerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 encerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 quente)</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>NOVOS FECHAMENTOS DE CAPITAL</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>AVISOS NT 10-K / 10-Q</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>NOVAS OFERTAS PÚBLICAS</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>NOVAS PARTICIPAÇÕES PASSIVAS DE 5%+</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>NOVAS ESCASSEZES DA FDA</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>NOVAS MEDIDAS COMERCIAIS</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>NOVAS AUTORIZAÇÕES DE RECOMPRA</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>NOVOS SPIN-OFFS</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>NOVAS EMISSÕES DE DÍVIDA</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>NOVOS CASOS DE CHAPTER 11</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>NOVOS AVISOS DE NÃO CONFIABILIDADE</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>NOVAS DÚVIDAS DE CONTINUIDADE</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>NOVAS FRAQUEZAS MATERIAIS</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>EMPENHADO</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>CONTRATOS DE DEFESA</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>SUBSÍDIOS</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>CONTRATOS ESPACIAIS</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>INFRAESTRUTURA</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>CONTRATOS DE SEGURANÇA INTERNA</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>CONTRATOS DE SAÚDE</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 e proxies de fusão</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>verificado às %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>avisos de entrega atrasada do Formulário 12b-25</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>registros Schedule TO</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>registros Schedule 13G</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>base de escassez de medicamentos da FDA</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>medidas comerciais do Federal Register</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>menções de recompra em 8-K</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>registros de cisão Form 10 e 8-K</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>prospectos de dívida 424B2 e FWP</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K item 1.03 e registros judiciais</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>registros 8-K item 4.02</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>menções do auditor em 10-K e 10-Q</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>relatórios de controle SOX 404</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = declaração de operação de fechamento de capital</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>Autorizações acima de US$ 100 mi</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>contratos principais acima de US$ 25 mi</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>às %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>anúncios diários de contratos do DoD</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>auxílios acima de US$ 10 mi</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>contratos de aquisição da NASA</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>contratos de transporte acima de US$ 10 mi</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>contratos do Departamento de Segurança Interna</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>contratos de agências de saúde acima de US$ 25 mi</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>%1 sponsors acompanhados</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked|plural:one</source>
+        <translation>%1 sponsor acompanhado</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>%1 sponsor acompanhado</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>%1 emissores nesta semana</translation>
+    </message>
+    <message>
+        <source>%1 filers this week|plural:one</source>
+        <translation>%1 emissor nesta semana</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>%1 emissor nesta semana</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>últimos %1 dias</translation>
+    </message>
+    <message>
+        <source>last %1 days|plural:one</source>
+        <translation>último %1 dia</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 DIAS</translation>
+    </message>
+    <message>
+        <source>%1 DAYS|plural:one</source>
+        <translation>%1 DIA</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 DIA</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>Compra forte</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Observar</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Neutro</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>Evitar</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>Emprego</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>Empréstimos &amp; arrendamentos</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>Imobiliário</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>Títulos</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>ACIMA DO ESPERADO</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>DECEPCIONANTE</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>EM LINHA</translation>
     </message>
 </context>
 <context>
@@ -32310,9 +32802,34 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Validade</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>COMPRA</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENDA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NENHUMA LIDERA</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1D</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>NOVO</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>ALT</translation>
     </message>
 </context>
 <context>
@@ -34996,6 +35513,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>Seu P&amp;L em dias de evento (&apos;dias de CPI, últimos 6&apos;) precisa das datas de divulgação PASSADAS — hoje o calendário traz só as próximas. Esta seção fica honestamente vazia até chegar essa extensão do feed.</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>Empréstimos C&amp;I</translation>
     </message>
 </context>
 </TS>

@@ -30863,6 +30863,72 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>稳定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>第 %1 次尝试 — %3中通过 %2 条，%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 条无法评估</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 根K线 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>佣金: %1，%2 (其净额为毛额)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 笔为估计</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 笔无费用数据</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
+    </message>
+    <message>
         <source>RS 1M</source>
         <translation>RS 1个月</translation>
     </message>
@@ -30965,6 +31031,282 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>两者</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新建</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 增持</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 清仓</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 清仓</translation>
+    </message>
+    <message>
+        <source>NEW GOING-PRIVATE DEALS</source>
+        <translation>新增私有化交易</translation>
+    </message>
+    <message>
+        <source>NT 10-K / 10-Q NOTICES</source>
+        <translation>NT 10-K / 10-Q 延迟申报通知</translation>
+    </message>
+    <message>
+        <source>NEW TENDER OFFERS</source>
+        <translation>新增要约收购</translation>
+    </message>
+    <message>
+        <source>NEW 5%+ PASSIVE STAKES</source>
+        <translation>新增5%以上被动持股</translation>
+    </message>
+    <message>
+        <source>NEW FDA SHORTAGES</source>
+        <translation>FDA 新增短缺</translation>
+    </message>
+    <message>
+        <source>NEW TRADE ACTIONS</source>
+        <translation>新增贸易措施</translation>
+    </message>
+    <message>
+        <source>NEW BUYBACK AUTHORISATIONS</source>
+        <translation>新增回购授权</translation>
+    </message>
+    <message>
+        <source>NEW SPIN-OFFS</source>
+        <translation>新增分拆</translation>
+    </message>
+    <message>
+        <source>NEW BOND DEALS</source>
+        <translation>新增债券发行</translation>
+    </message>
+    <message>
+        <source>NEW CHAPTER 11 CASES</source>
+        <translation>新增第11章破产案</translation>
+    </message>
+    <message>
+        <source>NEW NON-RELIANCE NOTICES</source>
+        <translation>新增不可依赖公告</translation>
+    </message>
+    <message>
+        <source>NEW GOING-CONCERN DOUBTS</source>
+        <translation>新增持续经营疑虑</translation>
+    </message>
+    <message>
+        <source>NEW MATERIAL WEAKNESSES</source>
+        <translation>新增重大缺陷</translation>
+    </message>
+    <message>
+        <source>OBLIGATED</source>
+        <translation>已承付</translation>
+    </message>
+    <message>
+        <source>DEFENSE AWARDS</source>
+        <translation>国防合同授予</translation>
+    </message>
+    <message>
+        <source>GRANTS</source>
+        <translation>拨款</translation>
+    </message>
+    <message>
+        <source>SPACE AWARDS</source>
+        <translation>航天合同授予</translation>
+    </message>
+    <message>
+        <source>INFRASTRUCTURE</source>
+        <translation>基础设施</translation>
+    </message>
+    <message>
+        <source>HOMELAND AWARDS</source>
+        <translation>国土安全合同授予</translation>
+    </message>
+    <message>
+        <source>HEALTH AWARDS</source>
+        <translation>卫生合同授予</translation>
+    </message>
+    <message>
+        <source>SC 13E-3 and merger proxies</source>
+        <translation>SC 13E-3 与合并委托书</translation>
+    </message>
+    <message>
+        <source>scanned %1 UTC</source>
+        <translation>扫描于 %1 UTC</translation>
+    </message>
+    <message>
+        <source>Form 12b-25 late-filing notices</source>
+        <translation>12b-25 表延迟申报通知</translation>
+    </message>
+    <message>
+        <source>Schedule TO filings</source>
+        <translation>Schedule TO 申报</translation>
+    </message>
+    <message>
+        <source>Schedule 13G filings</source>
+        <translation>Schedule 13G 申报</translation>
+    </message>
+    <message>
+        <source>FDA drug shortage database</source>
+        <translation>FDA 药品短缺数据库</translation>
+    </message>
+    <message>
+        <source>Federal Register trade actions</source>
+        <translation>联邦公报贸易措施</translation>
+    </message>
+    <message>
+        <source>8-K repurchase language</source>
+        <translation>8-K 回购措辞</translation>
+    </message>
+    <message>
+        <source>Form 10 and 8-K separation filings</source>
+        <translation>Form 10 与 8-K 分拆申报</translation>
+    </message>
+    <message>
+        <source>424B2 and FWP debt prospectuses</source>
+        <translation>424B2 与 FWP 债券募集说明书</translation>
+    </message>
+    <message>
+        <source>8-K item 1.03 and court dockets</source>
+        <translation>8-K 第1.03项与法院案卷</translation>
+    </message>
+    <message>
+        <source>8-K item 4.02 filings</source>
+        <translation>8-K 第4.02项申报</translation>
+    </message>
+    <message>
+        <source>10-K and 10-Q auditor language</source>
+        <translation>10-K 与 10-Q 审计师措辞</translation>
+    </message>
+    <message>
+        <source>SOX 404 control reports</source>
+        <translation>SOX 404 内控报告</translation>
+    </message>
+    <message>
+        <source>13E-3 = going-private transaction statement</source>
+        <translation>13E-3 = 私有化交易声明</translation>
+    </message>
+    <message>
+        <source>Authorisations above $100M</source>
+        <translation>超过1亿美元的授权</translation>
+    </message>
+    <message>
+        <source>prime awards over $25M</source>
+        <translation>超过2500万美元的主合同</translation>
+    </message>
+    <message>
+        <source>USAspending</source>
+        <translation>USAspending</translation>
+    </message>
+    <message>
+        <source>as of %1 UTC</source>
+        <translation>截至 %1 UTC</translation>
+    </message>
+    <message>
+        <source>DoD daily contract announcements</source>
+        <translation>美国国防部每日合同公告</translation>
+    </message>
+    <message>
+        <source>assistance awards over $10M</source>
+        <translation>超过1000万美元的援助拨款</translation>
+    </message>
+    <message>
+        <source>NASA procurement awards</source>
+        <translation>NASA 采购合同</translation>
+    </message>
+    <message>
+        <source>transport awards over $10M</source>
+        <translation>超过1000万美元的交通合同</translation>
+    </message>
+    <message>
+        <source>Department of Homeland Security awards</source>
+        <translation>国土安全部合同</translation>
+    </message>
+    <message>
+        <source>health agency awards over $25M</source>
+        <translation>超过2500万美元的卫生机构合同</translation>
+    </message>
+    <message>
+        <source>%1 sponsors tracked</source>
+        <translation>跟踪 %1 家私募股权方</translation>
+    </message>
+    <message>
+        <source>%1 sponsor tracked</source>
+        <translation>跟踪 %1 家私募股权方</translation>
+    </message>
+    <message>
+        <source>%1 filers this week</source>
+        <translation>本周 %1 家申报公司</translation>
+    </message>
+    <message>
+        <source>%1 filer this week</source>
+        <translation>本周 %1 家申报公司</translation>
+    </message>
+    <message>
+        <source>last %1 days</source>
+        <translation>近 %1 天</translation>
+    </message>
+    <message>
+        <source>%1 DAYS</source>
+        <translation>%1 天</translation>
+    </message>
+    <message>
+        <source>%1 DAY</source>
+        <translation>%1 天</translation>
+    </message>
+    <message>
+        <source>Strong buy</source>
+        <translation>强烈买入</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>中性</translation>
+    </message>
+    <message>
+        <source>Avoid</source>
+        <translation>回避</translation>
+    </message>
+    <message>
+        <source>Labor</source>
+        <translation>就业</translation>
+    </message>
+    <message>
+        <source>Loans &amp; leases</source>
+        <translation>贷款 &amp; 租赁</translation>
+    </message>
+    <message>
+        <source>Real estate</source>
+        <translation>房地产</translation>
+    </message>
+    <message>
+        <source>Securities</source>
+        <translation>证券</translation>
+    </message>
+    <message>
+        <source>RUNNING HOT</source>
+        <translation>超预期</translation>
+    </message>
+    <message>
+        <source>DISAPPOINTING</source>
+        <translation>不及预期</translation>
+    </message>
+    <message>
+        <source>IN LINE</source>
+        <translation>符合预期</translation>
     </message>
 </context>
 <context>
@@ -31070,9 +31412,34 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>到期</translation>
     </message>
     <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>买入</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>卖出</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>无领先</translation>
+    </message>
+    <message>
         <source>1D</source>
         <comment>1D change</comment>
         <translation>1日</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (fresh filing)</comment>
+        <translation>新</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <comment>AMD (amendment)</comment>
+        <translation>修订</translation>
     </message>
 </context>
 <context>
@@ -33740,6 +34107,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
         <translation>事件日P&amp;L（“CPI日，最近6次”）需要过往发布日期——目前日历数据只提供未来日程。在数据扩展上线前，此栏如实留空。</translation>
+    </message>
+    <message>
+        <source>C&amp;I loans</source>
+        <translation>C&amp;I 贷款</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,9 @@
 // The ladder with a book and a tape in English and in the languages whose captions run longest
 // or take a script of their own: no caption its canvas draws (column heads, chips, strips,
 // panels) is cut by its box, runs into its neighbour or shows empty boxes for letters its face
-// lacks, at the width a ladder opens with and at a wide one. English fits at both, so a misfit
-// in another language is its translation's.
+// lacks, nor a label of a price line laid over the cells' figures, at the width a ladder opens
+// with and at a wide one. English fits at both, so a misfit in another language is its
+// translation's.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/GexLevel.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -68,6 +70,9 @@ TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
             for (int i = 0; i < 8; ++i)
                 dom->ingestTrade("ES", 5000.00 + 0.25 * (i % 3), 3 + i, i % 2 == 0);
             dom->ingestDepthSnapshot("ES", captionsBook());
+            // Gamma levels at the VWAP's row and the one above it: their labels stack over the
+            // VWAP's, over the cells' figures of the rows above.
+            dom->setGexLevels({RavozivGexLevel{5000.25, "flip", 2}, RavozivGexLevel{5000.50, "cw", 0}});
             ASSERT_TRUE(dom->renderRasterFrame()) << code << " " << size.width;
             const QStringList misfits = testkit::misfitCaptions(dom.get());
             if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())

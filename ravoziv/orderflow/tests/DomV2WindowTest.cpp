@@ -30,6 +30,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -507,6 +508,9 @@ TEST_F(DomLadderTest, HeaderChipsAreShownTranslatedWhileTheStatesStayEnglish) {
     EXPECT_EQ(ladder->tradeModeLabel(), QStringLiteral("PAPER"));
     captureLabelActiveRef() = true;
     ladderCanvasTexts().clear();
+    // The sink hears a text when its glyphs are laid out, not when a label drawn before in
+    // this thread comes from the cache.
+    skia_text_probe::clearBlobCache();
     SkSetTextSink(&keepLadderCanvasText);
     showSized();
     ladder->ingestDepthSnapshot("ES", esBook());

@@ -15,6 +15,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImageInfo.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
 
 using namespace quorvane;
 using dom_cells::pal;
@@ -41,11 +42,18 @@ struct SessionLinesScene {
         view.coreEnd = 500;
         view.rows = &rows;
     }
-    QImage paint(const LadderSessionLines& sessionLines, double vwap, double poc) {
+    // `figures`: white digits across the core on the row above the baseline given, as the
+    // columns' cells paint them before the lines.
+    QImage paint(const LadderSessionLines& sessionLines, double vwap, double poc, float figures = 0) {
         QImage image(view.W, view.H, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
         sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(image.width(), image.height()),
                                                           image.bits(), size_t(image.bytesPerLine()));
+        if (figures > 0) {
+            SkPaint white(0xFFFFFFFF);
+            for (float x = view.coreX0 + 2; x + 30 < view.coreEnd; x += 34)
+                drawCachedText(surface->getCanvas(), "8888", x, figures, SkFont(monoTypeface(), 9), white);
+        }
         sessionLines.paint(surface->getCanvas(), view, lines, vwap, poc);
         surface->endPainting();
         return image;
@@ -73,7 +81,8 @@ TEST(LadderSessionLinesTest, LinesStandAtTheirRowsWithTheSeedStateInTheirLabels)
     EXPECT_EQ(idle.pixel(300, 320), QRgb(pal(23))) << "the point of control's";
     EXPECT_EQ(idle.pixel(520, 240), QRgb(0xFF000000)) << "not beyond the core";
     EXPECT_EQ(idle.pixel(300, 280), QRgb(0xFF000000));
-    const int vwapAbove = labelEnd(idle, 228, 240), vwapBelow = labelEnd(idle, 241, 252);
+    // The VWAP label's tag ends a pixel past its line.
+    const int vwapAbove = labelEnd(idle, 228, 240), vwapBelow = labelEnd(idle, 242, 252);
     const int pocBelow = labelEnd(idle, 321, 332), pocAbove = labelEnd(idle, 308, 320);
     EXPECT_GT(vwapAbove, 100) << "the VWAP's label above its line";
     EXPECT_EQ(vwapBelow, -1);
@@ -110,6 +119,61 @@ TEST(LadderSessionLinesTest, LinesStandAtTheirRowsWithTheSeedStateInTheirLabels)
     // No price yet: no line.
     const QImage none = scene.paint(sessionLines, 0.0, 0.0);
     EXPECT_EQ(labelEnd(none, 0, none.height()), -1);
+}
+
+// The VWAP label lies over the row above its line, where the columns' figures are: on its tag
+// no figure shows through the label (the label's pixels are its colour over the ladder's
+// background), the figures beyond the tag stay as they were, and in a core narrower than the
+// label the label is set smaller and elided, tag and all within the core.
+TEST(LadderSessionLinesTest, LabelsSitOnATagThatHidesNoFigureBeyondItAndStayInTheCore) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    SessionLinesScene scene;
+    LadderSessionLines sessionLines;
+    // The VWAP line at y 240; the figures of the row above stand on the baseline 238.
+    const QImage shown = scene.paint(sessionLines, 5001.00, 4999.00, 238);
+    const QRgb line = pal(22), backing = pal(7);
+    ASSERT_GT(qBlue(0xFFFFFFFF), qBlue(line) + 200) << "the figures are told from the label by their blue";
+    // The tag's right border, in the line's colour, on a row the label's letters leave free.
+    int tagRight = -1;
+    for (int x = 51; x < 500; ++x)
+        if (shown.pixel(x, 232) == line)
+            tagRight = x;
+    ASSERT_GT(tagRight, 100) << "a tag bordered in the line's colour";
+    ASSERT_LT(tagRight, 200) << "sized to its label";
+    EXPECT_EQ(shown.pixel(52, 236), backing) << "the tag is the ladder's background";
+    int figureInk = 0, labelInk = 0;
+    for (int y = 232; y < 240; ++y) {
+        for (int x = 52; x < tagRight; ++x) {
+            const QRgb p = shown.pixel(x, y);
+            figureInk += qBlue(p) > qBlue(line) + 16;
+            labelInk += qGreen(p) > 0x60;
+        }
+    }
+    EXPECT_EQ(figureInk, 0) << "no figure shows through the label";
+    EXPECT_GT(labelInk, 40) << "the label reads on its tag";
+    int beyond = 0;
+    for (int y = 230; y < 239; ++y)
+        for (int x = tagRight + 2; x < 500; ++x)
+            beyond += qBlue(shown.pixel(x, y)) > 200;
+    EXPECT_GT(beyond, 100) << "the figures beyond the tag are untouched";
+    EXPECT_EQ(shown.pixel(300, 240), line) << "the line stays across the core";
+    EXPECT_EQ(shown.pixel(tagRight - 4, 240), line) << "also under the tag";
+
+    // A core of 70 px: the label set smaller, and with the seed's state elided, within the core.
+    scene.view.coreEnd = 120;
+    for (const auto state : {DomLadderTypes::SessSeed::Idle, DomLadderTypes::SessSeed::Seeding}) {
+        SCOPED_TRACE(int(state));
+        sessionLines.latch(state, 0);
+        const QImage narrow = scene.paint(sessionLines, 5001.00, 4999.00);
+        EXPECT_EQ(labelEnd(narrow.copy(120, 0, 480, 600), 228, 252), -1) << "nothing past the core";
+        EXPECT_GT(labelEnd(narrow, 228, 240), 110) << "the tag spans the core";
+        int ink = 0;
+        for (int y = 232; y < 240; ++y)
+            for (int x = 100; x < 117; ++x)
+                ink += qGreen(narrow.pixel(x, y)) > 0x60;
+        EXPECT_GT(ink, 4) << "the label runs to the tag's end";
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -101,7 +102,9 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(12, 34, 131, 65), Qt::AlignLeft | Qt::AlignVCenter,
                    numtext::asprintf("%+.2f", m_aggregate.value));
         p.setFont(pulse::fontOf(base, 700, 11));
-        p.drawText(span(134, 34, R - 10, 65), Qt::AlignLeft | Qt::AlignVCenter, m_regime);
+        // The service's regime word in the trader's language, set smaller where it runs longer.
+        dense::fittedCaption(p, span(134, 34, R - 10, 65), Qt::AlignLeft | Qt::AlignVCenter,
+                             trServiceSentence(m_regime));
         p.setFont(pulse::fontOf(base, 400, 8));
         p.setPen(kTextMuted);
         p.drawText(span(12, 68, R - 12, 79), Qt::AlignLeft | Qt::AlignTop,

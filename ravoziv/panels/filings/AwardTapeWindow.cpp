@@ -34,10 +34,12 @@ bool AwardTapeWindow::readDocument(const QJsonObject& root) {
 QString AwardTapeWindow::emptyNote(bool offline) const {
     if (offline)
         return tr_("Couldn't reach the awards feed");
-    return m_subLine.isEmpty() ? tr_("Awaiting awards\u2026") : m_subLine;
+    return m_subLine.isEmpty() ? tr_("Awaiting awards\u2026") : serviceText(m_subLine);
 }
 
-HeroTapePanel::Hero AwardTapeWindow::hero() const { return {m_heroText, kTextPrimary, m_heroLabel, -1, m_subLine}; }
+HeroTapePanel::Hero AwardTapeWindow::hero() const {
+    return {m_heroText, kTextPrimary, serviceText(m_heroLabel), -1, serviceText(m_subLine)};
+}
 
 QString AwardTapeWindow::bannerText() const { return QStringLiteral("LARGEST AWARDS"); }
 
@@ -68,6 +70,8 @@ void AwardTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
     p.setFont(base);
 }
 
-void AwardTapeWindow::paintFooter(QPainter& p, const QRect& rect) const { dense::legendFooter(p, rect, m_footer, {}); }
+void AwardTapeWindow::paintFooter(QPainter& p, const QRect& rect) const {
+    dense::legendFooter(p, rect, serviceText(m_footer), {}, true);
+}
 
 } // namespace quorvane

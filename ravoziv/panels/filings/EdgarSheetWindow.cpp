@@ -290,7 +290,7 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawText(span(182, top, 229, bottom), left, r.ticker.isEmpty() ? QStringLiteral("\u2014") : r.ticker);
             p.setFont(tapeFont);
             p.setPen(r.isNew ? kLong : kTextDimmed);
-            p.drawText(span(238, top, 267, bottom), left, tr_(filings::filingKind(r.isNew)));
+            dense::fittedCaption(p, span(238, top, 267, bottom), left, filings::filingKindShown(r.isNew));
             p.setFont(dateFont);
             p.setPen(kTextMuted);
             p.drawText(span(272, top, filingRight, bottom), left,

@@ -25,11 +25,12 @@ bool EdgarTapeWindow::readDocument(const QJsonObject& root) {
 QString EdgarTapeWindow::emptyNote(bool offline) const {
     if (offline)
         return tr_("Couldn't reach the filings feed");
-    return m_subLine.isEmpty() ? tr_("Awaiting filings\u2026") : m_subLine;
+    return m_subLine.isEmpty() ? tr_("Awaiting filings\u2026") : serviceText(m_subLine);
 }
 
 HeroTapePanel::Hero EdgarTapeWindow::hero() const {
-    return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, m_heroLabel, -1, m_subLine};
+    return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, serviceText(m_heroLabel), -1,
+            serviceText(m_subLine)};
 }
 
 QString EdgarTapeWindow::bannerText() const { return QStringLiteral("RECENT FILINGS"); }
@@ -42,7 +43,8 @@ void EdgarTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
 }
 
 void EdgarTapeWindow::paintFooter(QPainter& p, const QRect& rect) const {
-    dense::legendFooter(p, rect, trNumbered(m_footer), {{QStringLiteral("new"), kLong}});
+    // The footer is the service's sentence, read part by part ("13E-3 = … · 10 sponsors tracked").
+    dense::legendFooter(p, rect, serviceText(m_footer), {{tr_("new"), kLong}}, true);
 }
 
 } // namespace quorvane

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "core/Translation.h"
+
 namespace quorvane::filings {
 
 QList<FilingRow> readFilingRows(const QJsonArray& rows, FilingText form) {
@@ -31,6 +33,11 @@ QList<FilingRow> readFilingRows(const QJsonArray& rows, FilingText form) {
 }
 
 QString filingKind(bool isNew) { return isNew ? QStringLiteral(QT_TR_NOOP("NEW")) : QStringLiteral(QT_TR_NOOP("AMD")); }
+
+QString filingKindShown(bool isNew) {
+    return isNew ? trSense(QStringLiteral("NEW"), QStringLiteral("NEW (fresh filing)"))
+                 : trSense(QStringLiteral("AMD"), QStringLiteral("AMD (amendment)"));
+}
 
 QString dateTail(const QString& date) { return date.size() >= 10 ? date.right(5) : date; }
 

@@ -25,6 +25,10 @@ QList<FilingRow> readFilingRows(const QJsonArray& rows, FilingText form);
 
 // "NEW" for a fresh filing, "AMD" for an amendment.
 QString filingKind(bool isNew);
+// The kind as a filing row shows it in the trader's language: the short words the tapes'
+// legends explain ("NEU", "ÄND"), not the ticker AMD or a "new" of the interface that outruns
+// the column.
+QString filingKindShown(bool isNew);
 // The last five characters of a date of ten or more (09-21 of 2026-09-21), else the whole.
 QString dateTail(const QString& date);
 

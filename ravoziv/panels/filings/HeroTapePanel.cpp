@@ -20,6 +20,11 @@ HeroTapePanel::HeroTapePanel(EngineHandle* engine, const QString& endpoint, cons
     setMinimumSize(minimum);
 }
 
+QString HeroTapePanel::serviceText(const QString& sent) {
+    const QString shown = trServiceSentence(sent);
+    return shown != sent ? shown : tr_(sent);
+}
+
 void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
                                    const QString& date) {
     using filings::span;
@@ -36,7 +41,8 @@ void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& t
                QFontMetrics(textFont).elidedText(text, Qt::ElideRight, std::max(W - 156, 0)));
     p.setFont(wire::font(base, 7, QFont::Bold));
     p.setPen(isNew ? kLong : kTextDimmed);
-    p.drawText(span(W - 86, top, W - 53, bottom), Qt::AlignLeft | Qt::AlignVCenter, tr_(filings::filingKind(isNew)));
+    dense::fittedCaption(p, span(W - 86, top, W - 53, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+                         filings::filingKindShown(isNew));
     p.setFont(wire::font(base, 7.5, QFont::Normal));
     p.setPen(kTextDimmed);
     p.drawText(span(W - 52, top, W - 11, bottom), Qt::AlignRight | Qt::AlignVCenter, filings::dateTail(date));
@@ -71,10 +77,12 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
     const int labelRight = h.labelWidth < 0 ? W - 11 : labelLeft + h.labelWidth - 1;
     p.setFont(wire::font(base, 11, QFont::Bold));
     p.setPen(kTextMuted);
-    p.drawText(span(labelLeft, 41, labelRight, 58), Qt::AlignLeft | Qt::AlignVCenter, h.label);
+    // The service's label and sub line run longer in most languages than in English: set
+    // smaller, then elided, rather than cut at the margin.
+    dense::fittedCaption(p, span(labelLeft, 41, labelRight, 58), Qt::AlignLeft | Qt::AlignVCenter, h.label);
     p.setFont(wire::font(base, 8, QFont::Normal));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, 62, W - 11, 73), Qt::AlignLeft | Qt::AlignVCenter, h.sub);
+    dense::fittedCaption(p, span(10, 62, W - 11, 73), Qt::AlignLeft | Qt::AlignVCenter, h.sub);
     p.setFont(base);
 
     dense::sectionBanner(p, 10, 80, W - 20, bannerText(), 15);

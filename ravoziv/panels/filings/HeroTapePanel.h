@@ -43,6 +43,11 @@ protected:
     virtual void paintRow(QPainter& p, int index, int top, int W) const = 0;
     virtual void paintFooter(QPainter& p, const QRect& rect) const = 0;
 
+    // A text the service sends whole (a hero label, a sub line, a footer) in the trader's
+    // language, part by part; one of which no part has a row goes through tr_ as it stands, so
+    // a run that records misses names it.
+    static QString serviceText(const QString& sent);
+
     // The filing row of the filings and activist tapes: ticker, text, NEW or AMD, the date's tail.
     static void paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
                                const QString& date);

@@ -917,6 +917,7 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
         return;
     if (m_damage)
         noteDamage(qrect(dst.makeSorted()), SkPaint(), false);
+    tellImageWatch(*image, src, dst);
     const bool smooth = sampling.filter == SkFilterMode::kLinear;
     const qreal opacity = paint ? paint->getAlphaf() : 1.0;
     const bool changed = smooth || opacity < 1.0 || (paint && paint->blendMode() != SkBlendMode::kSrcOver);
@@ -939,10 +940,13 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
 namespace {
 std::atomic<SkDrawnTextWatch> g_drawnTextWatch{nullptr};
 std::atomic<SkDrawnFillWatch> g_drawnFillWatch{nullptr};
+std::atomic<SkDrawnImageWatch> g_drawnImageWatch{nullptr};
 }
 
 void SkSetDrawnTextWatch(SkDrawnTextWatch watch) { g_drawnTextWatch.store(watch, std::memory_order_release); }
 void SkSetDrawnFillWatch(SkDrawnFillWatch watch) { g_drawnFillWatch.store(watch, std::memory_order_release); }
+void SkSetDrawnImageWatch(SkDrawnImageWatch watch) { g_drawnImageWatch.store(watch, std::memory_order_release); }
+bool SkDrawnTextWatched() { return g_drawnTextWatch.load(std::memory_order_acquire) != nullptr; }
 
 QTransform SkCanvas::watchedDeviceMap(QRectF& room) const {
     // The painter's own device transform holds what the canvas's matrix does not see (a widget
@@ -967,6 +971,17 @@ void SkCanvas::tellFillWatch(const QRectF& local, const SkPaint& paint) const {
     const QTransform toDevice = watchedDeviceMap(room);
     const QPainter* base = m_base ? m_base : m_p;
     watch({this, base, base->device(), toDevice.mapRect(local) & room, paint.getAlphaf() * float(m_p->opacity())});
+}
+
+void SkCanvas::tellImageWatch(const SkImage& image, const SkRect& src, const SkRect& dst) const {
+    const SkDrawnImageWatch watch = g_drawnImageWatch.load(std::memory_order_acquire);
+    if (!watch || !m_p->device() || src.isEmpty())
+        return;
+    QRectF room;
+    const QTransform toDevice = watchedDeviceMap(room);
+    const QRectF target = toDevice.mapRect(qrect(dst.makeSorted()));
+    const QPainter* base = m_base ? m_base : m_p;
+    watch({this, base, base->device(), image.qimage().constBits(), qrect(src), target, target & room});
 }
 
 void SkCanvas::tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const {

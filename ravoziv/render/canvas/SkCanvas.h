@@ -62,6 +62,25 @@ struct SkDrawnFill {
 using SkDrawnFillWatch = void (*)(const SkDrawnFill& drawn);
 void SkSetDrawnFillWatch(SkDrawnFillWatch watch);
 
+// An image a canvas laid down, for the same check: the captions and fills drawn into the
+// image's pixels show where it lands. `pixels` is the image's buffer (the device a canvas drew
+// into it through), `source` the part of it drawn, `target` where that part lands and `room`
+// what the clip leaves of it, in pixels of the device the canvas paints on.
+struct SkDrawnImage {
+    const SkCanvas* canvas = nullptr;
+    const QPainter* painter = nullptr;
+    QPaintDevice* device = nullptr;
+    const void* pixels = nullptr;
+    QRectF source;
+    QRectF target;
+    QRectF room;
+};
+using SkDrawnImageWatch = void (*)(const SkDrawnImage& drawn);
+void SkSetDrawnImageWatch(SkDrawnImageWatch watch);
+// Whether a text watch is set. A view that keeps captions in an image between frames paints
+// that image afresh while one is, so the watch sees its captions where the image lands.
+bool SkDrawnTextWatched();
+
 class SkCanvas {
 public:
     enum PointMode { kPoints_PointMode, kLines_PointMode, kPolygon_PointMode };
@@ -228,6 +247,7 @@ private:
     QRectF deviceRect() const;
     void tellWatch(SkDrawnTextWatch watch, const SkTextBlob& blob, SkScalar x, SkScalar y) const;
     void tellFillWatch(const QRectF& local, const SkPaint& paint) const;
+    void tellImageWatch(const SkImage& image, const SkRect& src, const SkRect& dst) const;
     // The map from local coordinates to the base device's pixels and the clip there.
     QTransform watchedDeviceMap(QRectF& room) const;
 

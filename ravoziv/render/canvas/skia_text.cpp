@@ -346,17 +346,16 @@ void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const 
     canvas->drawTextBlob(drawn, x, y, paint);
 }
 
-void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
-                    const SkPaint& paint, CaptionAlign align, float minScale) {
-    if (!canvas || !text || !*text || room <= 0)
-        return;
+FittedCaption fitCaption(const char* text, float room, const SkFont& font, float minScale) {
+    FittedCaption out{std::string(), font, 0};
+    if (!text || !*text || room <= 0)
+        return out;
     const auto widthOf = [](const SkFont& f, const std::string& t) { return measureAscii(f, t.c_str(), t.size()); };
     std::string shown(text);
-    SkFont fitted = font;
-    float width = widthOf(fitted, shown);
+    float width = widthOf(out.font, shown);
     if (width > room) {
-        fitted.setSize(font.getSize() * std::max(minScale, room / width));
-        width = widthOf(fitted, shown);
+        out.font.setSize(font.getSize() * std::max(minScale, room / width));
+        width = widthOf(out.font, shown);
     }
     if (width > room) {
         // Whole characters come off the end until the rest and an ellipsis fit.
@@ -370,21 +369,33 @@ void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, 
                 kept.pop_back();
             while (!kept.empty() && kept.back() == ' ')
                 kept.pop_back();
-            if (widthOf(fitted, kept + kEllipsis) <= room) {
+            if (widthOf(out.font, kept + kEllipsis) <= room) {
                 shown = kept + kEllipsis;
                 break;
             }
         }
         if (shown.empty())
-            return;
-        width = widthOf(fitted, shown);
+            return out;
+        width = widthOf(out.font, shown);
     }
+    out.text = std::move(shown);
+    out.width = width;
+    return out;
+}
+
+void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
+                    const SkPaint& paint, CaptionAlign align, float minScale) {
+    if (!canvas)
+        return;
+    const FittedCaption fitted = fitCaption(text, room, font, minScale);
+    if (fitted.text.empty())
+        return;
     float x = left;
     if (align == CaptionAlign::Right)
-        x = left + room - width;
+        x = left + room - fitted.width;
     else if (align == CaptionAlign::Centre)
-        x = left + (room - width) * 0.5f;
-    drawCachedText(canvas, shown.c_str(), std::floor(x + 0.5f), y, fitted, paint);
+        x = left + (room - fitted.width) * 0.5f;
+    drawCachedText(canvas, fitted.text.c_str(), std::floor(x + 0.5f), y, fitted.font, paint);
 }
 
 float measureAscii(const SkFont& font, const char* text, size_t length) {

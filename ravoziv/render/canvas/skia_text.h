@@ -35,6 +35,15 @@ std::string skiaVisual(const char* text);
 // Draws a label with its baseline starting at (x, y), shaping each distinct label once per
 // thread and font.
 void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// A caption fitted to a room: the text as it shows (whole, or elided at its end with an
+// ellipsis), the font it is set in and its width; the text is empty when not even an ellipsis
+// fits. drawFittedText below draws one; a caller that lays a backing under it fits it first.
+struct FittedCaption {
+    std::string text;
+    SkFont font;
+    float width = 0;
+};
+FittedCaption fitCaption(const char* text, float room, const SkFont& font, float minScale = 0.75f);
 // Where a fitted caption sits in its room.
 enum class CaptionAlign : uint8_t { Left, Right, Centre };
 // Draws a caption on the baseline y within [left, left + room): at the font's size when it

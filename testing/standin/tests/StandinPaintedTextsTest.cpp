@@ -132,15 +132,20 @@ namespace {
 
 // Panels that once looked up a text with no row or a translation a second time (a title with its
 // window filled in, a footer composed from its pattern, a note already translated, the macro
-// tables' section heads sent by the service, the screener's and the surfaces' footers), each shot
-// in a language where the scan showed it (the Brazil survey's footer with its count and the OBV
+// tables' section heads sent by the service, the screener's and the surfaces' footers, the filing
+// and award tapes' footers, hero labels and sub lines sent whole by the service), each shot in a
+// language where the scan showed it (the Brazil survey's footer with its count and the OBV
 // legend in pt): every lookup must find its row.
 const LocaleShot kLookupShots[] = {
-    {"currencyStrength", "de"}, {"sectorHeatmap", "de"}, {"orderflowGauge", "de"},
-    {"volSurface", "de"},       {"creditSpreads", "de"}, {"tradeGallery", "de"},
-    {"sectorRotation", "ja"},   {"laborTable", "ja"},    {"fundLeverageTable", "ja"},
-    {"liquidityTable", "ja"},   {"stockScreener", "ja"}, {"volSurface3D", "ja"},
-    {"brazilFocus", "pt"},      {"obv", "pt"},
+    {"currencyStrength", "de"},  {"sectorHeatmap", "de"},
+    {"orderflowGauge", "de"},    {"volSurface", "de"},
+    {"creditSpreads", "de"},     {"tradeGallery", "de"},
+    {"sectorRotation", "ja"},    {"laborTable", "ja"},
+    {"fundLeverageTable", "ja"}, {"liquidityTable", "ja"},
+    {"stockScreener", "ja"},     {"volSurface3D", "ja"},
+    {"brazilFocus", "pt"},       {"obv", "pt"},
+    {"goingPrivate", "ar"},      {"buybackFilings", "ja"},
+    {"federalContracts", "de"},
 };
 
 } // namespace

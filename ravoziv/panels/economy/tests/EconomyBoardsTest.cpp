@@ -18,6 +18,7 @@
 #include "EconomyTestKit.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "core/Translation.h"
 #include "render/dense.h"
 
 using namespace quorvane;
@@ -230,6 +231,47 @@ TEST_F(EconomyBoards, SurprisesUnderTheirCategoryHeadings) {
     EXPECT_EQ(empty.statusText(), "NO DATA");
     EXPECT_TRUE(paints(&empty, QStringLiteral("Awaiting releases\u2026")));
     EXPECT_FALSE(paints(&empty, "+1.00")) << "no headline without rows";
+}
+
+// The regime and the categories are the service's words: painted in the trader's language with
+// the rows the terminal ships, and a longer regime word stays in its box at the narrowest width.
+TEST_F(EconomyBoards, TheServicesRegimeAndCategoriesReadInTheTradersLanguage) {
+    const QByteArray reply = rowsDoc("rows",
+                                     {QJsonObject{{"label", "Nonfarm payrolls"},
+                                                  {"category", "Labor"},
+                                                  {"units", "K"},
+                                                  {"actual", 185},
+                                                  {"expected", 170},
+                                                  {"z_surprise", 0.4}}},
+                                     {{"aggregate_z", 0.4}, {"regime", "RUNNING HOT"}});
+    struct Case {
+        const char* code;
+        const char* regime;
+        const char* category;
+    };
+    const Case cases[] = {{"ja", "上振れ基調", "雇用"},
+                          {"es", "SOBRE LO ESPERADO", "Empleo"},
+                          {"fr", "MIEUX QU'ATTENDU", "Emploi"},
+                          {"de", "ÜBER ERWARTUNG", "Arbeitsmarkt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        sandbox.setEnv("QUORVANE_LOCALE", {});
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EconSurpriseWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onFetched(reply);
+        const RecordedTexts texts = recordedTexts(&panel);
+        setCurrentLocale(QStringLiteral("en"));
+        i18n_testing::resetProcessState();
+        // Text layout splits Japanese into runs by script; a Latin word is one run to measure.
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.regime))) << texts.all().join(QLatin1Char('|')).toStdString();
+        if (const RecordedText* regime = texts.find(QString::fromUtf8(c.regime)))
+            EXPECT_LE(regime->pos.x() + regime->width, panel.width() - 11 + 1.0) << "the regime stays in its box";
+        else
+            EXPECT_STREQ(c.code, "ja") << "a Latin regime is painted as one run";
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.category)));
+    }
 }
 
 TEST_F(EconomyBoards, AChokepointFlashesWhenItsTransitsMove) {

@@ -8,10 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <memory>
 
 #include "FilingsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
@@ -177,6 +179,114 @@ TEST_F(FilingTapes, TheAwardsTapeDropsUnnamedRecipientsAndKeepsItsColumns) {
     EXPECT_TRUE(paints(tape.get(), QStringLiteral("Couldn't reach the awards feed")));
 }
 
+// The trader's language for the test's length, with the tables the terminal ships.
+class ShippedLocale {
+public:
+    ShippedLocale(testkit::Sandbox& sandbox, const char* code) {
+        sandbox.setEnv("QUORVANE_LOCALE", {});
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(code));
+    }
+    ~ShippedLocale() {
+        setCurrentLocale(QStringLiteral("en"));
+        i18n_testing::resetProcessState();
+    }
+};
+
+// The texts the service sends whole read in the trader's language, part by part, against the
+// stand-in's replies: the going-private footer's count is the 10 of "10 sponsors tracked", not
+// the 13 of "13E-3", and takes its form (Arabic's 3-10 plural); "$100M" is no count; an awards
+// tape's hero label, sub line and footer go the same way. Data (the scan time) stays as sent.
+TEST_F(FilingTapes, TheServicesSentencesReadInTheTradersLanguage) {
+    const standin::DocumentClock clock{3, filingstest::kFilingsNowMs};
+    for (const char* path : {"/api/panels/going-private", "/api/panels/buyback-filings"})
+        backend->service.setHandler(QLatin1String(path), [path, clock](const testkit::HttpRequestRecord&) {
+            return testkit::HttpReply::json(standin::filingTapeJson(path, clock));
+        });
+    backend->service.setHandler(
+        QStringLiteral("/api/panels/federal-contracts"), [clock](const testkit::HttpRequestRecord&) {
+            return testkit::HttpReply::json(standin::awardTapeJson("/api/panels/federal-contracts", clock));
+        });
+    const auto live = [](const HeroTapePanel* tape) {
+        return QTest::qWaitFor([&] { return tape->statusText() == QLatin1String("LIVE"); }, 60000);
+    };
+    struct Case {
+        const char* code;
+        const char* path;
+        bool awards;
+        QStringList said; // runs of what the tape paints, in the order painted
+    };
+    const Case cases[] = {
+        {"ja",
+         "/api/panels/going-private",
+         false,
+         {QStringLiteral("新規の非公開化案件"),
+          QStringLiteral("SC 13E-3 と合併委任状 · 直近 30 日 · スキャン 00:00 UTC"),
+          QStringLiteral("13E-3 = 非公開化取引届出書 · 追跡中のスポンサー 10 社"),
+          // An amendment in the legends' word, not as the ticker AMD.
+          QStringLiteral("訂正")}},
+        {"ja",
+         "/api/panels/buyback-filings",
+         false,
+         {QStringLiteral("新規の自社株買い承認"), QStringLiteral("1億ドル超の承認 · 今週の提出企業 12 社")}},
+        {"ja",
+         "/api/panels/federal-contracts",
+         true,
+         {QStringLiteral("契約義務額 · 30 日間"),
+          QStringLiteral("2,500万ドル超の元請契約 · USAspending · 00:00 UTC 時点"),
+          QStringLiteral("全機関の大型元請契約債務")}},
+        // Ten sponsors in Arabic's plural of 3 to 10 ("جهات"), not the form of 11-99 or 100.
+        {"ar", "/api/panels/going-private", false, {QStringLiteral("جهات راعية قيد المتابعة")}},
+        {"ar", "/api/panels/buyback-filings", false, {QStringLiteral("شركةً مُفصِحةً هذا الأسبوع")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.path);
+        ShippedLocale locale(backend->sandbox, c.code);
+        std::unique_ptr<HeroTapePanel> tape;
+        if (c.awards)
+            tape = make<AwardTapeWindow>(QString::fromLatin1(c.path), QStringLiteral("FEDERAL CONTRACTS"));
+        else
+            tape = make<EdgarTapeWindow>(QString::fromLatin1(c.path), QStringLiteral("GOING-PRIVATE WATCH"));
+        ASSERT_TRUE(live(tape.get())) << tape->statusText().toStdString();
+        const auto texts = recordedTexts(tape.get());
+        for (const QString& said : c.said)
+            EXPECT_TRUE(texts.says(said)) << said.toStdString() << "\n"
+                                          << texts.all().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A translation runs longer than the English: at the tape's narrowest, the hero label and the
+// sub line are set smaller (and elided past that) rather than cut at the panel's right margin,
+// and a filing's kind is the short word that fits its column ("NOUV.", not "NOUVEAU").
+TEST_F(FilingTapes, AtItsNarrowestATranslatedHeroLabelAndSubLineStayInTheirBoxes) {
+    const standin::DocumentClock clock{3, filingstest::kFilingsNowMs};
+    const char* const paths[] = {"/api/panels/going-private", "/api/panels/spinoff-filings",
+                                 "/api/panels/material-weakness", "/api/panels/going-concern"};
+    for (const char* path : paths)
+        backend->service.setHandler(QLatin1String(path), [path, clock](const testkit::HttpRequestRecord&) {
+            return testkit::HttpReply::json(standin::filingTapeJson(path, clock));
+        });
+    for (const char* code : {"fr", "de", "es", "it"}) {
+        ShippedLocale locale(backend->sandbox, code);
+        for (const char* path : paths) {
+            SCOPED_TRACE(std::string(code) + " " + path);
+            auto tape = std::make_unique<EdgarTapeWindow>(nullptr, QString::fromLatin1(path), QStringLiteral("TAPE"));
+            tape->resize(tape->minimumSize());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tape->statusText() == QLatin1String("LIVE"); }, 60000));
+            const int right = tape->width() - 11;
+            const int kindLeft = tape->width() - 86;
+            for (const testing_support::RecordedText& t : recordedTexts(tape.get()).texts()) {
+                // The hero row and the sub line stay inside the margin; a filing's kind (the
+                // legend's short word) inside its column.
+                if (t.pos.y() >= 30 && t.pos.y() <= 74)
+                    EXPECT_LE(t.pos.x() + t.width, right + 1.0) << t.text.toStdString();
+                else if (t.pos.y() > HeroTapePanel::kRowsTop && std::abs(t.pos.x() - kindLeft) < 1.0)
+                    EXPECT_LE(t.pos.x() + t.width, tape->width() - 53 + 1.0) << t.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent) {
     auto panel = make<ActivistStakesWindow>();
     EXPECT_EQ(panel->path(), QString::fromLatin1(ActivistStakesWindow::kPath));
@@ -203,6 +313,36 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Awaiting activist 13D filings\u2026")));
     panel->onFetchFailed(QStringLiteral("refused"));
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Couldn't reach the 13D-filings feed")));
+}
+
+// The hero's sub line counts the filings in the trader's language: the German singular, the
+// French zero, the Arabic dual said in words and the Arabic "many" of eleven.
+TEST_F(FilingTapes, ActivistStakesCountTheTotalInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int total;
+        const char* sub;
+    } cases[] = {
+        {"de", 1, "1 Meldung insgesamt"},
+        {"fr", 0, "0 dépôt au total"},
+        {"ar", 2, "إفصاحان إجمالًا"},
+        {"ar", 11, "إفصاحًا إجمالًا"}, // the figure is a run of its own in right-to-left text
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        auto panel = make<ActivistStakesWindow>();
+        panel->onFetched(json({{"rows", QJsonArray{QJsonObject{{"date", "2026-09-21"},
+                                                               {"ticker", "HOLD"},
+                                                               {"activist", "Starboard Value"},
+                                                               {"is_new", true}}}},
+                               {"new_count", 1},
+                               {"total_count", c.total}}));
+        const auto texts = recordedTexts(panel.get());
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.sub))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
 }
 
 } // namespace
