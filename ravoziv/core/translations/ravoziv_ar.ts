@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>تقرير الأداء جاهز.</translation>
+        <translation>بطاقة الأداء جاهزة.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
@@ -2520,7 +2520,7 @@
     </message>
     <message>
         <source>The post-session review board: the Journal Board (blotter + analytics + Report Card export) as the hero, the Playbook Tree over the Trade Plan on the LEFT — what the trade was supposed to be — and the chart over the Commander Profile process metrics on the RIGHT. Click a blotter row&apos;s SHOW ON CHART to jump the chart to that trade&apos;s fills; REPLAY on the row opens that trade&apos;s Game Film over the desk</source>
-        <translation>لوحة المراجعة بعد الجلسة: لوحة اليومية (السجل + التحليلات + تصدير Report Card) في الواجهة، وشجرة دليل التداول فوق خطة التداول على اليسار — ما كان يُفترض أن تكونه الصفقة — والرسم البياني فوق مقاييس العملية في ملف القائد على اليمين. انقر SHOW ON CHART في صف من السجل لنقل الرسم إلى عمليات تنفيذ تلك الصفقة؛ وREPLAY في الصف يفتح Game Film تلك الصفقة فوق المكتب</translation>
+        <translation>لوحة المراجعة بعد الجلسة: لوحة اليومية (السجل + التحليلات + تصدير بطاقة الأداء) في الواجهة، وشجرة دليل التداول فوق خطة التداول على اليسار — ما كان يُفترض أن تكونه الصفقة — والرسم البياني فوق مقاييس العملية في ملف القائد على اليمين. انقر SHOW ON CHART في صف من السجل لنقل الرسم إلى عمليات تنفيذ تلك الصفقة؛ وREPLAY في الصف يفتح Game Film تلك الصفقة فوق المكتب</translation>
     </message>
     <message>
         <source>Save the current panel arrangement under a name you can reload later</source>
@@ -2736,7 +2736,7 @@
     </message>
     <message>
         <source>Donchian Channels</source>
-        <translation>قنوات Donchian</translation>
+        <translation>قنوات دونشيان</translation>
     </message>
     <message>
         <source>Trade</source>
@@ -4412,11 +4412,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>major +%1 VOL</source>
-        <translation>رئيسي +%1 VOL</translation>
+        <translation>رئيسي +%1 حجم</translation>
     </message>
     <message>
         <source>major −%1 VOL</source>
-        <translation>رئيسي −%1 VOL</translation>
+        <translation>رئيسي −%1 حجم</translation>
     </message>
     <message>
         <source>%1 cycle</source>
@@ -4524,7 +4524,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>VOL scale %1</source>
-        <translation>مقياس VOL %1</translation>
+        <translation>مقياس الحجم %1</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
@@ -4584,7 +4584,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>REPORT CARD</source>
-        <translation>بطاقة التقرير</translation>
+        <translation>بطاقة الأداء</translation>
     </message>
     <message>
         <source>SMALL SAMPLE · n=%1</source>
@@ -7038,7 +7038,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Time &amp; Sales - %1</source>
-        <translation>Time &amp; Sales - %1</translation>
+        <translation>الوقت والمبيعات (T&amp;S) - %1</translation>
     </message>
     <message>
         <source>Show all</source>
@@ -9404,7 +9404,7 @@ needs two</source>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9460,7 +9460,7 @@ needs two</source>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
+        <translation>آرمز إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
     </message>
     <message>
         <source>risk-on</source>
@@ -9496,7 +9496,7 @@ needs two</source>
     </message>
     <message>
         <source>30D RHO, ROLLED BACK</source>
-        <translation>RHO 30 يومًا، مُرحَّل</translation>
+        <translation>ρ لـ 30 يومًا، مُرحَّل</translation>
     </message>
     <message>
         <source>Awaiting feeds...</source>
@@ -10388,7 +10388,7 @@ stop run fades after %2 s without </source>
     </message>
     <message>
         <source>Δ Vol Buckets</source>
-        <translation>شرائح Δ Vol</translation>
+        <translation>شرائح حجم Δ</translation>
     </message>
     <message>
         <source>DOM · %1</source>
@@ -10990,7 +10990,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>β(t) Kalman state ±2σ · filtered spread vs its mean ±1σ</source>
-        <translation>β(t) حالة Kalman ±2σ · الفارق المرشّح مقابل متوسطه ±1σ</translation>
+        <translation>β(t) حالة كالمان ±2σ · الفارق المرشّح مقابل متوسطه ±1σ</translation>
     </message>
     <message>
         <source>spread&lt;mean</source>
@@ -11034,7 +11034,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>VITERBI REGIME STRIP</source>
-        <translation>شريط أنظمة VITERBI</translation>
+        <translation>شريط أنظمة فيتربي</translation>
     </message>
     <message>
         <source>|X(k)|² vs frequency (k = cycles per N)</source>
@@ -11870,7 +11870,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not an exchange breadth index</source>
-        <translation>Arms إقبال على المخاطرة &lt;= %1، عزوف عن المخاطرة &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس مؤشر اتساع صادرًا عن البورصة</translation>
+        <translation>آرمز إقبال على المخاطرة &lt;= %1، عزوف عن المخاطرة &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس مؤشر اتساع صادرًا عن البورصة</translation>
     </message>
     <message>
         <source>Add</source>
@@ -12445,7 +12445,7 @@ blotter, the analytics AND the Report Card to it alone.
 Accounts appear here once they have traded.</source>
         <translation>نطاق الحساب — بلا SIM (الافتراضي) يُبقي صفقات تمارين Sim Gym خارج
 كل الإحصاءات؛ الكل يمزج كل شيء. اختر حسابًا لتقصر
-السجل والتحليلات وبطاقة Report Card عليه وحده.
+السجل والتحليلات وبطاقة الأداء عليه وحده.
 تظهر الحسابات هنا بعد أن تتداول.</translation>
     </message>
     <message>
@@ -12534,7 +12534,7 @@ Accounts appear here once they have traded.</source>
     </message>
     <message>
         <source>Export Report Card</source>
-        <translation>تصدير Report Card</translation>
+        <translation>تصدير بطاقة الأداء</translation>
     </message>
     <message>
         <source>PERIOD</source>
@@ -14484,7 +14484,7 @@ CL = 2.75</translation>
 Used only when your broker does not report the commission on the fill itself. A symbol with neither is journaled at 0 and marked UNKNOWN — the Report Card says so instead of calling it free.</source>
         <translation>رمز = سعر واحد في كل سطر. السعر هو تكلفتك الشاملة لكل عقد لكل جانب (الدورة الكاملة تكلف ضعف ذلك)، بعملة الحساب. الرموز المؤرخة تُحلّ إلى جذرها، لذا ES يشمل ESZ5.
 
-يُستخدم فقط عندما لا يبلّغ وسيطك عن العمولة في التنفيذ نفسه. الرمز الذي لا يملك أيًا منهما يُسجَّل في اليومية بـ 0 ويُعلَّم مجهول — وتذكر Report Card ذلك بدل وصفه بالمجاني.</translation>
+يُستخدم فقط عندما لا يبلّغ وسيطك عن العمولة في التنفيذ نفسه. الرمز الذي لا يملك أيًا منهما يُسجَّل في اليومية بـ 0 ويُعلَّم مجهول — وتذكر بطاقة الأداء ذلك بدل وصفه بالمجاني.</translation>
     </message>
     <message>
         <source>Cost per contract, per side. Broker-reported commissions always win; anything unlisted is journaled as unknown, never as free.</source>
@@ -14892,7 +14892,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Time &amp; Sales</source>
-        <translation>Time &amp; Sales</translation>
+        <translation>الوقت والمبيعات (T&amp;S)</translation>
     </message>
     <message>
         <source>0 live</source>
@@ -15336,7 +15336,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>هيرست/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -15368,7 +15368,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Kalman</source>
-        <translation>Kalman</translation>
+        <translation>كالمان</translation>
     </message>
     <message>
         <source>FFT</source>
@@ -17028,7 +17028,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>HURST / DFA</translation>
+        <translation>هيرست / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -17092,7 +17092,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>KALMAN HEDGE</source>
-        <translation>تحوط Kalman</translation>
+        <translation>تحوط كالمان</translation>
     </message>
     <message>
         <source>KEY LEVELS - LAST 6 SESSIONS</source>
@@ -18510,7 +18510,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>EXPORT REPORT CARD…</source>
-        <translation>تصدير Report Card…</translation>
+        <translation>تصدير بطاقة الأداء…</translation>
     </message>
     <message>
         <source>BACKUP &amp;&amp; EXPORT…</source>
@@ -18646,11 +18646,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Export report card</source>
-        <translation>تصدير report card</translation>
+        <translation>تصدير بطاقة الأداء</translation>
     </message>
     <message>
         <source>Report Card</source>
-        <translation>Report Card</translation>
+        <translation>بطاقة الأداء</translation>
     </message>
     <message>
         <source>Could not write the PNG.</source>
@@ -19618,7 +19618,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>|rho|</source>
-        <translation>|rho|</translation>
+        <translation>|ρ|</translation>
     </message>
     <message>
         <source>Signal</source>
@@ -19806,7 +19806,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Wall board</source>
@@ -20462,7 +20462,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM غاوسي بحالتين · EM %1 تكرار + Viterbi · %2 شمعة · %3 عائد</translation>
+        <translation>HMM غاوسي بحالتين · EM %1 تكرار + فيتربي · %2 شمعة · %3 عائد</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20518,7 +20518,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>استمرارية Hurst - R/S + التذبذب بعد إزالة الاتجاه، محسوب</translation>
+        <translation>استمرارية هيرست - R/S + التذبذب بعد إزالة الاتجاه، محسوب</translation>
     </message>
     <message>
         <source>revert</source>
@@ -21978,7 +21978,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
-        <translation>VOL · فوتبرينت</translation>
+        <translation>الحجم · فوتبرينت</translation>
     </message>
     <message>
         <source>VPVR</source>
@@ -23928,7 +23928,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PAIRWISE rho</source>
-        <translation>rho الثنائي</translation>
+        <translation>ρ الثنائي</translation>
     </message>
     <message>
         <source>-1 inverse</source>
@@ -27740,7 +27740,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>تحوط Kalman</translation>
+        <translation>تحوط كالمان</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27788,7 +27788,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation>ρ</translation>
     </message>
     <message>
         <source>N</source>
@@ -28460,11 +28460,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Time &amp; Sales: Increase large-print filter (+5)</source>
-        <translation>Time &amp; Sales: رفع مرشّح الصفقات الكبيرة (+5)</translation>
+        <translation>الوقت والمبيعات (T&amp;S): رفع مرشّح الصفقات الكبيرة (+5)</translation>
     </message>
     <message>
         <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
-        <translation>Time &amp; Sales: خفض مرشّح الصفقات الكبيرة (-5)</translation>
+        <translation>الوقت والمبيعات (T&amp;S): خفض مرشّح الصفقات الكبيرة (-5)</translation>
     </message>
     <message>
         <source>Select Tool</source>
@@ -28780,7 +28780,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Market Internals (A/D + Arms)</source>
-        <translation>عرض: تبديل المؤشرات الداخلية للسوق (A/D + Arms)</translation>
+        <translation>عرض: تبديل المؤشرات الداخلية للسوق (A/D + آرمز)</translation>
     </message>
     <message>
         <source>View: Toggle 3D Vol Surface (isometric)</source>
@@ -28836,7 +28836,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>استمرارية Hurst / DFA</translation>
+        <translation>استمرارية هيرست / DFA</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -28952,7 +28952,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
-        <translation>الاقتصاد الكلي: تبديل تركيبة الدين (مزيج Bills/Notes/Bonds/TIPS/FRN)</translation>
+        <translation>الاقتصاد الكلي: تبديل تركيبة الدين (مزيج الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)</translation>
     </message>
     <message>
         <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
@@ -31628,27 +31628,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:zero</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:two</source>
-        <translation>Vol %1  -  %2 شمعتان</translation>
+        <translation>الحجم %1  -  %2 شمعتان</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:few</source>
-        <translation>Vol %1  -  %2 شموع</translation>
+        <translation>الحجم %1  -  %2 شموع</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:many</source>
-        <translation>Vol %1  -  %2 شمعةً</translation>
+        <translation>الحجم %1  -  %2 شمعةً</translation>
     </message>
     <message>
         <source>%1  (%2 row)</source>
@@ -32900,7 +32900,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
-        <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + Viterbi</translation>
+        <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + فيتربي</translation>
     </message>
     <message>
         <source>%1 return</source>
@@ -35284,7 +35284,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ترابط السوق - متوسط |RHO| عبر جميع الأزواج</translation>
+        <translation>ترابط السوق - متوسط |ρ| عبر جميع الأزواج</translation>
     </message>
     <message>
         <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
@@ -35348,11 +35348,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
-        <translation>انقر خلية لتعيين رمز الصف - الغامق |rho| &gt; 0.7</translation>
+        <translation>انقر خلية لتعيين رمز الصف - الغامق |ρ| &gt; 0.7</translation>
     </message>
     <message>
         <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
-        <translation>متوسط |rho| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
+        <translation>متوسط |ρ| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
     </message>
     <message>
         <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
@@ -35432,7 +35432,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>الصفوف مرتبة حسب |rho| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+        <translation>الصفوف مرتبة حسب |ρ| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -36864,27 +36864,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:zero</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:two</source>
-        <translation>Arms %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:few</source>
-        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:many</source>
-        <translation>Arms %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:zero</source>
@@ -37916,7 +37916,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Donchian C&amp;hannels</source>
-        <translation>قنوات Donchian(&amp;H)</translation>
+        <translation>قنوات دونشيان(&amp;H)</translation>
     </message>
     <message>
         <source>Sto&amp;chastic Oscillator</source>
@@ -38196,7 +38196,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (الاستمرارية)</translation>
+        <translation>هيرست / DFA (الاستمرارية)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>
@@ -38204,7 +38204,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Kalman &amp;Hedge Ratio (dynamic β)</source>
-        <translation>نسبة التحوط Kalman (β ديناميكي)(&amp;H)</translation>
+        <translation>نسبة تحوط كالمان (β ديناميكي)(&amp;H)</translation>
     </message>
     <message>
         <source>FFT Periodo&amp;gram (dominant cycles)</source>
@@ -38220,7 +38220,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;HMM Regime (EM + Viterbi)</source>
-        <translation>نظام HMM (EM + Viterbi)(&amp;H)</translation>
+        <translation>نظام HMM (EM + فيتربي)(&amp;H)</translation>
     </message>
     <message>
         <source>&amp;Performance</source>
@@ -38768,11 +38768,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Federal &amp;Debt Cost (avg coupon by Bills/Notes/Bonds/TIPS/FRN)</source>
-        <translation>تكلفة الدين الفيدرالي (متوسط القسيمة حسب Bills/Notes/Bonds/TIPS/FRN)(&amp;D)</translation>
+        <translation>تكلفة الدين الفيدرالي (متوسط القسيمة حسب الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)(&amp;D)</translation>
     </message>
     <message>
         <source>Debt &amp;Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
-        <translation>تركيبة الدين (مزيج Bills/Notes/Bonds/TIPS/FRN)(&amp;C)</translation>
+        <translation>تركيبة الدين (مزيج الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)(&amp;C)</translation>
     </message>
     <message>
         <source>Treasury &amp;Buybacks (operations + demand ratio)</source>
@@ -39360,7 +39360,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Market &amp;Internals (A/D + Arms)</source>
-        <translation>المؤشرات الداخلية للسوق (A/D + Arms)(&amp;I)</translation>
+        <translation>المؤشرات الداخلية للسوق (A/D + آرمز)(&amp;I)</translation>
     </message>
     <message>
         <source>Correlation &amp;Network Graph</source>
