@@ -19322,7 +19322,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>delta and gamma in shares or contracts of the underlying - sorted by |$delta|</source>
-        <translation>الدلتا وغاما بالأسهم أو العقود للأصل الأساسي - مرتبة حسب |$delta|</translation>
+        <translation>الدلتا وغاما بالأسهم أو العقود للأصل الأساسي - مرتبة حسب |دلتا $|</translation>
     </message>
     <message>
         <source>long/+</source>
@@ -19334,7 +19334,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>NET $DELTA-SPY</source>
-        <translation>صافي $DELTA-SPY</translation>
+        <translation>صافي دلتا $ SPY</translation>
     </message>
     <message>
         <source>PER 1% SPY</source>
@@ -24340,11 +24340,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL</source>
-        <translation>غاما OI+VOL</translation>
+        <translation>غاما OI+الحجم</translation>
     </message>
     <message>
         <source>%1 agree</source>
@@ -33896,23 +33896,23 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:zero</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:two</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:few</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>%1 agrees</source>
@@ -37920,7 +37920,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Sto&amp;chastic Oscillator</source>
-        <translation>مذبذب Stochastic(&amp;C)</translation>
+        <translation>مذبذب ستوكاستيك(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Ichimoku Cloud</source>
@@ -37968,7 +37968,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Vol&amp;ume Profile (Session VP)</source>
-        <translation>Volume Profile (ملف حجم الجلسة)(&amp;U)</translation>
+        <translation>ملف الحجم (VP الجلسة)(&amp;U)</translation>
     </message>
     <message>
         <source>Order Flow Gau&amp;ge</source>
@@ -37996,7 +37996,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Strategy &amp;Builder (Multi-leg options)</source>
-        <translation>Strategy Builder (خيارات متعددة الأرجل)(&amp;B)</translation>
+        <translation>منشئ الاستراتيجيات (خيارات متعددة الأرجل)(&amp;B)</translation>
     </message>
     <message>
         <source>&amp;Vol Surface (IV heatmap)</source>
