@@ -12,6 +12,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/Instruments.h"
 #include "market/PairedSeries.h"
 #include "render/dense.h"
@@ -195,7 +196,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.setFont(more);
         p.setPen(kTextMuted);
         p.drawText(span(10, w - 11, y0 + 17 + 17 * shown, 17), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 more...").arg(m_legs.size() - shown));
+                   trCountArg("+%1 more...", "+%1 more...", qint64(m_legs.size() - shown)));
     }
     dense::legendFooter(p, rect(),
                         anyAssumed

@@ -237,7 +237,9 @@ void MarketInternalsWindow::evaluateAlerts(int64_t now) {
             m_lastArmsToastMs = now;
             const char* word = z < 0 ? "buying breadth" : (z > 0 ? "selling breadth" : "back to neutral");
             ToastManager::instance().push(z != 0 ? ToastManager::Warn : ToastManager::Info, tr_("Breadth"),
-                                          tr_("Arms %1 \u2014 %2 (%3 large caps, not the NYSE-wide index)")
+                                          trCount("Arms %1 \u2014 %2 (%3 large cap, not the NYSE-wide index)",
+                                                  "Arms %1 \u2014 %2 (%3 large caps, not the NYSE-wide index)",
+                                                  m_priced)
                                               .arg(QString::number(m_arms, 'f', 2), tr_(word))
                                               .arg(m_priced));
         }

@@ -17,6 +17,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/SymbolBus.h"
@@ -259,7 +260,7 @@ void WatchlistFilterWindow::onScan() {
         cell(6, QStringLiteral("%1%").arg(QString::number(m.values[5], 'f', 2)), light);
     }
     m_resultsLabel->setText(QStringLiteral("<b style='color:#FF6B35'>%1</b> \u00b7 <span style='color:#888'>%2</span>")
-                                .arg(tr_("%1 / %2 match").arg(matches).arg(scanned).toHtmlEscaped(),
+                                .arg(trCount("%1 / %2 match", "%1 / %2 match", matches).arg(matches).arg(scanned).toHtmlEscaped(),
                                      escaped("double-click row to route symbol")));
 }
 

@@ -51,9 +51,9 @@ QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
             ++estimated;
     }
     if (unverified > 0 && estimated > 0)
-        return tr_("Commissions: %1 estimated, %2 with no fee data (those nets are gross)")
-            .arg(estimated)
-            .arg(unverified);
+        return tr_("Commissions: %1, %2 (those nets are gross)")
+            .arg(trCountArg("%1 estimated", "%1 estimated", estimated),
+                 trCountArg("%1 with no fee data", "%1 with no fee data", unverified));
     if (unverified > 0)
         return trCountArg("Commissions: no fee data on %1 trade — those nets are gross",
                           "Commissions: no fee data on %1 trades — those nets are gross", unverified);

@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -196,7 +197,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         p.setFont(deskFont(font(), 8, font().weight()));
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(10, g + 51), QPoint(R - 14, t - 1)), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_("%1 without stops excluded").arg(m_r.withoutStops));
+                   trCountArg("%1 without stops excluded", "%1 without stops excluded", m_r.withoutStops));
     }
     if (B - t - 20 >= 41) {
         const QRect area(QPoint(10, t), QPoint(R - 10, B - 21));

@@ -14,6 +14,7 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
 #include "orderflow/DomV2Window.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -68,9 +69,13 @@ void GameFilmWindow::armBarReplay() {
     if (partial) {
         m_partialBadge->setText(tr_("PARTIAL BARS"));
         m_partialBadge->setToolTip(
-            tr_("Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 "
-                "minutes this film asked for. The replay ends where the bars end — nothing after that was recorded "
-                "to replay.")
+            trCount("Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 "
+                    "minutes this film asked for. The replay ends where the bars end — nothing after that was recorded "
+                    "to replay.",
+                    "Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 "
+                    "minutes this film asked for. The replay ends where the bars end — nothing after that was recorded "
+                    "to replay.",
+                    qint64(m_barEnds.size()))
                 .arg(m_barEnds.size())
                 .arg(range / 60000)
                 .arg((m_toMs - m_fromMs) / 60000));

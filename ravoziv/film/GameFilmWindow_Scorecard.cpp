@@ -15,6 +15,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
@@ -128,11 +129,12 @@ void GameFilmWindow::refreshScorecard() {
         if (grade.rules.isEmpty()) {
             tip = tr_("No closed trip on this attempt — nothing to grade.");
         } else {
-            tip = tr_("Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:\n")
+            // "passed" agrees with the rules that passed, "readable rules" with all of them.
+            tip = trCount("Attempt %1 — %2 passed %3, %4:\n", "Attempt %1 — %2 passed %3, %4:\n", grade.passed)
                       .arg(n)
                       .arg(grade.passed)
-                      .arg(readable)
-                      .arg(grade.notEvaluable);
+                      .arg(trCountArg("of %1 readable rule", "of %1 readable rules", readable),
+                           trCountArg("%1 not evaluable", "%1 not evaluable", grade.notEvaluable));
             for (const ComplianceRule& r : grade.rules) {
                 const QString word = r.verdict == ComplianceRule::Verdict::Pass   ? tr_("PASS")
                                      : r.verdict == ComplianceRule::Verdict::Miss ? tr_("MISS")

@@ -89,11 +89,11 @@ void CointegrationWindow::onRun() {
     m_dropped = legs.dropped;
     switch (legs.state) {
     case TwoLegState::EngineError:
-        m_status = QStringLiteral("ENGINE ERROR");
+        m_status = tr_("ENGINE ERROR");
         markContentDirty();
         return;
     case TwoLegState::NoOverlap:
-        m_status = QStringLiteral("NO SHARED BARS");
+        m_status = tr_("NO SHARED BARS");
         markContentDirty();
         return;
     case TwoLegState::LowCoverage:
@@ -105,7 +105,7 @@ void CointegrationWindow::onRun() {
         break;
     }
     if (legs.closesA.size() < 60) {
-        m_status = QStringLiteral("NOT ENOUGH BARS");
+        m_status = tr_("NOT ENOUGH BARS");
         markContentDirty();
         return;
     }
@@ -130,6 +130,8 @@ void CointegrationWindow::onRun() {
     markContentDirty();
 }
 
+// The status is already in the trader's language when the symbols join it: the composed note
+// has no row of its own, so it is painted as it is.
 QString CointegrationWindow::emptyText() const {
     if (!m_status.isEmpty())
         return QStringLiteral("%1 — %2 / %3").arg(m_status, m_a, m_b);
@@ -169,7 +171,7 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
-        dense::honestEmpty(p, QRect(QPoint(16, H), QPoint(w - 17, h - 18)), emptyText());
+        dense::honestEmpty(p, QRect(QPoint(16, H), QPoint(w - 17, h - 18)), emptyText(), true);
         return;
     }
     const QRect row0(QPoint(10, H + 4), QPoint(w - 11, H + 19));

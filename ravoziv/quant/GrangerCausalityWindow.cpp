@@ -92,9 +92,9 @@ void GrangerCausalityWindow::onRun() {
     m_dropped = legs.dropped;
     switch (legs.state) {
     case TwoLegState::EngineError:
-        return fail(QStringLiteral("ENGINE ERROR"));
+        return fail(tr_("ENGINE ERROR"));
     case TwoLegState::NoOverlap:
-        return fail(QStringLiteral("NO SHARED BARS"));
+        return fail(tr_("NO SHARED BARS"));
     case TwoLegState::LowCoverage:
         return fail(tr_("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1)));
     case TwoLegState::EmptyLeg:
@@ -102,7 +102,7 @@ void GrangerCausalityWindow::onRun() {
         break;
     }
     if (int(legs.closesA.size()) < 2 * m_p + 20)
-        return fail(QStringLiteral("NOT ENOUGH BARS"));
+        return fail(tr_("NOT ENOUGH BARS"));
     const granger::Returns r = granger::pairedLogReturns(legs.closesA, legs.closesB);
     m_n = int(r.x.size());
     m_fXY = granger::grangerF(r.y, r.x, m_p);
@@ -122,13 +122,16 @@ void GrangerCausalityWindow::onRun() {
         m_message = tr_("BIDIRECTIONAL");
         m_messageColour = kAccentMag;
     } else {
-        m_message = QStringLiteral("NONE");
+        // Neither series leads: not the "none" of an empty list.
+        m_message = trSense(QStringLiteral("NONE"), QStringLiteral("NONE (neither series leads)"));
         m_messageColour = kTextMuted;
     }
     m_hasResult = true;
     markContentDirty();
 }
 
+// The reason is already in the trader's language when the symbols join it: the composed note
+// has no row of its own, so it is painted as it is.
 QString GrangerCausalityWindow::emptyText() const {
     if (!m_message.isEmpty())
         return QStringLiteral("%1 — %2 / %3").arg(m_message, m_x, m_y);
@@ -162,7 +165,7 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_hasResult) {
         dense::honestEmpty(
             p, QRect(QPoint(rect.left() + 16, rect.top() + Hh + 28), QPoint(rect.right() - 16, rect.bottom() - 17)),
-            emptyText());
+            emptyText(), true);
         return;
     }
     const QRect card(QPoint(10, Hh + 32), QPoint(W - 11, Hh + 61));

@@ -12,6 +12,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -194,7 +195,8 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
                trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     p.restore();
     dense::legendFooter(p, rect,
-                        tr_("%1 classified · trend %2  weak %3  range %4  volatile %5")
+                        trCount("%1 classified · trend %2  weak %3  range %4  volatile %5",
+                                "%1 classified · trend %2  weak %3  range %4  volatile %5", m_c.classified)
                             .arg(m_c.classified)
                             .arg(m_c.counts[0])
                             .arg(m_c.counts[1])

@@ -164,7 +164,9 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
         p, 10, y, w - 20, 0,
         {{tr_("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
          {tr_("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
-         {tr_("P(reach %1R target / %2 trades)").arg(QString::number(r.edge.targetR, 'f', 0)).arg(r.edge.horizon),
+         {trCount("P(reach %1R target / %2 trade)", "P(reach %1R target / %2 trades)", r.edge.horizon)
+              .arg(QString::number(r.edge.targetR, 'f', 0))
+              .arg(r.edge.horizon),
           pct(r.mcTarget, 2), kLong}});
     const int col = (w - 30) / 2;
     const int colTop = y + 4;

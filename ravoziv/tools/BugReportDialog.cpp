@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "core/style.h"
 #include "engine_bridge/EngineError.h"
@@ -33,6 +34,15 @@
 #endif
 
 namespace quorvane {
+
+namespace {
+
+// Two or more reports (one has a sentence of its own); the count picks the language's form.
+const char* const kCrashReportsText =
+    "%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of "
+    "guessing. They go into the box above first, so you see them before you send them.";
+
+} // namespace
 
 BugReportDialog::BugReportDialog(EngineHandle* engine, QWidget* parent) : QDialog(parent), m_engine(engine) {
     setWindowTitle(tr_("Report a Bug"));
@@ -90,9 +100,7 @@ void BugReportDialog::buildUi() {
                 ? tr_("A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of "
                       "guessing. It goes into the box above first, so you see it before you send it.")
                       .arg(newest)
-                : tr_("%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that "
-                      "failed instead of guessing. They go into the box above first, so you see them before you send "
-                      "them.")
+                : trCount(kCrashReportsText, kCrashReportsText, pending.size())
                       .arg(pending.size())
                       .arg(newest),
             this);

@@ -630,7 +630,9 @@ int TradingDesk::flattenAllPositions() {
                          "working orders cancelled on %1 symbols — no open positions", cancelOnly)
             : tr_("close orders submitted %1%2; fills confirm on tape")
                   .arg(trCountArg("for %1 position", "for %1 positions", closes),
-                       cancelOnly >= 1 ? tr_(", working orders cancelled on %1 more").arg(cancelOnly) : QString());
+                       cancelOnly >= 1 ? trCountArg(", working orders cancelled on %1 more",
+                                                    ", working orders cancelled on %1 more", cancelOnly)
+                                       : QString());
     statusMessage(tr_("Flatten All — %1%2").arg(body, suffix), brokerLive ? 8000 : 5000);
     logFormatted(LogLevel::Info,
                  "Flatten All — {} position close(s), {} cancel-only symbol(s) off the engine book (brokerLive={})",

@@ -204,7 +204,8 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     // 4. The footer: reconciliation, the ledger, and what the fingerprint witnesses. Prints keep
     // the trade time the feed gave them, so the window above is cut on trade times.
     const QString ledger = oldest < 1 ? tr_("LEDGER \u00b7 empty.")
-                                      : tr_("LEDGER \u00b7 %1 prints held, oldest %2.")
+                                      : trCount("LEDGER \u00b7 %1 print held, oldest %2.",
+                                                "LEDGER \u00b7 %1 prints held, oldest %2.", qint64(tape.size()))
                                             .arg(int(tape.size()))
                                             .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")));
     const QString fingerprintNote =

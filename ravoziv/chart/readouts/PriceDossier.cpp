@@ -141,7 +141,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                   ChartReadoutDialog::Muted);
     }
     dlg.addKv(tr_("LOADED"),
-              tr_("%1 bars \u00b7 %2 \u2192 %3")
+              trCount("%1 bar \u00b7 %2 \u2192 %3", "%1 bars \u00b7 %2 \u2192 %3", n)
                   .arg(QString::number(n), readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[0].time), hm),
                        readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[n - 1].time), hm)),
               ChartReadoutDialog::Primary);
@@ -177,7 +177,10 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             if (decided >= 5)
                 rate = tr_(" \u00b7 %1% held").arg(found->respectedCount * 100 / decided);
             else if (decided >= 1)
-                rate = tr_(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)").arg(decided).arg(5);
+                rate = trCount(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)",
+                               " \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)", decided)
+                           .arg(decided)
+                           .arg(5);
             // Each count with its own form: "held" and "broke" agree with theirs, not the tests'.
             read = trCountArg("%1 test", "%1 tests", found->touchCount) + QStringLiteral(" \u00b7 ") +
                    trCountArg("%1 held", "%1 held", found->respectedCount) + QStringLiteral(" \u00b7 ") +

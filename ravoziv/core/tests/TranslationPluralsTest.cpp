@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -308,7 +309,9 @@ TEST(TranslationPlurals, AWrittenFractionTakesItsLanguagesFractionForm) {
 // and composed as the panels compose them: a sentence with several counts (the import summary,
 // the sound pack's result), "N of M" whose verb agrees with the part and whose noun with the
 // total (the drill's compliance), the sound lab's former "(s)" texts, and the counts of the symbol
-// search, the gamma throttle, the debrief, the wind tunnel and the journal's boards.
+// search, the gamma throttle, the debrief, the wind tunnel and the journal's boards, the
+// back-test sweep, the dark pool's footer, the CSV import's one-sided warning and the activist
+// filings' total.
 TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     testsupport::TranslationScope scope;
     const auto imported = [](qint64 n) {
@@ -433,6 +436,143 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
             "Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.";
         return trCount(text, text, n).arg(2000).arg(n).section(QLatin1Char('('), 0, 0);
     };
+    // The back-test sweep's result: the verb agrees with the values that ran, the noun with the
+    // values tried (all of them ran, or n of four).
+    static const auto sweep = [](qint64 ran, qint64 tried) {
+        const char* const text =
+            "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.";
+        return trCount(text, text, ran)
+            .arg(32)
+            .arg(1.0, 0, 'f', 2)
+            .arg(ran)
+            .arg(trCountArg("of %1 value", "of %1 values", tried))
+            .section(QLatin1Char(')'), 0, 0);
+    };
+    const auto sweepAll = [](qint64 n) { return sweep(n, n); };
+    const auto sweepOfFour = [](qint64 n) { return sweep(n, 4); };
+    // The dark pool's footer counts the week's prints, written compact past a thousand.
+    const auto darkPool = [](qint64 n) {
+        const QString shown = n >= 1000 ? QString::number(n / 1000.0, 'f', 1) + QLatin1Char('K') : QString::number(n);
+        return trCount("FINRA weekly ATS \u00b7 %1 print, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                       "of tape",
+                       "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                       "of tape",
+                       n)
+            .arg(shown, QStringLiteral("$5.0M"))
+            .section(QStringLiteral(" \u00b7 "), 0, 1);
+    };
+    // The CSV import's warning when every fill reads as one side, with that side in words.
+    const auto oneSided = [](qint64 n) {
+        const char* const text = "\u26a0 ALL %1 fills read as %2 \u2014 the Buy/Sell column may not be recognized, so "
+                                 "nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.";
+        return trCount(text, text, n)
+            .arg(n)
+            .arg(trSense(QStringLiteral("BUY"), QStringLiteral("BUY (the side a fill was read as)")),
+                 QStringLiteral("'Buy'"))
+            .section(QStringLiteral(" \u2014 "), 0, 0);
+    };
+    const auto activist = [](qint64 n) {
+        return trCountArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
+                          "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", n);
+    };
+    // Counts of things in the panels' N-of-M and parenthesised lines: the watchlist filter's
+    // matches, the market board's and the speeches' names shown, the drill grade's rules, the
+    // level dossier's decided tests, the loaded bars, the halted trials, the risk board's
+    // excluded trades, the commissions' trades, the crash reports, the autopsy's ledger, the
+    // flatten's other symbols, the beta book's further legs, the ruin horizon, the classified
+    // bars and the breadth toast's large caps.
+    const auto filterMatches = [](qint64 n) { return trCount("%1 / %2 match", "%1 / %2 match", n).arg(n).arg(50); };
+    const auto boardShown = [](qint64 n) {
+        const char* const text = "%1 \u00b7 %2 of %3 shown \u00b7 click a name to follow it \u00b7 right-click to edit "
+                                 "MY LIST \u00b7 V for rows \u00b7 type to filter, +/- to add or drop";
+        return trCount(text, text, n).arg(QStringLiteral("US")).arg(n).arg(40).section(QStringLiteral(" \u00b7 "), 0, 1);
+    };
+    const auto speechesShown = [](qint64 n) { return trCountArg(" \u00b7 %1 shown", " \u00b7 %1 shown", n); };
+    const auto attempt = [](qint64 passed) {
+        return trCount("Attempt %1 \u2014 %2 passed %3, %4:\n", "Attempt %1 \u2014 %2 passed %3, %4:\n", passed)
+            .arg(2)
+            .arg(passed)
+            .arg(trCountArg("of %1 readable rule", "of %1 readable rules", passed),
+                 trCountArg("%1 not evaluable", "%1 not evaluable", passed == 0 ? 1 : 2));
+    };
+    const auto decided = [](qint64 n) {
+        const char* const text = " \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)";
+        return trCount(text, text, n).arg(n).arg(5);
+    };
+    const auto loaded = [](qint64 n) {
+        return trCount("%1 bar \u00b7 %2 \u2192 %3", "%1 bars \u00b7 %2 \u2192 %3", n)
+            .arg(QString::number(n), QStringLiteral("09:30"), QStringLiteral("16:00"));
+    };
+    const auto halted = [](qint64 n) {
+        const char* const text = "terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase";
+        return trCountArg(text, text, n).section(QStringLiteral(" \u00b7 "), 2, 2);
+    };
+    const auto withoutStops = [](qint64 n) {
+        return trCountArg("%1 without stops excluded", "%1 without stops excluded", n);
+    };
+    const auto commissions = [](qint64 n) {
+        return tr_("Commissions: %1, %2 (those nets are gross)")
+            .arg(trCountArg("%1 estimated", "%1 estimated", n),
+                 trCountArg("%1 with no fee data", "%1 with no fee data", n));
+    };
+    const auto crashReports = [](qint64 n) {
+        const char* const text = "%1 crash reports are on this machine, the newest from %2. Attach them and I get the "
+                                 "stacks that failed instead of guessing. They go into the box above first, so you see "
+                                 "them before you send them.";
+        return trCount(text, text, n).arg(n).arg(QStringLiteral("2026-12-29")).section(QLatin1Char('.'), 0, 0);
+    };
+    const auto ledger = [](qint64 n) {
+        return trCount("LEDGER \u00b7 %1 print held, oldest %2.", "LEDGER \u00b7 %1 prints held, oldest %2.", n)
+            .arg(n)
+            .arg(QStringLiteral("29 Dec  09:30:00"));
+    };
+    const auto cancelledOnMore = [](qint64 n) {
+        return trCountArg(", working orders cancelled on %1 more", ", working orders cancelled on %1 more", n);
+    };
+    const auto moreLegs = [](qint64 n) { return trCountArg("+%1 more...", "+%1 more...", n); };
+    const auto ruinHorizon = [](qint64 n) {
+        return trCount("P(reach %1R target / %2 trade)", "P(reach %1R target / %2 trades)", n).arg(3).arg(n);
+    };
+    const auto classified = [](qint64 n) {
+        const char* const text = "%1 classified \u00b7 trend %2  weak %3  range %4  volatile %5";
+        return trCount(text, text, n).arg(n).arg(0).arg(0).arg(0).arg(0).section(QStringLiteral(" \u00b7 "), 0, 0);
+    };
+    const auto largeCaps = [](qint64 n) {
+        return trCount("Arms %1 \u2014 %2 (%3 large cap, not the NYSE-wide index)",
+                       "Arms %1 \u2014 %2 (%3 large caps, not the NYSE-wide index)", n)
+            .arg(QStringLiteral("0.85"), QStringLiteral("x"))
+            .arg(n)
+            .section(QLatin1Char('('), 1, 1)
+            .section(QLatin1Char(','), 0, 0)
+            .section(QChar(0x060c), 0, 0);
+    };
+    // The film's partial-bars tip: the bars and their verb agree with the bar count.
+    const auto filmBars = [](qint64 n) {
+        return trCount("Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the "
+                       "%3 minutes this film asked for. The replay ends where the bars end \u2014 nothing after that "
+                       "was recorded to replay.",
+                       "Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the "
+                       "%3 minutes this film asked for. The replay ends where the bars end \u2014 nothing after that "
+                       "was recorded to replay.",
+                       n)
+            .arg(n)
+            .arg(7)
+            .arg(390)
+            .section(QLatin1Char(':'), 1, 1)
+            .section(QStringLiteral(" 7 "), 0, 0);
+    };
+    // The ownership panels' position changes, each kind counted in its own form (one new, n
+    // added), and the world map's hot spots.
+    const auto holderMoves = [](qint64 n) {
+        return QStringList{trCountArg("+%1 new", "+%1 new", 1), trCountArg("+%1 added", "+%1 added", n),
+                           trCountArg("-%1 reduced", "-%1 reduced", n), trCountArg("%1 sold out", "%1 sold out", n)}
+            .join(QStringLiteral(" \u00b7 "));
+    };
+    const auto fundMoves = [](qint64 n) {
+        return QStringList{trCountArg("-%1 cut", "-%1 cut", n), trCountArg("-%1 exited", "-%1 exited", n)}.join(
+            QStringLiteral("  \u00b7  "));
+    };
+    const auto hotSpots = [](qint64 n) { return trCountArg("(%1 hot)", "(%1 hot)", n); };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -634,6 +774,193 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {printsListed, "ar", 2005, "عرض آخر 2000 من 2005 صفقات "},
         {printsListed, "ar", 2050, "عرض آخر 2000 من 2050 صفقةً "},
         {printsListed, "ar", 2500, "عرض آخر 2000 من 2500 صفقة "},
+        {sweepAll, "ar", 0, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 0 من 0 قيمة"},
+        {sweepAll, "ar", 1, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 1 من قيمة واحدة"},
+        {sweepAll, "ar", 2, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 2 من قيمتين"},
+        {sweepAll, "ar", 3, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 3 من 3 قيم"},
+        {sweepAll, "ar", 11, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 11 من 11 قيمةً"},
+        {sweepAll, "ar", 100, "اكتمل المسح: أفضل slow=32 ← عائد 1.00% (شُغّلت 100 من 100 قيمة"},
+        {sweepAll, "de", 1, "Sweep fertig: bester slow=32 → 1.00% Rendite (1 von 1 Wert lief"},
+        {sweepOfFour, "de", 1, "Sweep fertig: bester slow=32 → 1.00% Rendite (1 von 4 Werten lief"},
+        {sweepOfFour, "de", 3, "Sweep fertig: bester slow=32 → 1.00% Rendite (3 von 4 Werten liefen"},
+        {sweepOfFour, "fr", 1, "Balayage terminé : meilleure lente=32 → 1.00% de rendement (1 valeur sur 4 exécutée"},
+        {sweepOfFour, "fr", 3, "Balayage terminé : meilleure lente=32 → 1.00% de rendement (3 valeurs sur 4 exécutées"},
+        {sweepOfFour, "es", 1, "Barrido terminado: mejor lenta=32 → 1.00% de rendimiento (se ejecutó 1 de 4 valores"},
+        {sweepOfFour, "ja", 3, "スイープ完了: 最良 slow=32 → リターン 1.00% (4 個中 3 個を実行"},
+        {sweepOfFour, "en", 1, "Sweep done: best slow=32 → 1.00% return (1 of 4 values ran"},
+        {sweepAll, "en", 1, "Sweep done: best slow=32 → 1.00% return (1 of 1 value ran"},
+        {darkPool, "ar", 0, "FINRA ATS الأسبوعي · 0 صفقة، $5.0M"},
+        {darkPool, "ar", 1, "FINRA ATS الأسبوعي · 1 صفقة، $5.0M"},
+        {darkPool, "ar", 2, "FINRA ATS الأسبوعي · 2 صفقتان، $5.0M"},
+        {darkPool, "ar", 3, "FINRA ATS الأسبوعي · 3 صفقات، $5.0M"},
+        {darkPool, "ar", 11, "FINRA ATS الأسبوعي · 11 صفقةً، $5.0M"},
+        {darkPool, "ar", 100, "FINRA ATS الأسبوعي · 100 صفقة، $5.0M"},
+        {darkPool, "ar", 1234, "FINRA ATS الأسبوعي · 1.2K صفقةً، $5.0M"},
+        {darkPool, "ar", 1200, "FINRA ATS الأسبوعي · 1.2K صفقة، $5.0M"},
+        {darkPool, "fr", 0, "FINRA ATS hebdo · 0 transaction, $5.0M"},
+        {darkPool, "fr", 1, "FINRA ATS hebdo · 1 transaction, $5.0M"},
+        {darkPool, "fr", 1234, "FINRA ATS hebdo · 1.2K transactions, $5.0M"},
+        {darkPool, "de", 1, "FINRA-ATS wöchentlich · 1 Print, $5.0M"},
+        {darkPool, "ja", 1234, "FINRA 週次 ATS · 1.2K 件の約定、$5.0M"},
+        {darkPool, "en", 1, "FINRA weekly ATS · 1 print, $5.0M"},
+        {darkPool, "en", 1234, "FINRA weekly ATS · 1.2K prints, $5.0M"},
+        {oneSided, "ar", 0, "⚠ قُرئت كل الـ 0 عملية تنفيذ على أنها شراء"},
+        {oneSided, "ar", 1, "⚠ قُرئت عملية التنفيذ الوحيدة (1) على أنها شراء"},
+        {oneSided, "ar", 2, "⚠ قُرئت عمليتا التنفيذ (2) كلتاهما على أنهما شراء"},
+        {oneSided, "ar", 3, "⚠ قُرئت كل الـ 3 عمليات تنفيذ على أنها شراء"},
+        {oneSided, "ar", 11, "⚠ قُرئت كل الـ 11 عمليةَ تنفيذ على أنها شراء"},
+        {oneSided, "ar", 100, "⚠ قُرئت كل الـ 100 عملية تنفيذ على أنها شراء"},
+        {oneSided, "fr", 10, "⚠ LES 10 exécutions ont toutes été lues comme ACHAT"},
+        {oneSided, "de", 10, "⚠ ALLE 10 Fills wurden als KAUF gelesen"},
+        {oneSided, "ja", 10, "⚠ 全 10 件の約定が 買い として読み込まれました"},
+        {oneSided, "en", 10, "⚠ ALL 10 fills read as BUY"},
+        {activist, "ar", 0, "إفصاحات 13D للناشطين · آخر 21 يومًا · 0 إفصاح إجمالًا"},
+        {activist, "ar", 1, "إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا"},
+        {activist, "ar", 2, "إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا"},
+        {activist, "ar", 3, "إفصاحات 13D للناشطين · آخر 21 يومًا · 3 إفصاحات إجمالًا"},
+        {activist, "ar", 11, "إفصاحات 13D للناشطين · آخر 21 يومًا · 11 إفصاحًا إجمالًا"},
+        {activist, "ar", 100, "إفصاحات 13D للناشطين · آخر 21 يومًا · 100 إفصاح إجمالًا"},
+        {activist, "de", 1, "Aktivisten-13D-Meldungen · letzte 21 Tage · 1 Meldung insgesamt"},
+        {activist, "de", 4, "Aktivisten-13D-Meldungen · letzte 21 Tage · 4 Meldungen insgesamt"},
+        {activist, "fr", 0, "dépôts 13D d'activistes · 21 derniers jours · 0 dépôt au total"},
+        {activist, "it", 1, "depositi 13D attivisti · ultimi 21 giorni · 1 deposito in totale"},
+        {activist, "en", 1, "activist 13D filings · last 21 days · 1 total"},
+        {filterMatches, "ar", 0, "0 مطابقة / 50"},
+        {filterMatches, "ar", 1, "1 مطابقة / 50"},
+        {filterMatches, "ar", 2, "2 مطابقتان / 50"},
+        {filterMatches, "ar", 3, "3 مطابقات / 50"},
+        {filterMatches, "ar", 11, "11 مطابقةً / 50"},
+        {filterMatches, "ar", 100, "100 مطابقة / 50"},
+        {filterMatches, "fr", 1, "1 / 50 correspond"},
+        {filterMatches, "fr", 3, "3 / 50 correspondent"},
+        {filterMatches, "pt", 0, "0 / 50 corresponde"},
+        {filterMatches, "en", 1, "1 / 50 match"},
+        {boardShown, "fr", 1, "US · 1 sur 40 affiché"},
+        {boardShown, "fr", 12, "US · 12 sur 40 affichés"},
+        {boardShown, "it", 1, "US · 1 di 40 mostrato"},
+        {boardShown, "ar", 2, "US · عرض 2 من 40"},
+        {speechesShown, "ar", 0, " · 0 خطاب معروض"},
+        {speechesShown, "ar", 1, " · خطاب واحد معروض"},
+        {speechesShown, "ar", 2, " · خطابان معروضان"},
+        {speechesShown, "ar", 3, " · 3 خطابات معروضة"},
+        {speechesShown, "ar", 11, " · 11 خطابًا معروضًا"},
+        {speechesShown, "ar", 100, " · 100 خطاب معروض"},
+        {speechesShown, "fr", 1, " · 1 affiché"},
+        {speechesShown, "es", 1, " · 1 mostrado"},
+        {attempt, "ar", 0, "المحاولة 2 — نجحت 0 من 0 قاعدة مقروءة، وقاعدة واحدة غير قابلة للتقييم:\n"},
+        {attempt, "ar", 1, "المحاولة 2 — نجحت 1 من قاعدة مقروءة واحدة، وقاعدتان غير قابلتين للتقييم:\n"},
+        {attempt, "ar", 2, "المحاولة 2 — نجحت 2 من قاعدتين مقروءتين، وقاعدتان غير قابلتين للتقييم:\n"},
+        {attempt, "ar", 3, "المحاولة 2 — نجحت 3 من 3 قواعد مقروءة، وقاعدتان غير قابلتين للتقييم:\n"},
+        {attempt, "ar", 11, "المحاولة 2 — نجحت 11 من 11 قاعدةً مقروءةً، وقاعدتان غير قابلتين للتقييم:\n"},
+        {attempt, "ar", 100, "المحاولة 2 — نجحت 100 من 100 قاعدة مقروءة، وقاعدتان غير قابلتين للتقييم:\n"},
+        {attempt, "fr", 1, "Tentative 2 — 1 règle lisible réussie sur 1, 2 non évaluables :\n"},
+        {attempt, "fr", 3, "Tentative 2 — 3 règles lisibles réussies sur 3, 2 non évaluables :\n"},
+        {attempt, "de", 1, "Versuch 2 — 1 von 1 lesbaren Regel bestanden, 2 nicht auswertbar:\n"},
+        {attempt, "es", 1, "Intento 2 — 1 de 1 regla legible superada, 2 no evaluables:\n"},
+        {attempt, "ja", 3, "試行 2 — 読み取れたルール 3 件中 3 件合格、2 件は評価不可:\n"},
+        {attempt, "en", 1, "Attempt 2 — 1 passed of 1 readable rule, 2 not evaluable:\n"},
+        {decided, "ar", 1, " · —% صمدت (1 اختبار محسوم؛ لا أذكر نسبة تحت 5)"},
+        {decided, "ar", 2, " · —% صمدت (2 اختباران محسومان؛ لا أذكر نسبة تحت 5)"},
+        {decided, "ar", 3, " · —% صمدت (3 اختبارات محسومة؛ لا أذكر نسبة تحت 5)"},
+        {decided, "fr", 1, " · —% tenu (1 décidé ; je ne donne pas de taux sous 5)"},
+        {decided, "fr", 4, " · —% tenu (4 décidés ; je ne donne pas de taux sous 5)"},
+        {decided, "it", 1, " · —% tenuti (1 deciso; non indico una percentuale sotto 5)"},
+        {decided, "en", 1, " · —% held (1 decided; I do not quote a rate under 5)"},
+        {loaded, "ar", 0, "0 شمعة · 09:30 → 16:00"},
+        {loaded, "ar", 1, "1 شمعة · 09:30 → 16:00"},
+        {loaded, "ar", 2, "2 شمعتان · 09:30 → 16:00"},
+        {loaded, "ar", 3, "3 شموع · 09:30 → 16:00"},
+        {loaded, "ar", 11, "11 شمعةً · 09:30 → 16:00"},
+        {loaded, "ar", 100, "100 شمعة · 09:30 → 16:00"},
+        {loaded, "de", 1, "1 Bar · 09:30 → 16:00"},
+        {loaded, "fr", 0, "0 barre · 09:30 → 16:00"},
+        {loaded, "en", 1, "1 bar · 09:30 → 16:00"},
+        {halted, "ar", 1, "تجربة واحدة في المراحل المتوسطة/المتأخرة"},
+        {halted, "ar", 2, "تجربتان في المراحل المتوسطة/المتأخرة"},
+        {halted, "ar", 3, "3 تجارب في المراحل المتوسطة/المتأخرة"},
+        {halted, "ar", 11, "11 تجربةً في المراحل المتوسطة/المتأخرة"},
+        {halted, "en", 2, "2 mid/late-phase"},
+        {withoutStops, "ar", 0, "استُبعدت 0 صفقة بلا إيقاف"},
+        {withoutStops, "ar", 1, "استُبعدت صفقة واحدة بلا إيقاف"},
+        {withoutStops, "ar", 2, "استُبعدت صفقتان بلا إيقاف"},
+        {withoutStops, "ar", 3, "استُبعدت 3 صفقات بلا إيقاف"},
+        {withoutStops, "ar", 11, "استُبعدت 11 صفقةً بلا إيقاف"},
+        {withoutStops, "ar", 100, "استُبعدت 100 صفقة بلا إيقاف"},
+        {withoutStops, "fr", 1, "1 sans stop exclu"},
+        {withoutStops, "de", 1, "1 ohne Stop ausgeschlossen"},
+        {withoutStops, "en", 1, "1 without stops excluded"},
+        {commissions, "ar", 1, "العمولات: صفقة واحدة تقديرية، صفقة واحدة بلا بيانات رسوم (تلك الصافيات إجمالية)"},
+        {commissions, "ar", 2, "العمولات: صفقتان تقديريتان، صفقتان بلا بيانات رسوم (تلك الصافيات إجمالية)"},
+        {commissions, "ar", 3, "العمولات: 3 صفقات تقديرية، 3 صفقات بلا بيانات رسوم (تلك الصافيات إجمالية)"},
+        {commissions, "ar", 11, "العمولات: 11 صفقةً تقديرية، 11 صفقةً بلا بيانات رسوم (تلك الصافيات إجمالية)"},
+        {commissions, "fr", 1, "Commissions : 1 estimée, 1 sans données de frais (ces nets sont bruts)"},
+        {commissions, "fr", 2, "Commissions : 2 estimées, 2 sans données de frais (ces nets sont bruts)"},
+        {commissions, "es", 1, "Comisiones: 1 estimada, 1 sin datos de tarifas (esos netos son brutos)"},
+        {commissions, "en", 2, "Commissions: 2 estimated, 2 with no fee data (those nets are gross)"},
+        {crashReports, "ar", 2, "يوجد على هذا الجهاز تقريرا أعطال (2)، أحدثهما من 2026-12-29"},
+        {crashReports, "ar", 3, "يوجد على هذا الجهاز 3 تقارير أعطال، أحدثها من 2026-12-29"},
+        {crashReports, "ar", 11, "يوجد على هذا الجهاز 11 تقريرًا عن أعطال، أحدثها من 2026-12-29"},
+        {crashReports, "ar", 100, "يوجد على هذا الجهاز 100 تقرير أعطال، أحدثها من 2026-12-29"},
+        {crashReports, "en", 2, "2 crash reports are on this machine, the newest from 2026-12-29"},
+        {ledger, "ar", 2, "السجل · 2 صفقتان محفوظتان، الأقدم 29 Dec  09:30:00."},
+        {ledger, "ar", 11, "السجل · 11 صفقةً محفوظةً، الأقدم 29 Dec  09:30:00."},
+        {ledger, "ar", 100, "السجل · 100 صفقة محفوظة، الأقدم 29 Dec  09:30:00."},
+        {ledger, "fr", 1, "REGISTRE · 1 transaction conservée, la plus ancienne 29 Dec  09:30:00."},
+        {ledger, "it", 5, "REGISTRO · 5 eseguiti conservati, il più vecchio 29 Dec  09:30:00."},
+        {ledger, "en", 1, "LEDGER · 1 print held, oldest 29 Dec  09:30:00."},
+        {cancelledOnMore, "ar", 1, "، وأُلغيت الأوامر المعلقة على رمز آخر"},
+        {cancelledOnMore, "ar", 2, "، وأُلغيت الأوامر المعلقة على رمزين آخرين"},
+        {cancelledOnMore, "ar", 3, "، وأُلغيت الأوامر المعلقة على 3 رموز أخرى"},
+        {cancelledOnMore, "ar", 11, "، وأُلغيت الأوامر المعلقة على 11 رمزًا آخر"},
+        {cancelledOnMore, "ar", 100, "، وأُلغيت الأوامر المعلقة على 100 رمز آخر"},
+        {cancelledOnMore, "de", 1, ", offene Orders auf 1 weiterem Symbol storniert"},
+        {cancelledOnMore, "fr", 1, ", ordres en cours annulés sur 1 symbole de plus"},
+        {cancelledOnMore, "fr", 3, ", ordres en cours annulés sur 3 symboles de plus"},
+        {cancelledOnMore, "en", 1, ", working orders cancelled on 1 more"},
+        {moreLegs, "ar", 1, "+مركز واحد آخر..."},
+        {moreLegs, "ar", 2, "+مركزان آخران..."},
+        {moreLegs, "ar", 4, "+4 مراكز أخرى..."},
+        {moreLegs, "ar", 12, "+12 مركزًا آخر..."},
+        {moreLegs, "it", 1, "+1 altro..."},
+        {moreLegs, "it", 3, "+3 altri..."},
+        {ruinHorizon, "ar", 2, "P(بلوغ هدف 3R / 2 صفقتان)"},
+        {ruinHorizon, "ar", 3, "P(بلوغ هدف 3R / 3 صفقات)"},
+        {ruinHorizon, "ar", 50, "P(بلوغ هدف 3R / 50 صفقةً)"},
+        {ruinHorizon, "ar", 100, "P(بلوغ هدف 3R / 100 صفقة)"},
+        {ruinHorizon, "de", 1, "P(3R-Ziel erreichen / 1 Trade)"},
+        {ruinHorizon, "en", 1, "P(reach 3R target / 1 trade)"},
+        {classified, "ar", 2, "2 شمعتان مصنفتان"},
+        {classified, "ar", 5, "5 شموع مصنفة"},
+        {classified, "ar", 60, "60 شمعةً مصنفةً"},
+        {classified, "fr", 1, "1 classée"},
+        {classified, "es", 1, "1 clasificada"},
+        {classified, "en", 1, "1 classified"},
+        {largeCaps, "ar", 2, "2 شركتان كبيرتان"},
+        {largeCaps, "ar", 3, "3 شركات كبيرة"},
+        {largeCaps, "ar", 40, "40 شركةً كبيرة"},
+        {largeCaps, "fr", 1, "1 grande capitalisation"},
+        {largeCaps, "de", 1, "1 Large Cap"},
+        {largeCaps, "en", 1, "1 large cap"},
+        {largeCaps, "en", 40, "40 large caps"},
+        {filmBars, "ar", 2, " 2 شمعتان من فئة الدقيقة تغطيان أول"},
+        {filmBars, "ar", 3, " 3 شموع من فئة الدقيقة تغطي أول"},
+        {filmBars, "ar", 11, " 11 شمعةً من فئة الدقيقة تغطي أول"},
+        {filmBars, "de", 1, " 1 Ein-Minuten-Bar deckt die ersten"},
+        {filmBars, "fr", 1, " 1 barre d'une minute couvre les"},
+        {filmBars, "en", 1, " 1 one-minute bar covers the first"},
+        {holderMoves, "fr", 1, "+1 nouv. · +1 renforcée · -1 allégée · 1 soldée"},
+        {holderMoves, "fr", 3, "+1 nouv. · +3 renforcées · -3 allégées · 3 soldées"},
+        {holderMoves, "es", 1, "+1 nueva · +1 aumentada · -1 reducida · 1 liquidada"},
+        {holderMoves, "it", 2, "+1 nuova · +2 aumentate · -2 ridotte · 2 azzerate"},
+        {holderMoves, "ar", 11, "+1 جديدة · +11 مضافة · -11 مخفضة · 11 مُباعة بالكامل"},
+        {holderMoves, "en", 2, "+1 new · +2 added · -2 reduced · 2 sold out"},
+        {fundMoves, "pt", 1, "-1 reduzida  ·  -1 encerrada"},
+        {fundMoves, "pt", 4, "-4 reduzidas  ·  -4 encerradas"},
+        {fundMoves, "en", 1, "-1 cut  ·  -1 exited"},
+        {hotSpots, "fr", 1, "(1 chaud)"},
+        {hotSpots, "fr", 2, "(2 chauds)"},
+        {hotSpots, "es", 1, "(1 caliente)"},
+        {hotSpots, "ar", 3, "(3 ساخنة)"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

@@ -3208,7 +3208,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source> · %1 shown</source>
-        <translation> · %1 معروضة</translation>
+        <translation> · %1 خطاب معروض</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -6422,7 +6422,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 أخرى</translation>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8326,7 +8326,7 @@ needs two</source>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 في المراحل المتوسطة/المتأخرة</translation>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9272,7 +9272,7 @@ needs two</source>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إجمالًا</translation>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9404,7 +9404,7 @@ needs two</source>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9484,7 +9484,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 / %2 match</source>
-        <translation>%1 / %2 مطابقة</translation>
+        <translation>%1 مطابقة / %2</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9708,7 +9708,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 without stops excluded</source>
-        <translation>استُبعدت %1 بلا إيقاف</translation>
+        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -10942,7 +10942,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -11418,7 +11418,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 bars · %2 → %3</source>
-        <translation>%1 شموع · %2 → %3</translation>
+        <translation>%1 شمعة · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11434,7 +11434,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% صمدت (%1 محسومة؛ لا أذكر نسبة تحت %2)</translation>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11514,7 +11514,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>السجل · %1 صفقات محفوظة، الأقدم %2.</translation>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11642,7 +11642,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>+%1 more...</source>
-        <translation>+%1 أخرى...</translation>
+        <translation>+%1 مركز آخر...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -12126,7 +12126,7 @@ COMPLY = rules passed / rules I could read · ? = not evaluable from what a dril
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة دقيقة واحدة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14652,7 +14652,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -22392,7 +22392,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ كل عمليات التنفيذ الـ %1 قُرئت كـ %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23612,7 +23612,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -36355,6 +36355,870 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>مستقر</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:zero</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:two</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:few</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:many</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:zero</source>
+        <translation>من %1 قيمة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>من قيمة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:two</source>
+        <translation>من قيمتين</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:few</source>
+        <translation>من %1 قيم</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:many</source>
+        <translation>من %1 قيمةً</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:zero</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:two</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقتان، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:few</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:many</source>
+        <translation>FINRA ATS الأسبوعي · %1 صفقةً، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:zero</source>
+        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ قُرئت عملية التنفيذ الوحيدة (%1) على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:two</source>
+        <translation>⚠ قُرئت عمليتا التنفيذ (%1) كلتاهما على أنهما %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:few</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليات تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:many</source>
+        <translation>⚠ قُرئت كل الـ %1 عمليةَ تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:zero</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:two</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:few</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحات إجمالًا</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:many</source>
+        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحًا إجمالًا</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:zero</source>
+        <translation>%1 مطابقة / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 مطابقة / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:two</source>
+        <translation>%1 مطابقتان / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:few</source>
+        <translation>%1 مطابقات / %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:many</source>
+        <translation>%1 مطابقةً / %2</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:zero</source>
+        <translation> · %1 خطاب معروض</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · خطاب واحد معروض</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:two</source>
+        <translation> · خطابان معروضان</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:few</source>
+        <translation> · %1 خطابات معروضة</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:many</source>
+        <translation> · %1 خطابًا معروضًا</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:zero</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:two</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:few</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:many</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>المحاولة %1 — نجحت %2 %3، و%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:zero</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>من قاعدة مقروءة واحدة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:two</source>
+        <translation>من قاعدتين مقروءتين</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:few</source>
+        <translation>من %1 قواعد مقروءة</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:many</source>
+        <translation>من %1 قاعدةً مقروءةً</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>من %1 قاعدة مقروءة</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:zero</source>
+        <translation>%1 قاعدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>قاعدة واحدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:two</source>
+        <translation>قاعدتان غير قابلتين للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:few</source>
+        <translation>%1 قواعد غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:many</source>
+        <translation>%1 قاعدةً غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 قاعدة غير قابلة للتقييم</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:zero</source>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:two</source>
+        <translation> · —% صمدت (%1 اختباران محسومان؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:few</source>
+        <translation> · —% صمدت (%1 اختبارات محسومة؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:many</source>
+        <translation> · —% صمدت (%1 اختبارًا محسومًا؛ لا أذكر نسبة تحت %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:zero</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 شمعة · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:two</source>
+        <translation>%1 شمعتان · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:few</source>
+        <translation>%1 شموع · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:many</source>
+        <translation>%1 شمعةً · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:zero</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربة واحدة في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:two</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربتان في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:few</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجارب في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:many</source>
+        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربةً في المراحل المتوسطة/المتأخرة</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:zero</source>
+        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>استُبعدت صفقة واحدة بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:two</source>
+        <translation>استُبعدت صفقتان بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:few</source>
+        <translation>استُبعدت %1 صفقات بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:many</source>
+        <translation>استُبعدت %1 صفقةً بلا إيقاف</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>العمولات: %1، %2 (تلك الصافيات إجمالية)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:zero</source>
+        <translation>%1 صفقة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>صفقة واحدة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:two</source>
+        <translation>صفقتان تقديريتان</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:few</source>
+        <translation>%1 صفقات تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:many</source>
+        <translation>%1 صفقةً تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 صفقة تقديرية</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:zero</source>
+        <translation>%1 صفقة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>صفقة واحدة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:two</source>
+        <translation>صفقتان بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:few</source>
+        <translation>%1 صفقات بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:many</source>
+        <translation>%1 صفقةً بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 صفقة بلا بيانات رسوم</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:zero</source>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، من %2. أرفقه لأحصل على المكدس الذي فشل بدل التخمين. يوضع أولًا في المربع أعلاه، فتراه قبل إرساله.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:two</source>
+        <translation>يوجد على هذا الجهاز تقريرا أعطال (%1)، أحدثهما من %2. أرفقهما لأحصل على المكدسات التي فشلت بدل التخمين. يوضعان أولًا في المربع أعلاه، فتراهما قبل إرسالهما.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:few</source>
+        <translation>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:many</source>
+        <translation>يوجد على هذا الجهاز %1 تقريرًا عن أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:zero</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:two</source>
+        <translation>السجل · %1 صفقتان محفوظتان، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:few</source>
+        <translation>السجل · %1 صفقات محفوظة، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:many</source>
+        <translation>السجل · %1 صفقةً محفوظةً، الأقدم %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:zero</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>، وأُلغيت الأوامر المعلقة على رمز آخر</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:two</source>
+        <translation>، وأُلغيت الأوامر المعلقة على رمزين آخرين</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:few</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رموز أخرى</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:many</source>
+        <translation>، وأُلغيت الأوامر المعلقة على %1 رمزًا آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:zero</source>
+        <translation>+%1 مركز آخر...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+مركز واحد آخر...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:two</source>
+        <translation>+مركزان آخران...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:few</source>
+        <translation>+%1 مراكز أخرى...</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:many</source>
+        <translation>+%1 مركزًا آخر...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:zero</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:two</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقتان)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:few</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقات)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:many</source>
+        <translation>P(بلوغ هدف %1R / %2 صفقةً)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:zero</source>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:two</source>
+        <translation>%1 شمعتان مصنفتان · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:few</source>
+        <translation>%1 شموع مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:many</source>
+        <translation>%1 شمعةً مصنفةً · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:zero</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:two</source>
+        <translation>Arms %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:few</source>
+        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:many</source>
+        <translation>Arms %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:zero</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:two</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:few</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:many</source>
+        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:zero</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:two</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:few</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:many</source>
+        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:zero</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:two</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعتان من فئة الدقيقة تغطيان أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:few</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شموع من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:many</source>
+        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعةً من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>قوة نسبية شهر</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>حسب الاستراتيجية</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>صناديق التحوط</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>الاحتياطي الفيدرالي</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>الوظائف</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>الأجور</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>درجة z · Δ = تغيّر المستوى · حرارة المئين على 5 سنوات: من التيسير إلى التشديد</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>إطارات SEC XBRL كما قُدّمت · تُحذف الهوامش حيث لا يفصح المُقدِّم عن إجمالي إيرادات قابل للمقارنة (البنوك، شركات التأمين) · انقر على عمود للفرز، وعلى الزر لتغيير الفرز</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>الارتفاع + اللون = التقلب الضمني · أسعار التنفيذ عرضًا، والأيام حتى الانتهاء عمقًا · مشتق من أسعار لقطة السلسلة · السعر الغائب لا يترك عمودًا</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>تدفق المبادِر — T&amp;S حقيقي، نافذة %1 ث</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>الإغلاق باهت · AVWAP أبيض · نطاق ±1σ/±2σ أرجواني</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · نطاق الاتجاه &lt; 38.2 أزرق · نطاق التذبذب &gt; 61.8 أحمر</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ التراكمي أبيض · الإغلاق رمادي</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>الدلتا لكل شمعة · الشراء أزرق / البيع أحمر</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>قناة الدخول بيضاء · الوسط أرجواني · الخروج منقّط</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>الإغلاق أبيض · A/B أزرق/أحمر · تنكان أرجواني · كيجون/تشيكو باهت</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>الإغلاق باهت (يسار) · OBV أبيض (يمين)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>الإغلاق أبيض · نطاق BB · KC متقطع · التظليل = انضغاط</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>الزخم · أزرق صعود / أحمر هبوط</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>حيازات 13F · مطابقة كبار المُقدِّمين · التغير مقارنةً بالإيداع السابق للمُقدِّم نفسه · غياب المُقدِّم ≠ حيازة صفرية</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>هدوء · الحالة 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>تحت الضغط · الحالة 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT الخادم (مللي ثانية) خلال ~10 دقائق — خط التحذير 30ms / خط التجاوز 80ms — العلامات الحمراء = تغذية متأخرة &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>هبوط</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>كلاهما</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:zero</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:two</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:few</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:many</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 جديدة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:zero</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:two</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:few</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:many</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 مضافة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:zero</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:two</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:few</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:many</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 مخفضة</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:zero</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:two</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:few</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:many</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 مُباعة بالكامل</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:zero</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:two</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:few</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:many</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 مُخفَّضة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:zero</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:two</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:few</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:many</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 مُصفّاة</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:zero</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:two</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:few</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:many</source>
+        <translation>(%1 ساخنة)</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>صفقات جديدة للتحول إلى شركات خاصة</translation>
     </message>
@@ -36655,50 +37519,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>يوم واحد</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>قوة نسبية شهر</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>حسب الاستراتيجية</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>صناديق التحوط</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>الاحتياطي الفيدرالي</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>الوظائف</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>الأجور</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>درجة z · Δ = تغيّر المستوى · حرارة المئين على 5 سنوات: من التيسير إلى التشديد</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>إطارات SEC XBRL كما قُدّمت · تُحذف الهوامش حيث لا يفصح المُقدِّم عن إجمالي إيرادات قابل للمقارنة (البنوك، شركات التأمين) · انقر على عمود للفرز، وعلى الزر لتغيير الفرز</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>الارتفاع + اللون = التقلب الضمني · أسعار التنفيذ عرضًا، والأيام حتى الانتهاء عمقًا · مشتق من أسعار لقطة السلسلة · السعر الغائب لا يترك عمودًا</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>تدفق المبادِر — T&amp;S حقيقي، نافذة %1 ث</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>شراء قوي</translation>
     </message>
@@ -36729,66 +37549,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Securities</source>
         <translation>الأوراق المالية</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>الإغلاق باهت · AVWAP أبيض · نطاق ±1σ/±2σ أرجواني</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · نطاق الاتجاه &lt; 38.2 أزرق · نطاق التذبذب &gt; 61.8 أحمر</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>Δ التراكمي أبيض · الإغلاق رمادي</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>الدلتا لكل شمعة · الشراء أزرق / البيع أحمر</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>قناة الدخول بيضاء · الوسط أرجواني · الخروج منقّط</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>الإغلاق أبيض · A/B أزرق/أحمر · تنكان أرجواني · كيجون/تشيكو باهت</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>الإغلاق باهت (يسار) · OBV أبيض (يمين)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>الإغلاق أبيض · نطاق BB · KC متقطع · التظليل = انضغاط</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>الزخم · أزرق صعود / أحمر هبوط</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>حيازات 13F · مطابقة كبار المُقدِّمين · التغير مقارنةً بالإيداع السابق للمُقدِّم نفسه · غياب المُقدِّم ≠ حيازة صفرية</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>هدوء · الحالة 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>تحت الضغط · الحالة 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>RTT الخادم (مللي ثانية) خلال ~10 دقائق — خط التحذير 30ms / خط التجاوز 80ms — العلامات الحمراء = تغذية متأخرة &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>هبوط</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>كلاهما</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -36904,6 +37664,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>الصلاحية</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>شراء</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>بيع</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>لا أسبقية</translation>
     </message>
     <message>
         <source>1D</source>

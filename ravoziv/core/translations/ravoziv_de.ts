@@ -6330,7 +6330,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren storniert</translation>
+        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9176,7 +9176,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 gesamt</translation>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -22292,7 +22292,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ ALLE %1 Fills als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+        <translation>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -31555,6 +31555,258 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Stabil</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>von %1 Werten</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>von %1 Wert</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Versuch %1 — %2 %3 bestanden, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>von %1 lesbaren Regel</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>von %1 lesbaren Regeln</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 nicht auswertbar</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 Bar · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 ohne Stop ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 geschätzt</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 ohne Gebührendaten</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>NACH STRATEGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGEFONDS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>BESCHÄFTIGUNG</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>LÖHNE</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC-XBRL-Frames, wie eingereicht · keine Margen, wo der Emittent keinen vergleichbaren Gesamtumsatz meldet (Banken, Versicherer) · Spalte anklicken zum Sortieren, den Chip für einen anderen Screen</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>Höhe + Farbe = implizite Vola · Strikes quer, Tage bis Verfall nach hinten · aus den Quotes der Chain-Momentaufnahme · ohne Quote keine Spalte</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>Schluss gedämpft · AVWAP weiß · ±1σ/±2σ-Band magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · Trendzone &lt; 38.2 blau · Seitwärtszone &gt; 61.8 rot</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>kum. Δ weiß · Schluss grau</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>Delta je Balken · Kauf blau / Verkauf rot</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>Einstiegskanal weiß · Mitte magenta · Ausstieg gepunktet</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>Schluss weiß · A/B blau/rot · Tenkan magenta · Kijun/Chikou gedämpft</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>Schluss gedämpft (links) · OBV weiß (rechts)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>Schluss weiß · BB-Band · KC gestrichelt · Schattierung = Squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>Momentum · blau steigend / rot fallend</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F-Bestände · Abgleich der größten Melder · Änderung ggü. der VORHERIGEN Meldung dieses Melders · fehlender Melder ≠ null gehalten</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>RUHIG · Zustand 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>GESTRESST · Zustand 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>Server-RTT (ms) über ~10 min — 30-ms-Warnlinie / 80-ms-Grenzlinie — rote Striche = veralteter Feed &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>AB</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>BEIDE</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 neu</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aufgestockt</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 ausgestiegen</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduziert</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 aufgelöst</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>NEUE GOING-PRIVATE-TRANSAKTIONEN</translation>
     </message>
@@ -31791,50 +32043,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>%1 TAG</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1M</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>NACH STRATEGIE</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>HEDGEFONDS</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FED</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>BESCHÄFTIGUNG</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>LÖHNE</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>SEC-XBRL-Frames, wie eingereicht · keine Margen, wo der Emittent keinen vergleichbaren Gesamtumsatz meldet (Banken, Versicherer) · Spalte anklicken zum Sortieren, den Chip für einen anderen Screen</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>Höhe + Farbe = implizite Vola · Strikes quer, Tage bis Verfall nach hinten · aus den Quotes der Chain-Momentaufnahme · ohne Quote keine Spalte</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>Aggressor-Flow — echte T&amp;S, Fenster %1 s</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Starker Kauf</translation>
     </message>
@@ -31865,66 +32073,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Securities</source>
         <translation>Wertpapiere</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>Schluss gedämpft · AVWAP weiß · ±1σ/±2σ-Band magenta</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · Trendzone &lt; 38.2 blau · Seitwärtszone &gt; 61.8 rot</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>kum. Δ weiß · Schluss grau</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>Delta je Balken · Kauf blau / Verkauf rot</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>Einstiegskanal weiß · Mitte magenta · Ausstieg gepunktet</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>Schluss weiß · A/B blau/rot · Tenkan magenta · Kijun/Chikou gedämpft</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>Schluss gedämpft (links) · OBV weiß (rechts)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>Schluss weiß · BB-Band · KC gestrichelt · Schattierung = Squeeze</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>Momentum · blau steigend / rot fallend</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>13F-Bestände · Abgleich der größten Melder · Änderung ggü. der VORHERIGEN Meldung dieses Melders · fehlender Melder ≠ null gehalten</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>RUHIG · Zustand 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>GESTRESST · Zustand 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>Server-RTT (ms) über ~10 min — 30-ms-Warnlinie / 80-ms-Grenzlinie — rote Striche = veralteter Feed &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>AB</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>BEIDE</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -32045,6 +32193,21 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>KAUF</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VERKAUF</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>KEINE FÜHRT</translation>
     </message>
     <message>
         <source>1D</source>

@@ -6318,7 +6318,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, órdenes activas canceladas en %1 más</translation>
+        <translation>, órdenes activas canceladas en %1 símbolos más</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9156,7 +9156,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 en total</translation>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -23392,7 +23392,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 prints, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+        <translation>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31415,6 +31415,318 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Estable</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>de %1 valores</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 coincide</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 mostrado</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Intento %1 — %2 %3 superada, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Intento %1 — %2 %3 superadas, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>de %1 regla legible</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>de %1 regla legible</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>de %1 reglas legibles</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 no evaluable</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 no evaluables</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sin stop excluido</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Comisiones: %1, %2 (esos netos son brutos)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimada</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimadas</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sin datos de tarifas</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, órdenes activas canceladas en %1 símbolo más</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDOS DE COBERTURA</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>NÓMINAS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>marcos XBRL de la SEC, tal como se presentaron · sin márgenes cuando el emisor no informa ingresos totales comparables (bancos, aseguradoras) · clic en una columna para ordenar, en el chip para cambiar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + color = vol implícita · strikes a lo ancho, días al vencimiento hacia el fondo · derivado de las cotizaciones de la instantánea de la cadena · sin cotización no hay columna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CIERRE atenuado · AVWAP blanco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zona de tendencia &lt; 38.2 azul · zona lateral &gt; 61.8 rojo</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ acum. blanco · cierre gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta por barra · compra azul / venta rojo</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal de entrada blanco · medio magenta · salida punteada</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>cierre blanco · A/B azul/rojo · Tenkan magenta · Kijun/Chikou tenue</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CIERRE atenuado (izq.) · OBV blanco (der.)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CIERRE blanco · banda BB · KC discontinua · sombreado = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momento · azul al alza / rojo a la baja</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>posiciones 13F · coincidencia de principales declarantes · el cambio es frente a la declaración ANTERIOR de ese declarante · declarante ausente ≠ cero en cartera</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · estado 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>TENSIÓN · estado 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del servidor (ms) en ~10 min — línea de aviso 30ms / línea de incumplimiento 80ms — marcas rojas = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAJA</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>AMBOS</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nueva</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuevas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 liquidada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 liquidadas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reducida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reducidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 cerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 cerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caliente)</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>NUEVAS SALIDAS DE BOLSA</translation>
     </message>
@@ -31651,50 +31963,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>%1 DÍA</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1M</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>POR ESTRATEGIA</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>FONDOS DE COBERTURA</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FED</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>NÓMINAS</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>SALARIOS</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>marcos XBRL de la SEC, tal como se presentaron · sin márgenes cuando el emisor no informa ingresos totales comparables (bancos, aseguradoras) · clic en una columna para ordenar, en el chip para cambiar de filtro</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>altura + color = vol implícita · strikes a lo ancho, días al vencimiento hacia el fondo · derivado de las cotizaciones de la instantánea de la cadena · sin cotización no hay columna</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>flujo agresor — T&amp;S REAL, ventana de %1 s</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Compra fuerte</translation>
     </message>
@@ -31725,66 +31993,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>Securities</source>
         <translation>Valores</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>CIERRE atenuado · AVWAP blanco · banda ±1σ/±2σ magenta</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · zona de tendencia &lt; 38.2 azul · zona lateral &gt; 61.8 rojo</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>Δ acum. blanco · cierre gris</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>delta por barra · compra azul / venta rojo</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>canal de entrada blanco · medio magenta · salida punteada</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>cierre blanco · A/B azul/rojo · Tenkan magenta · Kijun/Chikou tenue</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>CIERRE atenuado (izq.) · OBV blanco (der.)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>CIERRE blanco · banda BB · KC discontinua · sombreado = squeeze</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>momento · azul al alza / rojo a la baja</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>posiciones 13F · coincidencia de principales declarantes · el cambio es frente a la declaración ANTERIOR de ese declarante · declarante ausente ≠ cero en cartera</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>CALMA · estado 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>TENSIÓN · estado 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>RTT del servidor (ms) en ~10 min — línea de aviso 30ms / línea de incumplimiento 80ms — marcas rojas = feed obsoleto &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>BAJA</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>AMBOS</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -31900,6 +32108,21 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Vigencia</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>COMPRA</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NINGUNA LIDERA</translation>
     </message>
     <message>
         <source>1D</source>

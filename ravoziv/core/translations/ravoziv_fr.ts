@@ -6334,7 +6334,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordres en cours annulés sur %1 de plus</translation>
+        <translation>, ordres en cours annulés sur %1 symboles de plus</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -9184,7 +9184,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 au total</translation>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -11346,7 +11346,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenu (%1 décidé(s) ; je ne donne pas de taux sous %2)</translation>
+        <translation> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -22304,7 +22304,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LES %1 exécutions lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+        <translation>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
     </message>
     <message>
         <source>%1 fills parsed</source>
@@ -23524,7 +23524,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 prints, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+        <translation>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -32103,6 +32103,334 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Stable</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 correspond</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 affiché</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentative %1 — %2 règle lisible réussie %3, %4 :
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentative %1 — %2 règles lisibles réussies %3, %4 :
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 non évaluable</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 non évaluables</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barre · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barre · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sans stop exclu</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Commissions : %1, %2 (ces nets sont bruts)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimée</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimées</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>%1 sans données de frais</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sans données de frais</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordres en cours annulés sur %1 symbole de plus</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 de plus...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classée · tendance %2  faible %3  range %4  volatil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PAR STRATÉGIE</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FONDS SPÉCULATIFS</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPLOIS</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALAIRES</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>trames XBRL de la SEC, telles que déposées · marges omises quand le déclarant ne publie pas de chiffre d&apos;affaires total comparable (banques, assureurs) · cliquez sur une colonne pour trier, sur la puce pour changer de filtre</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>hauteur + couleur = vol implicite · strikes en largeur, jours avant échéance en profondeur · tiré des cotations de l&apos;instantané de la chaîne · sans cotation, pas de colonne</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CLÔTURE atténuée · AVWAP blanc · bande ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · zone de tendance &lt; 38.2 bleu · zone de range &gt; 61.8 rouge</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cumulé blanc · clôture gris</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta par barre · achat bleu / vente rouge</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal d&apos;entrée blanc · milieu magenta · sortie en pointillé</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>clôture blanc · A/B bleu/rouge · Tenkan magenta · Kijun/Chikou atténué</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CLÔTURE atténuée (gauche) · OBV blanc (droite)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CLÔTURE blanc · bande BB · KC en tirets · ombré = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · bleu en hausse / rouge en baisse</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>positions 13F · correspondance des principaux déclarants · la variation est par rapport au dépôt PRÉCÉDENT de ce déclarant · déclarant absent ≠ zéro détenu</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALME · état 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOUS TENSION · état 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT serveur (ms) sur ~10 min — seuil d&apos;alerte 30ms / seuil de dépassement 80ms — traits rouges = flux périmé &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAISSE</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>LES DEUX</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nouv.</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 renforcée</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 renforcées</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 soldée</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 soldées</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 allégée</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 allégées</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 soldée</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 soldées</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 chaud)</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>NOUVEAUX RETRAITS DE LA COTE</translation>
     </message>
@@ -32327,50 +32655,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>%1 JOUR</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1M</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>PAR STRATÉGIE</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>FONDS SPÉCULATIFS</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FED</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>EMPLOIS</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>SALAIRES</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>trames XBRL de la SEC, telles que déposées · marges omises quand le déclarant ne publie pas de chiffre d&apos;affaires total comparable (banques, assureurs) · cliquez sur une colonne pour trier, sur la puce pour changer de filtre</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>hauteur + couleur = vol implicite · strikes en largeur, jours avant échéance en profondeur · tiré des cotations de l&apos;instantané de la chaîne · sans cotation, pas de colonne</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>flux agresseur — T&amp;S RÉEL, fenêtre de %1 s</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Achat fort</translation>
     </message>
@@ -32401,66 +32685,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>Securities</source>
         <translation>Titres</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>CLÔTURE atténuée · AVWAP blanc · bande ±1σ/±2σ magenta</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · zone de tendance &lt; 38.2 bleu · zone de range &gt; 61.8 rouge</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>Δ cumulé blanc · clôture gris</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>delta par barre · achat bleu / vente rouge</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>canal d&apos;entrée blanc · milieu magenta · sortie en pointillé</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>clôture blanc · A/B bleu/rouge · Tenkan magenta · Kijun/Chikou atténué</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>CLÔTURE atténuée (gauche) · OBV blanc (droite)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>CLÔTURE blanc · bande BB · KC en tirets · ombré = squeeze</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>momentum · bleu en hausse / rouge en baisse</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>positions 13F · correspondance des principaux déclarants · la variation est par rapport au dépôt PRÉCÉDENT de ce déclarant · déclarant absent ≠ zéro détenu</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>CALME · état 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>SOUS TENSION · état 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>RTT serveur (ms) sur ~10 min — seuil d&apos;alerte 30ms / seuil de dépassement 80ms — traits rouges = flux périmé &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>BAISSE</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>LES DEUX</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -32576,6 +32800,21 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Échéance</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACHAT</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENTE</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>AUCUNE NE MÈNE</translation>
     </message>
     <message>
         <source>1D</source>

@@ -6314,7 +6314,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordini in attesa cancellati su altri %1</translation>
+        <translation>, ordini in attesa cancellati su altri %1 simboli</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8218,7 +8218,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 fase intermedia/avanzata</translation>
+        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9164,7 +9164,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 totali</translation>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -11406,7 +11406,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 stampe conservate, la più vecchia %2.</translation>
+        <translation>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -23504,7 +23504,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 stampe, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+        <translation>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -31567,6 +31567,326 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Stabile</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>di %1 valori</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>di %1 valore</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 corrisponde</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 mostrato</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentativo %1 — %2 superata %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentativo %1 — %2 superate %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>su %1 regola leggibile</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>su %1 regola leggibile</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>su %1 regole leggibili</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 non valutabile</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 non valutabili</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 senza stop escluso</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Commissioni: %1, %2 (quei netti sono lordi)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 stimata</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 stimate</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 senza dati sulle commissioni</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordini in attesa cancellati su %1 altro simbolo</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 altro...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(raggiungere target %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(raggiungere target %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classificata · trend %2  debole %3  range %4  volatile %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>PER STRATEGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>HEDGE FUND</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>OCCUPAZIONE</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALARI</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>frame XBRL della SEC, come depositati · margini omessi dove l&apos;emittente non riporta ricavi totali confrontabili (banche, assicurazioni) · clic su una colonna per ordinare, sul chip per cambiare screener</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altezza + colore = vol implicita · strike in larghezza, giorni alla scadenza in profondità · derivato dalle quotazioni dell&apos;istantanea della catena · senza quotazione nessuna colonna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>CHIUSURA attenuata · AVWAP bianco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · fascia di trend &lt; 38.2 blu · fascia laterale &gt; 61.8 rosso</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ cum. bianco · chiusura grigio</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta per barra · acquisto blu / vendita rosso</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canale di ingresso bianco · medio magenta · uscita punteggiata</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>chiusura bianco · A/B blu/rosso · Tenkan magenta · Kijun/Chikou attenuato</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>CHIUSURA attenuata (sinistra) · OBV bianco (destra)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>CHIUSURA bianco · banda BB · KC tratteggiato · ombreggiatura = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · blu in salita / rosso in discesa</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>partecipazioni 13F · corrispondenza dei principali dichiaranti · la variazione è rispetto al deposito PRECEDENTE di quel dichiarante · dichiarante assente ≠ zero detenuto</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · stato 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOTTO STRESS · stato 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT del server (ms) su ~10 min — soglia di attenzione 30ms / soglia di violazione 80ms — tacche rosse = feed obsoleto &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>GIÙ</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>ENTRAMBI</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nuova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 nuove</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentata</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentate</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 azzerata</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 azzerate</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 ridotta</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 ridotte</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 chiusa</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 chiuse</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 caldo)</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>NUOVE OPERAZIONI DI DELISTING</translation>
     </message>
@@ -31803,50 +32123,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>%1 GIORNO</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1M</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>PER STRATEGIA</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>HEDGE FUND</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FED</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>OCCUPAZIONE</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>SALARI</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>frame XBRL della SEC, come depositati · margini omessi dove l&apos;emittente non riporta ricavi totali confrontabili (banche, assicurazioni) · clic su una colonna per ordinare, sul chip per cambiare screener</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>altezza + colore = vol implicita · strike in larghezza, giorni alla scadenza in profondità · derivato dalle quotazioni dell&apos;istantanea della catena · senza quotazione nessuna colonna</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>flusso aggressore — T&amp;S REALE, finestra di %1 s</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Acquisto forte</translation>
     </message>
@@ -31877,66 +32153,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>Securities</source>
         <translation>Titoli</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>CHIUSURA attenuata · AVWAP bianco · banda ±1σ/±2σ magenta</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · fascia di trend &lt; 38.2 blu · fascia laterale &gt; 61.8 rosso</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>Δ cum. bianco · chiusura grigio</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>delta per barra · acquisto blu / vendita rosso</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>canale di ingresso bianco · medio magenta · uscita punteggiata</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>chiusura bianco · A/B blu/rosso · Tenkan magenta · Kijun/Chikou attenuato</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>CHIUSURA attenuata (sinistra) · OBV bianco (destra)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>CHIUSURA bianco · banda BB · KC tratteggiato · ombreggiatura = squeeze</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>momentum · blu in salita / rosso in discesa</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>partecipazioni 13F · corrispondenza dei principali dichiaranti · la variazione è rispetto al deposito PRECEDENTE di quel dichiarante · dichiarante assente ≠ zero detenuto</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>CALMA · stato 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>SOTTO STRESS · stato 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>RTT del server (ms) su ~10 min — soglia di attenzione 30ms / soglia di violazione 80ms — tacche rosse = feed obsoleto &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>GIÙ</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>ENTRAMBI</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -32052,6 +32268,21 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Scadenza</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>ACQUISTO</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENDITA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NESSUNA GUIDA</translation>
     </message>
     <message>
         <source>1D</source>

@@ -31011,6 +31011,200 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>安定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>試行 %1 — %3中 %2 件合格、%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>読み取れたルール %1 件</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 件は評価不可</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 本 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 件は推定</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 件は手数料データなし</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 トレードで %1R 目標に到達)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1ヶ月</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>戦略別</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>ヘッジファンド</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FRB</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>雇用者数</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>賃金</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Zスコア · Δ = 水準の変化 · 5年パーセンタイルの色: 緩和→引き締め</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL フレーム(提出どおり) · 比較可能な総収益を報告しない提出者(銀行、保険会社)はマージンを省略 · 列をクリックで並べ替え、チップで条件を切替</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>高さ+色 = インプライド・ボラティリティ · 横に権利行使価格、奥に満期までの日数 · チェーンのスナップショットの気配から算出 · 気配のない所は列なし</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>アグレッサーフロー — 実T&amp;S、%1秒ウィンドウ</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>終値 薄色 · AVWAP 白 · ±1σ/±2σ バンド マゼンタ</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · トレンド帯 &lt; 38.2 青 · もみ合い帯 &gt; 61.8 赤</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>累積Δ 白 · 終値 灰色</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>足ごとのデルタ · 買い 青 / 売り 赤</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>エントリーチャネル 白 · 中心 マゼンタ · エグジット 点線</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>終値 白 · 先行スパンA/B 青/赤 · 転換線 マゼンタ · 基準線/遅行スパン 薄色</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>終値 薄色(左軸) · OBV 白(右軸)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>終値 白 · BBバンド · KC 破線 · 網掛け = スクイーズ</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>モメンタム · 青 上昇 / 赤 下落</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F保有 · 上位提出者との照合 · 変化は同じ提出者の前回届出との比較 · 提出者なし ≠ 保有ゼロ</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>平穏 · 状態0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>ストレス · 状態1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>サーバーRTT(ms) 約10分間 — 30ms 注意ライン / 80ms 超過ライン — 赤い目盛り = 0.5s超の遅延フィード</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>下落</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>両方</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新規</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 買い増し</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 全売却</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 削減</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 全売却</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>新規の非公開化案件</translation>
     </message>
@@ -31219,50 +31413,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>%1 日間</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1ヶ月</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>戦略別</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>ヘッジファンド</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FRB</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>雇用者数</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>賃金</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Zスコア · Δ = 水準の変化 · 5年パーセンタイルの色: 緩和→引き締め</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>SEC XBRL フレーム(提出どおり) · 比較可能な総収益を報告しない提出者(銀行、保険会社)はマージンを省略 · 列をクリックで並べ替え、チップで条件を切替</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>高さ+色 = インプライド・ボラティリティ · 横に権利行使価格、奥に満期までの日数 · チェーンのスナップショットの気配から算出 · 気配のない所は列なし</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>アグレッサーフロー — 実T&amp;S、%1秒ウィンドウ</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>強い買い</translation>
     </message>
@@ -31293,66 +31443,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Securities</source>
         <translation>有価証券</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>終値 薄色 · AVWAP 白 · ±1σ/±2σ バンド マゼンタ</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · トレンド帯 &lt; 38.2 青 · もみ合い帯 &gt; 61.8 赤</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>累積Δ 白 · 終値 灰色</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>足ごとのデルタ · 買い 青 / 売り 赤</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>エントリーチャネル 白 · 中心 マゼンタ · エグジット 点線</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>終値 白 · 先行スパンA/B 青/赤 · 転換線 マゼンタ · 基準線/遅行スパン 薄色</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>終値 薄色(左軸) · OBV 白(右軸)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>終値 白 · BBバンド · KC 破線 · 網掛け = スクイーズ</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>モメンタム · 青 上昇 / 赤 下落</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>13F保有 · 上位提出者との照合 · 変化は同じ提出者の前回届出との比較 · 提出者なし ≠ 保有ゼロ</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>平穏 · 状態0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>ストレス · 状態1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>サーバーRTT(ms) 約10分間 — 30ms 注意ライン / 80ms 超過ライン — 赤い目盛り = 0.5s超の遅延フィード</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>下落</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>両方</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -31468,6 +31558,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>期日</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>買い</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>売り</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>先行なし</translation>
     </message>
     <message>
         <source>1D</source>

@@ -30859,6 +30859,200 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>안정</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>값 %1개</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>시도 %1 — %3 중 %2개 통과, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>읽을 수 있는 규칙 %1개</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1개 평가 불가</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>봉 %1개 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>수수료: %1, %2 (그 순액은 총액)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1건 추정</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1건 수수료 데이터 없음</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1개월</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>전략별</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>헤지펀드</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>연준</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>고용</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>임금</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL 프레임(제출 원문) · 비교 가능한 총매출을 보고하지 않는 제출자(은행, 보험사)는 마진 생략 · 열을 클릭해 정렬, 칩을 눌러 스크린 변경</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>높이 + 색 = 내재변동성 · 가로는 행사가, 안쪽은 만기까지 일수 · 체인 스냅샷 호가에서 산출 · 호가가 없으면 열도 없음</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>종가 흐리게 · AVWAP 흰색 · ±1σ/±2σ 밴드 자홍색</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · 추세 구간 &lt; 38.2 파랑 · 횡보 구간 &gt; 61.8 빨강</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>누적 Δ 흰색 · 종가 회색</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>봉별 델타 · 매수 파랑 / 매도 빨강</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>진입 채널 흰색 · 중간 자홍색 · 청산 점선</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>종가 흰색 · A/B 파랑/빨강 · 전환선 자홍색 · 기준선/후행스팬 흐리게</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>종가 흐리게(왼쪽) · OBV 흰색(오른쪽)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>종가 흰색 · BB 밴드 · KC 파선 · 음영 = 스퀴즈</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>모멘텀 · 파랑 상승 / 빨강 하락</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F 보유 · 상위 제출자 대조 · 변화는 해당 제출자의 직전 신고 대비 · 제출자 없음 ≠ 보유 0</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>안정 · 상태 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>스트레스 · 상태 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>서버 RTT(ms) 약 10분 — 30ms 주의선 / 80ms 초과선 — 빨간 눈금 = 0.5s 넘게 지연된 피드</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>하락</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>둘 다</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 신규</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 추가</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 전량 매도</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 축소</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 청산</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>신규 비상장화 거래</translation>
     </message>
@@ -31067,50 +31261,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>%1일</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1개월</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>전략별</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>헤지펀드</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>연준</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>고용</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>임금</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>SEC XBRL 프레임(제출 원문) · 비교 가능한 총매출을 보고하지 않는 제출자(은행, 보험사)는 마진 생략 · 열을 클릭해 정렬, 칩을 눌러 스크린 변경</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>높이 + 색 = 내재변동성 · 가로는 행사가, 안쪽은 만기까지 일수 · 체인 스냅샷 호가에서 산출 · 호가가 없으면 열도 없음</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>공격 주문 흐름 — 실제 T&amp;S, %1초 구간</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>강력 매수</translation>
     </message>
@@ -31141,66 +31291,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Securities</source>
         <translation>유가증권</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>종가 흐리게 · AVWAP 흰색 · ±1σ/±2σ 밴드 자홍색</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · 추세 구간 &lt; 38.2 파랑 · 횡보 구간 &gt; 61.8 빨강</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>누적 Δ 흰색 · 종가 회색</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>봉별 델타 · 매수 파랑 / 매도 빨강</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>진입 채널 흰색 · 중간 자홍색 · 청산 점선</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>종가 흰색 · A/B 파랑/빨강 · 전환선 자홍색 · 기준선/후행스팬 흐리게</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>종가 흐리게(왼쪽) · OBV 흰색(오른쪽)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>종가 흰색 · BB 밴드 · KC 파선 · 음영 = 스퀴즈</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>모멘텀 · 파랑 상승 / 빨강 하락</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>13F 보유 · 상위 제출자 대조 · 변화는 해당 제출자의 직전 신고 대비 · 제출자 없음 ≠ 보유 0</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>안정 · 상태 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>스트레스 · 상태 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>서버 RTT(ms) 약 10분 — 30ms 주의선 / 80ms 초과선 — 빨간 눈금 = 0.5s 넘게 지연된 피드</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>하락</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>둘 다</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -31316,6 +31406,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>만기</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>매수</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>매도</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>선행 없음</translation>
     </message>
     <message>
         <source>1D</source>

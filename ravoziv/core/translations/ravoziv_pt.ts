@@ -6334,7 +6334,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>, working orders cancelled on %1 more</source>
-        <translation>, ordens abertas canceladas em mais %1</translation>
+        <translation>, ordens abertas canceladas em mais %1 símbolos</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -8238,7 +8238,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 fase intermediária/final</translation>
+        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -9184,7 +9184,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 no total</translation>
+        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -32103,6 +32103,334 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Estável</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
+        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>de %1 valores</translation>
+    </message>
+    <message>
+        <source>of %1 values|plural:one</source>
+        <translation>de %1 valor</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
+        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
+    </message>
+    <message>
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
+        <translation>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
+    </message>
+    <message>
+        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
+        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</translation>
+    </message>
+    <message>
+        <source>%1 / %2 match|plural:one</source>
+        <translation>%1 / %2 corresponde</translation>
+    </message>
+    <message>
+        <source> · %1 shown|plural:one</source>
+        <translation> · %1 exibido</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+|plural:one</source>
+        <translation>Tentativa %1 — %2 aprovada %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>Tentativa %1 — %2 aprovadas %3, %4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>de %1 regra legível</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules|plural:one</source>
+        <translation>de %1 regra legível</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>de %1 regras legíveis</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable|plural:one</source>
+        <translation>%1 não avaliável</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 não avaliáveis</translation>
+    </message>
+    <message>
+        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
+        <translation> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1 bars · %2 → %3|plural:one</source>
+        <translation>%1 barra · %2 → %3</translation>
+    </message>
+    <message>
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
+        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
+    </message>
+    <message>
+        <source>%1 without stops excluded|plural:one</source>
+        <translation>%1 sem stop excluído</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>Corretagem: %1, %2 (esses líquidos são brutos)</translation>
+    </message>
+    <message>
+        <source>%1 estimated|plural:one</source>
+        <translation>%1 estimada</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 estimadas</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data|plural:one</source>
+        <translation>%1 sem dados de tarifa</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 sem dados de tarifa</translation>
+    </message>
+    <message>
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
+        <translation>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
+        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
+    </message>
+    <message>
+        <source>, working orders cancelled on %1 more|plural:one</source>
+        <translation>, ordens abertas canceladas em mais %1 símbolo</translation>
+    </message>
+    <message>
+        <source>+%1 more...|plural:one</source>
+        <translation>+%1 a mais...</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(atingir a meta de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trades)|plural:one</source>
+        <translation>P(atingir a meta de %1R / %2 trade)</translation>
+    </message>
+    <message>
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
+        <translation>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
+        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
+    </message>
+    <message>
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
+        <translation>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
+    </message>
+    <message>
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
+        <translation>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
+        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1M</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>POR ESTRATÉGIA</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>FUNDOS HEDGE</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>FED</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>EMPREGO</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>SALÁRIOS</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>quadros XBRL da SEC, como arquivados · sem margens quando o declarante não informa receita total comparável (bancos, seguradoras) · clique numa coluna para ordenar, no chip para mudar de filtro</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>altura + cor = vol implícita · strikes na largura, dias até o vencimento na profundidade · derivado das cotações do instantâneo da cadeia · sem cotação não há coluna</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>FECHAMENTO esmaecido · AVWAP branco · banda ±1σ/±2σ magenta</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · faixa de tendência &lt; 38.2 azul · faixa lateral &gt; 61.8 vermelho</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>Δ acum. branco · fechamento cinza</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>delta por barra · compra azul / venda vermelho</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>canal de entrada branco · meio magenta · saída pontilhada</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>fechamento branco · A/B azul/vermelho · Tenkan magenta · Kijun/Chikou esmaecido</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>FECHAMENTO esmaecido (esq.) · OBV branco (dir.)</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>FECHAMENTO branco · banda BB · KC tracejado · sombra = squeeze</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>momentum · azul em alta / vermelho em baixa</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>posições 13F · correspondência dos principais declarantes · a variação é frente ao registro ANTERIOR desse declarante · declarante ausente ≠ zero detido</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>CALMA · estado 0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>SOB ESTRESSE · estado 1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>RTT do servidor (ms) em ~10 min — linha de alerta 30ms / linha de violação 80ms — marcas vermelhas = feed defasado &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>BAIXA</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>AMBOS</translation>
+    </message>
+    <message>
+        <source>+%1 new|plural:one</source>
+        <translation>+%1 nova</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 novas</translation>
+    </message>
+    <message>
+        <source>+%1 added|plural:one</source>
+        <translation>+%1 aumentada</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 aumentadas</translation>
+    </message>
+    <message>
+        <source>-%1 reduced|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>%1 sold out|plural:one</source>
+        <translation>%1 zerada</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 zeradas</translation>
+    </message>
+    <message>
+        <source>-%1 cut|plural:one</source>
+        <translation>-%1 reduzida</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 reduzidas</translation>
+    </message>
+    <message>
+        <source>-%1 exited|plural:one</source>
+        <translation>-%1 encerrada</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 encerradas</translation>
+    </message>
+    <message>
+        <source>(%1 hot)|plural:one</source>
+        <translation>(%1 quente)</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>NOVOS FECHAMENTOS DE CAPITAL</translation>
     </message>
@@ -32327,50 +32655,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>%1 DIA</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1M</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>POR ESTRATÉGIA</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>FUNDOS HEDGE</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>FED</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>EMPREGO</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>SALÁRIOS</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>quadros XBRL da SEC, como arquivados · sem margens quando o declarante não informa receita total comparável (bancos, seguradoras) · clique numa coluna para ordenar, no chip para mudar de filtro</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>altura + cor = vol implícita · strikes na largura, dias até o vencimento na profundidade · derivado das cotações do instantâneo da cadeia · sem cotação não há coluna</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>fluxo agressor — T&amp;S REAL, janela de %1 s</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Compra forte</translation>
     </message>
@@ -32401,66 +32685,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>Securities</source>
         <translation>Títulos</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>FECHAMENTO esmaecido · AVWAP branco · banda ±1σ/±2σ magenta</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · faixa de tendência &lt; 38.2 azul · faixa lateral &gt; 61.8 vermelho</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>Δ acum. branco · fechamento cinza</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>delta por barra · compra azul / venda vermelho</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>canal de entrada branco · meio magenta · saída pontilhada</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>fechamento branco · A/B azul/vermelho · Tenkan magenta · Kijun/Chikou esmaecido</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>FECHAMENTO esmaecido (esq.) · OBV branco (dir.)</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>FECHAMENTO branco · banda BB · KC tracejado · sombra = squeeze</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>momentum · azul em alta / vermelho em baixa</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>posições 13F · correspondência dos principais declarantes · a variação é frente ao registro ANTERIOR desse declarante · declarante ausente ≠ zero detido</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>CALMA · estado 0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>SOB ESTRESSE · estado 1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>RTT do servidor (ms) em ~10 min — linha de alerta 30ms / linha de violação 80ms — marcas vermelhas = feed defasado &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>BAIXA</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>AMBOS</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -32576,6 +32800,21 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>Validade</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>COMPRA</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>VENDA</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>NENHUMA LIDERA</translation>
     </message>
     <message>
         <source>1D</source>

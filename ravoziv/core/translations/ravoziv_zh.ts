@@ -30863,6 +30863,200 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>稳定</translation>
     </message>
     <message>
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
+    </message>
+    <message>
+        <source>of %1 value</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>of %1 values</source>
+        <translation>%1 个值</translation>
+    </message>
+    <message>
+        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
+    </message>
+    <message>
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>第 %1 次尝试 — %3中通过 %2 条，%4:
+</translation>
+    </message>
+    <message>
+        <source>of %1 readable rule</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>of %1 readable rules</source>
+        <translation>%1 条可读规则</translation>
+    </message>
+    <message>
+        <source>%1 not evaluable</source>
+        <translation>%1 条无法评估</translation>
+    </message>
+    <message>
+        <source>%1 bar · %2 → %3</source>
+        <translation>%1 根K线 · %2 → %3</translation>
+    </message>
+    <message>
+        <source>Commissions: %1, %2 (those nets are gross)</source>
+        <translation>佣金: %1，%2 (其净额为毛额)</translation>
+    </message>
+    <message>
+        <source>%1 estimated</source>
+        <translation>%1 笔为估计</translation>
+    </message>
+    <message>
+        <source>%1 with no fee data</source>
+        <translation>%1 笔无费用数据</translation>
+    </message>
+    <message>
+        <source>LEDGER · %1 print held, oldest %2.</source>
+        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
+    </message>
+    <message>
+        <source>P(reach %1R target / %2 trade)</source>
+        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
+    </message>
+    <message>
+        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
+        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
+    </message>
+    <message>
+        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
+    </message>
+    <message>
+        <source>RS 1M</source>
+        <translation>RS 1个月</translation>
+    </message>
+    <message>
+        <source>BY STRATEGY</source>
+        <translation>按策略</translation>
+    </message>
+    <message>
+        <source>HEDGE FUNDS</source>
+        <translation>对冲基金</translation>
+    </message>
+    <message>
+        <source>FED</source>
+        <translation>美联储</translation>
+    </message>
+    <message>
+        <source>JOLTS</source>
+        <translation>JOLTS</translation>
+    </message>
+    <message>
+        <source>PAYROLLS</source>
+        <translation>就业</translation>
+    </message>
+    <message>
+        <source>WAGES</source>
+        <translation>工资</translation>
+    </message>
+    <message>
+        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
+        <translation>Z分数 · Δ = 水平变化 · 5年百分位着色：宽松→收紧</translation>
+    </message>
+    <message>
+        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
+        <translation>SEC XBRL 框架（按申报原样） · 申报人未报告可比总收入时（银行、保险公司）不显示利润率 · 点击列排序，点击标签切换筛选</translation>
+    </message>
+    <message>
+        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
+        <translation>高度+颜色 = 隐含波动率 · 横向为行权价，纵深为到期天数 · 取自期权链快照报价 · 无报价处不留列</translation>
+    </message>
+    <message>
+        <source>aggressor flow — REAL T&amp;S, %1s window</source>
+        <translation>主动成交流 — 真实T&amp;S，%1秒窗口</translation>
+    </message>
+    <message>
+        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
+        <translation>收盘价 暗色 · AVWAP 白色 · ±1σ/±2σ 品红色带</translation>
+    </message>
+    <message>
+        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
+        <translation>CI · 趋势区 &lt; 38.2 蓝色 · 震荡区 &gt; 61.8 红色</translation>
+    </message>
+    <message>
+        <source>cum Δ white · close grey</source>
+        <translation>累计Δ 白色 · 收盘价 灰色</translation>
+    </message>
+    <message>
+        <source>per-bar delta · buy blue / sell red</source>
+        <translation>每根K线Delta · 买入 蓝色 / 卖出 红色</translation>
+    </message>
+    <message>
+        <source>entry channel white · mid magenta · exit dotted</source>
+        <translation>入场通道 白色 · 中线 品红色 · 出场 虚线</translation>
+    </message>
+    <message>
+        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
+        <translation>收盘价 白色 · A/B 蓝/红 · 转换线 品红色 · 基准线/延迟线 暗色</translation>
+    </message>
+    <message>
+        <source>CLOSE muted (left) · OBV white (right)</source>
+        <translation>收盘价 暗色（左轴） · OBV 白色（右轴）</translation>
+    </message>
+    <message>
+        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
+        <translation>收盘价 白色 · BB带 · KC 虚线 · 阴影 = 挤压</translation>
+    </message>
+    <message>
+        <source>momentum · blue up / red down</source>
+        <translation>动量 · 蓝色 上升 / 红色 下降</translation>
+    </message>
+    <message>
+        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
+        <translation>13F持仓 · 主要申报人匹配 · 变化相对该申报人的上一次申报 · 未出现的申报人 ≠ 持仓为零</translation>
+    </message>
+    <message>
+        <source>CALM · state 0</source>
+        <translation>平稳 · 状态0</translation>
+    </message>
+    <message>
+        <source>STRESSED · state 1</source>
+        <translation>承压 · 状态1</translation>
+    </message>
+    <message>
+        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
+        <translation>服务器RTT（毫秒）约10分钟 — 30ms 警戒线 / 80ms 超限线 — 红色刻度 = 数据延迟 &gt; 0.5s</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>下跌</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>两者</translation>
+    </message>
+    <message>
+        <source>+%1 new</source>
+        <translation>+%1 新建</translation>
+    </message>
+    <message>
+        <source>+%1 added</source>
+        <translation>+%1 增持</translation>
+    </message>
+    <message>
+        <source>-%1 reduced</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>%1 sold out</source>
+        <translation>%1 清仓</translation>
+    </message>
+    <message>
+        <source>-%1 cut</source>
+        <translation>-%1 减持</translation>
+    </message>
+    <message>
+        <source>-%1 exited</source>
+        <translation>-%1 清仓</translation>
+    </message>
+    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
         <translation>新增私有化交易</translation>
     </message>
@@ -31071,50 +31265,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>%1 天</translation>
     </message>
     <message>
-        <source>RS 1M</source>
-        <translation>RS 1个月</translation>
-    </message>
-    <message>
-        <source>BY STRATEGY</source>
-        <translation>按策略</translation>
-    </message>
-    <message>
-        <source>HEDGE FUNDS</source>
-        <translation>对冲基金</translation>
-    </message>
-    <message>
-        <source>FED</source>
-        <translation>美联储</translation>
-    </message>
-    <message>
-        <source>JOLTS</source>
-        <translation>JOLTS</translation>
-    </message>
-    <message>
-        <source>PAYROLLS</source>
-        <translation>就业</translation>
-    </message>
-    <message>
-        <source>WAGES</source>
-        <translation>工资</translation>
-    </message>
-    <message>
-        <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z分数 · Δ = 水平变化 · 5年百分位着色：宽松→收紧</translation>
-    </message>
-    <message>
-        <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
-        <translation>SEC XBRL 框架（按申报原样） · 申报人未报告可比总收入时（银行、保险公司）不显示利润率 · 点击列排序，点击标签切换筛选</translation>
-    </message>
-    <message>
-        <source>height + colour = implied vol · strikes across, days to expiry back · quote-derived from the chain snapshot · absent quotes leave no column</source>
-        <translation>高度+颜色 = 隐含波动率 · 横向为行权价，纵深为到期天数 · 取自期权链快照报价 · 无报价处不留列</translation>
-    </message>
-    <message>
-        <source>aggressor flow — REAL T&amp;S, %1s window</source>
-        <translation>主动成交流 — 真实T&amp;S，%1秒窗口</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>强烈买入</translation>
     </message>
@@ -31145,66 +31295,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Securities</source>
         <translation>证券</translation>
-    </message>
-    <message>
-        <source>CLOSE muted · AVWAP white · ±1σ/±2σ magenta band</source>
-        <translation>收盘价 暗色 · AVWAP 白色 · ±1σ/±2σ 品红色带</translation>
-    </message>
-    <message>
-        <source>CI · trend band &lt; 38.2 blue · chop band &gt; 61.8 red</source>
-        <translation>CI · 趋势区 &lt; 38.2 蓝色 · 震荡区 &gt; 61.8 红色</translation>
-    </message>
-    <message>
-        <source>cum Δ white · close grey</source>
-        <translation>累计Δ 白色 · 收盘价 灰色</translation>
-    </message>
-    <message>
-        <source>per-bar delta · buy blue / sell red</source>
-        <translation>每根K线Delta · 买入 蓝色 / 卖出 红色</translation>
-    </message>
-    <message>
-        <source>entry channel white · mid magenta · exit dotted</source>
-        <translation>入场通道 白色 · 中线 品红色 · 出场 虚线</translation>
-    </message>
-    <message>
-        <source>close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim</source>
-        <translation>收盘价 白色 · A/B 蓝/红 · 转换线 品红色 · 基准线/延迟线 暗色</translation>
-    </message>
-    <message>
-        <source>CLOSE muted (left) · OBV white (right)</source>
-        <translation>收盘价 暗色（左轴） · OBV 白色（右轴）</translation>
-    </message>
-    <message>
-        <source>CLOSE white · BB band · KC dashed · shade = squeeze</source>
-        <translation>收盘价 白色 · BB带 · KC 虚线 · 阴影 = 挤压</translation>
-    </message>
-    <message>
-        <source>momentum · blue up / red down</source>
-        <translation>动量 · 蓝色 上升 / 红色 下降</translation>
-    </message>
-    <message>
-        <source>13F holdings · top-filer match · change is vs that filer&apos;s PRIOR filing · absent filer ≠ zero held</source>
-        <translation>13F持仓 · 主要申报人匹配 · 变化相对该申报人的上一次申报 · 未出现的申报人 ≠ 持仓为零</translation>
-    </message>
-    <message>
-        <source>CALM · state 0</source>
-        <translation>平稳 · 状态0</translation>
-    </message>
-    <message>
-        <source>STRESSED · state 1</source>
-        <translation>承压 · 状态1</translation>
-    </message>
-    <message>
-        <source>server RTT (ms) over ~10 min — 30ms caution rail / 80ms breach rail — red ticks = stale feed &gt; 0.5s</source>
-        <translation>服务器RTT（毫秒）约10分钟 — 30ms 警戒线 / 80ms 超限线 — 红色刻度 = 数据延迟 &gt; 0.5s</translation>
-    </message>
-    <message>
-        <source>DOWN</source>
-        <translation>下跌</translation>
-    </message>
-    <message>
-        <source>BOTH</source>
-        <translation>两者</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
@@ -31320,6 +31410,21 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Expiry</source>
         <comment>Idea expiry</comment>
         <translation>到期</translation>
+    </message>
+    <message>
+        <source>BUY</source>
+        <comment>BUY (the side a fill was read as)</comment>
+        <translation>买入</translation>
+    </message>
+    <message>
+        <source>SELL</source>
+        <comment>SELL (the side a fill was read as)</comment>
+        <translation>卖出</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <comment>NONE (neither series leads)</comment>
+        <translation>无领先</translation>
     </message>
     <message>
         <source>1D</source>

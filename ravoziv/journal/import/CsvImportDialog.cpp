@@ -77,6 +77,15 @@ const char* const kDateFormats[] = {
 
 QString tzSettingKey(const ImportPreset& p) { return QStringLiteral("journal/importTz/%1").arg(p.id); }
 
+// The side every fill was read as, in the trader's words; the side a fill is stored with stays "BUY"/"SELL".
+QString sideWord(const QString& side) {
+    if (side == QLatin1String("BUY"))
+        return trSense(QStringLiteral("BUY"), QStringLiteral("BUY (the side a fill was read as)"));
+    if (side == QLatin1String("SELL"))
+        return trSense(QStringLiteral("SELL"), QStringLiteral("SELL (the side a fill was read as)"));
+    return side;
+}
+
 CsvImportDialog::AlertSink& alertSink() {
     static CsvImportDialog::AlertSink sink;
     return sink;
@@ -609,10 +618,9 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
         const QString words = parsed.sideWords.isEmpty()
                                   ? tr_("(blank)")
                                   : QStringLiteral("'%1'").arg(parsed.sideWords.join(QStringLiteral("', '")));
-        parts << tr_("⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing "
-                     "pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.")
-                     .arg(n)
-                     .arg(side, words);
+        const char* const oneSidedText = "⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so "
+                                     "nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.";
+        parts << trCount(oneSidedText, oneSidedText, n).arg(n).arg(sideWord(side), words);
     }
     parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
     if (parsed.filtered > 0)

@@ -3,6 +3,7 @@
 // and the session box of a symbol.
 #include "JournalTestKit.h"
 
+#include "core/Translation.h"
 #include "data/SessionStats.h"
 
 #include <QDateTime>
@@ -146,4 +147,31 @@ TEST(SymbolSessionStats, TheLaddersBoxCountsTheSessionsClosedTrips) {
     EXPECT_EQ(f.feeFlagCountA, 2);
     EXPECT_EQ(f.feeFlagCountB, 1);
     EXPECT_EQ(f.feeLabel, QStringLiteral("Commissions: 2 estimated, 1 with no fee data (those nets are gross)"));
+}
+
+// The commissions note counts the estimated trips and those without fee data each in its own
+// form of the trader's language (the Arabic dual beside a one said in words).
+TEST(SymbolSessionStats, TheFeeNoteCountsEachKindInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    RoundTripTrade estimated;
+    estimated.feesEstimated = true;
+    RoundTripTrade none;
+    none.feesUnverified = true;
+    const struct {
+        const char* code;
+        const char* label;
+    } cases[] = {
+        {"ar", "العمولات: صفقتان تقديريتان، صفقة واحدة بلا بيانات رسوم (تلك الصافيات إجمالية)"},
+        {"fr", "Commissions : 2 estimées, 1 sans données de frais (ces nets sont bruts)"},
+        {"es", "Comisiones: 2 estimadas, 1 sin datos de tarifas (esos netos son brutos)"},
+        {"en", "Commissions: 2 estimated, 1 with no fee data (those nets are gross)"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(computeSymbolSessionStats(SessionStatsRequest{}, {estimated, estimated, none}).feeLabel,
+                  QString::fromUtf8(c.label))
+            << c.code;
+    }
 }

@@ -171,13 +171,15 @@ void BacktestWindow::finalizeSweep() {
         equityPoints = sweepPoints[size_t(best)].equity;
     }
     renderEquityCurve();
+    // The verb agrees with the values that ran, the noun with all the values tried.
+    const char* const doneText = "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real "
+                             "data, no fabrication.";
     if (best >= 0)
-        statusLabel->setText(tr_("Sweep done: best slow=%1 \u2192 %2% return (%3 of %4 values ran). Curve shows the "
-                                 "winner. Real data, no fabrication.")
+        statusLabel->setText(trCount(doneText, doneText, okCount)
                                  .arg(sweepPoints[size_t(best)].slow)
                                  .arg(sweepPoints[size_t(best)].returnPct, 0, 'f', 2)
                                  .arg(okCount)
-                                 .arg(sweepPoints.size()));
+                                 .arg(trCountArg("of %1 value", "of %1 values", qint64(sweepPoints.size()))));
     else if (okCount > 0)
         statusLabel->setText(trCountArg("Sweep: the %1 value that ran made no trade \u2014 nothing to rank. Try "
                                         "another range or a longer date range.",

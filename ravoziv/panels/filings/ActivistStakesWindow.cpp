@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
 
@@ -37,7 +38,8 @@ QString ActivistStakesWindow::emptyNote(bool offline) const {
 
 HeroTapePanel::Hero ActivistStakesWindow::hero() const {
     return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, tr_("NEW 5%+ STAKES"), 140,
-            tr_("activist 13D filings \u00b7 last 21 days \u00b7 %1 total").arg(m_totalCount)};
+            trCountArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
+                       "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", m_totalCount)};
 }
 
 QString ActivistStakesWindow::bannerText() const { return QStringLiteral("RECENT 13D FILINGS"); }

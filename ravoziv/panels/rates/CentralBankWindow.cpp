@@ -134,7 +134,7 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
 
     QString footer = trCountArg("%1 speech", "%1 speeches", m_rows.size());
     if (painted < m_rows.size())
-        footer += tr_(" \u00b7 %1 shown").arg(painted);
+        footer += trCountArg(" \u00b7 %1 shown", " \u00b7 %1 shown", painted);
     footer += tr_(" \u00b7 click a row to open");
     dense::legendFooter(p, rect, footer, {}, true);
 }

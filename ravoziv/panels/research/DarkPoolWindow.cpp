@@ -11,6 +11,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -225,10 +226,14 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
              blockVenue ? kAccent : kTextMuted, regular);
         text(W - 90, W - 13, dense::fmtCompactDollars(v.notionalUsd), kTextMuted, regular);
     }
+    // The prints are written compact ("1.2K"); their form follows the real count.
     dense::legendFooter(
         p, rect,
-        tr_("FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, "
-            "never of tape")
+        trCount("FINRA weekly ATS \u00b7 %1 print, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never of "
+                "tape",
+                "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never of "
+                "tape",
+                std::llround(m_totalTrades))
             .arg(dense::fmtCompactCount(m_totalTrades), dense::fmtCompactDollars(m_totalNotionalUsd)),
         {{tr_("block venue"), kAccent}}, true);
 }

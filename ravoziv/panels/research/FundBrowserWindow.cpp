@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -20,6 +21,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -303,12 +305,13 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     if (m_hasPrior) {
         p.setPen(kTextMuted);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
-                       .arg(research::quarterLabel(m_bookQuarterPrior))
-                       .arg(m_newCount)
-                       .arg(m_addedCount)
-                       .arg(m_reducedCount)
-                       .arg(m_exitedCount));
+                   // Each kind of holding change counted in its own form.
+                   QStringList{tr_("vs %1").arg(research::quarterLabel(m_bookQuarterPrior)),
+                               trCountArg("+%1 new", "+%1 new", m_newCount),
+                               trCountArg("+%1 added", "+%1 added", m_addedCount),
+                               trCountArg("-%1 cut", "-%1 cut", m_reducedCount),
+                               trCountArg("-%1 exited", "-%1 exited", m_exitedCount)}
+                       .join(QStringLiteral("  \u00b7  ")));
     } else {
         p.setPen(kTextDimmed);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,

@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -279,11 +281,12 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
     } else if (m_newPositions + m_addedPositions + m_reducedPositions + m_soldOutPositions >= 1) {
         p.setPen(kTextMuted);
         p.drawText(noteBox, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("+%1 new \u00b7 +%2 added \u00b7 -%3 reduced \u00b7 %4 sold out")
-                       .arg(m_newPositions)
-                       .arg(m_addedPositions)
-                       .arg(m_reducedPositions)
-                       .arg(m_soldOutPositions));
+                   // Each kind of position change counted in its own form.
+                   QStringList{trCountArg("+%1 new", "+%1 new", m_newPositions),
+                               trCountArg("+%1 added", "+%1 added", m_addedPositions),
+                               trCountArg("-%1 reduced", "-%1 reduced", m_reducedPositions),
+                               trCountArg("%1 sold out", "%1 sold out", m_soldOutPositions)}
+                       .join(QStringLiteral(" \u00b7 ")));
         noted = true;
     }
     const QStringList chips = {QStringLiteral("HOLDERS"), QStringLiteral("MOVERS"), QStringLiteral("CONVICTION"),

@@ -26,6 +26,12 @@
 namespace quorvane {
 namespace {
 
+// The footers count the names drawn: "shown" agrees with them, not with the total.
+const char* const kBoardShownText = "%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · "
+                                    "V for rows · type to filter, +/- to add or drop";
+const char* const kSortedShownText = "%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to "
+                                     "edit MY LIST · type to filter";
+
 // Inclusive corners, as the layout is written.
 QRect boardCorners(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
 
@@ -219,8 +225,7 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     p.setFont(footer);
     p.setPen(kTextMuted);
     p.drawText(boardCorners(8, PH - 16, W - 9, PH - 3), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type "
-                   "to filter, +/- to add or drop")
+               trCount(kBoardShownText, kBoardShownText, drawn)
                    .arg(m_presetLabel)
                    .arg(drawn)
                    .arg(matches));
@@ -334,8 +339,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
     p.setPen(kTextMuted);
     QString text =
         m_typedFilter.isEmpty()
-            ? tr_("%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY "
-                  "LIST · type to filter")
+            ? trCount(kSortedShownText, kSortedShownText, drawn)
                   .arg(m_presetLabel, m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy)
                   .arg(drawn)
                   .arg(m_rows.size())

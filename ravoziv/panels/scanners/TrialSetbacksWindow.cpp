@@ -8,6 +8,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -105,7 +106,8 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextDimmed);
     p.drawText(wire::box(10, h + 40, W - 11, h + 51), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase").arg(m_reply.phaseLate));
+               trCountArg("terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase",
+                          "terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase", m_reply.phaseLate));
     p.setFont(base);
     dense::sectionBanner(p, 10, h + 58, W - 20, QStringLiteral("RECENT SETBACKS"), 15);
 

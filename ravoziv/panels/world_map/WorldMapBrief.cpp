@@ -74,7 +74,7 @@ MacroBrief macroBrief(const WorldMapData& d) {
     for (size_t i = 0; i < std::min<size_t>(3, risk.size()); ++i)
         riskText += QStringLiteral("%1 %2  ").arg(risk[i].first).arg(int(std::trunc(risk[i].second * 100)));
     if (hot >= 1)
-        riskText += tr_("(%1 hot)").arg(hot);
+        riskText += trCountArg("(%1 hot)", "(%1 hot)", hot);
     if (risk.empty())
         riskText = tr_("warming up");
     // No yield has been reported until the first rates reply gives one.

@@ -11,6 +11,7 @@
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/TwoLegDays.h"
@@ -145,5 +146,40 @@ TEST(GrangerWindow, BoundsWordsAndTheEditedSymbol) {
     EXPECT_EQ(w.fieldX()->text(), QStringLiteral("SPY"));
     w.setBarSource([](std::size_t, std::uint64_t) -> std::optional<std::vector<QuorvaneBar>> { return std::nullopt; });
     EXPECT_EQ(w.emptyText(), QStringLiteral("ENGINE ERROR — SPY / QQQ"));
+    set({}, {});
+}
+
+// With nothing to show, the note reads in the trader's language with the symbols after the
+// reason; a verdict of no leader is said in words, not left English beside the figures.
+TEST(GrangerWindow, TheEmptyNoteAndTheVerdictReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    EngineHandle engine;
+    const auto set = [&](const std::vector<QuorvaneBar>& x, const std::vector<QuorvaneBar>& y) {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), x);
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), y);
+    };
+    setCurrentLocale(QStringLiteral("fr"));
+    GrangerCausalityWindow w(&engine);
+    EXPECT_EQ(w.emptyText(), QStringLiteral("BARRES INSUFFISANTES — SPY / QQQ"));
+    EXPECT_TRUE(paintedWords(w).says(QStringLiteral("BARRES INSUFFISANTES — SPY / QQQ")))
+        << paintedWords(w).all().join('|').toStdString();
+
+    setCurrentLocale(QStringLiteral("ja"));
+    w.setBarSource([](std::size_t, std::uint64_t) -> std::optional<std::vector<QuorvaneBar>> { return std::nullopt; });
+    const auto words = paintedWords(w);
+    EXPECT_TRUE(words.says(QStringLiteral("エンジンエラー — SPY / QQQ"))) << words.all().join('|').toStdString();
+    EXPECT_FALSE(words.says(QStringLiteral("ENGINE ERROR")));
+
+    // The same series on both sides: each regression is singular, so neither leads.
+    w.setBarSource(recentBarsOf(engine));
+    set(noisyDays(120, 1), noisyDays(120, 1));
+    w.onRun();
+    ASSERT_TRUE(w.hasResult());
+    EXPECT_EQ(w.message(), QStringLiteral("先行なし"));
+    painted(w, "quant-granger-none-ja.png");
+    EXPECT_TRUE(paintedWords(w).says(QStringLiteral("先行なし · p 5 · n 119")))
+        << paintedWords(w).all().join('|').toStdString();
     set({}, {});
 }

@@ -23,6 +23,7 @@
 
 #include "quorvane_engine.h"
 #include "render/PerfPanel.h"
+#include "render/tests/TextRecorder.h"
 
 namespace quanttest {
 
@@ -98,6 +99,17 @@ inline QImage painted(quorvane::PerfPanel& panel, const char* name) {
     p.end();
     img.save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
     return img;
+}
+
+// The texts the content paints, in painting order, at the size `painted` gives it.
+inline quorvane::testing_support::RecordedTexts paintedWords(quorvane::PerfPanel& panel) {
+    panel.resize(960, 640);
+    quorvane::testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    return recorder.snapshot();
 }
 
 // The content at a size of its own, below the window's minimum (nothing saved).

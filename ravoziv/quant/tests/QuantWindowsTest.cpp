@@ -18,6 +18,7 @@
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/CointegrationWindow.h"
 #include "quant/KalmanHedgeWindow.h"
@@ -182,6 +183,31 @@ TEST_F(CointegrationWindowTest, FailureWordsAndTheSixtyDayBound) {
     EXPECT_EQ(w.status(), QStringLiteral("ONLY 85.0% OF BARS SHARED"));
     w.setBarSource(refusing());
     EXPECT_EQ(w.emptyText(), QStringLiteral("ENGINE ERROR — KO / PEP"));
+}
+
+// With nothing to show, the note reads in the trader's language with the symbols after the
+// reason, never the English reason because the composed note has no row.
+TEST_F(CointegrationWindowTest, TheEmptyNoteReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    setCurrentLocale(QStringLiteral("ja"));
+    CointegrationWindow w(&engine);
+    EXPECT_EQ(w.emptyText(), QStringLiteral("バー不足 — KO / PEP"));
+    painted(w, "quant-cointegration-empty-ja.png");
+    const auto words = paintedWords(w);
+    EXPECT_TRUE(words.says(QStringLiteral("バー不足 — KO / PEP"))) << words.all().join('|').toStdString();
+    EXPECT_FALSE(words.says(QStringLiteral("NOT ENOUGH BARS")));
+
+    setCurrentLocale(QStringLiteral("fr"));
+    set(dayBars(0, 80, legA), dayBars(100, 80, legB));
+    w.onRun();
+    EXPECT_TRUE(paintedWords(w).says(QStringLiteral("AUCUNE BARRE COMMUNE — KO / PEP")))
+        << paintedWords(w).all().join('|').toStdString();
+    set(dayBars(0, 100, legA), dayBars(15, 100, legB));
+    w.onRun();
+    EXPECT_TRUE(paintedWords(w).says(QStringLiteral("SEULEMENT 85.0% DE BARRES COMMUNES — KO / PEP")))
+        << paintedWords(w).all().join('|').toStdString();
 }
 
 TEST_F(CointegrationWindowTest, IdenticalLegsAreNotCointegratedAndAClearedFieldStaysEmpty) {

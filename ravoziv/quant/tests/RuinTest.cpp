@@ -15,6 +15,7 @@
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "quant/RiskOfRuinWindow.h"
 #include "quant/ruin.h"
 
@@ -139,4 +140,22 @@ TEST(RiskOfRuinWindowTest, OnlyTheLatestSubmissionIsShown) {
 
     const QImage img = painted(w, "quant-risk-of-ruin.png");
     EXPECT_GT(pixelsLike(img, QRect(QPoint(12, 300), QPoint(947, 610)), kLong, kBgChart), 100) << "the sample walk";
+}
+
+// The target row counts the horizon's trades in the trader's language: fifty is the Arabic
+// "many", whose noun takes the accusative ending.
+TEST(RiskOfRuinWindowTest, TheHorizonsTradesAreCountedInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    setCurrentLocale(QStringLiteral("ar"));
+    RiskOfRuinWindow w;
+    w.setSeedForTest(13);
+    QSignalSpy spy(&w, &RiskOfRuinWindow::simulated);
+    ASSERT_TRUE(spy.wait(10000));
+    w.horizonBox()->setValue(50);
+    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_EQ(w.result().edge.horizon, 50);
+    const auto words = paintedWords(w);
+    EXPECT_TRUE(words.says(QStringLiteral("صفقةً"))) << words.all().join('|').toStdString();
 }

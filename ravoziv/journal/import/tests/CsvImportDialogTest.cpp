@@ -284,6 +284,34 @@ TEST(CsvImportDialog, TheSummaryCountsEachNumberInTheTradersLanguage) {
     }
 }
 
+// Every fill read as one side: the warning counts the fills in the language's form and names
+// the side in the trader's words (eleven is the Arabic "many", ten the "few").
+TEST(CsvImportDialog, TheOneSidedWarningSaysItsCountAndSideInTheTradersLanguage) {
+    struct Case {
+        const char* code;
+        int buys;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"ar", 11, "⚠ قُرئت كل الـ 11 عمليةَ تنفيذ على أنها شراء — "},
+        {"ar", 10, "⚠ قُرئت كل الـ 10 عمليات تنفيذ على أنها شراء — "},
+        {"fr", 10, "⚠ LES 10 exécutions ont toutes été lues comme ACHAT — "},
+        {"de", 10, "⚠ ALLE 10 Fills wurden als KAUF gelesen — "},
+        {"en", 10, "⚠ ALL 10 fills read as BUY — "},
+    };
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    DialogWorld w;
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QStringLiteral("buys-%1.csv").arg(c.buys), genericRows(c.buys, 0)));
+        EXPECT_TRUE(d.statusText().startsWith(QString::fromUtf8(c.head)))
+            << c.code << ": " << d.statusText().toStdString();
+    }
+}
+
 TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     DialogWorld w;
     const QString mw = w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows);

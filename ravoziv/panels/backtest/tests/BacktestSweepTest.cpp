@@ -10,6 +10,7 @@
 #include "BacktestWindowTestKit.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::backtest_test;
@@ -149,6 +150,36 @@ TEST(BacktestSweep, AFailingPointIsShownAndTheSweepGoesOn) {
     EXPECT_EQ(cell(window, 3, 1), "-2.00%");
     EXPECT_TRUE(bold(window, 3));
     EXPECT_TRUE(window.statusText().contains("(1 of 4 values ran)"));
+}
+
+// The result line in the trader's language: the verb agrees with the one value that ran, the
+// noun with the four tried.
+TEST(BacktestSweep, TheResultCountsTheValuesInTheTradersLanguage) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        return r["params"]["slow_len"].toInt() == 90 ? resultReply(-2) : testkit::HttpReply::withStatus(500);
+    };
+    WindowWorld world(service.http.baseUrl());
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* ran;
+    } cases[] = {
+        {"de", "(1 von 4 Werten lief)"},
+        {"fr", "(1 valeur sur 4 exécutée)"},
+        {"ar", "(شُغّلت 1 من 4 قيم)"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        BacktestWindow window(nullptr);
+        setRange(window, 30, 90, 4);
+        child<QPushButton>(window, "sweepButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        EXPECT_TRUE(window.statusText().contains(QString::fromUtf8(c.ran)))
+            << c.code << ": " << window.statusText().toStdString();
+    }
 }
 
 // A 200 without a summary is no point at 0 %: it must not outrank real losses.

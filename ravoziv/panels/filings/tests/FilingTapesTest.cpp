@@ -345,4 +345,34 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Couldn't reach the 13D-filings feed")));
 }
 
+// The hero's sub line counts the filings in the trader's language: the German singular, the
+// French zero, the Arabic dual said in words and the Arabic "many" of eleven.
+TEST_F(FilingTapes, ActivistStakesCountTheTotalInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int total;
+        const char* sub;
+    } cases[] = {
+        {"de", 1, "1 Meldung insgesamt"},
+        {"fr", 0, "0 dépôt au total"},
+        {"ar", 2, "إفصاحان إجمالًا"},
+        {"ar", 11, "إفصاحًا إجمالًا"}, // the figure is a run of its own in right-to-left text
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        auto panel = make<ActivistStakesWindow>();
+        panel->onFetched(json({{"rows", QJsonArray{QJsonObject{{"date", "2026-09-21"},
+                                                               {"ticker", "HOLD"},
+                                                               {"activist", "Starboard Value"},
+                                                               {"is_new", true}}}},
+                               {"new_count", 1},
+                               {"total_count", c.total}}));
+        const auto texts = recordedTexts(panel.get());
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.sub))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/research/SecurityMasterWindow.h"
 #include "selftest/FixedClock.h"
 
@@ -194,6 +195,44 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-14")), QStringLiteral("wk 14 Jun"));
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-13-01")), QStringLiteral("2024-13-01"));
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
+}
+
+// The footer counts the week's prints in the trader's language, the form picked by the real
+// count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
+TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int prints;
+        const char* footer;
+    } cases[] = {
+        // In right-to-left text the figures are runs of their own: the noun's form is what tells.
+        {"ar", 1234, "صفقةً، $"},
+        {"ar", 1200, "صفقة، $"},
+        {"ar", 2, "صفقتان، $"},
+        {"fr", 1, "FINRA ATS hebdo · 1 transaction, "},
+        {"de", 1, "FINRA-ATS wöchentlich · 1 Print, "},
+        {"en", 1, "FINRA weekly ATS · 1 print, "},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        DarkPoolWindow dark(nullptr, nullptr);
+        dark.resize(1400, 400);
+        dark.onFetched(QJsonDocument(QJsonObject{{"week", "2024-06-14"},
+                                                 {"total_trades", c.prints},
+                                                 {"total_shares", 50000},
+                                                 {"total_notional_usd", 5e6},
+                                                 {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
+                                                                                   {"firm", "UBS ATS"},
+                                                                                   {"trades", c.prints},
+                                                                                   {"shares", 50000},
+                                                                                   {"pct_of_ats", 100}}}}})
+                           .toJson());
+        const auto texts = recordedTexts(&dark);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.footer))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
 }
 
 // The upside takes the long or short colour only when there is an upside to show: a target with
