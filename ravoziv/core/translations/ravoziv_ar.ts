@@ -37638,6 +37638,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Connection refused</source>
         <translation>رُفض الاتصال</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>نسبة خيارات البيع إلى الشراء لـ SPX %1  ·  الأكثر ميلًا لخيارات البيع: %2 (%3)  ·  الأكثر ميلًا لخيارات الشراء: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32146,6 +32146,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Connection refused</source>
         <translation>Verbindung abgelehnt</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>SPX-PCR %1  ·  Put-lastigster: %2 (%3)  ·  Call-lastigster: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32070,6 +32070,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Connection refused</source>
         <translation>Conexión rechazada</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>PCR SPX %1  ·  Más cargado a puts: %2 (%3)  ·  Más cargado a calls: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

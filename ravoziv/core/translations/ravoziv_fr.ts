@@ -32762,6 +32762,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Connection refused</source>
         <translation>Connexion refusée</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>PCR SPX %1  ·  Plus orienté puts : %2 (%3)  ·  Plus orienté calls : %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32230,6 +32230,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Connection refused</source>
         <translation>Connessione rifiutata</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>PCR SPX %1  ·  Più sbilanciato sulle put: %2 (%3)  ·  Più sbilanciato sulle call: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31512,6 +31512,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Connection refused</source>
         <translation>接続が拒否されました</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>SPX PCR %1  ·  プット偏重トップ: %2 (%3)  ·  コール偏重トップ: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

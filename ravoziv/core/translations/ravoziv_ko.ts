@@ -31360,6 +31360,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Connection refused</source>
         <translation>연결이 거부됨</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>SPX PCR %1  ·  풋 비중 최대: %2 (%3)  ·  콜 비중 최대: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

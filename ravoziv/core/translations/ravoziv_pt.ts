@@ -32762,6 +32762,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Connection refused</source>
         <translation>Conexão recusada</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>PCR SPX %1  ·  Mais puxado para puts: %2 (%3)  ·  Mais puxado para calls: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

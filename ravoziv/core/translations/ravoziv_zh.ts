@@ -31364,6 +31364,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Connection refused</source>
         <translation>连接被拒绝</translation>
     </message>
+    <message>
+        <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
+        <translation>SPX PCR %1  ·  看跌最重: %2 (%3)  ·  看涨最重: %4 (%5)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

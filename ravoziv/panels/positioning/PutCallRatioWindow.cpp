@@ -58,13 +58,19 @@ void PutCallRatioWindow::readDocument(const QJsonObject& root) {
     }
     sortRows(rows);
     const QJsonObject s = root.value(QLatin1String("summary")).toObject();
-    m_summary = QStringLiteral("SPX PCR %1  \u00b7  Most put-heavy: %2 (%3)  \u00b7  Most call-heavy: %4 (%5)")
-                    .arg(fixed2(number(s.value(QLatin1String("spx_pcr_volume")))),
-                         s.value(QLatin1String("most_put_heavy")).toString(),
-                         fixed2(number(s.value(QLatin1String("most_put_heavy_ratio")))),
-                         s.value(QLatin1String("most_call_heavy")).toString(),
-                         fixed2(number(s.value(QLatin1String("most_call_heavy_ratio")))));
+    m_summary = {fixed2(number(s.value(QLatin1String("spx_pcr_volume")))),
+                 s.value(QLatin1String("most_put_heavy")).toString(),
+                 fixed2(number(s.value(QLatin1String("most_put_heavy_ratio")))),
+                 s.value(QLatin1String("most_call_heavy")).toString(),
+                 fixed2(number(s.value(QLatin1String("most_call_heavy_ratio"))))};
     m_rows = std::move(rows);
+}
+
+QString PutCallRatioWindow::summaryLine() const {
+    if (m_summary.size() != 5)
+        return QString();
+    return tr_("SPX PCR %1  \u00b7  Most put-heavy: %2 (%3)  \u00b7  Most call-heavy: %4 (%5)")
+        .arg(m_summary.at(0), m_summary.at(1), m_summary.at(2), m_summary.at(3), m_summary.at(4));
 }
 
 void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -120,8 +126,7 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(400, y, 499, y1), Qt::AlignCenter, dense::fmtCompactCount(r.callVolume));
     }
     p.setFont(base);
-    dense::legendFooter(p, rect, m_summary, {{tr_("fear"), kShort}, {tr_("complacent"), kLong}},
-                        true);
+    dense::legendFooter(p, rect, summaryLine(), {{tr_("fear"), kShort}, {tr_("complacent"), kLong}}, true);
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -29,7 +30,8 @@ public:
     explicit PutCallRatioWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
     const QList<Row>& rows() const { return m_rows; }
-    const QString& summaryLine() const { return m_summary; }
+    // The summary in the current language, the service's figures filled in.
+    QString summaryLine() const;
 
     // The volume-ratio bar's scale over the rows: at least 0.3 to 1.3, ratios of 0 or less left
     // out; {low, span}.
@@ -44,7 +46,7 @@ protected:
 
 private:
     QList<Row> m_rows;
-    QString m_summary;
+    QStringList m_summary; // the figures of the summary line, as shown
 };
 
 } // namespace quorvane

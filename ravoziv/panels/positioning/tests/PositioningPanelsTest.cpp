@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/positioning/CotReportWindow.h"
 #include "panels/positioning/FtdWindow.h"
 #include "panels/positioning/PutCallRatioWindow.h"
@@ -181,6 +182,12 @@ TEST_F(PositioningPanels, ThePutCallTablePaintsItsBandsBarsAndSummary) {
           QJsonObject{{"spx_pcr_volume", 1.234}, {"most_put_heavy", "QQQ"}, {"most_put_heavy_ratio", 1.0}}}}));
     EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX PCR 1.23  \u00b7  Most put-heavy: QQQ (1.00)  \u00b7  "
                                                  "Most call-heavy:  (0.00)"));
+    // The summary reads in the language shown now, whatever it was when the figures came.
+    setCurrentLocale(QStringLiteral("de"));
+    EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX-PCR 1.23  \u00b7  Put-lastigster: QQQ (1.00)  \u00b7  "
+                                                 "Call-lastigster:  (0.00)"));
+    EXPECT_TRUE(paints(pcr.get(), QStringLiteral("Put-lastigster: QQQ")));
+    setCurrentLocale(QStringLiteral("en"));
     const auto texts = recordedTexts(pcr.get());
     EXPECT_TRUE(texts.contains(QStringLiteral("SPYSPYSPYSPYSPY"))) << "at most 15 characters";
     const auto* fear = cell(texts, QStringLiteral("1.00"));
