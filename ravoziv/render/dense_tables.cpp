@@ -438,11 +438,18 @@ QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, in
     return cells;
 }
 
+// An empty panel's note: its row, else a failure read by its head and tail ("OFFLINE — Connection
+// refused") or its count; a note with neither is looked up as such, so it is named as missing.
+static QString noteTranslation(const QString& text) {
+    const QString shown = trShown(text);
+    return shown != text ? shown : tr_(text);
+}
+
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal) {
     p.save();
     p.setFont(derivedFont(p.font(), 400, 9.5));
     p.setPen(kTextMuted);
-    drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : tr_(text));
+    drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : noteTranslation(text));
     p.restore();
 }
 
