@@ -98,7 +98,8 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     int x = 8;
     int lastTabRight = -1;
     for (int i = 0; i < std::min<int>(int(m_regions.size()), kMaxRegionTabs); ++i) {
-        const QString& text = m_regions.at(i);
+        // The service's region word ("EUROPE") in the trader's language where it has the word.
+        const QString text = trServiceSentence(m_regions.at(i));
         const int w = fm.horizontalAdvance(text);
         const QRect tab = boardCorners(x, H + 3, x + w + 15, H + 17);
         const bool selected = i == m_regionIndex;

@@ -255,6 +255,36 @@ TEST_F(FilingTapes, TheServicesSentencesReadInTheTradersLanguage) {
     }
 }
 
+// Every sentence the stand-in's tapes send (hero label, sub line, footer) reads in each of the
+// nine languages part by part: no part is left in English but a name kept as it is on purpose
+// (USAspending). A tape added to the service's list without its rows fails here.
+TEST_F(FilingTapes, EveryTapesSentencesHaveTheirRowsInEveryLanguage) {
+    const standin::DocumentClock clock{3, filingstest::kFilingsNowMs};
+    QList<QJsonObject> documents;
+    for (const char* path : standin::kFilingTapePaths)
+        documents << QJsonDocument::fromJson(standin::filingTapeJson(path, clock)).object();
+    for (const char* path : standin::kAwardTapePaths)
+        documents << QJsonDocument::fromJson(standin::awardTapeJson(path, clock)).object();
+    const QString dot = QStringLiteral(" \u00b7 ");
+    for (const char* code : {"ar", "de", "es", "fr", "it", "ja", "ko", "pt", "zh"}) {
+        ShippedLocale locale(backend->sandbox, code);
+        for (const QJsonObject& document : documents) {
+            for (const char* key : {"hero_label", "sub", "footer"}) {
+                const QString sent = document.value(QLatin1String(key)).toString();
+                ASSERT_FALSE(sent.isEmpty()) << key;
+                // A translation keeps the sentence's separators, so its parts stand beside the sent ones.
+                const QString shown = trServiceSentence(sent);
+                const QStringList parts = sent.split(dot);
+                const QStringList shownParts = shown.split(dot);
+                ASSERT_EQ(parts.size(), shownParts.size()) << code << " " << sent.toStdString();
+                for (qsizetype i = 0; i < parts.size(); ++i)
+                    EXPECT_TRUE(shownParts.at(i) != parts.at(i) || isKeptEnglish(parts.at(i)))
+                        << code << ": \"" << parts.at(i).toStdString() << "\" of \"" << sent.toStdString() << "\"";
+            }
+        }
+    }
+}
+
 // A translation runs longer than the English: at the tape's narrowest, the hero label and the
 // sub line are set smaller (and elided past that) rather than cut at the panel's right margin,
 // and a filing's kind is the short word that fits its column ("NOUV.", not "NOUVEAU").

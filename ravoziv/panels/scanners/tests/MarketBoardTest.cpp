@@ -451,3 +451,34 @@ TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.footer))) << c.code << ": " << texts.all().join('|').toStdString();
     }
 }
+
+// The region tabs are the service's words: a trader reading Japanese sees 欧州 and 中国 on them,
+// as the language's rows give them.
+TEST_F(MarketBoardTest, TheServicesRegionTabsReadInTheTradersLanguage) {
+    sandbox.setEnv("QUORVANE_SHOT_NO_NET", {});
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    fixedNowMsRef() = 0;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("ja"));
+    auto b = makeBoard(1000, 520);
+    b->openOnPreset("US-LIVE");
+    b->show();
+    const bool live = QTest::qWaitFor([&] { return b->hasRows(); }, 60000);
+    testing_support::TextRecorder recorder(b->width(), b->height());
+    {
+        QPainter p(&recorder);
+        b->paintContentOnto(p); // the board shows a cached picture; its texts are painted afresh
+    }
+    const QStringList painted = recorder.snapshot().all();
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+    ASSERT_TRUE(live) << b->status().toStdString();
+    EXPECT_TRUE(painted.contains(QStringLiteral("欧州")) && painted.contains(QStringLiteral("中国")))
+        << painted.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(painted.contains(QStringLiteral("EUROPE")));
+}
