@@ -280,7 +280,7 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
         const char* title;
         int width;
     };
-    static constexpr Column kColumns[] = {{"#", 30},    {"Score", 70},    {"Ticker", 110}, {"Kind", 100},
+    static constexpr Column kColumns[] = {{"#", 30},        {"Score", 70},   {"Ticker", 110}, {"Kind", 100},
                                           {"Trigger", 180}, {"Action", 160}, {"Expiry", 130}};
     QFont header = uiFont(9, QFont::Bold);
     header.setPointSizeF(9.5);
@@ -288,10 +288,11 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     int x = 10;
     for (const Column& c : kColumns) {
-        // "Expiry" is when the idea lapses, not a contract's expiry month.
+        // "Expiry" is when the idea lapses, not a contract's expiry month; "#" is no word.
         const QString title = qstrcmp(c.title, "Expiry") == 0
                                   ? trSense(QStringLiteral("Expiry"), QStringLiteral("Idea expiry"))
-                                  : tr_(c.title);
+                              : qstrcmp(c.title, "#") == 0 ? QString::fromLatin1(c.title)
+                                                           : tr_(c.title);
         p.drawText(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61)), int(Qt::AlignCenter), title);
         x += c.width;
     }

@@ -35,6 +35,33 @@ QColor tablesWithAlpha(QColor c, int alpha) {
 }
 
 // Crisp one-pixel rules: antialiasing would smear a line at an integer y over two rows.
+// Whether a caption holds letters of a right-to-left script (an Arabic translation, or one
+// composed with figures and codes).
+bool holdsRightToLeft(const QString& text) {
+    for (const QChar ch : text) {
+        const QChar::Direction d = ch.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+// A caption painted in its own reading order: these panels lay out left to right, which would
+// set an Arabic sentence's words, figures and Latin codes out of order ("13E-3 = …", "آخر 30
+// يومًا"). The paragraph takes the script's direction while the box keeps its alignment.
+void drawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
+    // A painter on an image has no direction of its own ("auto"): the first strong letter, often
+    // a code such as "SC 13E-3", would decide.
+    if (p.layoutDirection() != Qt::RightToLeft && holdsRightToLeft(text)) {
+        p.save();
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(box, flags | Qt::AlignAbsolute, text);
+        p.restore();
+        return;
+    }
+    p.drawText(box, flags, text);
+}
+
 void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -85,8 +112,8 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
         p.setFont(f);
         p.setPen(statusColour);
-        p.drawText(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
-                   fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
+        drawCaption(p, QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
+                    fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
     }
 
     const QFont codeFont = derivedFont(base, 400, 8.0, 104);
@@ -99,7 +126,7 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     const QString elided = tfm.elidedText(head, Qt::ElideRight, std::max(titleW, 0));
     p.setFont(titleFont);
     p.setPen(kSpark);
-    p.drawText(QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
+    drawCaption(p, QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
 
     if (titleW >= 1 && !code.isEmpty()) {
         p.setFont(codeFont);
@@ -142,10 +169,10 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
             break;
         p.setFont(labelFont);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(x, 22, labelAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        drawCaption(p, QRect(x, 22, labelAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
         p.setFont(valueFont);
         p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
-        p.drawText(QRect(labelEnd + 4, 22, valueAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, value);
+        drawCaption(p, QRect(labelEnd + 4, 22, valueAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, value);
         x = valueEnd + 14;
     }
     rule(p, 0, 36, width, 36, kBorder);
@@ -178,7 +205,7 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
         p.drawRect(QRect(cx, y, w + 13, 16));
         p.restore();
         p.setPen(on ? kTextPrimary : kTextMuted);
-        p.drawText(chip, Qt::AlignCenter, text);
+        drawCaption(p, chip, Qt::AlignCenter, text);
         if (chipRects)
             chipRects->append(chip);
         cx += w + 18;
@@ -217,7 +244,7 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
         if (!align)
             align = Qt::AlignLeft;
         // Elided to the box the text really has, so a padded label never runs into its neighbour.
-        p.drawText(cell, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
+        drawCaption(p, cell, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
         cx += colW;
     }
     rule(p, x, y + 15, x + width, y + 15, kBorder);
@@ -247,7 +274,8 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
     p.fillRect(QRect(x, y, width, height), bandColour());
     p.setFont(derivedFont(p.font(), 700, 7.0, 130));
     p.setPen(kSpark);
-    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
+    drawCaption(p, QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter,
+                textIsFinal ? text : tr_(text));
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;
@@ -335,13 +363,13 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
 
     p.setFont(keyFont);
     p.setPen(kTextMuted);
-    p.drawText(QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               kfm.elidedText(keyIsFinal ? key : tr_(key), Qt::ElideRight, keyW));
+    drawCaption(p, QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                kfm.elidedText(keyIsFinal ? key : tr_(key), Qt::ElideRight, keyW));
     p.setFont(valueFont);
     p.setPen(valueColour);
     const int right = row.left() + row.width() - 8;
-    p.drawText(QRect(right - valueW, row.top(), valueW, row.height()), Qt::AlignRight | Qt::AlignVCenter,
-               vfm.elidedText(value, Qt::ElideRight, valueW));
+    drawCaption(p, QRect(right - valueW, row.top(), valueW, row.height()), Qt::AlignRight | Qt::AlignVCenter,
+                vfm.elidedText(value, Qt::ElideRight, valueW));
     p.restore();
 }
 
@@ -351,8 +379,8 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
     p.fillRect(tile, bandColour());
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
-    p.drawText(QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-               Qt::AlignLeft | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
+    drawCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
+                Qt::AlignLeft | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
@@ -385,14 +413,14 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
         const int adv = fm.horizontalAdvance(label);
         p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
         p.setPen(kTextMuted);
-        p.drawText(QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
         x += adv + 24;
     }
     const QString text = textsAreFinal ? note : tr_(note);
     const int noteW = std::max(panel.right() - 5 - x, 0);
     p.setPen(kTextDimmed);
-    p.drawText(QRect(x, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(text, Qt::ElideRight, noteW));
+    drawCaption(p, QRect(x, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(text, Qt::ElideRight, noteW));
     p.restore();
     return bottom - 14;
 }
@@ -414,7 +442,7 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     p.save();
     p.setFont(derivedFont(p.font(), 400, 9.5));
     p.setPen(kTextMuted);
-    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : tr_(text));
+    drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : tr_(text));
     p.restore();
 }
 
@@ -422,7 +450,7 @@ void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
     if (wide <= box.width() || text.isEmpty()) {
-        p.drawText(box, align, text);
+        drawCaption(p, box, int(align), text);
         return;
     }
     // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
@@ -434,7 +462,7 @@ void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     else
         smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
     p.setFont(smaller);
-    p.drawText(box, align, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
+    drawCaption(p, box, int(align), QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
     p.setFont(font);
 }
 

@@ -37562,6 +37562,38 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>IN LINE</source>
         <translation>ضمن التوقعات</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>صفقات البورصة، مُعادة بسرعة الجلسة - التغير مقارنةً بأول صفقة في الجلسة</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:zero</source>
+        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:two</source>
+        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:few</source>
+        <translation>عرض %1 من %2 رموز - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>عرض %1 من %2 رمزًا - اكتب للتصفية، Esc للمسح</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

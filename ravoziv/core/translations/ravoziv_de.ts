@@ -32086,6 +32086,22 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>IN LINE</source>
         <translation>IM RAHMEN</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>Börsen-Prints, in Sitzungsgeschwindigkeit abgespielt - Änderung ggü. dem ersten Print der Sitzung</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>%1 von %2 Werten angezeigt - tippen zum Filtern, Esc löscht</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32006,6 +32006,26 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>IN LINE</source>
         <translation>EN LÍNEA</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>operaciones de la bolsa, reproducidas a la velocidad de la sesión - el cambio es frente a la primera operación de la sesión</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32698,6 +32698,26 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>IN LINE</source>
         <translation>CONFORME</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>transactions de la bourse, rejouées à la vitesse de la séance - variation par rapport à la première transaction de la séance</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32166,6 +32166,26 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>IN LINE</source>
         <translation>IN LINEA</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>eseguiti di borsa, riprodotti alla velocità della sessione - variazione rispetto al primo eseguito della sessione</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31456,6 +31456,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>IN LINE</source>
         <translation>予想通り</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>取引所の約定をセッション速度で再生 - 変化はセッション最初の約定との比較</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31304,6 +31304,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>IN LINE</source>
         <translation>예상 부합</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>거래소 체결을 세션 속도로 재생 - 변화는 세션 첫 체결 대비</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

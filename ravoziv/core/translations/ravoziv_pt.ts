@@ -32698,6 +32698,26 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>IN LINE</source>
         <translation>EM LINHA</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>negócios da bolsa, reproduzidos na velocidade da sessão - variação frente ao primeiro negócio da sessão</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
+        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31308,6 +31308,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>IN LINE</source>
         <translation>符合预期</translation>
     </message>
+    <message>
+        <source>exchange prints, replayed at session speed - change is vs first print of session</source>
+        <translation>交易所成交，按交易时段速度回放 - 涨跌相对本时段首笔成交</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 name - type to filter, Esc clears</source>
+        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

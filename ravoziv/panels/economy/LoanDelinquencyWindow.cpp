@@ -68,7 +68,8 @@ int LoanDelinquencyWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         if (row.annualPresent)
             annuals.append(row.annual);
         pulse::HeatTableRow line;
-        line.label = row.label;
+        // The service's loan types are shown in the trader's language where they have a row.
+        line.label = trShown(row.label);
         line.level = row.ratePresent ? loan_delinquency_panel::percent2(row.rate) : pulse::dash();
         line.change = row.quarterlyPresent ? numtext::asprintf("%+.0f", row.quarterly) : pulse::dash();
         line.changeColour = row.quarterlyPresent ? stressColour(row.quarterly) : kTextDimmed;

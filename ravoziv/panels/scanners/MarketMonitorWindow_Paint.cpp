@@ -75,7 +75,8 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_loaded) {
         dense::honestEmpty(p, monitorCorners(16, H, W - 17, PH - 1),
                            m_error.isEmpty() ? tr_("Loading the session tape\u2026")
-                                             : tr_("No session tape \u2014 %1").arg(m_error), true);
+                                             : tr_("No session tape \u2014 %1").arg(m_error),
+                           true);
         return;
     }
 
@@ -195,15 +196,15 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
                        sizeText(row.size));
         }
     }
-    const QString note =
-        m_filter.isEmpty()
-            ? QStringLiteral("exchange prints, replayed at session speed - change is vs first print of session")
-            : QStringLiteral("showing %1 of %2 names - type to filter, Esc clears")
-                  .arg(matches.size())
-                  .arg(m_rows.size());
-    dense::legendFooter(
-        p, QRect(0, 0, W, PH), note,
-        {dense::LegendKey{QStringLiteral("uptick"), kLong}, dense::LegendKey{QStringLiteral("downtick"), kShort}});
+    // The note is looked up, and filled with the counts, here: the footer paints it as it is.
+    const QString note = m_filter.isEmpty()
+                             ? tr_("exchange prints, replayed at session speed - change is vs first print of session")
+                             : trCount("showing %1 of %2 name - type to filter, Esc clears",
+                                       "showing %1 of %2 names - type to filter, Esc clears", m_rows.size())
+                                   .arg(matches.size())
+                                   .arg(m_rows.size());
+    dense::legendFooter(p, QRect(0, 0, W, PH), note,
+                        {dense::LegendKey{tr_("uptick"), kLong}, dense::LegendKey{tr_("downtick"), kShort}}, true);
 }
 
 void MarketMonitorWindow::keyPressEvent(QKeyEvent* event) {

@@ -422,10 +422,14 @@ TEST(DenseFinalTexts, AComposedTranslationIsPaintedAsItIsAndAnEnglishCaptionIsLo
         const char* painter;
         std::function<void(QPainter&, const QString&, bool)> paint;
     } cases[] = {
-        {"sectionBanner", [](QPainter& p, const QString& t, bool final) { dense::sectionBanner(p, 0, 0, 380, t, 15, final); }},
-        {"honestEmpty", [](QPainter& p, const QString& t, bool final) { dense::honestEmpty(p, QRect(0, 0, 380, 60), t, final); }},
-        {"statTile", [](QPainter& p, const QString& t, bool final) { dense::statTile(p, QRect(0, 0, 380, 60), t, "1", Qt::white, final); }},
-        {"kvRow", [](QPainter& p, const QString& t, bool final) { dense::kvRow(p, QRect(0, 0, 380, 17), t, "1", Qt::white, final); }},
+        {"sectionBanner",
+         [](QPainter& p, const QString& t, bool final) { dense::sectionBanner(p, 0, 0, 380, t, 15, final); }},
+        {"honestEmpty",
+         [](QPainter& p, const QString& t, bool final) { dense::honestEmpty(p, QRect(0, 0, 380, 60), t, final); }},
+        {"statTile", [](QPainter& p, const QString& t,
+                        bool final) { dense::statTile(p, QRect(0, 0, 380, 60), t, "1", Qt::white, final); }},
+        {"kvRow", [](QPainter& p, const QString& t,
+                     bool final) { dense::kvRow(p, QRect(0, 0, 380, 17), t, "1", Qt::white, final); }},
         {"securityHeader",
          [](QPainter& p, const QString& t, bool final) {
              dense::securityHeader(p, 380, "Flows", "ES", {{t, "1", QColor(), final}}, "LIVE", kLedLive);
@@ -439,7 +443,8 @@ TEST(DenseFinalTexts, AComposedTranslationIsPaintedAsItIsAndAnEnglishCaptionIsLo
                 QPainter p(&rec);
                 c.paint(p, final ? composed : QStringLiteral("Flows"), final);
             }
-            EXPECT_TRUE(rec.contains(final ? composed : QStringLiteral("Zuflüsse"))) << rec.all().join('|').toStdString();
+            EXPECT_TRUE(rec.contains(final ? composed : QStringLiteral("Zuflüsse")))
+                << rec.all().join('|').toStdString();
         }
     }
     EXPECT_FALSE(QFile::exists(misses)) << testkit::Sandbox::readFile(misses).constData();
@@ -455,4 +460,38 @@ TEST(DenseFinalTexts, AComposedTranslationIsPaintedAsItIsAndAnEnglishCaptionIsLo
     QSettings().remove(QStringLiteral("prefs/language"));
     i18n_testing::overrideTables({});
     i18n_testing::resetProcessState();
+}
+
+// An Arabic caption in a panel laid out left to right reads right to left: a sentence that
+// starts with a code ("SC 13E-3 …") keeps its words, figures and code in reading order, the box
+// its left alignment. The same caption drawn with the painter's own (automatic) direction would
+// put the code at the left edge and the Arabic words after it.
+TEST(DenseCaptions, AnArabicCaptionReadsRightToLeftInALeftToRightPanel) {
+    const QString text = QString::fromUtf8("SC 13E-3 \u0648\u0646\u0634\u0631\u0627\u062a \u00b7 "
+                                           "\u0622\u062e\u0631 30 \u064a\u0648\u0645\u064b\u0627");
+    const QRect box(10, 4, 380, 18);
+    const auto shot = [&](const std::function<void(QPainter&)>& paint) {
+        QImage img = canvas(400, 26);
+        QPainter p(&img);
+        p.setPen(Qt::white);
+        paint(p);
+        p.end();
+        return img;
+    };
+    const QImage reading = shot([&](QPainter& p) {
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute, text);
+    });
+    const QImage automatic = shot([&](QPainter& p) { p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text); });
+    ASSERT_NE(reading, automatic) << "the fixture must tell the two orders apart";
+    const QImage fitted =
+        shot([&](QPainter& p) { dense::fittedCaption(p, box, Qt::AlignLeft | Qt::AlignVCenter, text); });
+    EXPECT_EQ(fitted, reading);
+    const QImage english = shot([&](QPainter& p) {
+        dense::fittedCaption(p, box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SC 13E-3 and merger proxies"));
+    });
+    const QImage englishAuto = shot([&](QPainter& p) {
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SC 13E-3 and merger proxies"));
+    });
+    EXPECT_EQ(english, englishAuto) << "a caption without right-to-left letters is drawn as before";
 }

@@ -82,11 +82,12 @@ struct LocaleShot {
 // legend, the currency matrix's note, the coupling state and the feed's groups, the auction
 // count, the company panels' symbol note, the open-interest captions, the day-range column, the
 // scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
-// state, the stat-arb captions (ar); the idea table's heads and kinds (fr).
+// state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},   {"fxMatrix", "ja"},       {"corrNet", "ja"},        {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"}, {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
-    {"dailyBriefing", "ar"},  {"orderflowGauge", "ar"}, {"statArb", "ar"},        {"tradeIdea", "fr"},
+    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},        {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
+    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},        {"tradeIdea", "fr"},
+    {"loanDelinquency", "fr"},
 };
 
 } // namespace
@@ -145,7 +146,8 @@ const LocaleShot kLookupShots[] = {
     {"stockScreener", "ja"},     {"volSurface3D", "ja"},
     {"brazilFocus", "pt"},       {"obv", "pt"},
     {"goingPrivate", "ar"},      {"buybackFilings", "ja"},
-    {"federalContracts", "de"},
+    {"federalContracts", "de"},  {"marketMonitor", "ja"},
+    {"tradeIdea", "fr"},
 };
 
 } // namespace
