@@ -205,8 +205,9 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(QPoint(sums.left() + 5, sums.top() + 12), tr_("S+ blue · S− red · threshold magenta"));
     p.restore();
-    dense::legendFooter(p, rect, caption(),
-                        {{QStringLiteral("UP"), kLong}, {QStringLiteral("DOWN"), kShort}, {tr_("h·σ̂"), kAccentMag}});
+    // The caption is composed from its translations: painted as it is.
+    dense::legendFooter(p, rect, caption(), {{tr_("UP"), kLong}, {tr_("DOWN"), kShort}, {tr_("h·σ̂"), kAccentMag}},
+                        true);
 }
 
 } // namespace quorvane

@@ -23228,7 +23228,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>الماسح غير متاح — %1</translation>
+        <translation>أداة الفرز غير متاحة — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -37593,6 +37593,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
         <translation>عرض %1 من %2 رمزًا - اكتب للتصفية، Esc للمسح</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — عدد الشموع غير كافٍ (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — لم تُرصد نقاط ارتكاز</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — لا مستويات متعددة اللمس</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>شموع غير كافية %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>لا نقاط ارتكاز</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>لا مستويات متعددة اللمس</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>تعذّر الوصول إلى مؤشرات CBOE من هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>تعذّر الوصول إلى تغذية الربط من هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>تعذّر الوصول إلى تغذية إعادة الشراء</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>لا توجد إيداعات سنوية كافية بعد لتقييم %1</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>رُفض الاتصال</translation>
     </message>
 </context>
 <context>

@@ -32102,6 +32102,50 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
         <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
     </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — zu wenige Balken (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — keine Pivots erkannt</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — keine mehrfach getesteten Levels</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>ZU WENIGE BALKEN %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>KEINE PIVOTS</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>KEINE MEHRFACH-LEVELS</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>CBOE-Indizes von diesem Rechner aus nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>Peg-Feed von diesem Rechner aus nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>Buyback-Feed nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>Noch nicht genug Jahresberichte, um %1 zu bewerten</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

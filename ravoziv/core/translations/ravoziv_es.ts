@@ -23008,7 +23008,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>Screener no disponible — %1</translation>
+        <translation>Filtro no disponible — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -32025,6 +32025,50 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
         <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — barras insuficientes (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — no se detectaron pivotes</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — sin niveles con varios toques</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>BARRAS INSUFICIENTES %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>SIN PIVOTES</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>SIN NIVELES MÚLTIPLES</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>Índices de CBOE inaccesibles desde este equipo</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>Feed de paridad inaccesible desde este equipo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>No se pudo acceder al feed de recompras</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>Aún no hay suficientes informes anuales para puntuar %1</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Conexión rechazada</translation>
     </message>
 </context>
 <context>

@@ -23140,7 +23140,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>Screener indisponible — %1</translation>
+        <translation>Filtre indisponible — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -32717,6 +32717,50 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
         <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — pas assez de barres (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — aucun pivot détecté</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — aucun niveau touché plusieurs fois</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>PAS ASSEZ DE BARRES %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>AUCUN PIVOT</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>AUCUN NIVEAU MULTIPLE</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>Indices CBOE injoignables depuis cette machine</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>Flux d&apos;ancrage injoignable depuis cette machine</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>Impossible de joindre le flux des rachats</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>Pas encore assez de rapports annuels pour noter %1</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connexion refusée</translation>
     </message>
 </context>
 <context>

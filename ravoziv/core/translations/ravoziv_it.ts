@@ -32186,6 +32186,50 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
         <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
     </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — barre insufficienti (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — nessun pivot rilevato</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — nessun livello con più tocchi</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>BARRE INSUFFICIENTI %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>NESSUN PIVOT</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>NESSUN LIVELLO MULTIPLO</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>Indici CBOE non raggiungibili da questa macchina</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>Feed dell&apos;ancoraggio non raggiungibile da questa macchina</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>Impossibile raggiungere il feed dei riacquisti</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>Non ci sono ancora abbastanza bilanci annuali per valutare %1</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connessione rifiutata</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

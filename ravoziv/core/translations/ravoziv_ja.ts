@@ -23120,7 +23120,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>スクリーナーを利用できません — %1</translation>
+        <translation>スクリーナー利用不可 — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -31467,6 +31467,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>showing %1 of %2 name - type to filter, Esc clears</source>
         <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — バー不足 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — ピボット未検出</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — 複数回タッチの水準なし</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>バー不足 %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>ピボットなし</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>複数タッチ水準なし</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>この端末からCBOE指数に接続できません</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>この端末からペッグのフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>買い戻しのフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>%1を採点するには年次報告書がまだ足りません</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>接続が拒否されました</translation>
     </message>
 </context>
 <context>

@@ -23008,7 +23008,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>스크리너를 사용할 수 없음 — %1</translation>
+        <translation>스크리너 사용 불가 — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -31315,6 +31315,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>showing %1 of %2 name - type to filter, Esc clears</source>
         <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — 봉 부족 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — 피벗 미검출</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — 다중 터치 레벨 없음</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>봉 부족 %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>피벗 없음</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>다중 터치 레벨 없음</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>이 컴퓨터에서 CBOE 지수에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>이 컴퓨터에서 페그 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>바이백 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>%1을(를) 평가할 연간 보고서가 아직 부족함</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>연결이 거부됨</translation>
     </message>
 </context>
 <context>

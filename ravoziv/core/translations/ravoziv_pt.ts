@@ -23140,7 +23140,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Screener unavailable — %1</source>
-        <translation>Screener indisponível — %1</translation>
+        <translation>Filtro indisponível — %1</translation>
     </message>
     <message>
         <source>LO</source>
@@ -32717,6 +32717,50 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
         <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — barras insuficientes (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — nenhum pivô detectado</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — nenhum nível com vários toques</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>BARRAS INSUFICIENTES %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>SEM PIVÔS</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>SEM NÍVEIS MÚLTIPLOS</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>Índices da CBOE inacessíveis a partir desta máquina</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>Feed de paridade inacessível a partir desta máquina</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>Não foi possível acessar o feed de recompras</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>Ainda não há relatórios anuais suficientes para pontuar %1</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Conexão recusada</translation>
     </message>
 </context>
 <context>

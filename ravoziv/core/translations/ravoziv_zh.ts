@@ -31320,6 +31320,50 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>showing %1 of %2 name - type to filter, Esc clears</source>
         <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
     </message>
+    <message>
+        <source>%1 — not enough bars (%2/%3)</source>
+        <translation>%1 — K线不足 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>%1 — no pivots detected</source>
+        <translation>%1 — 未检测到枢轴点</translation>
+    </message>
+    <message>
+        <source>%1 — no multi-touch levels</source>
+        <translation>%1 — 无多次触及的价位</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS %1</source>
+        <translation>K线不足 %1</translation>
+    </message>
+    <message>
+        <source>NO PIVOTS DETECTED</source>
+        <translation>无枢轴点</translation>
+    </message>
+    <message>
+        <source>NO MULTI-TOUCH LEVELS</source>
+        <translation>无多次触及价位</translation>
+    </message>
+    <message>
+        <source>CBOE indices unreachable from this machine</source>
+        <translation>本机无法访问 CBOE 指数</translation>
+    </message>
+    <message>
+        <source>Peg feed unreachable from this machine</source>
+        <translation>本机无法访问锚定汇率数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the buyback feed</source>
+        <translation>无法访问回购数据</translation>
+    </message>
+    <message>
+        <source>Not enough annual filings yet to score %1</source>
+        <translation>年度申报不足，暂无法为%1评分</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>连接被拒绝</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -136,8 +136,8 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
     const QString fy = m_fiscalCurrent.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(m_fiscalCurrent);
-    const int H = dense::panelHeader(p, w, tr_("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text,
-                                     status.colour, QStringLiteral("view.panel.stockScorecard"), true);
+    const int H = dense::panelHeader(p, w, tr_("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text, status.colour,
+                                     QStringLiteral("view.panel.stockScorecard"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());
     if (m_dataState == QLatin1String("no_filer")) {
         dense::honestEmpty(p, messageArea,
@@ -147,12 +147,12 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_tests.isEmpty()) {
         QString text;
         if (m_dataState == QLatin1String("insufficient_history"))
-            text = QStringLiteral("Not enough annual filings yet to score %1").arg(m_symbol);
+            text = tr_("Not enough annual filings yet to score %1").arg(m_symbol);
         else if (!m_error.isEmpty())
             text = tr_("Scorecard unavailable \u2014 %1").arg(m_error);
         else
             text = tr_("Reading the filings\u2026");
-        dense::honestEmpty(p, messageArea, text);
+        dense::honestEmpty(p, messageArea, text, true);
         return;
     }
 

@@ -182,10 +182,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(rect.left() + 16, H + 37, rect.right() - 16, rect.bottom()),
-                           !m_error.isEmpty()
-                               ? QStringLiteral("Screener unavailable \u2014 %1").arg(m_error)
-                               : QStringLiteral("Building the universe from SEC filings \u2014 the first "
-                                                "run joins the whole market, then it is instant"));
+                           !m_error.isEmpty() ? tr_("Screener unavailable \u2014 %1").arg(m_error)
+                                              : tr_("Building the universe from SEC filings \u2014 the first "
+                                                    "run joins the whole market, then it is instant"),
+                           true);
         return;
     }
 

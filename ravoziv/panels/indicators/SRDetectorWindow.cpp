@@ -27,10 +27,12 @@ SRDetectorWindow::~SRDetectorWindow() = default;
 void SRDetectorWindow::clearResults() {
     m_result = {};
     m_message.clear();
+    m_barsLoaded = -1;
 }
 
 void SRDetectorWindow::noteTooFewBars(int count) {
     m_message = QStringLiteral("NOT ENOUGH BARS (%1/%2)").arg(count).arg(minimumBars());
+    m_barsLoaded = count;
 }
 
 void SRDetectorWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
@@ -66,9 +68,14 @@ dense::StatusText SRDetectorWindow::emptyStatus() const {
 }
 
 QString SRDetectorWindow::emptyNote() const {
-    if (!m_message.isEmpty())
-        return QStringLiteral("%1 — %2").arg(symbol(), m_message.toLower());
-    return IndicatorWindow::emptyNote();
+    // The note is painted as it is: each reason is looked up as a pattern and filled here.
+    if (m_message.isEmpty())
+        return IndicatorWindow::emptyNote();
+    if (m_barsLoaded >= 0)
+        return tr_("%1 \u2014 not enough bars (%2/%3)").arg(symbol()).arg(m_barsLoaded).arg(minimumBars());
+    if (m_result.outcome == indicators::SrOutcome::NoPivots)
+        return tr_("%1 \u2014 no pivots detected").arg(symbol());
+    return tr_("%1 \u2014 no multi-touch levels").arg(symbol());
 }
 
 void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {

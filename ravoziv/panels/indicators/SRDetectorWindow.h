@@ -35,6 +35,7 @@ protected:
 private:
     indicators::SrResult m_result;
     QString m_message;
+    int m_barsLoaded = -1; // the bars there were when too few to detect, else -1
 };
 
 } // namespace quorvane

@@ -20,6 +20,7 @@
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/dense.h"
 #include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
@@ -240,6 +241,12 @@ TEST_F(IndicatorWindows, EveryWindowNeedsItsMinimumBars) {
     EXPECT_EQ(sr.statusMessage(), QStringLiteral("NOT ENOUGH BARS (33/34)"));
     EXPECT_EQ(sr.headerStatus().text, QStringLiteral("AAPL · NOT ENOUGH BARS (33/34)"));
     EXPECT_EQ(sr.bodyNote(), QStringLiteral("AAPL — not enough bars (33/34)"));
+    // In another language the note reads as the desk writes it, the symbol and counts filled in.
+    setCurrentLocale(QStringLiteral("ja"));
+    EXPECT_EQ(sr.bodyNote(), QStringLiteral("AAPL — \u30d0\u30fc\u4e0d\u8db3 (33/34)"));
+    EXPECT_EQ(dense::statusTranslation(sr.headerStatus().text),
+              QStringLiteral("AAPL · \u30d0\u30fc\u4e0d\u8db3 (33/34)"));
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 TEST_F(IndicatorWindows, OnBalanceStatusNeedsTwentyOneBarsAndDivergenceSixty) {
@@ -367,7 +374,8 @@ TEST_F(IndicatorWindows, ThePricePanesCloseCaptionIsTheClosePriceNotACloseButton
                 w->paintContentOnto(p);
             }
             const testing_support::RecordedTexts texts = recorder.snapshot();
-            EXPECT_TRUE(texts.says(QString::fromUtf8(c.price))) << c.code << ": " << texts.all().join('|').toStdString();
+            EXPECT_TRUE(texts.says(QString::fromUtf8(c.price)))
+                << c.code << ": " << texts.all().join('|').toStdString();
             EXPECT_FALSE(texts.says(QString::fromUtf8(c.button))) << c.code;
         }
         setCurrentLocale(QStringLiteral("en"));
