@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Report card ready.</source>
-        <translation>تقرير الأداء جاهز.</translation>
+        <translation>بطاقة الأداء جاهزة.</translation>
     </message>
     <message>
         <source>Day card copied.</source>
@@ -1912,7 +1912,7 @@
     </message>
     <message>
         <source>Everything for prepping a futures name (ES/NQ/CL/GC): the instrument chart with GEX walls + volume profile as the hero, order flow (DOM + Footprint) on the LEFT, cross-market Overview + Watchlist on the RIGHT, and the macro docket (Econ Calendar + News) along the BOTTOM. Every panel follows the instrument. What Veylor opens when you ask for a forecast on a future.</source>
-        <translation>كل ما يلزم لتحضير عقد آجل (ES/NQ/CL/GC): رسم الأداة مع جدران GEX + ملف الحجم في الواجهة، تدفق الأوامر (DOM + Footprint) على اليسار، نظرة عامة عبر الأسواق + قائمة المراقبة على اليمين، وجدول الاقتصاد الكلي (التقويم الاقتصادي + الأخبار) في الأسفل. كل لوحة تتبع الأداة. هذا ما تفتحه Veylor عندما تطلب توقعًا لعقد آجل.</translation>
+        <translation>كل ما يلزم لتحضير عقد آجل (ES/NQ/CL/GC): رسم الأداة مع جدران GEX + ملف الحجم في الواجهة، تدفق الأوامر (DOM + فوتبرينت) على اليسار، نظرة عامة عبر الأسواق + قائمة المراقبة على اليمين، وجدول الاقتصاد الكلي (التقويم الاقتصادي + الأخبار) في الأسفل. كل لوحة تتبع الأداة. هذا ما تفتحه Veylor عندما تطلب توقعًا لعقد آجل.</translation>
     </message>
     <message>
         <source>Lumora</source>
@@ -1936,7 +1936,7 @@
     </message>
     <message>
         <source>3-column day-trading cockpit: a Footprint chart on the LEFT, the order-flow DOM big in the CENTER with an ES 1-min chart (POC + GEX), the TPO profile, and an NQ liquidity heatmap below it, multi-symbol Overview over the Watchlist on the RIGHT. Click a panel&apos;s header symbol to re-point it.</source>
-        <translation>قمرة تداول يومي بثلاثة أعمدة: رسم Footprint على اليسار، DOM تدفق الأوامر كبيرًا في الوسط مع رسم ES بدقيقة واحدة (POC + GEX) وملف TPO وخريطة سيولة حرارية لـ NQ أسفله، ونظرة عامة متعددة الرموز فوق قائمة المراقبة على اليمين. انقر رمز رأس اللوحة لتوجيهها إلى رمز آخر.</translation>
+        <translation>قمرة تداول يومي بثلاثة أعمدة: رسم فوتبرينت على اليسار، DOM تدفق الأوامر كبيرًا في الوسط مع رسم ES بدقيقة واحدة (POC + GEX) وملف TPO وخريطة سيولة حرارية لـ NQ أسفله، ونظرة عامة متعددة الرموز فوق قائمة المراقبة على اليمين. انقر رمز رأس اللوحة لتوجيهها إلى رمز آخر.</translation>
     </message>
     <message>
         <source>Market Pulse</source>
@@ -2040,7 +2040,7 @@
     </message>
     <message>
         <source>The expiration desk: the Gamma Stream ladder is the hero (walls, regime, per-strike dealer positioning), the expiration calendar + put/call ratio left, the chart under the hero, and the vol complex right — term structure over the realized-vol cone with the forecast tabbed — for quad-witch and monthly opex</source>
-        <translation>مكتب الاستحقاق: سلّم Gamma Stream في الواجهة (الجدران، النظام، مراكز المتعاملين لكل سعر تنفيذ)، تقويم الاستحقاقات + نسبة put/call يسارًا، الرسم البياني تحت الواجهة، ومجمّع التقلب يمينًا — هيكل الآجال فوق مخروط التقلب المحقق مع التوقع في تبويب — للاستحقاق الرباعي والشهري</translation>
+        <translation>مكتب الاستحقاق: سلّم Gamma Stream في الواجهة (الجدران، النظام، مراكز المتعاملين لكل سعر تنفيذ)، تقويم الاستحقاقات + نسبة خيارات البيع إلى الشراء يسارًا، الرسم البياني تحت الواجهة، ومجمّع التقلب يمينًا — هيكل الآجال فوق مخروط التقلب المحقق مع التوقع في تبويب — للاستحقاق الرباعي والشهري</translation>
     </message>
     <message>
         <source>Scorecard</source>
@@ -2304,7 +2304,7 @@
     </message>
     <message>
         <source>World-sessions + macro-HUD map over the risk-on/risk-off read — vol curve, credit spreads, single-name CDS, put/call and recession odds</source>
-        <translation>خريطة الجلسات العالمية + شاشة الاقتصاد الكلي فوق قراءة الإقبال على المخاطر/تجنبها — منحنى التقلب وفروق الائتمان وCDS للجهات المنفردة وput/call واحتمالات الركود</translation>
+        <translation>خريطة الجلسات العالمية + شاشة الاقتصاد الكلي فوق قراءة الإقبال على المخاطر/تجنبها — منحنى التقلب وفروق الائتمان وCDS للجهات المنفردة ونسبة خيارات البيع إلى الشراء واحتمالات الركود</translation>
     </message>
     <message>
         <source>Euro Macro</source>
@@ -2448,7 +2448,7 @@
     </message>
     <message>
         <source>The signature Quorvane cockpit: the order-flow DOM (heatmap + cumulative delta) the hero on the LEFT, a Footprint chart top-RIGHT, and the Gamma Stream ladder bottom-RIGHT — dealer gamma on the same screen as the DOM and footprint</source>
-        <translation>قمرة Quorvane المميزة: DOM تدفق الأوامر (خريطة حرارية + الدلتا التراكمية) في الواجهة على اليسار، ورسم Footprint أعلى اليمين، وسلّم Gamma Stream أسفل اليمين — غاما المتعاملين على الشاشة نفسها مع DOM وfootprint</translation>
+        <translation>قمرة Quorvane المميزة: DOM تدفق الأوامر (خريطة حرارية + الدلتا التراكمية) في الواجهة على اليسار، ورسم فوتبرينت أعلى اليمين، وسلّم Gamma Stream أسفل اليمين — غاما المتعاملين على الشاشة نفسها مع DOM والفوتبرينت</translation>
     </message>
     <message>
         <source>Multi-DOM</source>
@@ -2472,11 +2472,11 @@
     </message>
     <message>
         <source>Footprint</source>
-        <translation>Footprint</translation>
+        <translation>فوتبرينت</translation>
     </message>
     <message>
         <source>Full-screen Footprint order-flow</source>
-        <translation>Footprint تدفق الأوامر بملء الشاشة</translation>
+        <translation>فوتبرينت تدفق الأوامر بملء الشاشة</translation>
     </message>
     <message>
         <source>DOM Only</source>
@@ -2496,7 +2496,7 @@
     </message>
     <message>
         <source>The Options Chain sheet leads the center (full NBBO + IV + greeks; Strategy Builder + Pin Risk tabbed) with the chart below; Vol Term over the chain-derived IV Surface left; Greeks over dealer gamma over the realized-vol cone right — implied, quoted and positioned vol on one screen</source>
-        <translation>ورقة سلسلة الخيارات تتصدر الوسط (NBBO كامل + IV + اليونانيات؛ Strategy Builder + Pin Risk في تبويبات) مع الرسم البياني أسفلها؛ هيكل التقلب فوق سطح IV المشتق من السلسلة يسارًا؛ اليونانيات فوق غاما المتعاملين فوق مخروط التقلب المحقق يمينًا — التقلب الضمني والمعروض والمتمركز على شاشة واحدة</translation>
+        <translation>ورقة سلسلة الخيارات تتصدر الوسط (NBBO كامل + IV + اليونانيات؛ منشئ الاستراتيجيات + مخاطر التثبيت في تبويبات) مع الرسم البياني أسفلها؛ هيكل التقلب فوق سطح IV المشتق من السلسلة يسارًا؛ اليونانيات فوق غاما المتعاملين فوق مخروط التقلب المحقق يمينًا — التقلب الضمني والمعروض والمتمركز على شاشة واحدة</translation>
     </message>
     <message>
         <source>Options Analyst</source>
@@ -2504,7 +2504,7 @@
     </message>
     <message>
         <source>The single-name workstation: pick one underlying and read everything computed for it — the full chain (Strategy Builder + Payoff tabbed) over its chart, the IV surface over portfolio greeks with the what-if slide, and the name&apos;s OWN dealer-gamma book over the greeks dashboard. Follows the symbol: the megacaps, AMD, COIN, MSTR, NFLX and the index ETFs all carry a live chain and a gamma book</source>
-        <translation>محطة السهم الواحد: اختر أصلًا أساسيًا واقرأ كل ما يُحسب له — السلسلة الكاملة (Strategy Builder + العائد في تبويبات) فوق رسمه، وسطح IV فوق يونانيات المحفظة مع انزلاق ماذا لو، ودفتر غاما المتعاملين الخاص بالسهم نفسه فوق لوحة اليونانيات. يتبع الرمز: الشركات العملاقة وAMD وCOIN وMSTR وNFLX وصناديق المؤشرات المتداولة كلها لها سلسلة مباشرة ودفتر غاما</translation>
+        <translation>محطة السهم الواحد: اختر أصلًا أساسيًا واقرأ كل ما يُحسب له — السلسلة الكاملة (منشئ الاستراتيجيات + العائد في تبويبات) فوق رسمه، وسطح IV فوق يونانيات المحفظة مع انزلاق ماذا لو، ودفتر غاما المتعاملين الخاص بالسهم نفسه فوق لوحة اليونانيات. يتبع الرمز: الشركات العملاقة وAMD وCOIN وMSTR وNFLX وصناديق المؤشرات المتداولة كلها لها سلسلة مباشرة ودفتر غاما</translation>
     </message>
     <message>
         <source>Volatility Desk</source>
@@ -2512,7 +2512,7 @@
     </message>
     <message>
         <source>VIX term structure (the curve) as the hero over Put/Call, the chain-derived IV Surface over the realized-vol cone left, and dealer gamma over the policy stream right — implied vol beside positioned vol, with the macro-event docket one tab away</source>
-        <translation>هيكل آجال VIX (المنحنى) في الواجهة فوق Put/Call، سطح IV المشتق من السلسلة فوق مخروط التقلب المحقق يسارًا، وغاما المتعاملين فوق تدفق السياسات يمينًا — التقلب الضمني بجانب التقلب المتمركز، مع جدول أحداث الاقتصاد الكلي على بعد تبويب</translation>
+        <translation>هيكل آجال VIX (المنحنى) في الواجهة فوق نسبة خيارات البيع إلى الشراء، سطح IV المشتق من السلسلة فوق مخروط التقلب المحقق يسارًا، وغاما المتعاملين فوق تدفق السياسات يمينًا — التقلب الضمني بجانب التقلب المتمركز، مع جدول أحداث الاقتصاد الكلي على بعد تبويب</translation>
     </message>
     <message>
         <source>Review Desk</source>
@@ -2520,7 +2520,7 @@
     </message>
     <message>
         <source>The post-session review board: the Journal Board (blotter + analytics + Report Card export) as the hero, the Playbook Tree over the Trade Plan on the LEFT — what the trade was supposed to be — and the chart over the Commander Profile process metrics on the RIGHT. Click a blotter row&apos;s SHOW ON CHART to jump the chart to that trade&apos;s fills; REPLAY on the row opens that trade&apos;s Game Film over the desk</source>
-        <translation>لوحة المراجعة بعد الجلسة: لوحة اليومية (السجل + التحليلات + تصدير Report Card) في الواجهة، وشجرة دليل التداول فوق خطة التداول على اليسار — ما كان يُفترض أن تكونه الصفقة — والرسم البياني فوق مقاييس العملية في ملف القائد على اليمين. انقر SHOW ON CHART في صف من السجل لنقل الرسم إلى عمليات تنفيذ تلك الصفقة؛ وREPLAY في الصف يفتح Game Film تلك الصفقة فوق المكتب</translation>
+        <translation>لوحة المراجعة بعد الجلسة: لوحة اليومية (السجل + التحليلات + تصدير بطاقة الأداء) في الواجهة، وشجرة دليل التداول فوق خطة التداول على اليسار — ما كان يُفترض أن تكونه الصفقة — والرسم البياني فوق مقاييس العملية في ملف القائد على اليمين. انقر SHOW ON CHART في صف من السجل لنقل الرسم إلى عمليات تنفيذ تلك الصفقة؛ وREPLAY في الصف يفتح Game Film تلك الصفقة فوق المكتب</translation>
     </message>
     <message>
         <source>Save the current panel arrangement under a name you can reload later</source>
@@ -2680,7 +2680,7 @@
     </message>
     <message>
         <source>Stochastic</source>
-        <translation>Stochastic</translation>
+        <translation>ستوكاستيك</translation>
     </message>
     <message>
         <source>MFI</source>
@@ -2736,7 +2736,7 @@
     </message>
     <message>
         <source>Donchian Channels</source>
-        <translation>قنوات Donchian</translation>
+        <translation>قنوات دونشيان</translation>
     </message>
     <message>
         <source>Trade</source>
@@ -2812,7 +2812,7 @@
     </message>
     <message>
         <source>A paper desk that rests orders in front of the morning walls and the overnight range, manages the bracket, journals every trade with a note. Armed by you; simulated fills.</source>
-        <translation>مكتب تجريبي يضع الأوامر أمام جدران الصباح ونطاق الليلة، ويدير أمر الـ bracket، ويسجل كل صفقة في اليومية مع ملاحظة. تُفعّله أنت؛ والتنفيذ محاكى.</translation>
+        <translation>مكتب تجريبي يضع الأوامر أمام جدران الصباح ونطاق الليلة، ويدير الأمر المركّب، ويسجل كل صفقة في اليومية مع ملاحظة. تُفعّله أنت؛ والتنفيذ محاكى.</translation>
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
@@ -2944,7 +2944,7 @@
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL header chips attach a bracket to every entry.</source>
-        <translation>النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. شارات TP/SL في الرأس تربط أمر bracket بكل دخول.</translation>
+        <translation>النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. شارات TP/SL في الرأس تربط أمرًا مركّبًا بكل دخول.</translation>
     </message>
     <message>
         <source>Hedge: Off</source>
@@ -2958,8 +2958,8 @@
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and the position&apos;s TP/SL shrink and cancel as it closes. Prop-firm evals expect this.
 Hedging ON: every click is its own bracketed entry, so opposing working orders can re-fill you both ways around a flat position.
 Account-wide switch — it applies to every ladder and ticket.</source>
-        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل bracket جديدًا، ويتقلص TP/SL للمركز ويُلغى مع إغلاقه. تقييمات شركات التداول الممول تتوقع ذلك.
-التحوط يعمل: كل نقرة دخول مستقل بأمر bracket خاص به، لذا يمكن لأوامر معلقة متعاكسة أن تنفذ لك في الاتجاهين حول مركز مغلق.
+        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، ويتقلص TP/SL للمركز ويُلغى مع إغلاقه. تقييمات شركات التداول الممول تتوقع ذلك.
+التحوط يعمل: كل نقرة دخول مستقل بأمر مركّب خاص به، لذا يمكن لأوامر معلقة متعاكسة أن تنفذ لك في الاتجاهين حول مركز مغلق.
 مفتاح على مستوى الحساب — ينطبق على كل سلّم وتذكرة.</translation>
     </message>
     <message>
@@ -3156,19 +3156,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>zero-γ</source>
-        <translation>zero-γ</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>call</source>
-        <translation>call</translation>
+        <translation>جدار الشراء</translation>
     </message>
     <message>
         <source>put</source>
-        <translation>put</translation>
+        <translation>جدار البيع</translation>
     </message>
     <message>
         <source>max pain</source>
-        <translation>max pain</translation>
+        <translation>الألم القصوى</translation>
     </message>
     <message>
         <source>regime</source>
@@ -4210,7 +4210,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>سلسلة مباشرة · θ يوميًا · vega لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
+        <translation>سلسلة مباشرة · θ يوميًا · فيغا لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4316,15 +4316,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>call %1 OI</translation>
+        <translation>OI %1 لخيارات الشراء</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>put %1 OI</translation>
+        <translation>OI %1 لخيارات البيع</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>OI call/put</translation>
+        <translation>OI خيارات الشراء/البيع</translation>
     </message>
     <message>
         <source>net only</source>
@@ -4332,11 +4332,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 vol</source>
-        <translation>call %1 vol</translation>
+        <translation>حجم %1 لخيارات الشراء</translation>
     </message>
     <message>
         <source>put %1 vol</source>
-        <translation>put %1 vol</translation>
+        <translation>حجم %1 لخيارات البيع</translation>
     </message>
     <message>
         <source>%1 vol</source>
@@ -4400,7 +4400,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>+γ blue · −γ red · amber = projected zero-γ</source>
-        <translation>+γ أزرق · −γ أحمر · كهرماني = zero-γ المتوقعة</translation>
+        <translation>+γ أزرق · −γ أحمر · كهرماني = غاما الصفرية المتوقعة</translation>
     </message>
     <message>
         <source>%1 Σ OI</source>
@@ -4412,11 +4412,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>major +%1 VOL</source>
-        <translation>رئيسي +%1 VOL</translation>
+        <translation>رئيسي +%1 حجم</translation>
     </message>
     <message>
         <source>major −%1 VOL</source>
-        <translation>رئيسي −%1 VOL</translation>
+        <translation>رئيسي −%1 حجم</translation>
     </message>
     <message>
         <source>%1 cycle</source>
@@ -4468,11 +4468,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Dealer vanna</source>
-        <translation>Vanna المتعاملين</translation>
+        <translation>فانا المتعاملين</translation>
     </message>
     <message>
         <source>Dealer charm</source>
-        <translation>Charm المتعاملين</translation>
+        <translation>تشارم المتعاملين</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
@@ -4508,7 +4508,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>تنبيهات مستويات غاما مفعّلة — %1 · الجدران، zero-γ، الحركة المتوقعة · </translation>
+        <translation>تنبيهات مستويات غاما مفعّلة — %1 · الجدران، غاما الصفرية، الحركة المتوقعة · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4524,7 +4524,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>VOL scale %1</source>
-        <translation>مقياس VOL %1</translation>
+        <translation>مقياس الحجم %1</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
@@ -4584,7 +4584,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>REPORT CARD</source>
-        <translation>بطاقة التقرير</translation>
+        <translation>بطاقة الأداء</translation>
     </message>
     <message>
         <source>SMALL SAMPLE · n=%1</source>
@@ -5358,7 +5358,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
-        <translation>R = صافي P&amp;L ÷ مخاطرة bracket</translation>
+        <translation>R = صافي P&amp;L ÷ مخاطرة الأمر المركّب</translation>
     </message>
     <message>
         <source>%1 NO-R EXCLUDED</source>
@@ -6686,7 +6686,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Kelly Fraction (½ Kelly)</source>
-        <translation>كسر Kelly (½ Kelly)</translation>
+        <translation>كسر كيلي (½ كيلي)</translation>
     </message>
     <message>
         <source>Vol-Targeted (ATR%)</source>
@@ -6942,7 +6942,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
-        <translation>%1 ساق خيار بلا تغذية سلسلة مباشرة — أغلقها من Strategy Builder</translation>
+        <translation>%1 ساق خيار بلا تغذية سلسلة مباشرة — أغلقها من منشئ الاستراتيجيات</translation>
     </message>
     <message>
         <source>Market %1 %2 %3 submitted — fills on the next tape print</source>
@@ -6998,7 +6998,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم bracket؛ لم يتم </translation>
+        <translation>لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم الأوامر المركّبة؛ لم يتم </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -7038,7 +7038,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Time &amp; Sales - %1</source>
-        <translation>Time &amp; Sales - %1</translation>
+        <translation>الوقت والمبيعات (T&amp;S) - %1</translation>
     </message>
     <message>
         <source>Show all</source>
@@ -7534,11 +7534,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>اكتمل Walk-forward: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
+        <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7582,7 +7582,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sharpe</source>
-        <translation>Sharpe</translation>
+        <translation>شارب</translation>
     </message>
     <message>
         <source>Trades</source>
@@ -7626,7 +7626,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Walk-forward</source>
-        <translation>Walk-forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
@@ -8724,7 +8724,7 @@ needs two</source>
     </message>
     <message>
         <source>ZERO γ</source>
-        <translation>ZERO γ</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>long γ</source>
@@ -9116,7 +9116,7 @@ needs two</source>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick وفق Rule 201</translation>
+        <translation>SSR · شرط التيك الصاعد (القاعدة 201)</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -9128,11 +9128,11 @@ needs two</source>
     </message>
     <message>
         <source>Put Vol</source>
-        <translation>حجم Put</translation>
+        <translation>خيارات البيع</translation>
     </message>
     <message>
         <source>Call Vol</source>
-        <translation>حجم Call</translation>
+        <translation>خيارات الشراء</translation>
     </message>
     <message>
         <source>MM Net</source>
@@ -9404,7 +9404,7 @@ needs two</source>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9456,11 +9456,11 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. إحصاء uptick/downtick تحسبه البورصة على كل أسهم NYSE، ولا </translation>
+        <translation>NYSE TICK. إحصاء للتيكات الصاعدة/الهابطة تحسبه البورصة على كل أسهم NYSE، ولا </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
+        <translation>آرمز إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
     </message>
     <message>
         <source>risk-on</source>
@@ -9496,7 +9496,7 @@ needs two</source>
     </message>
     <message>
         <source>30D RHO, ROLLED BACK</source>
-        <translation>RHO 30 يومًا، مُرحَّل</translation>
+        <translation>ρ لـ 30 يومًا، مُرحَّل</translation>
     </message>
     <message>
         <source>Awaiting feeds...</source>
@@ -9866,7 +9866,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Call</source>
-        <translation>الإشارة</translation>
+        <translation>خيار شراء</translation>
     </message>
     <message>
         <source>Veylor Call-outs</source>
@@ -9998,7 +9998,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>صوت شريط السوق يعمل — كل uptick نقرة حادة (يمين)، وكل downtick نقرة أخفض </translation>
+        <translation>صوت شريط السوق يعمل — كل تيك صاعد نقرة حادة (يمين)، وكل تيك هابط نقرة أخفض </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -10074,11 +10074,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>put wall</source>
-        <translation>جدار Put</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>call wall</source>
-        <translation>جدار Call</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>held</source>
@@ -10310,7 +10310,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Renko, %1 point bricks</source>
-        <translation>Renko، قوالب بـ %1 نقطة</translation>
+        <translation>رينكو، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
@@ -10322,7 +10322,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل bracket جديدًا، و </translation>
+        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، و </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10340,19 +10340,19 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Iceberg · refills to confirm</source>
-        <translation>Iceberg · عمليات إعادة التعبئة للتأكيد</translation>
+        <translation>جبل الجليد · عمليات إعادة التعبئة للتأكيد</translation>
     </message>
     <message>
         <source>Iceberg · printed ÷ largest size shown</source>
-        <translation>Iceberg · المنفذ ÷ أكبر حجم معروض</translation>
+        <translation>جبل الجليد · المنفذ ÷ أكبر حجم معروض</translation>
     </message>
     <message>
         <source>Iceberg · window</source>
-        <translation>Iceberg · النافذة</translation>
+        <translation>جبل الجليد · النافذة</translation>
     </message>
     <message>
         <source>Iceberg · ignore levels smaller than</source>
-        <translation>Iceberg · تجاهل المستويات الأصغر من</translation>
+        <translation>جبل الجليد · تجاهل المستويات الأصغر من</translation>
     </message>
     <message>
         <source>Stop run · levels swept</source>
@@ -10388,7 +10388,7 @@ stop run fades after %2 s without </source>
     </message>
     <message>
         <source>Δ Vol Buckets</source>
-        <translation>شرائح Δ Vol</translation>
+        <translation>شرائح حجم Δ</translation>
     </message>
     <message>
         <source>DOM · %1</source>
@@ -10814,7 +10814,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
-        <translation>إفلاس المقامر بميزة ثابتة — صيغة مغلقة + 10k Monte Carlo</translation>
+        <translation>إفلاس المقامر بميزة ثابتة — صيغة مغلقة + 10k مونت كارلو</translation>
     </message>
     <message>
         <source>ruin / risk</source>
@@ -10990,7 +10990,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>β(t) Kalman state ±2σ · filtered spread vs its mean ±1σ</source>
-        <translation>β(t) حالة Kalman ±2σ · الفارق المرشّح مقابل متوسطه ±1σ</translation>
+        <translation>β(t) حالة كالمان ±2σ · الفارق المرشّح مقابل متوسطه ±1σ</translation>
     </message>
     <message>
         <source>spread&lt;mean</source>
@@ -11034,7 +11034,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>VITERBI REGIME STRIP</source>
-        <translation>شريط أنظمة VITERBI</translation>
+        <translation>شريط أنظمة فيتربي</translation>
     </message>
     <message>
         <source>|X(k)|² vs frequency (k = cycles per N)</source>
@@ -11090,7 +11090,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11598,11 +11598,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Computing rolling beta vs benchmark...</source>
-        <translation>جارٍ حساب Beta المتحرك مقابل المعيار...</translation>
+        <translation>جارٍ حساب بيتا المتحرك مقابل المعيار...</translation>
     </message>
     <message>
         <source>No symbol shares enough of %1&apos;s calendar to measure beta.</source>
-        <translation>لا يوجد رمز يشارك تقويم %1 بما يكفي لقياس Beta.</translation>
+        <translation>لا يوجد رمز يشارك تقويم %1 بما يكفي لقياس بيتا.</translation>
     </message>
     <message>
         <source>60-BAR REGRESSION vs %1</source>
@@ -11614,15 +11614,15 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة الملاءمة؛ Hedge = بيع المعيار لكل $1 شراء - محسوب، </translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - محسوب، </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة الملاءمة؛ Hedge = بيع المعيار لكل $1 شراء - %1 </translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>beta مرتفع/صعود</translation>
+        <translation>بيتا مرتفع/صعود</translation>
     </message>
     <message>
         <source>hedge/down</source>
@@ -11750,11 +11750,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة المطابقة؛ Hedge = بيع المؤشر المرجعي لكل $1 شراء - محسوب، ترتيب تنازلي حسب |Beta|</translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - محسوب، ترتيب تنازلي حسب |بيتا|</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = ميل OLS؛ Alpha = التقاطع السنوي؛ R2 = جودة المطابقة؛ Hedge = بيع المؤشر المرجعي لكل $1 شراء - %1 رمز مخفي: شموع مشتركة قليلة جدًا مع %2</translation>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - %1 رمز مخفي: شموع مشتركة قليلة جدًا مع %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -11806,7 +11806,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>RUN WALK-FORWARD</source>
-        <translation>تشغيل الاختبار المتقدم</translation>
+        <translation>تشغيل السير للأمام</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) to build studies.</source>
@@ -11866,11 +11866,11 @@ Trust and load it?</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
-        <translation>NYSE TICK. هو إحصاء تحسبه البورصة للارتفاعات/الانخفاضات السعرية عبر كل أسهم NYSE، ولا تنشره أي تغذية أملكها — لذا لا يوجد له صف هنا. أفضّل عرض صفين أستطيع توفير مصدرهما على ثلاثة أحدها مظلم دائمًا.</translation>
+        <translation>NYSE TICK. هو إحصاء تحسبه البورصة للتيكات الصاعدة/الهابطة عبر كل أسهم NYSE، ولا تنشره أي تغذية أملكها — لذا لا يوجد له صف هنا. أفضّل عرض صفين أستطيع توفير مصدرهما على ثلاثة أحدها مظلم دائمًا.</translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not an exchange breadth index</source>
-        <translation>Arms إقبال على المخاطرة &lt;= %1، عزوف عن المخاطرة &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس مؤشر اتساع صادرًا عن البورصة</translation>
+        <translation>آرمز إقبال على المخاطرة &lt;= %1، عزوف عن المخاطرة &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس مؤشر اتساع صادرًا عن البورصة</translation>
     </message>
     <message>
         <source>Add</source>
@@ -11914,7 +11914,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Session wash alpha</source>
-        <translation>alpha غسل الجلسة</translation>
+        <translation>شفافية تظليل الجلسة</translation>
     </message>
     <message>
         <source>This study has no inputs.</source>
@@ -11982,7 +11982,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Zev ode vaze — e.g. what is a footprint?</source>
-        <translation>Zev ode vaze — مثلًا: ما هو الـ footprint؟</translation>
+        <translation>Zev ode vaze — مثلًا: ما هو الفوتبرينت؟</translation>
     </message>
     <message>
         <source>Speak the ship&apos;s replies aloud (off = text only)</source>
@@ -12090,7 +12090,7 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Scrub the replay clock. Skipping forward does not re-play the skipped ticks; seeking BACKWARD resets the ladder&apos;s session stats (volume, delta, POC, VWAP) so a re-watch never double-counts.</source>
-        <translation>تحريك ساعة الإعادة. القفز للأمام لا يعيد تشغيل التكّات المتخطّاة؛ الرجوع للخلف يعيد ضبط إحصاءات الجلسة في السلّم (الحجم، delta، POC، VWAP) حتى لا تُحتسب المشاهدة المتكررة مرتين.</translation>
+        <translation>تحريك ساعة الإعادة. القفز للأمام لا يعيد تشغيل التكّات المتخطّاة؛ الرجوع للخلف يعيد ضبط إحصاءات الجلسة في السلّم (الحجم، دلتا، POC، VWAP) حتى لا تُحتسب المشاهدة المتكررة مرتين.</translation>
     </message>
     <message>
         <source>Flatten + clear SIM orders, reset the ladder, and replay this window from the start as the next attempt. Each attempt journals under its own &quot;SIM &lt;date&gt; &lt;start&gt; #N&quot; tag — the scorecard shows the attempt-over-attempt curve.</source>
@@ -12121,7 +12121,7 @@ nothing was recorded — nothing to replay</source>
     <message>
         <source>closed trades only · ΣR over bracketed trades · — = no data
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
-        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الـ bracket · — = لا بيانات
+        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الأمر المركّب · — = لا بيانات
 التزام = القواعد المستوفاة / القواعد التي أمكنني قراءتها · ? = غير قابل للتقييم مما يسجله التمرين — لا يُحتسب نجاحًا أبدًا</translation>
     </message>
     <message>
@@ -12154,7 +12154,7 @@ MY TAPE puts your journaled fills on the bars</source>
         <source>closed trades only · ΣR over bracketed trades · — = no data
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass
 ORIG = the trade as I took it · GROSS on every row: drill fills carry no fees</source>
-        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الـ bracket · — = لا بيانات
+        <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الأمر المركّب · — = لا بيانات
 التزام = القواعد المستوفاة / القواعد التي أمكنني قراءتها · ? = غير قابل للتقييم مما يسجله التمرين — لا يُحتسب نجاحًا أبدًا
 الأصل = الصفقة كما أجريتها · إجمالي في كل صف: تنفيذات التمارين بلا رسوم</translation>
     </message>
@@ -12445,7 +12445,7 @@ blotter, the analytics AND the Report Card to it alone.
 Accounts appear here once they have traded.</source>
         <translation>نطاق الحساب — بلا SIM (الافتراضي) يُبقي صفقات تمارين Sim Gym خارج
 كل الإحصاءات؛ الكل يمزج كل شيء. اختر حسابًا لتقصر
-السجل والتحليلات وبطاقة Report Card عليه وحده.
+السجل والتحليلات وبطاقة الأداء عليه وحده.
 تظهر الحسابات هنا بعد أن تتداول.</translation>
     </message>
     <message>
@@ -12534,7 +12534,7 @@ Accounts appear here once they have traded.</source>
     </message>
     <message>
         <source>Export Report Card</source>
-        <translation>تصدير Report Card</translation>
+        <translation>تصدير بطاقة الأداء</translation>
     </message>
     <message>
         <source>PERIOD</source>
@@ -12694,7 +12694,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · Informational, not advice.</source>
-        <translation>صافي delta المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>صافي دلتا المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not advice.</source>
@@ -12734,7 +12734,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>سلسلة حية · θ يوميًا · vega لكل 1% IV · رجل قريبة من السعر لكل سعر تنفيذ · ★=ATM</translation>
+        <translation>سلسلة حية · θ يوميًا · فيغا لكل 1% IV · رجل قريبة من السعر لكل سعر تنفيذ · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>
@@ -14186,11 +14186,11 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
-        <translation>الاختبار المتقدم: لم تكتمل أي طيّة خارج العينة — وسّع النطاق الزمني، أو قلّل الطيّات، أو استخدم إطارًا زمنيًا أصغر.</translation>
+        <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع النطاق الزمني، أو قلّل الطيّات، أو استخدم إطارًا زمنيًا أصغر.</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text · LEI: GLEIF · OFC = offshore financial centre — flag, not verdict</source>
@@ -14352,7 +14352,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs follow it. The chart follows the Chart theme below; DOM / Footprint / TPO palettes are unchanged.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;يُطبَّق تغيير السمة فورًا؛ وتتبعه الجداول والقوائم ومربعات الحوار. يتبع الرسم البياني سمة الرسم أدناه؛ ألوان DOM / Footprint / TPO لا تتغير.&lt;/small&gt;</translation>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;يُطبَّق تغيير السمة فورًا؛ وتتبعه الجداول والقوائم ومربعات الحوار. يتبع الرسم البياني سمة الرسم أدناه؛ ألوان DOM / الفوتبرينت / TPO لا تتغير.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets stay inside that family. Right-click the main or an extra chart &amp;#8594; Appearance for a per-chart override (grid and replay charts follow the global theme).&lt;/small&gt;</source>
@@ -14484,7 +14484,7 @@ CL = 2.75</translation>
 Used only when your broker does not report the commission on the fill itself. A symbol with neither is journaled at 0 and marked UNKNOWN — the Report Card says so instead of calling it free.</source>
         <translation>رمز = سعر واحد في كل سطر. السعر هو تكلفتك الشاملة لكل عقد لكل جانب (الدورة الكاملة تكلف ضعف ذلك)، بعملة الحساب. الرموز المؤرخة تُحلّ إلى جذرها، لذا ES يشمل ESZ5.
 
-يُستخدم فقط عندما لا يبلّغ وسيطك عن العمولة في التنفيذ نفسه. الرمز الذي لا يملك أيًا منهما يُسجَّل في اليومية بـ 0 ويُعلَّم مجهول — وتذكر Report Card ذلك بدل وصفه بالمجاني.</translation>
+يُستخدم فقط عندما لا يبلّغ وسيطك عن العمولة في التنفيذ نفسه. الرمز الذي لا يملك أيًا منهما يُسجَّل في اليومية بـ 0 ويُعلَّم مجهول — وتذكر بطاقة الأداء ذلك بدل وصفه بالمجاني.</translation>
     </message>
     <message>
         <source>Cost per contract, per side. Broker-reported commissions always win; anything unlisted is journaled as unknown, never as free.</source>
@@ -14888,11 +14888,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was routed</source>
-        <translation>لم يُرسل الأمر — مسار الوسيط المرتبط لا يستطيع حمل bracket؛ لم يُوجَّه شيء</translation>
+        <translation>لم يُرسل الأمر — مسار الوسيط المرتبط لا يدعم الأوامر المركّبة؛ لم يُوجَّه شيء</translation>
     </message>
     <message>
         <source>Time &amp; Sales</source>
-        <translation>Time &amp; Sales</translation>
+        <translation>الوقت والمبيعات (T&amp;S)</translation>
     </message>
     <message>
         <source>0 live</source>
@@ -15192,7 +15192,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Volume Profile</source>
-        <translation>Volume Profile</translation>
+        <translation>ملف الحجم</translation>
     </message>
     <message>
         <source>Risk</source>
@@ -15236,7 +15236,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Walk-Forward</source>
-        <translation>Walk-Forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>Earnings</source>
@@ -15256,7 +15256,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Beta Tracker</source>
-        <translation>متتبع Beta</translation>
+        <translation>متتبع بيتا</translation>
     </message>
     <message>
         <source>Slippage</source>
@@ -15308,7 +15308,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Monte Carlo</source>
-        <translation>Monte Carlo</translation>
+        <translation>مونت كارلو</translation>
     </message>
     <message>
         <source>Auto S/R</source>
@@ -15336,7 +15336,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>هيرست/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -15368,7 +15368,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Kalman</source>
-        <translation>Kalman</translation>
+        <translation>كالمان</translation>
     </message>
     <message>
         <source>FFT</source>
@@ -15656,7 +15656,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Put/Call Ratio</source>
-        <translation>نسبة Put/Call</translation>
+        <translation>نسبة خيارات البيع إلى الشراء</translation>
     </message>
     <message>
         <source>COT Report</source>
@@ -15716,11 +15716,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Dark Pool Venues</source>
-        <translation>منصات Dark Pool</translation>
+        <translation>منصات التداول المظلمة</translation>
     </message>
     <message>
         <source>Market Board</source>
-        <translation>Market Board</translation>
+        <translation>لوحة السوق</translation>
     </message>
     <message>
         <source>10-K Diff</source>
@@ -16032,7 +16032,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>$DELTA</source>
-        <translation>$DELTA</translation>
+        <translation>دلتا $</translation>
     </message>
     <message>
         <source>$D-SPY</source>
@@ -16736,7 +16736,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>بانتظار بيانات نسبة Put/Call من سلاسل الخيارات…</translation>
+        <translation>بانتظار بيانات نسبة خيارات البيع إلى الشراء من سلاسل الخيارات…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
@@ -16796,7 +16796,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
-        <translation>دلتا مرجّحة بـ Beta</translation>
+        <translation>دلتا مرجّحة ببيتا</translation>
     </message>
     <message>
         <source>Building the universe from SEC filings — the first run joins the whole market, then it is instant</source>
@@ -17028,7 +17028,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>HURST / DFA</translation>
+        <translation>هيرست / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -17092,7 +17092,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>KALMAN HEDGE</source>
-        <translation>تحوط Kalman</translation>
+        <translation>تحوط كالمان</translation>
     </message>
     <message>
         <source>KEY LEVELS - LAST 6 SESSIONS</source>
@@ -17296,7 +17296,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>P(ruin) · Monte Carlo (10k)</source>
-        <translation>P(الإفلاس) · Monte Carlo (10k)</translation>
+        <translation>P(الإفلاس) · مونت كارلو (10k)</translation>
     </message>
     <message>
         <source>P(ruin) · closed-form Vince</source>
@@ -17364,7 +17364,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>نسبة PUT / CALL</translation>
+        <translation>نسبة خيارات البيع إلى الشراء</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17440,7 +17440,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Run Walk-Forward to analyze in-sample vs out-of-sample robustness across rolling windows. No results until a run completes.</source>
-        <translation>شغّل Walk-Forward لتحليل المتانة داخل العينة مقابل خارجها عبر نوافذ متحركة. لا نتائج حتى يكتمل التشغيل.</translation>
+        <translation>شغّل تحليل السير للأمام لقياس المتانة داخل العينة مقابل خارجها عبر نوافذ متحركة. لا نتائج حتى يكتمل التشغيل.</translation>
     </message>
     <message>
         <source>SAMPLE EQUITY PATH (CUMULATIVE R)</source>
@@ -17540,7 +17540,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Sharpe (annualized)</source>
-        <translation>Sharpe (سنوي)</translation>
+        <translation>نسبة شارب (سنوية)</translation>
     </message>
     <message>
         <source>State</source>
@@ -17772,7 +17772,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>the morning call wall and put wall</source>
-        <translation>جدار Call وجدار Put الصباحيان</translation>
+        <translation>جدار خيارات الشراء وجدار خيارات البيع الصباحيان</translation>
     </message>
     <message>
         <source>to</source>
@@ -18082,7 +18082,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>no R data — bracket stops define risk</source>
-        <translation>لا بيانات R — أوامر الإيقاف في الـ bracket هي التي تحدد المخاطرة</translation>
+        <translation>لا بيانات R — أوامر الوقف في الأمر المركّب هي التي تحدد المخاطرة</translation>
     </message>
     <message>
         <source>EDGE — BY PLAYBOOK SETUP</source>
@@ -18090,7 +18090,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>HELD TO PLAN · MY BRACKET ON THE RECORDED TAPE</source>
-        <translation>الالتزام بالخطة · الـ bracket الخاص بي على الشريط المسجّل</translation>
+        <translation>الالتزام بالخطة · أمري المركّب على الشريط المسجّل</translation>
     </message>
     <message>
         <source>HELD TO PLAN</source>
@@ -18110,7 +18110,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>no live trade in this filter was opened with a bracket - the plan is the TP/SL at entry</source>
-        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بأمر bracket - الخطة هي جني الأرباح/وقف الخسارة عند الدخول</translation>
+        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بأمر مركّب - الخطة هي جني الأرباح/وقف الخسارة عند الدخول</translation>
     </message>
     <message>
         <source>reading the recorded tape after each entry</source>
@@ -18475,7 +18475,7 @@ graded; a fill with no recorded book at its time says so.</source>
 replayed on the recorded tape after the entry: what holding to my
 own plan would have made, trade by trade. A model: the target needs
 a tick through it, a minute that reached both levels is ambiguous.</source>
-        <translation>الالتزام بالخطة - الـ bracket لكل صفقة حية (TP/SL عند الدخول)
+        <translation>الالتزام بالخطة - الأمر المركّب لكل صفقة حية (TP/SL عند الدخول)
 مُعاد تشغيله على الشريط المسجّل بعد الدخول: ما كان سيحققه التزامي
 بخطتي، صفقة بصفقة. نموذج: الهدف يحتاج
 تكّة تتجاوزه، والدقيقة التي بلغت المستويين معًا ملتبسة.</translation>
@@ -18510,7 +18510,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>EXPORT REPORT CARD…</source>
-        <translation>تصدير Report Card…</translation>
+        <translation>تصدير بطاقة الأداء…</translation>
     </message>
     <message>
         <source>BACKUP &amp;&amp; EXPORT…</source>
@@ -18646,11 +18646,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Export report card</source>
-        <translation>تصدير report card</translation>
+        <translation>تصدير بطاقة الأداء</translation>
     </message>
     <message>
         <source>Report Card</source>
-        <translation>Report Card</translation>
+        <translation>بطاقة الأداء</translation>
     </message>
     <message>
         <source>Could not write the PNG.</source>
@@ -19306,11 +19306,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>NET $DELTA</source>
-        <translation>صافي $DELTA</translation>
+        <translation>صافي دلتا $</translation>
     </message>
     <message>
         <source>NET THETA / DAY</source>
-        <translation>صافي THETA / يوم</translation>
+        <translation>صافي ثيتا / يوم</translation>
     </message>
     <message>
         <source>UNDERLYINGS</source>
@@ -19322,7 +19322,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>delta and gamma in shares or contracts of the underlying - sorted by |$delta|</source>
-        <translation>الدلتا وغاما بالأسهم أو العقود للأصل الأساسي - مرتبة حسب |$delta|</translation>
+        <translation>الدلتا وغاما بالأسهم أو العقود للأصل الأساسي - مرتبة حسب |دلتا $|</translation>
     </message>
     <message>
         <source>long/+</source>
@@ -19334,7 +19334,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>NET $DELTA-SPY</source>
-        <translation>صافي $DELTA-SPY</translation>
+        <translation>صافي دلتا $ SPY</translation>
     </message>
     <message>
         <source>PER 1% SPY</source>
@@ -19386,11 +19386,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Beta</source>
-        <translation>Beta</translation>
+        <translation>بيتا</translation>
     </message>
     <message>
         <source>Alpha</source>
-        <translation>Alpha</translation>
+        <translation>ألفا</translation>
     </message>
     <message>
         <source>R2</source>
@@ -19402,7 +19402,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hedge</source>
-        <translation>Hedge</translation>
+        <translation>التحوط</translation>
     </message>
     <message>
         <source>HIGHLY CONCENTRATED · single name &gt; 30% or HHI &gt; 2500</source>
@@ -19458,19 +19458,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Long Call</source>
-        <translation>شراء Call</translation>
+        <translation>شراء خيار شراء</translation>
     </message>
     <message>
         <source>Short Call</source>
-        <translation>بيع Call</translation>
+        <translation>بيع خيار شراء</translation>
     </message>
     <message>
         <source>Long Put</source>
-        <translation>شراء Put</translation>
+        <translation>شراء خيار بيع</translation>
     </message>
     <message>
         <source>Short Put</source>
-        <translation>بيع Put</translation>
+        <translation>بيع خيار بيع</translation>
     </message>
     <message>
         <source>Long Stock</source>
@@ -19478,27 +19478,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bull Call Spread</source>
-        <translation>Bull Call Spread</translation>
+        <translation>فارق خيارات شراء صاعد</translation>
     </message>
     <message>
         <source>Iron Condor</source>
-        <translation>Iron Condor</translation>
+        <translation>كوندور حديدي</translation>
     </message>
     <message>
         <source>Butterfly</source>
-        <translation>Butterfly</translation>
+        <translation>فراشة</translation>
     </message>
     <message>
         <source>Straddle</source>
-        <translation>Straddle</translation>
+        <translation>سترادل</translation>
     </message>
     <message>
         <source>Strangle</source>
-        <translation>Strangle</translation>
+        <translation>سترانجل</translation>
     </message>
     <message>
         <source>Covered Call</source>
-        <translation>Covered Call</translation>
+        <translation>خيار شراء مغطى</translation>
     </message>
     <message>
         <source>Kind</source>
@@ -19618,7 +19618,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>|rho|</source>
-        <translation>|rho|</translation>
+        <translation>|ρ|</translation>
     </message>
     <message>
         <source>Signal</source>
@@ -19630,15 +19630,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>AVG IS SHARPE</source>
-        <translation>متوسط Sharpe IS</translation>
+        <translation>متوسط شارب IS</translation>
     </message>
     <message>
         <source>AVG OOS SHARPE</source>
-        <translation>متوسط Sharpe OOS</translation>
+        <translation>متوسط شارب OOS</translation>
     </message>
     <message>
         <source>PER-WINDOW SHARPE</source>
-        <translation>Sharpe لكل نافذة</translation>
+        <translation>شارب لكل نافذة</translation>
     </message>
     <message>
         <source>WINDOW LEDGER</source>
@@ -19646,7 +19646,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>walk-forward robustness · IS optimise → OOS validate</source>
-        <translation>متانة Walk-Forward · تحسين IS ← تحقق OOS</translation>
+        <translation>متانة السير للأمام · تحسين IS ← تحقق OOS</translation>
     </message>
     <message>
         <source>DEGRADED</source>
@@ -19806,7 +19806,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Wall board</source>
@@ -19866,7 +19866,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEVEL HISTORY — today&apos;s session · raw cycles dotted · consensus majors · zero-γ median · vs price</source>
-        <translation>تاريخ المستويات — جلسة اليوم · الدورات الخام منقطة · الرئيسية بالإجماع · وسيط zero-γ · مقابل السعر</translation>
+        <translation>تاريخ المستويات — جلسة اليوم · الدورات الخام منقطة · الرئيسية بالإجماع · وسيط غاما الصفرية · مقابل السعر</translation>
     </message>
     <message>
         <source>0DTE γ BY STRIKE — nearest expiry only · relative units</source>
@@ -19882,15 +19882,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>VANNA BY STRIKE — −left · +right · ∂Δ/∂σ×OI×100 index-book units · how the hedge moves when VOL moves · γ-ranked strikes</source>
-        <translation>VANNA حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات ∂Δ/∂σ×OI×100 لدفتر المؤشر · كيف يتحرك التحوط عندما يتحرك التقلب · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>فانا حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات ∂Δ/∂σ×OI×100 لدفتر المؤشر · كيف يتحرك التحوط عندما يتحرك التقلب · أسعار تنفيذ مرتبة حسب γ</translation>
     </message>
     <message>
         <source>CHARM BY STRIKE — −left · +right · −∂Δ/∂T×OI×100 index-book units · how the hedge moves as TIME passes · γ-ranked strikes</source>
-        <translation>CHARM حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات −∂Δ/∂T×OI×100 لدفتر المؤشر · كيف يتحرك التحوط مع مرور الوقت · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>تشارم حسب سعر التنفيذ — −يسارًا · +يمينًا · وحدات −∂Δ/∂T×OI×100 لدفتر المؤشر · كيف يتحرك التحوط مع مرور الوقت · أسعار تنفيذ مرتبة حسب γ</translation>
     </message>
     <message>
         <source>OPEN INTEREST BY STRIKE — puts left · calls right · CONTRACTS, end-of-day · γ-ranked strikes</source>
-        <translation>العقود المفتوحة حسب سعر التنفيذ — puts يسارًا · calls يمينًا · عقود، نهاية اليوم · أسعار تنفيذ مرتبة حسب γ</translation>
+        <translation>العقود المفتوحة حسب سعر التنفيذ — البيع يسارًا · الشراء يمينًا · عقود، نهاية اليوم · مرتبة حسب γ</translation>
     </message>
     <message>
         <source>FULL CHAIN — −γ left · +γ right · OI dark · VOLUME bright · relative units</source>
@@ -19934,7 +19934,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>zero γ</source>
-        <translation>γ صفر</translation>
+        <translation>غاما الصفرية</translation>
     </message>
     <message>
         <source>γ level history</source>
@@ -19994,11 +19994,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Call wall — the strike with the largest net call gamma. Dealers hedging here tend to dampen moves into it; often read as near-term resistance.</source>
-        <translation>جدار Call — سعر التنفيذ ذو أكبر صافي غاما للـ calls. تحوّط المتعاملين هنا يميل إلى تهدئة الحركة نحوه؛ وكثيرًا ما يُقرأ كمقاومة قريبة المدى.</translation>
+        <translation>جدار خيارات الشراء — سعر التنفيذ ذو أكبر صافي غاما لخيارات الشراء. تحوّط المتعاملين هنا يميل إلى تهدئة الحركة نحوه؛ وكثيرًا ما يُقرأ كمقاومة قريبة المدى.</translation>
     </message>
     <message>
         <source>Put wall — the strike with the largest net put gamma. Dealer hedging concentrates here; often read as near-term support.</source>
-        <translation>جدار Put — سعر التنفيذ ذو أكبر صافي غاما للـ puts. يتركز تحوّط المتعاملين هنا؛ وكثيرًا ما يُقرأ كدعم قريب المدى.</translation>
+        <translation>جدار خيارات البيع — سعر التنفيذ ذو أكبر صافي غاما لخيارات البيع. يتركز تحوّط المتعاملين هنا؛ وكثيرًا ما يُقرأ كدعم قريب المدى.</translation>
     </message>
     <message>
         <source>Gamma flip — the level where net dealer gamma crosses zero. Above it hedging tends to dampen moves; below it hedging tends to amplify them.</source>
@@ -20006,7 +20006,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Max pain — the expiry price where the most option value expires worthless, from open interest.</source>
-        <translation>Max pain — سعر الاستحقاق الذي تنتهي عنده أكبر قيمة من الخيارات بلا قيمة، وفق العقود المفتوحة.</translation>
+        <translation>نقطة الألم القصوى — سعر الاستحقاق الذي تنتهي عنده أكبر قيمة من الخيارات بلا قيمة، وفق العقود المفتوحة.</translation>
     </message>
     <message>
         <source>Vol trigger — the level where dealer hedging flips between vol-suppressing and vol-amplifying.</source>
@@ -20014,7 +20014,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Expected-move high — the top of the options-implied range for this expiry (straddle-derived).</source>
-        <translation>أعلى الحركة المتوقعة — قمة النطاق الضمني للخيارات لهذا الاستحقاق (مشتق من الـ straddle).</translation>
+        <translation>أعلى الحركة المتوقعة — قمة النطاق الضمني للخيارات لهذا الاستحقاق (مشتق من السترادل).</translation>
     </message>
     <message>
         <source>Expected-move low — the bottom of the options-implied range for this expiry.</source>
@@ -20022,11 +20022,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vanna level — where dealer deltas are most sensitive to implied-vol changes; a vol move can force hedging flows around it.</source>
-        <translation>مستوى Vanna — حيث تكون دلتا المتعاملين أكثر حساسية لتغيرات التقلب الضمني؛ وقد تفرض حركة التقلب تدفقات تحوط حوله.</translation>
+        <translation>مستوى فانا — حيث تكون دلتا المتعاملين أكثر حساسية لتغيرات التقلب الضمني؛ وقد تفرض حركة التقلب تدفقات تحوط حوله.</translation>
     </message>
     <message>
         <source>Charm level — where dealer deltas are most sensitive to time decay; hedge flows concentrate here as expiry approaches.</source>
-        <translation>مستوى Charm — حيث تكون دلتا المتعاملين أكثر حساسية للتآكل الزمني؛ وتتركز تدفقات التحوط هنا مع اقتراب الاستحقاق.</translation>
+        <translation>مستوى تشارم — حيث تكون دلتا المتعاملين أكثر حساسية للتآكل الزمني؛ وتتركز تدفقات التحوط هنا مع اقتراب الاستحقاق.</translation>
     </message>
     <message>
         <source>Zero days to expiration — options expiring today; their gamma dominates intraday dealer hedging.</source>
@@ -20046,11 +20046,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>calls est.</source>
-        <translation>calls تقديري</translation>
+        <translation>خيارات الشراء تقديري</translation>
     </message>
     <message>
         <source>puts est.</source>
-        <translation>puts تقديري</translation>
+        <translation>خيارات البيع تقديري</translation>
     </message>
     <message>
         <source>contracts</source>
@@ -20058,11 +20058,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>call wall vol</source>
-        <translation>حجم جدار Call</translation>
+        <translation>حجم جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>put wall vol</source>
-        <translation>حجم جدار Put</translation>
+        <translation>حجم جدار خيارات البيع</translation>
     </message>
     <message>
         <source>stored cycle</source>
@@ -20086,11 +20086,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Call Wall</source>
-        <translation>جدار Call</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>Put Wall</source>
-        <translation>جدار Put</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>Gamma Flip</source>
@@ -20098,7 +20098,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Max Pain</source>
-        <translation>Max Pain</translation>
+        <translation>نقطة الألم القصوى</translation>
     </message>
     <message>
         <source>Vol Trigger</source>
@@ -20114,11 +20114,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Vanna</source>
-        <translation>Vanna</translation>
+        <translation>فانا</translation>
     </message>
     <message>
         <source>Charm</source>
-        <translation>Charm</translation>
+        <translation>تشارم</translation>
     </message>
     <message>
         <source>TOP γ</source>
@@ -20142,11 +20142,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CALL %1</source>
-        <translation>CALL %1</translation>
+        <translation>شراء %1</translation>
     </message>
     <message>
         <source>PUT %1</source>
-        <translation>PUT %1</translation>
+        <translation>بيع %1</translation>
     </message>
     <message>
         <source>MP %1</source>
@@ -20198,7 +20198,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Put</source>
-        <translation>Put</translation>
+        <translation>خيار بيع</translation>
     </message>
     <message>
         <source>LEG NOT SENT</source>
@@ -20234,15 +20234,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bear Put Spread</source>
-        <translation>Bear Put Spread</translation>
+        <translation>فارق خيارات بيع هابط</translation>
     </message>
     <message>
         <source>Long Straddle</source>
-        <translation>شراء Straddle</translation>
+        <translation>شراء سترادل</translation>
     </message>
     <message>
         <source>Long Strangle</source>
-        <translation>شراء Strangle</translation>
+        <translation>شراء سترانجل</translation>
     </message>
     <message>
         <source>Max Profit</source>
@@ -20462,7 +20462,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM غاوسي بحالتين · EM %1 تكرار + Viterbi · %2 شمعة · %3 عائد</translation>
+        <translation>HMM غاوسي بحالتين · EM %1 تكرار + فيتربي · %2 شمعة · %3 عائد</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20518,7 +20518,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>استمرارية Hurst - R/S + التذبذب بعد إزالة الاتجاه، محسوب</translation>
+        <translation>استمرارية هيرست - R/S + التذبذب بعد إزالة الاتجاه، محسوب</translation>
     </message>
     <message>
         <source>revert</source>
@@ -21202,7 +21202,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Bracket</source>
-        <translation>Bracket</translation>
+        <translation>أمر مركّب</translation>
     </message>
     <message>
         <source>Account size</source>
@@ -21234,7 +21234,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Negative edge — Kelly says skip this trade.</source>
-        <translation>ميزة سلبية — Kelly يقول تخطَّ هذه الصفقة.</translation>
+        <translation>ميزة سلبية — معيار كيلي يقول تخطَّ هذه الصفقة.</translation>
     </message>
     <message>
         <source>Notional &gt; 4× account — exceeds Reg-T margin headroom.</source>
@@ -21254,7 +21254,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Kelly</source>
-        <translation>Kelly</translation>
+        <translation>كيلي</translation>
     </message>
     <message>
         <source>Vol-Targeted</source>
@@ -21702,7 +21702,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
-        <translation>FOOTPRINT %1m</translation>
+        <translation>فوتبرينت %1m</translation>
     </message>
     <message>
         <source>FORK</source>
@@ -21854,11 +21854,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt</source>
-        <translation>RENKO %1pt</translation>
+        <translation>رينكو %1pt</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt متأخر</translation>
+        <translation>رينكو %1pt متأخر</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21978,7 +21978,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
-        <translation>VOL · FOOTPRINT</translation>
+        <translation>الحجم · فوتبرينت</translation>
     </message>
     <message>
         <source>VPVR</source>
@@ -22788,7 +22788,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WALK-FORWARD</source>
-        <translation>Walk-Forward</translation>
+        <translation>السير للأمام</translation>
     </message>
     <message>
         <source>OVERVIEW</source>
@@ -23056,11 +23056,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه Walk-forward — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن Walk-forward ضمن نطاق المسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
@@ -23068,11 +23068,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
-        <translation>Walk-forward الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
+        <translation>السير للأمام، الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3…</source>
-        <translation>Walk-forward الطيّة %1/%2: خارج العينة مع slow=%3…</translation>
+        <translation>السير للأمام، الطيّة %1/%2: خارج العينة مع slow=%3…</translation>
     </message>
     <message>
         <source>LOAN COMPOSITION · weekly / annual growth</source>
@@ -23260,7 +23260,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>DELTA (win)</source>
-        <translation>DELTA (النافذة)</translation>
+        <translation>دلتا (النافذة)</translation>
     </message>
     <message>
         <source>CVD (cum)</source>
@@ -23928,7 +23928,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PAIRWISE rho</source>
-        <translation>rho الثنائي</translation>
+        <translation>ρ الثنائي</translation>
     </message>
     <message>
         <source>-1 inverse</source>
@@ -24340,11 +24340,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL</source>
-        <translation>غاما OI+VOL</translation>
+        <translation>غاما OI+الحجم</translation>
     </message>
     <message>
         <source>%1 agree</source>
@@ -24924,11 +24924,11 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation>فانا</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation>تشارم</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24948,19 +24948,19 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
     </message>
     <message>
         <source>Call wall migrates</source>
-        <translation>جدار Call ينتقل</translation>
+        <translation>جدار خيارات الشراء ينتقل</translation>
     </message>
     <message>
         <source>call wall moves</source>
-        <translation>جدار Call يتحرك</translation>
+        <translation>جدار خيارات الشراء يتحرك</translation>
     </message>
     <message>
         <source>Put wall migrates</source>
-        <translation>جدار Put ينتقل</translation>
+        <translation>جدار خيارات البيع ينتقل</translation>
     </message>
     <message>
         <source>put wall moves</source>
-        <translation>جدار Put يتحرك</translation>
+        <translation>جدار خيارات البيع يتحرك</translation>
     </message>
     <message>
         <source>Zero-gamma level migrates</source>
@@ -24968,7 +24968,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
     </message>
     <message>
         <source>zero γ moves</source>
-        <translation>γ الصفرية تتحرك</translation>
+        <translation>غاما الصفرية تتحرك</translation>
     </message>
     <message>
         <source>0DTE share of the book</source>
@@ -25816,19 +25816,19 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>vega %1% pk  %2DTE</source>
-        <translation>vega %1% ذروة  %2DTE</translation>
+        <translation>فيغا %1% ذروة  %2DTE</translation>
     </message>
     <message>
         <source>delta %1  %2DTE</source>
-        <translation>delta %1  %2DTE</translation>
+        <translation>دلتا %1  %2DTE</translation>
     </message>
     <message>
         <source>flat delta</source>
-        <translation>delta محايدة</translation>
+        <translation>دلتا محايدة</translation>
     </message>
     <message>
         <source>flat vega</source>
-        <translation>vega محايدة</translation>
+        <translation>فيغا محايدة</translation>
     </message>
     <message>
         <source>awaiting</source>
@@ -26000,7 +26000,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko</source>
-        <translation>Renko</translation>
+        <translation>رينكو</translation>
     </message>
     <message>
         <source>Brick %1</source>
@@ -26008,7 +26008,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko…</source>
-        <translation>Renko…</translation>
+        <translation>رينكو…</translation>
     </message>
     <message>
         <source>Box %1 (rev 3)</source>
@@ -26032,7 +26032,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Renko bricks</source>
-        <translation>قوالب Renko</translation>
+        <translation>قوالب رينكو</translation>
     </message>
     <message>
         <source>Brick size (price points):</source>
@@ -26124,11 +26124,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>FDAX FOOTPRINT</source>
-        <translation>FOOTPRINT FDAX</translation>
+        <translation>فوتبرينت FDAX</translation>
     </message>
     <message>
         <source>MAG7 FOOTPRINT</source>
-        <translation>FOOTPRINT MAG7</translation>
+        <translation>فوتبرينت MAG7</translation>
     </message>
     <message>
         <source>BID %1 · %2%</source>
@@ -26140,11 +26140,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>No bracket (raw order)</source>
-        <translation>بلا bracket (أمر مجرد)</translation>
+        <translation>بلا أمر مركّب (أمر مجرد)</translation>
     </message>
     <message>
         <source>Simple bracket · TP 8t / SL 8t</source>
-        <translation>bracket بسيط · TP 8t / SL 8t</translation>
+        <translation>أمر مركّب بسيط · TP 8t / SL 8t</translation>
     </message>
     <message>
         <source>1 contract · TP 25t / SL 15t</source>
@@ -26232,11 +26232,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Show Delta</source>
-        <translation>إظهار delta</translation>
+        <translation>إظهار دلتا</translation>
     </message>
     <message>
         <source>Show Vega</source>
-        <translation>إظهار vega</translation>
+        <translation>إظهار فيغا</translation>
     </message>
     <message>
         <source>Structure</source>
@@ -26248,11 +26248,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>مخروط delta: </translation>
+        <translation>مخروط دلتا: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>مخروط vega: </translation>
+        <translation>مخروط فيغا: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26476,7 +26476,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Ask me for a read on an instrument, about a panel, or to open something. Try: “how&apos;s ES looking”, “what is a footprint”, or “open the GEX panel”.</source>
-        <translation>اطلب مني قراءة لأداة مالية، أو اسأل عن لوحة، أو اطلب فتح شيء. جرّب: “كيف يبدو ES”، “ما هو الـ footprint”، أو “افتح لوحة GEX”.</translation>
+        <translation>اطلب مني قراءة لأداة مالية، أو اسأل عن لوحة، أو اطلب فتح شيء. جرّب: “كيف يبدو ES”، “ما هو الفوتبرينت”، أو “افتح لوحة GEX”.</translation>
     </message>
     <message>
         <source>Reset every setting on the %1 tab to its factory value? Other tabs are untouched.</source>
@@ -27136,7 +27136,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Gamma Levels overlay</source>
-        <translation>طبقة مستويات Gamma</translation>
+        <translation>طبقة مستويات غاما</translation>
     </message>
     <message>
         <source>Volume Buckets</source>
@@ -27208,7 +27208,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Renko, 1 point bricks</source>
-        <translation>Renko، قوالب بنقطة واحدة</translation>
+        <translation>رينكو، قوالب بنقطة واحدة</translation>
     </message>
     <message>
         <source>Tape-paced fade (trades, not seconds)</source>
@@ -27720,7 +27720,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Bracket Templates</source>
-        <translation>قوالب Bracket</translation>
+        <translation>قوالب الأوامر المركّبة</translation>
     </message>
     <message>
         <source>Correlation Network</source>
@@ -27740,7 +27740,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>تحوط Kalman</translation>
+        <translation>تحوط كالمان</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27788,7 +27788,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation>ρ</translation>
     </message>
     <message>
         <source>N</source>
@@ -28420,7 +28420,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>footprint overlay</source>
-        <translation>تراكب البصمة</translation>
+        <translation>طبقة الفوتبرينت</translation>
     </message>
     <message>
         <source>volume buckets</source>
@@ -28460,11 +28460,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Time &amp; Sales: Increase large-print filter (+5)</source>
-        <translation>Time &amp; Sales: رفع مرشّح الصفقات الكبيرة (+5)</translation>
+        <translation>الوقت والمبيعات (T&amp;S): رفع مرشّح الصفقات الكبيرة (+5)</translation>
     </message>
     <message>
         <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
-        <translation>Time &amp; Sales: خفض مرشّح الصفقات الكبيرة (-5)</translation>
+        <translation>الوقت والمبيعات (T&amp;S): خفض مرشّح الصفقات الكبيرة (-5)</translation>
     </message>
     <message>
         <source>Select Tool</source>
@@ -28580,7 +28580,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Trade: Cycle bracket template (focused ladder)</source>
-        <translation>الصفقة: تبديل قالب الأمر المقوّس (السلّم النشط)</translation>
+        <translation>الصفقة: تبديل قالب الأمر المركّب (السلّم النشط)</translation>
     </message>
     <message>
         <source>Trade: Flatten symbol (focused ladder)</source>
@@ -28652,7 +28652,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Footprint (Per-bar volume profile)</source>
-        <translation>عرض: تبديل البصمة (ملف الحجم لكل شمعة)</translation>
+        <translation>عرض: تبديل الفوتبرينت (ملف الحجم لكل شمعة)</translation>
     </message>
     <message>
         <source>Symbol Quote</source>
@@ -28724,7 +28724,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
-        <translation>عرض: تبديل نتائج الاختبار الرجعي (Sharpe/Sortino/DD)</translation>
+        <translation>عرض: تبديل نتائج الاختبار الرجعي (شارب/سورتينو/DD)</translation>
     </message>
     <message>
         <source>FX Strength Meter</source>
@@ -28744,7 +28744,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Walk-Forward Analyzer</source>
-        <translation>محلل الاختبار المتقدم</translation>
+        <translation>محلل السير للأمام</translation>
     </message>
     <message>
         <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
@@ -28780,7 +28780,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>View: Toggle Market Internals (A/D + Arms)</source>
-        <translation>عرض: تبديل المؤشرات الداخلية للسوق (A/D + Arms)</translation>
+        <translation>عرض: تبديل المؤشرات الداخلية للسوق (A/D + آرمز)</translation>
     </message>
     <message>
         <source>View: Toggle 3D Vol Surface (isometric)</source>
@@ -28836,7 +28836,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>استمرارية Hurst / DFA</translation>
+        <translation>استمرارية هيرست / DFA</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -28952,7 +28952,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
-        <translation>الاقتصاد الكلي: تبديل تركيبة الدين (مزيج Bills/Notes/Bonds/TIPS/FRN)</translation>
+        <translation>الاقتصاد الكلي: تبديل تركيبة الدين (مزيج الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)</translation>
     </message>
     <message>
         <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
@@ -28996,11 +28996,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Add Stochastic Study</source>
-        <translation>إضافة دراسة العشوائي</translation>
+        <translation>إضافة دراسة ستوكاستيك</translation>
     </message>
     <message>
         <source>Chart: Open Footprint (volume-by-price)</source>
-        <translation>الرسم البياني: فتح البصمة (الحجم حسب السعر)</translation>
+        <translation>الرسم البياني: فتح الفوتبرينت (الحجم حسب السعر)</translation>
     </message>
     <message>
         <source>FOREX</source>
@@ -31484,27 +31484,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:zero</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE-CARLO · %1 مسار · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:two</source>
-        <translation>MONTE-CARLO · %1 مساران · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مساران · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:few</source>
-        <translation>MONTE-CARLO · %1 مسارات · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسارات · %2 يوم</translation>
     </message>
     <message>
         <source>MONTE-CARLO · %1 paths · %2d|plural:many</source>
-        <translation>MONTE-CARLO · %1 مسارًا · %2 يوم</translation>
+        <translation>مونت كارلو · %1 مسارًا · %2 يوم</translation>
     </message>
     <message>
         <source>Workspace exported to %1 (%2 setting)</source>
@@ -31628,27 +31628,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:zero</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 شمعة</translation>
+        <translation>الحجم %1  -  %2 شمعة</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:two</source>
-        <translation>Vol %1  -  %2 شمعتان</translation>
+        <translation>الحجم %1  -  %2 شمعتان</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:few</source>
-        <translation>Vol %1  -  %2 شموع</translation>
+        <translation>الحجم %1  -  %2 شموع</translation>
     </message>
     <message>
         <source>Vol %1  -  %2 bars|plural:many</source>
-        <translation>Vol %1  -  %2 شمعةً</translation>
+        <translation>الحجم %1  -  %2 شمعةً</translation>
     </message>
     <message>
         <source>%1  (%2 row)</source>
@@ -31700,23 +31700,23 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:zero</source>
-        <translation>Renko، قوالب بـ %1 نقطة</translation>
+        <translation>رينكو، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko، قوالب بنقطة واحدة</translation>
+        <translation>رينكو، قوالب بنقطة واحدة</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:two</source>
-        <translation>Renko، قوالب بنقطتين</translation>
+        <translation>رينكو، قوالب بنقطتين</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:few</source>
-        <translation>Renko، قوالب بـ %1 نقاط</translation>
+        <translation>رينكو، قوالب بـ %1 نقاط</translation>
     </message>
     <message>
         <source>Renko, %1 point bricks|plural:many</source>
-        <translation>Renko، قوالب بـ %1 نقطةً</translation>
+        <translation>رينكو، قوالب بـ %1 نقطةً</translation>
     </message>
     <message>
         <source>%1 TRADES — NO CURVE</source>
@@ -32900,7 +32900,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
-        <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + Viterbi</translation>
+        <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + فيتربي</translation>
     </message>
     <message>
         <source>%1 return</source>
@@ -33896,23 +33896,23 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:zero</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:two</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:few</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>غاما OI+VOL · %1 خارج العرض</translation>
+        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
     </message>
     <message>
         <source>%1 agrees</source>
@@ -35284,7 +35284,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ترابط السوق - متوسط |RHO| عبر جميع الأزواج</translation>
+        <translation>ترابط السوق - متوسط |ρ| عبر جميع الأزواج</translation>
     </message>
     <message>
         <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
@@ -35348,11 +35348,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>click a cell to set the row symbol - bold |rho| &gt; 0.7</source>
-        <translation>انقر خلية لتعيين رمز الصف - الغامق |rho| &gt; 0.7</translation>
+        <translation>انقر خلية لتعيين رمز الصف - الغامق |ρ| &gt; 0.7</translation>
     </message>
     <message>
         <source>avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band</source>
-        <translation>متوسط |rho| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
+        <translation>متوسط |ρ| %1 - الأوثق %2+%3 %4 - العكسي %5+%6 %7 - الباهت = داخل نطاق الضجيج</translation>
     </message>
     <message>
         <source>heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank</source>
@@ -35432,7 +35432,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>الصفوف مرتبة حسب |rho| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+        <translation>الصفوف مرتبة حسب |ρ| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -36116,27 +36116,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
-        <translation>اكتمل الاختبار المتقدم: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
+        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
     </message>
     <message>
         <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
@@ -36864,27 +36864,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:zero</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:two</source>
-        <translation>Arms %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:few</source>
-        <translation>Arms %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:many</source>
-        <translation>Arms %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
+        <translation>آرمز %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:zero</source>
@@ -37868,7 +37868,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Market &amp;Board — ticker wall</source>
-        <translation>Market Board — جدار الرموز(&amp;B)</translation>
+        <translation>لوحة السوق — جدار الرموز(&amp;B)</translation>
     </message>
     <message>
         <source>&amp;Order Entry</source>
@@ -37900,7 +37900,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>R&amp;isk Parity Calculator</source>
-        <translation>حاسبة Risk Parity(&amp;I)</translation>
+        <translation>حاسبة تكافؤ المخاطر(&amp;I)</translation>
     </message>
     <message>
         <source>Position &amp;Sizing (risk calculator)</source>
@@ -37908,7 +37908,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Brac&amp;ket Templates</source>
-        <translation>قوالب أوامر Bracket(&amp;K)</translation>
+        <translation>قوالب الأوامر المركّبة(&amp;K)</translation>
     </message>
     <message>
         <source>Trade &amp;Plan Checklist</source>
@@ -37984,7 +37984,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Cumulative Volume &amp;Delta</source>
-        <translation>Cumulative Volume Delta(&amp;D)</translation>
+        <translation>دلتا الحجم التراكمي(&amp;D)</translation>
     </message>
     <message>
         <source>MAC&amp;D (12/26/9)</source>
@@ -37992,11 +37992,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Donchian C&amp;hannels</source>
-        <translation>قنوات Donchian(&amp;H)</translation>
+        <translation>قنوات دونشيان(&amp;H)</translation>
     </message>
     <message>
         <source>Sto&amp;chastic Oscillator</source>
-        <translation>مذبذب Stochastic(&amp;C)</translation>
+        <translation>مذبذب ستوكاستيك(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Ichimoku Cloud</source>
@@ -38028,7 +38028,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Footprint (Per-bar volume profile)</source>
-        <translation>Footprint (ملف الحجم لكل شمعة)(&amp;F)</translation>
+        <translation>فوتبرينت (ملف الحجم لكل شمعة)(&amp;F)</translation>
     </message>
     <message>
         <source>&amp;DOM (Multi-lane depth ladder)</source>
@@ -38044,7 +38044,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Vol&amp;ume Profile (Session VP)</source>
-        <translation>Volume Profile (ملف حجم الجلسة)(&amp;U)</translation>
+        <translation>ملف الحجم (VP الجلسة)(&amp;U)</translation>
     </message>
     <message>
         <source>Order Flow Gau&amp;ge</source>
@@ -38072,7 +38072,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Strategy &amp;Builder (Multi-leg options)</source>
-        <translation>Strategy Builder (خيارات متعددة الأرجل)(&amp;B)</translation>
+        <translation>منشئ الاستراتيجيات (خيارات متعددة الأرجل)(&amp;B)</translation>
     </message>
     <message>
         <source>&amp;Vol Surface (IV heatmap)</source>
@@ -38136,7 +38136,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Dark Pool Venues (FINRA ATS, by venue)</source>
-        <translation>منصات Dark Pool (FINRA ATS، حسب المنصة)(&amp;D)</translation>
+        <translation>منصات التداول المظلمة (FINRA ATS، حسب المنصة)(&amp;D)</translation>
     </message>
     <message>
         <source>Short &amp;Interest (Squeeze risk)</source>
@@ -38184,7 +38184,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Reg &amp;SHO Status (threshold + SSR uptick)</source>
-        <translation>حالة Reg SHO (العتبة + uptick SSR)(&amp;S)</translation>
+        <translation>حالة Reg SHO (العتبة + شرط التيك الصاعد SSR)(&amp;S)</translation>
     </message>
     <message>
         <source>FTD Pre&amp;ssure (fails-to-deliver)</source>
@@ -38236,7 +38236,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Risk of R&amp;uin (Vince + Monte Carlo)</source>
-        <translation>مخاطر الإفلاس (Vince + Monte Carlo)(&amp;U)</translation>
+        <translation>مخاطر الإفلاس (Vince + مونت كارلو)(&amp;U)</translation>
     </message>
     <message>
         <source>Trail-Stop Manager</source>
@@ -38256,11 +38256,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
-        <translation>محلل Walk-Forward (Sharpe IS/OOS)(&amp;W)</translation>
+        <translation>محلل السير للأمام (شارب IS/OOS)(&amp;W)</translation>
     </message>
     <message>
         <source>&amp;Monte Carlo (forecast fan)</source>
-        <translation>Monte Carlo (مروحة التوقع)(&amp;M)</translation>
+        <translation>مونت كارلو (مروحة التوقع)(&amp;M)</translation>
     </message>
     <message>
         <source>Cointegratio&amp;n (Engle-Granger ADF)</source>
@@ -38272,7 +38272,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (الاستمرارية)</translation>
+        <translation>هيرست / DFA (الاستمرارية)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>
@@ -38280,7 +38280,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Kalman &amp;Hedge Ratio (dynamic β)</source>
-        <translation>نسبة التحوط Kalman (β ديناميكي)(&amp;H)</translation>
+        <translation>نسبة تحوط كالمان (β ديناميكي)(&amp;H)</translation>
     </message>
     <message>
         <source>FFT Periodo&amp;gram (dominant cycles)</source>
@@ -38296,7 +38296,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;HMM Regime (EM + Viterbi)</source>
-        <translation>نظام HMM (EM + Viterbi)(&amp;H)</translation>
+        <translation>نظام HMM (EM + فيتربي)(&amp;H)</translation>
     </message>
     <message>
         <source>&amp;Performance</source>
@@ -38320,7 +38320,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Credit Board (table)</source>
-        <translation>Credit Board (جدول)</translation>
+        <translation>لوحة الائتمان (جدول)</translation>
     </message>
     <message>
         <source>Rates &amp;&amp; Cur&amp;ve (table)</source>
@@ -38844,11 +38844,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Federal &amp;Debt Cost (avg coupon by Bills/Notes/Bonds/TIPS/FRN)</source>
-        <translation>تكلفة الدين الفيدرالي (متوسط القسيمة حسب Bills/Notes/Bonds/TIPS/FRN)(&amp;D)</translation>
+        <translation>تكلفة الدين الفيدرالي (متوسط القسيمة حسب الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)(&amp;D)</translation>
     </message>
     <message>
         <source>Debt &amp;Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
-        <translation>تركيبة الدين (مزيج Bills/Notes/Bonds/TIPS/FRN)(&amp;C)</translation>
+        <translation>تركيبة الدين (مزيج الأذون/السندات المتوسطة/السندات الطويلة/TIPS/FRN)(&amp;C)</translation>
     </message>
     <message>
         <source>Treasury &amp;Buybacks (operations + demand ratio)</source>
@@ -39432,11 +39432,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Beta Tracker (vs SPY)</source>
-        <translation>متتبع Beta (مقابل SPY)(&amp;B)</translation>
+        <translation>متتبع بيتا (مقابل SPY)(&amp;B)</translation>
     </message>
     <message>
         <source>Market &amp;Internals (A/D + Arms)</source>
-        <translation>المؤشرات الداخلية للسوق (A/D + Arms)(&amp;I)</translation>
+        <translation>المؤشرات الداخلية للسوق (A/D + آرمز)(&amp;I)</translation>
     </message>
     <message>
         <source>Correlation &amp;Network Graph</source>
@@ -39472,7 +39472,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/Call &amp;Ratio</source>
-        <translation>نسبة Put/Call(&amp;R)</translation>
+        <translation>نسبة خيارات البيع إلى الشراء(&amp;R)</translation>
     </message>
     <message>
         <source>&amp;COT Report (Managed money)</source>
@@ -39724,7 +39724,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
-        <translation>ما تفتحه المنصة عند التشغيل: DOM تدفق الأوامر (footprint + خريطة السيولة الحرارية مدمجة) كبيرًا في الوسط؛ الرسم البياني فوق تدفق السياسات (خطابات البنوك المركزية + النشرة التنظيمية في تبويبات) على اليسار؛ والأسواق المترابطة — مجمّع الرمز المتداول (XLK/QQQ في يوم NQ) إضافة إلى قطاعات S&amp;P الأحد عشر مرتبةً حسب حركة اليوم، أسعار مباشرة + القوة النسبية + ارتباط حقيقي لعوائد 1m — فوق قائمة المراقبة فوق سلّم Gamma Stream على اليمين، مع ضغط البنوك في تبويب خلفه. تغيّره التفضيلات ▸ عام، أو توقفه وتستعيد آخر تخطيط لك بدلًا منه.</translation>
+        <translation>ما تفتحه المنصة عند التشغيل: DOM تدفق الأوامر (الفوتبرينت + خريطة السيولة الحرارية مدمجة) كبيرًا في الوسط؛ الرسم البياني فوق تدفق السياسات (خطابات البنوك المركزية + النشرة التنظيمية في تبويبات) على اليسار؛ والأسواق المترابطة — مجمّع الرمز المتداول (XLK/QQQ في يوم NQ) إضافة إلى قطاعات S&amp;P الأحد عشر مرتبةً حسب حركة اليوم، أسعار مباشرة + القوة النسبية + ارتباط حقيقي لعوائد 1m — فوق قائمة المراقبة فوق سلّم Gamma Stream على اليمين، مع ضغط البنوك في تبويب خلفه. تغيّره التفضيلات ▸ عام، أو توقفه وتستعيد آخر تخطيط لك بدلًا منه.</translation>
     </message>
     <message>
         <source>MAX DENSITY around the order-flow DOM: the DOM big in the CENTER, Chart/T&amp;S/Watchlist left, Breadth/Macro/News right, Sector/Yields/Internals bottom</source>
@@ -39740,7 +39740,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER, the chart family (Chart/Footprint/TPO/MTF) left, T&amp;S right, Positions + Orders bottom</source>
-        <translation>DOM تدفق الأوامر كبيرًا في الوسط، عائلة الرسوم (الرسم البياني/Footprint/TPO/MTF) يسارًا، T&amp;S يمينًا، المراكز + الأوامر في الأسفل</translation>
+        <translation>DOM تدفق الأوامر كبيرًا في الوسط، عائلة الرسوم (الرسم البياني/الفوتبرينت/TPO/MTF) يسارًا، T&amp;S يمينًا، المراكز + الأوامر في الأسفل</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
@@ -39768,7 +39768,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
-        <translation>DOM تدفق الأوامر كبيرًا في الوسط (footprint + مقياس مدمجان)، Footprint مستقل يسارًا، T&amp;S + مقياس تدفق الأوامر يمينًا</translation>
+        <translation>DOM تدفق الأوامر كبيرًا في الوسط (الفوتبرينت + مقياس مدمجان)، فوتبرينت مستقل يسارًا، T&amp;S + مقياس تدفق الأوامر يمينًا</translation>
     </message>
     <message>
         <source>The DOM big in the CENTER, Chart left, T&amp;S right, Positions + Order Entry bottom</source>
@@ -39816,7 +39816,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>الرسم البياني + Footprint على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
+        <translation>الرسم البياني + الفوتبرينت على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -40208,7 +40208,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Footprint bars</source>
-        <translation>شموع Footprint</translation>
+        <translation>شموع الفوتبرينت</translation>
     </message>
     <message>
         <source>Size emphasis</source>
@@ -40232,7 +40232,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Delta profile</source>
-        <translation>ملف Delta</translation>
+        <translation>ملف الدلتا</translation>
     </message>
     <message>
         <source>Reset all prices</source>
@@ -40336,7 +40336,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Backtest Results (Sharpe/Sortino/DD)</source>
-        <translation>نتائج الاختبار الخلفي (Sharpe/Sortino/DD)(&amp;B)</translation>
+        <translation>نتائج الاختبار الرجعي (شارب/سورتينو/DD)(&amp;B)</translation>
     </message>
     <message>
         <source>Engine &amp;Diagnostics</source>
@@ -40440,7 +40440,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>The DOM, footprint, T&amp;S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.</source>
-        <translation>يعتمد DOM والـ footprint والـ T&amp;S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع.</translation>
+        <translation>يعتمد DOM والفوتبرينت والـ T&amp;S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع.</translation>
     </message>
     <message>
         <source>T&amp;S</source>
