@@ -372,6 +372,41 @@ TEST(WatchlistFilter, MetricsPredicatesAndRouting) {
         engine.ingestBars(EngineHandle::seedForKey(s), {});
 }
 
+// The results line counts the matches in the trader's language: the verb agrees with them.
+TEST(WatchlistFilter, TheMatchCountReadsInTheTradersLanguage) {
+    std::vector<double> rising;
+    for (int i = 0; i < 60; ++i)
+        rising.push_back(100 + i);
+    const QStringList& list = WatchlistFilterWindow::scanList();
+    EngineHandle engine;
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int matching;
+        const char* text;
+    } cases[] = {
+        {"fr", 1, "1 / 20 correspond"},
+        {"fr", 3, "3 / 20 correspondent"},
+        {"ar", 2, "2 مطابقتان / 20"},
+        {"ar", 11, "11 مطابقةً / 20"},
+        {"en", 1, "1 / 20 match"},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < list.size(); ++i)
+            engine.ingestBars(EngineHandle::seedForKey(list[i]),
+                              closesOf(i < c.matching ? rising : std::vector<double>(40, 50.0)));
+        setCurrentLocale(QString::fromLatin1(c.code));
+        WatchlistFilterWindow w(&engine, nullptr);
+        w.onScan();
+        EXPECT_TRUE(w.resultsLabel()->text().contains(QString::fromUtf8(c.text)))
+            << c.code << ": " << w.resultsLabel()->text().toStdString();
+    }
+    for (const QString& s : list)
+        engine.ingestBars(EngineHandle::seedForKey(s), {});
+}
+
 TEST(YieldSpreads, TheStripAndTheInversionBand) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");

@@ -23,8 +23,8 @@
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "render/tests/TextRecorder.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "render/tests/TextRecorder.h"
 #include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "selftest/FixedClock.h"
@@ -416,6 +416,40 @@ TEST_F(MarketBoardTest, AgainstTheStandin) {
     EXPECT_EQ(b->rows()[0].ticker, "AAPL");
     const QImage shot = picture(*b);
     EXPECT_GT(pixelsOf(shot, QRect(0, 0, b->width(), 22), kLedLive, 40), 5);
+}
+
+// The footer counts the names drawn in the trader's language: "shown" agrees with them, one
+// name or several, whatever the total.
+TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    QSettings().remove("prefs/board_region");
+    QSettings().remove("prefs/board_watchlist");
+    const struct {
+        const char* code;
+        bool two;
+        const char* footer;
+    } cases[] = {
+        {"fr", false, "US LIVE · 1 sur 1 affiché · "},
+        {"fr", true, "US LIVE · 2 sur 2 affichés · "},
+        {"es", false, "US LIVE · 1 de 1 mostrado · "},
+        {"en", false, "US LIVE · 1 of 1 shown · "},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        auto b = makeBoard();
+        b->onFetched(kCatalogue);
+        b->onFetched(c.two ? board({{"AAPL", 200, 1}, {"MSFT", 400, -1}}) : board({{"AAPL", 200, 1}}));
+        ASSERT_TRUE(b->hasRows());
+        testing_support::TextRecorder recorder(b->width(), b->height());
+        {
+            QPainter p(&recorder);
+            b->paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.footer))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
 }
 
 // The region tabs are the service's words: a trader reading Japanese sees 欧州 and 中国 on them,
