@@ -37642,6 +37642,86 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>نسبة خيارات البيع إلى الشراء لـ SPX %1  ·  الأكثر ميلًا لخيارات البيع: %2 (%3)  ·  الأكثر ميلًا لخيارات الشراء: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>تعذّر الوصول إلى تغذية إفصاحات 13D</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>تعذّر الوصول إلى تغذية التقدير الآني للناتج المحلي</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>تعذّر الوصول إلى تغذية مؤشر النشاط</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>تعذّر الوصول إلى تغذية الائتمان المصرفي</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>تعذّر الوصول إلى تغذية البيانات المالية للبنوك</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>تعذّر الوصول إلى تغذية مسح الأعمال</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>تعذّر الوصول إلى تغذية المستهلك</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>تعذّر الوصول إلى تغذية تركيبة الدين</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>تعذّر الوصول إلى تغذية التعثر</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>تعذّر الوصول إلى تغذية الإنتاج الصناعي</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>تعذّر الوصول إلى تغذية طلبات إعانة البطالة</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>تعذّر الوصول إلى تغذية دوران العمالة</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>تعذّر الوصول إلى تغذية المعروض النقدي</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>تعذّر الوصول إلى تغذية الطلب على النفط</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>تعذّر الوصول إلى تغذية خطوط المقايضة</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>تعذّر الوصول إلى تغذية الحيازات المؤسسية لـ %1</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>بيانات COT غير متاحة: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>البيانات غير متاحة: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>تدفقات صناديق ETF غير متاحة: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>بيانات خيارات البيع إلى الشراء غير متاحة: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

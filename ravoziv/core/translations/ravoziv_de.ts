@@ -32150,6 +32150,86 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>SPX-PCR %1  ·  Put-lastigster: %2 (%3)  ·  Call-lastigster: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>Feed für 13D-Meldungen nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>Feed für BIP-Nowcast nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>Feed für Aktivitätsindex nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>Feed für Bankkredite nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>Feed für Bankbilanzen nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>Feed für Unternehmensumfragen nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>Feed für Verbraucherdaten nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>Feed für Schuldenstruktur nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>Feed für Zahlungsverzug nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>Feed für Industrieproduktion nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>Feed für Arbeitslosenanträge nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>Feed für Arbeitsmarktfluktuation nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>Feed für Geldmenge nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>Feed für Ölnachfrage nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>Feed für Swap-Linien nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>Feed für institutionelle Bestände von %1 nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>COT-Daten nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>Daten nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>ETF-Flows nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>Put/Call-Daten nicht verfügbar: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

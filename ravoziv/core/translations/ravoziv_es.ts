@@ -32074,6 +32074,86 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>PCR SPX %1  ·  Más cargado a puts: %2 (%3)  ·  Más cargado a calls: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>No se pudo acceder al feed de declaraciones 13D</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>No se pudo acceder al feed de nowcast del PIB</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>No se pudo acceder al feed de índice de actividad</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>No se pudo acceder al feed de crédito bancario</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>No se pudo acceder al feed de finanzas bancarias</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>No se pudo acceder al feed de encuesta empresarial</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>No se pudo acceder al feed de consumo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>No se pudo acceder al feed de composición de la deuda</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>No se pudo acceder al feed de morosidad</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>No se pudo acceder al feed de producción industrial</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>No se pudo acceder al feed de solicitudes de desempleo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>No se pudo acceder al feed de rotación laboral</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>No se pudo acceder al feed de oferta monetaria</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>No se pudo acceder al feed de demanda de petróleo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>No se pudo acceder al feed de líneas swap</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>No se pudo acceder al feed de participaciones institucionales de %1</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>Datos COT no disponibles: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>Datos no disponibles: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>Flujos de ETF no disponibles: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>Datos put/call no disponibles: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

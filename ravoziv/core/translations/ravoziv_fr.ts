@@ -32766,6 +32766,86 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>PCR SPX %1  ·  Plus orienté puts : %2 (%3)  ·  Plus orienté calls : %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>Impossible de joindre le flux des déclarations 13D</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>Impossible de joindre le flux du nowcast du PIB</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>Impossible de joindre le flux de l&apos;indice d&apos;activité</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>Impossible de joindre le flux du crédit bancaire</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>Impossible de joindre le flux des comptes bancaires</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>Impossible de joindre le flux de l&apos;enquête auprès des entreprises</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>Impossible de joindre le flux de consommation</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>Impossible de joindre le flux de la composition de la dette</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>Impossible de joindre le flux des impayés</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>Impossible de joindre le flux de la production industrielle</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>Impossible de joindre le flux des inscriptions au chômage</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>Impossible de joindre le flux de la rotation de la main-d&apos;œuvre</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>Impossible de joindre le flux de la masse monétaire</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>Impossible de joindre le flux de la demande pétrolière</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>Impossible de joindre le flux des lignes de swap</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>Impossible de joindre le flux des détentions institutionnelles de %1</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>Données COT indisponibles : %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>Données indisponibles : %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>Flux des ETF indisponibles : %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>Données put/call indisponibles : %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

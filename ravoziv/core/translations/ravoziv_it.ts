@@ -32234,6 +32234,86 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>PCR SPX %1  ·  Più sbilanciato sulle put: %2 (%3)  ·  Più sbilanciato sulle call: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>Impossibile raggiungere il feed delle dichiarazioni 13D</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>Impossibile raggiungere il feed del nowcast del PIL</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>Impossibile raggiungere il feed dell&apos;indice di attività</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>Impossibile raggiungere il feed del credito bancario</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>Impossibile raggiungere il feed dei bilanci bancari</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>Impossibile raggiungere il feed dell&apos;indagine sulle imprese</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>Impossibile raggiungere il feed dei consumi</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>Impossibile raggiungere il feed della composizione del debito</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>Impossibile raggiungere il feed delle insolvenze</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>Impossibile raggiungere il feed della produzione industriale</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>Impossibile raggiungere il feed delle richieste di sussidio</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>Impossibile raggiungere il feed del turnover del lavoro</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>Impossibile raggiungere il feed dell&apos;offerta di moneta</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>Impossibile raggiungere il feed della domanda di petrolio</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>Impossibile raggiungere il feed delle linee di swap</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>Impossibile raggiungere il feed delle partecipazioni istituzionali di %1</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>Dati COT non disponibili: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>Dati non disponibili: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>Flussi ETF non disponibili: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>Dati put/call non disponibili: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31516,6 +31516,86 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>SPX PCR %1  ·  プット偏重トップ: %2 (%3)  ·  コール偏重トップ: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>13D届出のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>GDPナウキャストのフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>活動指数のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>銀行信用のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>銀行財務のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>企業調査のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>消費者のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>債務構成のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>延滞のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>鉱工業生産のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>失業保険申請のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>労働異動のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>マネーサプライのフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>石油需要のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>スワップラインのフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>%1の機関投資家保有のフィードに接続できません</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>COTデータ取得不可: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>データ取得不可: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>ETFフロー取得不可: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>プット/コールデータ取得不可: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

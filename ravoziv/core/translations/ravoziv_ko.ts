@@ -31364,6 +31364,86 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>SPX PCR %1  ·  풋 비중 최대: %2 (%3)  ·  콜 비중 최대: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>13D 공시 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>GDP 나우캐스트 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>활동 지수 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>은행 신용 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>은행 재무 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>기업 설문 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>소비자 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>부채 구성 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>연체 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>산업 생산 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>실업수당 청구 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>노동 이동 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>통화량 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>석유 수요 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>스와프 라인 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>%1 기관 보유 피드에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>COT 데이터 사용 불가: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>데이터 사용 불가: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>ETF 자금 흐름 사용 불가: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>풋/콜 데이터 사용 불가: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32766,6 +32766,86 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>PCR SPX %1  ·  Mais puxado para puts: %2 (%3)  ·  Mais puxado para calls: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>Não foi possível acessar o feed de declarações 13D</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>Não foi possível acessar o feed de nowcast do PIB</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>Não foi possível acessar o feed de índice de atividade</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>Não foi possível acessar o feed de crédito bancário</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>Não foi possível acessar o feed de finanças bancárias</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>Não foi possível acessar o feed de pesquisa empresarial</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>Não foi possível acessar o feed de consumo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>Não foi possível acessar o feed de composição da dívida</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>Não foi possível acessar o feed de inadimplência</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>Não foi possível acessar o feed de produção industrial</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>Não foi possível acessar o feed de pedidos de seguro-desemprego</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>Não foi possível acessar o feed de rotatividade do trabalho</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>Não foi possível acessar o feed de oferta monetária</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>Não foi possível acessar o feed de demanda de petróleo</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>Não foi possível acessar o feed de linhas de swap</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>Não foi possível acessar o feed de participações institucionais de %1</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>Dados COT indisponíveis: %1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>Dados indisponíveis: %1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>Fluxos de ETF indisponíveis: %1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>Dados put/call indisponíveis: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

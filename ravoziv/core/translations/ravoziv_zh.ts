@@ -31368,6 +31368,86 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
         <translation>SPX PCR %1  ·  看跌最重: %2 (%3)  ·  看涨最重: %4 (%5)</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t reach the 13D-filings feed</source>
+        <translation>无法访问13D申报数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the GDP-nowcast feed</source>
+        <translation>无法访问GDP即时预测数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the activity-index feed</source>
+        <translation>无法访问活动指数数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-credit feed</source>
+        <translation>无法访问银行信贷数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the bank-financials feed</source>
+        <translation>无法访问银行财务数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the business-survey feed</source>
+        <translation>无法访问企业调查数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the consumer feed</source>
+        <translation>无法访问消费者数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the debt-composition feed</source>
+        <translation>无法访问债务构成数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the delinquency feed</source>
+        <translation>无法访问违约数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the industrial-output feed</source>
+        <translation>无法访问工业产出数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the jobless-claims feed</source>
+        <translation>无法访问失业救济申请数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the labor-turnover feed</source>
+        <translation>无法访问劳动力流动数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the money-supply feed</source>
+        <translation>无法访问货币供应数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the petroleum-demand feed</source>
+        <translation>无法访问石油需求数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the swap-line feed</source>
+        <translation>无法访问互换额度数据</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
+        <translation>无法访问%1的机构持仓数据</translation>
+    </message>
+    <message>
+        <source>COT data unavailable: %1</source>
+        <translation>COT数据不可用：%1</translation>
+    </message>
+    <message>
+        <source>Data unavailable: %1</source>
+        <translation>数据不可用：%1</translation>
+    </message>
+    <message>
+        <source>ETF flows unavailable: %1</source>
+        <translation>ETF资金流不可用：%1</translation>
+    </message>
+    <message>
+        <source>Put/call data unavailable: %1</source>
+        <translation>看跌/看涨数据不可用：%1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

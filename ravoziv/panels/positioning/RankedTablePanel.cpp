@@ -69,9 +69,11 @@ int RankedTablePanel::paintFrame(QPainter& p, const QRect& rect, const char* tit
     const int top = dense::panelHeader(p, W, QString::fromUtf8(title), status.text, status.colour);
     if (hasRows())
         return top;
+    // The failure's reason is the network's own words, shown in the trader's language where they
+    // have a row; the composed note is painted as it is.
     const QString note =
-        m_feed.offline() ? tr_(unavailable).arg(feed::failureTextOf(m_feed.status)) : QString::fromUtf8(waitingNote);
-    dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
+        m_feed.offline() ? tr_(unavailable).arg(trShown(feed::failureTextOf(m_feed.status))) : tr_(waitingNote);
+    dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note, true);
     return -1;
 }
 

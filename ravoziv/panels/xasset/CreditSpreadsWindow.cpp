@@ -85,10 +85,11 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int h =
         dense::panelHeader(p, W, QStringLiteral("CREDIT & FINANCIAL CONDITIONS (z-score)"), status.text, status.colour);
     if (m_rows.isEmpty()) {
+        // The reason is the network's own words; the sentence around it is the trader's language.
         const QString note = m_feed.offline()
-                                 ? QStringLiteral("Data unavailable: %1").arg(feed::failureTextOf(m_feed.status))
-                                 : QStringLiteral("Awaiting credit-spread data\u2026");
-        dense::honestEmpty(p, span(16, h, W - 17, H - 1), note);
+                                 ? tr_("Data unavailable: %1").arg(trShown(feed::failureTextOf(m_feed.status)))
+                                 : tr_("Awaiting credit-spread data\u2026");
+        dense::honestEmpty(p, span(16, h, W - 17, H - 1), note, true);
         return;
     }
 

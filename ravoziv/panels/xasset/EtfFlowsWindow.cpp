@@ -94,9 +94,10 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int top =
         dense::panelHeader(p, W, QStringLiteral("ETF FLOWS \u2014 NET CREATIONS"), status.text, status.colour);
     if (m_rows.isEmpty()) {
-        const QString note = m_feed.offline() ? QStringLiteral("ETF flows unavailable: %1").arg(m_feed.status.mid(10))
-                                              : QStringLiteral("Awaiting ETF-flow data\u2026");
-        dense::honestEmpty(p, etfSpan(16, top, W - 17, H - 1), note);
+        // The reason is the network's own words; the sentence around it is the trader's language.
+        const QString note = m_feed.offline() ? tr_("ETF flows unavailable: %1").arg(trShown(m_feed.status.mid(10)))
+                                              : tr_("Awaiting ETF-flow data\u2026");
+        dense::honestEmpty(p, etfSpan(16, top, W - 17, H - 1), note, true);
         return;
     }
 

@@ -495,3 +495,31 @@ TEST(DenseCaptions, AnArabicCaptionReadsRightToLeftInALeftToRightPanel) {
     });
     EXPECT_EQ(english, englishAuto) << "a caption without right-to-left letters is drawn as before";
 }
+
+// An empty panel's failure note reads by its head and its reason where each has a row; a note
+// with a row of its own reads as that row, and one with neither is shown as given.
+TEST(DenseHonestEmpty, AFailureNoteReadsByItsHeadAndReason) {
+    testkit::Sandbox sandbox;
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("OFFLINE"), QStringLiteral("OFFLINE-DE")},
+                                    {QStringLiteral("Connection refused"), QStringLiteral("Verbindung abgelehnt")},
+                                    {QStringLiteral("Awaiting data"), QStringLiteral("Warte auf Daten")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    QStringList painted;
+    for (const char* note : {"OFFLINE \u2014 Connection refused", "Awaiting data", "Something unlisted"}) {
+        TextRecorder rec(400, 60);
+        {
+            QPainter p(&rec);
+            dense::honestEmpty(p, QRect(0, 0, 400, 60), QString::fromUtf8(note));
+        }
+        painted << rec.all().join(QLatin1Char('|'));
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    EXPECT_TRUE(painted.at(0).contains(QString::fromUtf8("OFFLINE-DE \u2014 Verbindung abgelehnt")))
+        << painted.at(0).toStdString();
+    EXPECT_TRUE(painted.at(1).contains(QStringLiteral("Warte auf Daten"))) << painted.at(1).toStdString();
+    EXPECT_TRUE(painted.at(2).contains(QStringLiteral("Something unlisted"))) << painted.at(2).toStdString();
+}
