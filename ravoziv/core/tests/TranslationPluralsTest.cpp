@@ -335,9 +335,7 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         return trCount("%1 file in the library%2.", "%1 files in the library%2.", n).arg(n).arg(QString());
     };
     // The symbol search's status: the part agrees with its verb, the built-in total stays a figure.
-    const auto matching = [](qint64 n) {
-        return trCount("%1 of %2 match", "%1 of %2 match", n).arg(n).arg(69);
-    };
+    const auto matching = [](qint64 n) { return trCount("%1 of %2 match", "%1 of %2 match", n).arg(n).arg(69); };
     // The throttle's note counts its samples by the window of 120.
     const auto samples = [](qint64 window) {
         return trCount("%1 of %2 price samples in %3m", "%1 of %2 price samples in %3m", window)
@@ -439,8 +437,8 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     // The back-test sweep's result: the verb agrees with the values that ran, the noun with the
     // values tried (all of them ran, or n of four).
     static const auto sweep = [](qint64 ran, qint64 tried) {
-        const char* const text =
-            "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.";
+        const char* const text = "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real "
+                                 "data, no fabrication.";
         return trCount(text, text, ran)
             .arg(32)
             .arg(1.0, 0, 'f', 2)
@@ -453,11 +451,12 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     // The dark pool's footer counts the week's prints, written compact past a thousand.
     const auto darkPool = [](qint64 n) {
         const QString shown = n >= 1000 ? QString::number(n / 1000.0, 'f', 1) + QLatin1Char('K') : QString::number(n);
-        return trCount("FINRA weekly ATS \u00b7 %1 print, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
-                       "of tape",
-                       "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
-                       "of tape",
-                       n)
+        return trCount(
+                   "FINRA weekly ATS \u00b7 %1 print, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                   "of tape",
+                   "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never "
+                   "of tape",
+                   n)
             .arg(shown, QStringLiteral("$5.0M"))
             .section(QStringLiteral(" \u00b7 "), 0, 1);
     };
@@ -485,7 +484,11 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
     const auto boardShown = [](qint64 n) {
         const char* const text = "%1 \u00b7 %2 of %3 shown \u00b7 click a name to follow it \u00b7 right-click to edit "
                                  "MY LIST \u00b7 V for rows \u00b7 type to filter, +/- to add or drop";
-        return trCount(text, text, n).arg(QStringLiteral("US")).arg(n).arg(40).section(QStringLiteral(" \u00b7 "), 0, 1);
+        return trCount(text, text, n)
+            .arg(QStringLiteral("US"))
+            .arg(n)
+            .arg(40)
+            .section(QStringLiteral(" \u00b7 "), 0, 1);
     };
     const auto speechesShown = [](qint64 n) { return trCountArg(" \u00b7 %1 shown", " \u00b7 %1 shown", n); };
     const auto attempt = [](qint64 passed) {
@@ -573,6 +576,11 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
             QStringLiteral("  \u00b7  "));
     };
     const auto hotSpots = [](qint64 n) { return trCountArg("(%1 hot)", "(%1 hot)", n); };
+    // The insider footer's buys and sells are each counted: one noun cannot agree with both.
+    const auto insiderFilings = [](qint64 n) {
+        return QStringLiteral("%1 / %2").arg(trCountArg("%1 buy", "%1 buy", n),
+                                             trCountArg("%1 sell filing", "%1 sell filings", n));
+    };
     using Text = QString (*)(qint64);
     struct Case {
         Text text;
@@ -660,9 +668,11 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {bracket, "ar", 40, "1 من 40 صفقةً (وقف ضمن أمر مركّب)"},
         {bracket, "en", 4, "1 of 4 (bracket stop)"},
         {lookAhead, "de", 1, "LOOK-AHEAD: 1 von 20 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus"},
-        {lookAhead, "de", 3, "LOOK-AHEAD: 3 von 20 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus"},
+        {lookAhead, "de", 3,
+         "LOOK-AHEAD: 3 von 20 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus"},
         {lookAhead, "fr", 1,
-         "LOOK-AHEAD : 1 des 20 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu'à lui"},
+         "LOOK-AHEAD : 1 des 20 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu'à "
+         "lui"},
         {lookAhead, "ar", 2, "النظر المسبق: 2 من 20 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط"},
         {lookAhead, "en", 1, "LOOK-AHEAD: 1 of 20 sampled firings came out different on only the bars up to them"},
         {trades, "ar", 1, "صفقة واحدة"},
@@ -728,7 +738,9 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {crashes, "ar", 3, "أُغلق Quorvane Ravoziv بشكل غير متوقع 3 مرات لم أسألك عنها"},
         {crashes, "ar", 12, "أُغلق Quorvane Ravoziv بشكل غير متوقع 12 مرةً لم أسألك عنها"},
         {crashes, "de", 4, "Quorvane Ravoziv wurde 4-mal unerwartet beendet, ohne dass ich Sie danach gefragt habe"},
-        {crashes, "ja", 2, "Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が 2 回ありました。最新は 2026-12-29 です。原因を確認したいと思います。"},
+        {crashes, "ja", 2,
+         "Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が 2 回ありました。最新は 2026-12-29 "
+         "です。原因を確認したいと思います。"},
         {crashes, "en", 3, "Quorvane Ravoziv has closed unexpectedly 3 times that I haven't asked you about"},
         {holdRule, "ar", 2, "تحديثَي غاما متتاليين / دقيقتان"},
         {holdRule, "ar", 5, "5 تحديثات غاما متتالية / 5 دقائق"},
@@ -961,6 +973,13 @@ TEST(TranslationPlurals, FormerlyFixedCountTextsTakeEachLocalesForms) {
         {hotSpots, "fr", 2, "(2 chauds)"},
         {hotSpots, "es", 1, "(1 caliente)"},
         {hotSpots, "ar", 3, "(3 ساخنة)"},
+        {insiderFilings, "ar", 2, "2 إفصاحَي شراء / 2 إفصاحَي بيع"},
+        {insiderFilings, "ar", 3, "3 إفصاحات شراء / 3 إفصاحات بيع"},
+        {insiderFilings, "ar", 11, "11 إفصاحًا للشراء / 11 إفصاحًا للبيع"},
+        {insiderFilings, "de", 1, "1 Kauf- / 1 Verkaufsmeldung"},
+        {insiderFilings, "fr", 1, "1 dépôt d'achat / 1 de vente"},
+        {insiderFilings, "fr", 3, "3 dépôts d'achat / 3 de vente"},
+        {insiderFilings, "en", 3, "3 buy / 3 sell filings"},
     };
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

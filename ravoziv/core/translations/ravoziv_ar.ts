@@ -37722,6 +37722,62 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Put/call data unavailable: %1</source>
         <translation>بيانات خيارات البيع إلى الشراء غير متاحة: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = الصفقة مقارنة بحيازة ذلك المطّلع قبلها</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 إفصاح شراء</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:zero</source>
+        <translation>%1 إفصاح شراء</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 إفصاح شراء</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:two</source>
+        <translation>%1 إفصاحَي شراء</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:few</source>
+        <translation>%1 إفصاحات شراء</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 إفصاحًا للشراء</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 إفصاح بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 إفصاح بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:zero</source>
+        <translation>%1 إفصاح بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 إفصاح بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:two</source>
+        <translation>%1 إفصاحَي بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:few</source>
+        <translation>%1 إفصاحات بيع</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 إفصاحًا للبيع</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

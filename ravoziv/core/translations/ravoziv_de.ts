@@ -32230,6 +32230,30 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Put/call data unavailable: %1</source>
         <translation>Put/Call-Daten nicht verfügbar: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 im 30-T-Fenster am offenen Markt · % Anteil = die Transaktion gemessen am Bestand des Insiders davor</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 Kauf-</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 Kauf-</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 Verkaufsmeldungen</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 Verkaufsmeldung</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 Verkaufsmeldung</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

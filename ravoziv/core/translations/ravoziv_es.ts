@@ -32154,6 +32154,38 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>Put/call data unavailable: %1</source>
         <translation>Datos put/call no disponibles: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 en la ventana de 30 d en mercado abierto · % Part. = la transacción frente a la tenencia previa de ese insider</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 presentaciones de compra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 presentación de compra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de presentaciones de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 de venta</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 de venta</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 de venta</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venta</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

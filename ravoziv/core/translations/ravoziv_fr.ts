@@ -32846,6 +32846,38 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Put/call data unavailable: %1</source>
         <translation>Données put/call indisponibles : %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 dans la fenêtre de 30 j sur le marché ouvert · % Part = la transaction rapportée à la détention de l&apos;initié avant celle-ci</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 dépôts d&apos;achat</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 dépôt d&apos;achat</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de dépôts d&apos;achat</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 de vente</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 de vente</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 de vente</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de vente</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32314,6 +32314,38 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>Put/call data unavailable: %1</source>
         <translation>Dati put/call non disponibili: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 nella finestra di mercato aperto di 30g · % Quota = la transazione rispetto alla partecipazione dell&apos;insider prima di essa</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 depositi di acquisto</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 deposito di acquisto</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 di depositi di acquisto</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 di vendita</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 di vendita</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 di vendita</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 di vendita</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

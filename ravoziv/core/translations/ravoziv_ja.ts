@@ -31596,6 +31596,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Put/call data unavailable: %1</source>
         <translation>プット/コールデータ取得不可: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · 30日の市場内取引期間での%1 / %2の提出 · % 持分 = その取引の、取引前のインサイダー保有に対する比率</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>買い %1 件</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>売り %1 件</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>売り %1 件</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

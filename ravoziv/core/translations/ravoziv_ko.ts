@@ -31444,6 +31444,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Put/call data unavailable: %1</source>
         <translation>풋/콜 데이터 사용 불가: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · 30일 장내 거래 구간의 %1 / %2 공시 · % 지분 = 해당 거래의, 거래 전 내부자 보유분 대비 비율</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>매수 %1건</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>매도 %1건</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>매도 %1건</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32846,6 +32846,38 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Put/call data unavailable: %1</source>
         <translation>Dados put/call indisponíveis: %1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · %1 / %2 na janela de 30 d no mercado aberto · % Part. = a transação frente à posição do insider antes dela</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 documentos de compra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:one</source>
+        <translation>%1 documento de compra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de documentos de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 de venda</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 de venda</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:one</source>
+        <translation>%1 de venda</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venda</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31448,6 +31448,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Put/call data unavailable: %1</source>
         <translation>看跌/看涨数据不可用：%1</translation>
     </message>
+    <message>
+        <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
+        <translation>Form 4 · 30 天公开市场窗口内 %1 / %2申报 · % 持股 = 该交易相对于该内部人交易前持股的比例</translation>
+    </message>
+    <message>
+        <source>%1 buy</source>
+        <translation>%1 份买入</translation>
+    </message>
+    <message>
+        <source>%1 sell filings</source>
+        <translation>%1 份卖出</translation>
+    </message>
+    <message>
+        <source>%1 sell filing</source>
+        <translation>%1 份卖出</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -232,10 +233,11 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(foot);
     p.setPen(kTextMuted);
     p.drawText(filings::span(10, Hgt - 18, Wd - 11, Hgt - 5), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("Form 4 \u00b7 %1 buy / %2 sell filings in the 30d open-market window \u00b7 % Stake = the "
-                   "transaction against that insider's holding before it")
-                   .arg(m_buyCount30d)
-                   .arg(m_sellCount30d));
+               // Each count takes its own plural form: one noun cannot agree with both.
+               tr_("Form 4 \u00b7 %1 / %2 in the 30d open-market window \u00b7 % Stake = the transaction against "
+                   "that insider's holding before it")
+                   .arg(trCountArg("%1 buy", "%1 buy", m_buyCount30d),
+                        trCountArg("%1 sell filing", "%1 sell filings", m_sellCount30d)));
 }
 
 } // namespace quorvane
