@@ -37778,6 +37778,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 sell filings|plural:many</source>
         <translation>%1 إفصاحًا للبيع</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>فشل</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>داخل العينة: لم يعمل أي مرشح</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>داخل العينة: لم يتداول أي مرشح</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32254,6 +32254,18 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>%1 sell filings|plural:one</source>
         <translation>%1 Verkaufsmeldung</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>In-Sample: kein Kandidat lief</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>In-Sample: kein Kandidat handelte</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32186,6 +32186,18 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>%1 sell filings|plural:many</source>
         <translation>%1 de venta</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>fallido</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>dentro de muestra: ningún candidato se ejecutó</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>dentro de muestra: ningún candidato operó</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32878,6 +32878,18 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>%1 sell filings|plural:many</source>
         <translation>%1 de vente</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>échec</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>en échantillon : aucun candidat n&apos;a tourné</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>en échantillon : aucun candidat n&apos;a tradé</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

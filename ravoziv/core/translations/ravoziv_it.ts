@@ -32346,6 +32346,18 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>%1 sell filings|plural:many</source>
         <translation>%1 di vendita</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>fallito</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>in-sample: nessun candidato eseguito</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>in-sample: nessun candidato ha operato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31612,6 +31612,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 sell filing</source>
         <translation>売り %1 件</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>インサンプル: 実行できた候補なし</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>インサンプル: 取引した候補なし</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

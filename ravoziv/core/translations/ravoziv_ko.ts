@@ -31460,6 +31460,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 sell filing</source>
         <translation>매도 %1건</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>실패</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>인샘플: 실행된 후보 없음</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>인샘플: 거래한 후보 없음</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32878,6 +32878,18 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>%1 sell filings|plural:many</source>
         <translation>%1 de venda</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>falhou</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>dentro da amostra: nenhum candidato rodou</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>dentro da amostra: nenhum candidato operou</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31464,6 +31464,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 sell filing</source>
         <translation>%1 份卖出</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate ran</source>
+        <translation>样本内：没有候选参数运行</translation>
+    </message>
+    <message>
+        <source>in-sample: no candidate traded</source>
+        <translation>样本内：没有候选参数产生交易</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -128,7 +128,7 @@ void BacktestWindow::finalizeSweep() {
         const SweepPoint& p = sweepPoints[size_t(i)];
         statsTable->setItem(i, 0, new QTableWidgetItem(QString::number(p.slow)));
         if (!p.ok) {
-            auto* failed = new QTableWidgetItem(p.error.isEmpty() ? QStringLiteral("failed") : p.error);
+            auto* failed = new QTableWidgetItem(p.error.isEmpty() ? tr_("failed") : trShown(p.error));
             failed->setForeground(kShort);
             statsTable->setItem(i, 1, failed);
             continue;
@@ -173,7 +173,7 @@ void BacktestWindow::finalizeSweep() {
     renderEquityCurve();
     // The verb agrees with the values that ran, the noun with all the values tried.
     const char* const doneText = "Sweep done: best slow=%1 \u2192 %2% return (%3 %4 ran). Curve shows the winner. Real "
-                             "data, no fabrication.";
+                                 "data, no fabrication.";
     if (best >= 0)
         statusLabel->setText(trCount(doneText, doneText, okCount)
                                  .arg(sweepPoints[size_t(best)].slow)

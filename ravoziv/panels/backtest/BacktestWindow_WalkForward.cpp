@@ -82,7 +82,7 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         slow = wfCandidates[size_t(candidate)];
         start = pair.isStart;
         end = pair.isEnd;
-        statusLabel->setText(QStringLiteral("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
+        statusLabel->setText(tr_("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
                                  .arg(pairIndex + 1)
                                  .arg(pairs)
                                  .arg(slow)
@@ -91,18 +91,17 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
     } else {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
-            pair.error = pair.inSampleRan ? QStringLiteral("in-sample: no candidate traded")
-                                          : QStringLiteral("in-sample: no candidate ran");
+            // Kept English, as the service's reasons are; shown translated in the folds table.
+            pair.error = pair.inSampleRan ? QStringLiteral(QT_TR_NOOP("in-sample: no candidate traded"))
+                                          : QStringLiteral(QT_TR_NOOP("in-sample: no candidate ran"));
             fireWfRequest(pairIndex + 1, 0);
             return;
         }
         slow = pair.bestSlow;
         start = pair.oosStart;
         end = pair.oosEnd;
-        statusLabel->setText(QStringLiteral("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026")
-                                 .arg(pairIndex + 1)
-                                 .arg(pairs)
-                                 .arg(slow));
+        statusLabel->setText(
+            tr_("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026").arg(pairIndex + 1).arg(pairs).arg(slow));
     }
     const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
     postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {
@@ -192,7 +191,7 @@ void BacktestWindow::finalizeWalkForward() {
             if (!p.oosEquity.empty())
                 offset += p.oosEquity.back();
         } else {
-            cell(i, 5, p.error.isEmpty() ? QStringLiteral("failed") : p.error, kShort, false);
+            cell(i, 5, p.error.isEmpty() ? tr_("failed") : trShown(p.error), kShort, false);
         }
     }
     renderEquityCurve();

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include "BacktestWindowTestKit.h"
+#include "core/Translation.h"
 #include "StandinServer.h"
 
 using namespace quorvane;
@@ -135,6 +136,29 @@ TEST(BacktestWalkForward, UnreadableInSampleRepliesCrownNoWinner) {
     EXPECT_EQ(window.statusText(), QStringLiteral("Walk-forward: no out-of-sample fold completed \u2014 widen the date "
                                                   "range, lower the folds, or use a smaller timeframe."));
     EXPECT_TRUE(window.equityCurve().empty());
+}
+
+// In French the folds table and the progress read in French; the fold keeps its English reason.
+TEST(BacktestWalkForward, TheFoldsReasonsReadInTheTradersLanguage) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        if (r["start"].toString() == "2026-01-01")
+            return testkit::HttpReply::json("not json at all");
+        return resultReply(2, 1);
+    };
+    WindowWorld world(service.http.baseUrl());
+    setCurrentLocale(QStringLiteral("fr"));
+    {
+        BacktestWindow window(nullptr);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        const auto& pairs = window.walkForwardPairs();
+        ASSERT_EQ(pairs.size(), 2u);
+        EXPECT_EQ(pairs[0].error, "in-sample: no candidate ran");
+        EXPECT_EQ(cell(window, 0, 5), QString::fromUtf8("en \u00e9chantillon : aucun candidat n'a tourn\u00e9"));
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 // An in-sample run without trades is never the winner, however its 0 % compares with the losses
