@@ -56,8 +56,9 @@ PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'Ma
 LOOKING_PAINTERS = {
     'legendFooter': (2,), 'sectionBanner': (4,), 'honestEmpty': (2,), 'statTile': (2,), 'kvRow': (2,),
     'panelHeader': (2, 3), 'securityHeader': (2,), 'drawLegend': (2,), 'fittedCaption': (3,),
+    'paintCloseAndRails': (5,),
 }
-LEGEND_KEYS = {'legendFooter': 3}
+LEGEND_KEYS = {'legendFooter': 3, 'paintCloseAndRails': 6}
 
 # Only the arguments of the calls above are read: strings passed to log lines, settings, object
 # names, paths and queries never enter the list.

@@ -37790,6 +37790,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>in-sample: no candidate traded</source>
         <translation>داخل العينة: لم يتداول أي مرشح</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>نقاط الارتكاز الكلاسيكية / كاماريلا · محسوبة</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>دعم/مقاومة من تجمّعات الارتكاز · محسوبة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

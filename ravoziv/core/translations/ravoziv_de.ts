@@ -32266,6 +32266,14 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>in-sample: no candidate traded</source>
         <translation>In-Sample: kein Kandidat handelte</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>Floor-/Camarilla-Pivots · berechnet</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>Pivot-Cluster-U/W · berechnet</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

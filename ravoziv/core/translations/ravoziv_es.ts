@@ -32198,6 +32198,14 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>in-sample: no candidate traded</source>
         <translation>dentro de muestra: ningún candidato operó</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>pivotes floor / Camarilla · calculados</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>S/R por clústeres de pivotes · calculado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

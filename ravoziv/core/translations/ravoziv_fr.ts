@@ -32890,6 +32890,14 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>in-sample: no candidate traded</source>
         <translation>en échantillon : aucun candidat n&apos;a tradé</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>pivots floor / Camarilla · calculés</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>S/R par grappes de pivots · calculés</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32358,6 +32358,14 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>in-sample: no candidate traded</source>
         <translation>in-sample: nessun candidato ha operato</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>pivot floor / Camarilla · calcolati</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>S/R da cluster di pivot · calcolati</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

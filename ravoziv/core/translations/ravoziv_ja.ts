@@ -31624,6 +31624,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>in-sample: no candidate traded</source>
         <translation>インサンプル: 取引した候補なし</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>フロア / カマリラ・ピボット · 算出</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>ピボット群の支持/抵抗 · 算出</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

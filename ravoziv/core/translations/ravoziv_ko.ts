@@ -31472,6 +31472,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>in-sample: no candidate traded</source>
         <translation>인샘플: 거래한 후보 없음</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>플로어 / 카마릴라 피벗 · 계산</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>피벗 군집 지지/저항 · 계산</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32890,6 +32890,14 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>in-sample: no candidate traded</source>
         <translation>dentro da amostra: nenhum candidato operou</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>pivôs floor / Camarilla · calculados</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>S/R por agrupamento de pivôs · calculados</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31476,6 +31476,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>in-sample: no candidate traded</source>
         <translation>样本内：没有候选参数产生交易</translation>
     </message>
+    <message>
+        <source>floor / Camarilla pivots · computed</source>
+        <translation>经典 / Camarilla 枢轴点 · 计算得出</translation>
+    </message>
+    <message>
+        <source>pivot-cluster S/R · computed</source>
+        <translation>枢轴聚类支撑/阻力 · 计算得出</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
