@@ -26,9 +26,9 @@ namespace quorvane::dense {
 // ---- headers, tables and rows ----
 
 struct HeaderField {
-    QString label; // English, translated when drawn
-    QString value; // may be empty: shown as a dimmed dash
-    QColor colour; // invalid: the primary text colour
+    QString label;             // English, translated when drawn
+    QString value;             // may be empty: shown as a dimmed dash
+    QColor colour;             // invalid: the primary text colour
     bool labelIsFinal = false; // the label is a translation with data filled in: drawn as it is
 };
 
@@ -46,8 +46,7 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
 void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height);
 // The banner looks its text up; a caller that composed it from translations already (a count filled
 // in, pieces joined) says so, or the composed text would be taken for an English one without a row.
-int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15,
-                  bool textIsFinal = false);
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15, bool textIsFinal = false);
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
@@ -63,6 +62,10 @@ void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);
 int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                  bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
+// A panel's note in the trader's language: its row, else a failure read by its head and tail
+// ("OFFLINE — Connection refused") or its count; a note with neither is looked up as such, so it
+// is named as missing.
+QString noteTranslation(const QString& text);
 // The note is looked up; one composed from a translation and data is painted as it is with textIsFinal.
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal = false);
 // A caption in a fixed box in the painter's font: a translation longer than the box is set

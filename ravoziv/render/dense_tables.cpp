@@ -438,9 +438,7 @@ QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, in
     return cells;
 }
 
-// An empty panel's note: its row, else a failure read by its head and tail ("OFFLINE — Connection
-// refused") or its count; a note with neither is looked up as such, so it is named as missing.
-static QString noteTranslation(const QString& text) {
+QString noteTranslation(const QString& text) {
     const QString shown = trShown(text);
     return shown != text ? shown : tr_(text);
 }

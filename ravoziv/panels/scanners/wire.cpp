@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "render/dense.h"
 
 namespace quorvane::wire {
 
@@ -78,9 +79,7 @@ QString shownNote(const QString& english) {
     if (english.isEmpty())
         return english;
     // A feed's failure status ("OFFLINE — timeout") translates by its head and tail.
-    if (english.startsWith(QLatin1String("OFFLINE")) || english.startsWith(QLatin1String("STALE")))
-        return trStatus(english);
-    return tr_(english);
+    return dense::noteTranslation(english);
 }
 
 void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap) {
