@@ -4,49 +4,27 @@
 // a steady chart costs a blit and a moving crosshair costs the scene tail.
 #pragma once
 
-#include <QDate>
-#include <QHash>
-#include <QImage>
 #include <QList>
-#include <QMap>
-#include <QSet>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "chart/ChartShapedText.h"
-#include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
-#include "chart/Viewport.h"
 #include "data/TradeTick.h"
 #include "market/LevelObject.h"
-#include "render/canvas/SkRect.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
-#include "studies/StudyTypes.h"
 
-class QTimer;
 class QKeyEvent;
 class QMouseEvent;
 class SkCanvas;
-class SkFont;
-class SkImage;
-class SkPicture;
-class SkSurface;
-class SkTextBlob;
 
 namespace quorvane {
 
 class EngineHandle;
-
-namespace studies {
-struct InputRow;
-struct StudyBench;
-} // namespace studies
 
 // The painters of the price and the crosshair (their section of the chart below).
 class ChartCrosshair;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/Viewport.h"
 #include "render/canvas/SparseImage.h"
 
 #include <QHash>

@@ -28,6 +28,8 @@ namespace quorvane {
 
 namespace studies {
 class StudyManager;
+struct InputRow;
+struct StudyBench;
 } // namespace studies
 
 class ChartOptionsChain;

@@ -17,6 +17,7 @@
 
 #include "Sandbox.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
 #include "data/ServiceRequest.h"
@@ -153,12 +154,9 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
 TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     Sandbox sandbox;
     EmptyKeychain keys;
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_WS_URL", server.gatewayUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
+    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
     struct Reset {
         ~Reset() { setCurrentAuthToken(QString()); }
@@ -176,7 +174,7 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
 
     // The stand-in's page without a redirect shows the code to paste.
     QNetworkAccessManager network;
-    QNetworkReply* page = network.get(QNetworkRequest(QUrl(server.backendUrl() + "/ravoziv-auth")));
+    QNetworkReply* page = network.get(QNetworkRequest(QUrl(server->backendUrl() + "/ravoziv-auth")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
     const QByteArray html = page->readAll();
     page->deleteLater();

@@ -36,6 +36,7 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "account/PresenceWiring.h"
 #include "account/UpdateWiring.h"
 #include "core/AppVersion.h"
@@ -198,11 +199,8 @@ QByteArray readAll(const QString& path) {
 
 TEST(UpdatesWindow, HelpChecksTheStandinAndTheFirstStartOfANewVersionGreetsIt) {
     Sandbox sandbox;
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     installAside(sandbox);
     {
         QSettings settings;
@@ -364,11 +362,8 @@ TEST(UpdatesWindow, TheCrashPassSendsALogToTheStandin) {
     sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1"); // no silent check in this run
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     installAside(sandbox);
     QDir().mkpath(crashLogDir());
     const QString log = QDir(crashLogDir()).filePath("crash-2026-01-02T03-04-05.log");
@@ -382,8 +377,8 @@ TEST(UpdatesWindow, TheCrashPassSendsALogToTheStandin) {
 
     UpdatesWindow w;
     w.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.support().crashReports().isEmpty(); }, 20000));
-    const QJsonObject report = server.support().crashReports().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server->support().crashReports().isEmpty(); }, 20000));
+    const QJsonObject report = server->support().crashReports().first();
     EXPECT_EQ(report.value("crashType").toString(), "Segmentation fault");
     EXPECT_EQ(report.value("appVersion").toString(), kRunning);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(log); }, 10000)) << "an accepted log is removed";

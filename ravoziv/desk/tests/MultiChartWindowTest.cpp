@@ -4,6 +4,7 @@
 
 #include "DeskTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "services/AuthToken.h"
 #include "shell/CrosshairBus.h"
 
@@ -67,11 +68,8 @@ TEST_F(QuadChart, KeepsTheLastSixtyAndFailsPerCell) {
 }
 
 TEST_F(QuadChart, TheStandInsFourResolutionsAndTheCrosshair) {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     setCurrentAuthToken({});
     CrosshairBus crosshairs;
     MultiChartWindow quad(nullptr, nullptr);

@@ -18,6 +18,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/scanners/BreadthScannerWindow.h"
@@ -230,11 +231,8 @@ TEST_F(BreadthScannerTest, ThePaintedPanelTintsExtremesAndClicksPublishSymbols) 
 }
 
 TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     SymbolBus bus;
     auto w = makeWindow(&bus);
     w->show();

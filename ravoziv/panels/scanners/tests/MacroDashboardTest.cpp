@@ -16,6 +16,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "core/Theme.h"
 #include "panels/scanners/MacroDashboardWindow.h"
 #include "services/AuthToken.h"
@@ -128,11 +129,8 @@ TEST_F(MacroDashboardTest, PaintedRowsAndClicks) {
 }
 
 TEST_F(MacroDashboardTest, ComesUpAgainstTheStandin) {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     MacroDashboardWindow w(nullptr, nullptr);
     w.resize(600, 420);
     w.show();

@@ -20,6 +20,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -385,13 +386,9 @@ TEST_F(MarketBoardTest, TheDocksFollowNamesAndPresetsFindTheBoardsSlot) {
 }
 
 TEST_F(MarketBoardTest, AgainstTheStandin) {
-    sandbox.setEnv("QUORVANE_SHOT_NO_NET", {});
     fixedNowMsRef() = 0;
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     QSettings().remove("prefs/board_watchlist");
     auto b = makeBoard(1000, 520);
     b->openOnPreset("US-LIVE");
@@ -455,14 +452,10 @@ TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
 // The region tabs are the service's words: a trader reading Japanese sees 欧州 and 中国 on them,
 // as the language's rows give them.
 TEST_F(MarketBoardTest, TheServicesRegionTabsReadInTheTradersLanguage) {
-    sandbox.setEnv("QUORVANE_SHOT_NO_NET", {});
     sandbox.setEnv("QUORVANE_LOCALE", {});
     fixedNowMsRef() = 0;
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     i18n_testing::resetProcessState();
     setCurrentLocale(QStringLiteral("ja"));
     auto b = makeBoard(1000, 520);

@@ -30,6 +30,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -578,11 +579,8 @@ TEST_F(ScannerWindowTest, TheWatchlistUniverseQuotesTheActiveListWithEachSymbolE
 // the current symbol, and the matching rows are tinted in the picture.
 TEST_F(ScannerWindowTest, BothUniversesComeUpAgainstTheStandin) {
     fixedNowMsRef() = 0;
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     SymbolBus bus;
     auto w = makeWindow(&bus);
     w->resize(640, 520);

@@ -16,6 +16,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "core/Theme.h"
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "selftest/FixedClock.h"
@@ -166,11 +167,8 @@ TEST_F(SectorTreemapTest, ThePaintedTableAndItsClicks) {
 }
 
 TEST_F(SectorTreemapTest, ComesUpLiveAgainstTheStandin) {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     fixedNowMsRef() = 0;
     SymbolBus bus;
     SectorTreemapWindow w(&bus);

@@ -16,6 +16,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "StandinService.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "services/AuthToken.h"
@@ -224,11 +225,8 @@ TEST_F(ServiceFeedPollingTest, TheLongIntervalCalendarsAskAgainSoonUntilTheirFir
 
 // Every panel of the family against the stand-in that scripts/run starts: live, with rows.
 TEST_F(ServiceFeedPollingTest, EveryPanelComesUpLiveAgainstTheStandin) {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
     for (const FeedSpec& spec : feedSpecs()) {
         SCOPED_TRACE(spec.key);
         Face face(makePanel(spec.key));
