@@ -24916,11 +24916,11 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation>سقف الحركة المتوقعة</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation>قاع الحركة المتوقعة</translation>
     </message>
     <message>
         <source>VANNA</source>
@@ -37797,6 +37797,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>pivot-cluster S/R · computed</source>
         <translation>دعم/مقاومة من تجمّعات الارتكاز · محسوبة</translation>
+    </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>جدار خيارات الشراء</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>جدار خيارات البيع</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>نقطة الألم القصوى</translation>
     </message>
 </context>
 <context>

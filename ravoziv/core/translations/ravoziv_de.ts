@@ -32274,6 +32274,18 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>pivot-cluster S/R · computed</source>
         <translation>Pivot-Cluster-U/W · berechnet</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL-WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT-WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

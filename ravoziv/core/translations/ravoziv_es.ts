@@ -32206,6 +32206,18 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R por clústeres de pivotes · calculado</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>MURO DE CALLS</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>MURO DE PUTS</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

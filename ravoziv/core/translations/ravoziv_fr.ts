@@ -32898,6 +32898,18 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R par grappes de pivots · calculés</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>MUR DE CALLS</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>MUR DE PUTS</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

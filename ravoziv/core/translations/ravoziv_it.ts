@@ -32366,6 +32366,18 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R da cluster di pivot · calcolati</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

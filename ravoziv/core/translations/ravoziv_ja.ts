@@ -31632,6 +31632,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>ピボット群の支持/抵抗 · 算出</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>コールウォール</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>プットウォール</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>マックスペイン</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31480,6 +31480,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>피벗 군집 지지/저항 · 계산</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>콜 월</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>풋 월</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>맥스 페인</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

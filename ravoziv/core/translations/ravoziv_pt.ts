@@ -32898,6 +32898,18 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R por agrupamento de pivôs · calculados</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31484,6 +31484,18 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>枢轴聚类支撑/阻力 · 计算得出</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>看涨墙</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>看跌墙</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>最大痛点</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
