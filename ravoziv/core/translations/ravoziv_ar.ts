@@ -7510,7 +7510,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>IS window</source>
-        <translation>نافذة IS</translation>
+        <translation>نافذة داخل العينة</translation>
     </message>
     <message>
         <source>Best slow</source>
@@ -7518,19 +7518,19 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>IS ret %</source>
-        <translation>عائد IS %</translation>
+        <translation>عائد داخل العينة %</translation>
     </message>
     <message>
         <source>OOS window</source>
-        <translation>نافذة OOS</translation>
+        <translation>نافذة خارج العينة</translation>
     </message>
     <message>
         <source>OOS ret %</source>
-        <translation>عائد OOS %</translation>
+        <translation>عائد خارج العينة %</translation>
     </message>
     <message>
         <source>OOS trades</source>
-        <translation>صفقات OOS</translation>
+        <translation>صفقات خارج العينة</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
@@ -16052,11 +16052,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>IS</source>
-        <translation>IS</translation>
+        <translation>داخل العينة</translation>
     </message>
     <message>
         <source>OOS</source>
-        <translation>OOS</translation>
+        <translation>خارج العينة</translation>
     </message>
     <message>
         <source>THIN SAMPLE</source>
@@ -19626,15 +19626,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>WF EFFICIENCY</source>
-        <translation>كفاءة WF</translation>
+        <translation>كفاءة السير للأمام</translation>
     </message>
     <message>
         <source>AVG IS SHARPE</source>
-        <translation>متوسط شارب IS</translation>
+        <translation>متوسط شارب داخل العينة</translation>
     </message>
     <message>
         <source>AVG OOS SHARPE</source>
-        <translation>متوسط شارب OOS</translation>
+        <translation>متوسط شارب خارج العينة</translation>
     </message>
     <message>
         <source>PER-WINDOW SHARPE</source>
@@ -19646,7 +19646,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>walk-forward robustness · IS optimise → OOS validate</source>
-        <translation>متانة السير للأمام · تحسين IS ← تحقق OOS</translation>
+        <translation>متانة السير للأمام · التحسين داخل العينة ← التحقق خارج العينة</translation>
     </message>
     <message>
         <source>DEGRADED</source>
@@ -38428,7 +38428,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
-        <translation>محلل السير للأمام (شارب IS/OOS)(&amp;W)</translation>
+        <translation>محلل السير للأمام (شارب داخل/خارج العينة)(&amp;W)</translation>
     </message>
     <message>
         <source>&amp;Monte Carlo (forecast fan)</source>
