@@ -25188,11 +25188,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Lift</source>
-        <translation>Lift</translation>
+        <translation>شراء نشط</translation>
     </message>
     <message>
         <source>Hit</source>
-        <translation>Hit</translation>
+        <translation>بيع نشط</translation>
     </message>
     <message>
         <source>1 symbol</source>
@@ -37942,6 +37942,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>شراء نشط</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>بيع نشط</translation>
     </message>
 </context>
 <context>

@@ -32424,6 +32424,16 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <comment>AMD (amendment)</comment>
         <translation>ÄND</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

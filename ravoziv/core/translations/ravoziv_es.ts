@@ -32351,6 +32351,16 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -33043,6 +33043,16 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -32511,6 +32511,16 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

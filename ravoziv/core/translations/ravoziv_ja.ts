@@ -31777,6 +31777,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>AMD (amendment)</comment>
         <translation>訂正</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>買い上げ</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>売り叩き</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31625,6 +31625,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>AMD (amendment)</comment>
         <translation>정정</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>매수 체결</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>매도 체결</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

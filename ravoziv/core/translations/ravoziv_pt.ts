@@ -33043,6 +33043,16 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <comment>AMD (amendment)</comment>
         <translation>ALT</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31629,6 +31629,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>AMD (amendment)</comment>
         <translation>修订</translation>
     </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>主动买</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>主动卖</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
