@@ -2832,7 +2832,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>اللغة. اللوحات والقوائم والواجهة مترجمة؛ أما الرموز ورموز البورصات وعناوين الأعمدة فتبقى كما هي — لا أحد يترجم &apos;bid&apos;.</translation>
+        <translation type="obsolete">اللغة. اللوحات والقوائم والواجهة مترجمة؛ أما الرموز ورموز البورصات وعناوين الأعمدة فتبقى كما هي — لا أحد يترجم &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -37809,6 +37809,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>MAX PAIN</source>
         <translation>نقطة الألم القصوى</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي.</translation>
     </message>
 </context>
 <context>

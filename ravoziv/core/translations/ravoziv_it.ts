@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Lingua. Pannelli, menu e interfaccia sono tradotti; ticker, codici exchange e intestazioni di colonna restano come sono — nessuno traduce &apos;bid&apos;.</translation>
+        <translation type="obsolete">Lingua. Pannelli, menu e interfaccia sono tradotti; ticker, codici exchange e intestazioni di colonna restano come sono — nessuno traduce &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32377,6 +32377,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>MAX PAIN</source>
         <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Lingua. Pannelli, menu, intestazioni di colonna e interfaccia sono tradotti; ticker e codici exchange restano come sono, così come il gergo di sala inglese che i trader di ogni lingua usano così com&apos;è.</translation>
     </message>
 </context>
 <context>

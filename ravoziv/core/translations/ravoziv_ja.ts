@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>言語。パネル、メニュー、画面枠は翻訳されます。ティッカー、取引所コード、列見出しはそのまま — &apos;bid&apos; を翻訳する人はいません。</translation>
+        <translation type="obsolete">言語。パネル、メニュー、画面枠は翻訳されます。ティッカー、取引所コード、列見出しはそのまま — &apos;bid&apos; を翻訳する人はいません。</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -31643,6 +31643,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>MAX PAIN</source>
         <translation>マックスペイン</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>言語。パネル、メニュー、列見出し、画面枠は翻訳されます。ティッカーと取引所コードはそのまま、各言語のトレーダーが英語のまま使う業界用語もそのままです。</translation>
     </message>
 </context>
 <context>

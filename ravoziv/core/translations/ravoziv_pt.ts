@@ -2744,7 +2744,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Idioma. Painéis, menus e a interface são traduzidos; tickers, códigos de bolsa e cabeçalhos de coluna ficam como estão — ninguém traduz &apos;bid&apos;.</translation>
+        <translation type="obsolete">Idioma. Painéis, menus e a interface são traduzidos; tickers, códigos de bolsa e cabeçalhos de coluna ficam como estão — ninguém traduz &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32909,6 +32909,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>MAX PAIN</source>
         <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Idioma. Painéis, menus, cabeçalhos de coluna e a interface são traduzidos; tickers e códigos de bolsa ficam como estão, assim como o jargão de mesa em inglês que os traders de cada idioma usam como está.</translation>
     </message>
 </context>
 <context>
