@@ -12,6 +12,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "data/gamma/GexPayload.h"
 #include "market/PriceText.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
@@ -24,7 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 namespace quorvane {
 
@@ -159,11 +160,12 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     std::vector<Plate> plates;
     int aboveIndex = 0, belowIndex = 0;
     for (const RavozivGexLevel& l : m_data.levels()) {
-        const QByteArray label = l.label.toUtf8();
+        // The label is the level's key (alerts and the journal keep it English); the plate and the
+        // marker say it in the trader's words.
+        const QString caption = gexLevelCaption(l.label);
         if (l.price > lo && l.price < hi) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%s %.*f", label.constData(), decimals, l.price);
-            Plate p{m.priceToY(l.price), gexLevelColor(l.kind), QByteArray(buf), agreeFor(l, profile, shelves), 0};
+            QByteArray text = caption.toUtf8() + ' ' + QByteArray::number(l.price, 'f', std::max(decimals, 0));
+            Plate p{m.priceToY(l.price), gexLevelColor(l.kind), std::move(text), agreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());
                 p.text += "  " + trCountArg("%1 agrees", "%1 agree", p.agree).toUtf8();
@@ -171,7 +173,7 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             plates.push_back(std::move(p));
         } else {
             const bool above = l.price >= hi;
-            drawGexEdgeMarker(c, font, l.label, l.price, gexLevelColor(l.kind), above,
+            drawGexEdgeMarker(c, font, caption, l.price, gexLevelColor(l.kind), above,
                               above ? aboveIndex++ : belowIndex++, plotL, R, plotT, plotB, decimals);
         }
     }

@@ -31,7 +31,8 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
     char text[96];
     const QByteArray name = label.toUtf8();
     std::snprintf(text, sizeof text, "%s %.*f", name.constData(), decimals, price);
-    const float tw = font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
+    // A translated name is measured and drawn shaped, in a face that has its letters.
+    const float tw = measureAscii(font, text, std::strlen(text));
     const float ty = above ? y + s + 1 : y - 3;
     const float tx = right - 3 - tw;
 
@@ -51,7 +52,7 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
     SkPaint fill(colour);
     fill.setAntiAlias(true);
     canvas->drawPath(arrow, fill);
-    canvas->drawSimpleText(text, std::strlen(text), SkTextEncoding::kUTF8, tx, ty, font, fill);
+    drawCachedText(canvas, text, tx, ty, font, fill);
 }
 
 } // namespace quorvane

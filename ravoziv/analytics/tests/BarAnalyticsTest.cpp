@@ -1,22 +1,28 @@
 // The bar windows of the local analytics over the engine's real bar registry, bars held under the
 // FNV-1a id of each symbol: the stat-arb scanner, the beta tracker, the walk-forward test and the
-// risk parity split; hidden and skipped legs, flashes, clicks, refusals, and pictures.
+// risk parity split; hidden and skipped legs, flashes, clicks, refusals, pictures, and the
+// walk-forward's words in the trader's language.
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "AnalyticsTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/RiskParityWindow.h"
 #include "analytics/StatArbScannerWindow.h"
 #include "analytics/WalkForwardWindow.h"
 #include "analytics/barstats.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
 #include "shell/SymbolBus.h"
 
@@ -279,6 +285,50 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
     w.runButton()->click();
     EXPECT_TRUE(w.statsPanel()->agg.hasResults);
     EXPECT_EQ(w.statsPanel()->agg.symbol, QStringLiteral("ES"));
+}
+
+// The walk-forward's halves, its efficiency and its key read in the trader's language: an Arabic
+// trader reads in-sample and out-of-sample in words, not the Latin abbreviations, which stay only
+// where the language's traders write them so (Japanese).
+TEST_F(BarAnalytics, WalkForwardSaysItsHalvesInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    std::vector<double> closes;
+    for (int i = 0; i < 1000; ++i)
+        closes.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
+    ingest(QStringLiteral("ES"), dailyBars(closes));
+    struct Case {
+        const char* locale;
+        std::vector<const char*> painted; // captions the panel paints whole
+        bool latinHalves;                 // whether "IS", "OOS" or "WF" may stand in a caption
+    };
+    const Case cases[] = {
+        {"ar",
+         {"داخل العينة", "خارج العينة", "كفاءة السير للأمام", "متوسط شارب داخل العينة", "متوسط شارب خارج العينة"},
+         false},
+        {"ja", {"IS", "OOS", "WF 効率", "平均 IS シャープ", "平均 OOS シャープ"}, true},
+    };
+    const QRegularExpression latinHalf(QStringLiteral("\\b(IS|OOS|WF)\\b"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.locale);
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        WalkForwardWindow w(&engine, nullptr);
+        ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+        shoot(w, QStringLiteral("walkForward-words-%1").arg(QLatin1String(k.locale)), QSize(980, 640));
+        // A caption mixing scripts is painted as one run per script, in order, a blank between
+        // them going with either: the page reads the runs joined, blanks aside.
+        const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QStringList runs;
+        for (const testkit::PaintedRun& r : testkit::paintedPage(w.statsPanel()).runs)
+            runs.append(r.text);
+        const QString page = runs.join(QString()).remove(blanks);
+        for (const char* want : k.painted)
+            EXPECT_TRUE(page.contains(QString::fromUtf8(want).remove(blanks))) << want << " in " << page.toStdString();
+        if (!k.latinHalves)
+            for (const QString& r : runs)
+                EXPECT_FALSE(latinHalf.match(r).hasMatch()) << r.toStdString();
+    }
 }
 
 TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {

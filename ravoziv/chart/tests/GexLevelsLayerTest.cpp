@@ -1,7 +1,8 @@
 // The key gamma levels on their own, handed pushed levels and a frame as the chart hands them: a
 // line in the level's colour from the plot's left (or the ladder's lane) to its plate at the right
 // limit, the plate kept off the session box, a marker at the edge for a level beyond the view, and
-// the status line in place of levels that did not come.
+// the status line in place of levels that did not come; the plates and markers in the trader's
+// language while the levels keep their English keys.
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartTheme.h"
@@ -9,14 +10,19 @@
 #include "chart/GexLevelsLayer.h"
 #include "chart/Viewport.h"
 #include "chart/VolumeProfileLayer.h"
+#include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
 
 #include <QImage>
+#include <QRectF>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 
@@ -149,5 +155,88 @@ TEST(GexLevels, BeyondTheViewAMarkerAndWithoutLevelsTheStatusLine) {
         const QImage img = l.paint();
         EXPECT_EQ(qAlpha(img.pixel(kPlateWidth - 8, 5)), 0);
         EXPECT_EQ(plateRgb(img, 10, 300), kPutWall);
+    }
+}
+
+namespace {
+
+// The runs a canvas drew while a paint was watched.
+struct DrawnRun {
+    std::string text;
+    QRectF box;
+    int missingGlyphs = 0;
+};
+std::vector<DrawnRun>& drawnRuns() {
+    static std::vector<DrawnRun> runs;
+    return runs;
+}
+void keepDrawnRun(const SkDrawnText& drawn) {
+    drawnRuns().push_back({std::string(drawn.text), drawn.box, drawn.missingGlyphs});
+}
+
+} // namespace
+
+// A level's label is the key that alerts, the journal and the chart's menu read and keep English;
+// the plate at the right limit and the marker of a level beyond the view say it in the trader's
+// words, shaped and in a face that has their letters, and still inside the plot.
+TEST(GexLevels, PlatesAndMarkersSayTheLevelInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() {
+            SkSetDrawnTextWatch(nullptr);
+            setCurrentLocale(QStringLiteral("en"));
+        }
+    } restore;
+    struct Case {
+        const char* locale;
+        const char* label;
+        int kind;
+        double price; // 105 and 95 in view, 130 above it, 80 below
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"ar", "CALL WALL", 0, 105, "جدار خيارات الشراء"},
+        {"ar", "MAX PAIN", 3, 130, "نقطة الألم القصوى"},
+        {"ar", "EM+", 5, 95, "سقف الحركة المتوقعة"},
+        {"ar", "PUT WALL", 1, 80, "جدار خيارات البيع"},
+        {"ja", "PUT WALL", 1, 95, "プットウォール"},
+        {"ja", "MAX PAIN", 3, 105, "マックスペイン"},
+        {"ja", "GEX FLIP", 2, 130, "GEX フリップ"},
+        {"ja", "VOL TRG", 4, 80, "ボラトリガー"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locale << " " << k.label << " at " << k.price);
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        Levels l;
+        const QString label = QString::fromUtf8(k.label);
+        l.data.setLevels({RavozivGexLevel{k.price, label, k.kind}});
+        drawnRuns().clear();
+        SkSetDrawnTextWatch(&keepDrawnRun);
+        l.paint();
+        SkSetDrawnTextWatch(nullptr);
+        const bool inView = k.price > 90 && k.price < 110;
+        const std::string shown = skiaVisual(
+            (QString::fromUtf8(k.caption) + QStringLiteral(" %1").arg(k.price, 0, 'f', 2)).toUtf8().constData());
+        const auto run = std::find_if(drawnRuns().begin(), drawnRuns().end(),
+                                      [&](const DrawnRun& r) { return r.text == shown; });
+        if (run == drawnRuns().end()) {
+            ADD_FAILURE() << "painted: " << (drawnRuns().empty() ? "nothing" : drawnRuns().front().text);
+            continue;
+        }
+        EXPECT_EQ(run->missingGlyphs, 0);
+        if (inView) {
+            ASSERT_EQ(l.layer.plates().size(), 1u);
+            const GexLevelsLayer::PlateHit& plate = l.layer.plates()[0];
+            ASSERT_TRUE(plate.shown);
+            EXPECT_GE(run->box.left(), plate.left - 0.5) << "the caption stays on its plate";
+            EXPECT_LE(run->box.right(), plate.right + 0.5);
+        } else {
+            EXPECT_GE(run->box.left(), 0);
+            EXPECT_LE(run->box.right(), kPlateWidth);
+        }
+        ASSERT_EQ(l.data.levels().size(), 1);
+        EXPECT_EQ(l.data.levels()[0].label, label) << "the level keeps its English key";
+        const QStringList alerts = l.layer.alertEntries();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].startsWith(label + QLatin1Char(' '))) << alerts[0].toStdString();
     }
 }

@@ -2832,7 +2832,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>اللغة. اللوحات والقوائم والواجهة مترجمة؛ أما الرموز ورموز البورصات وعناوين الأعمدة فتبقى كما هي — لا أحد يترجم &apos;bid&apos;.</translation>
+        <translation type="obsolete">اللغة. اللوحات والقوائم والواجهة مترجمة؛ أما الرموز ورموز البورصات وعناوين الأعمدة فتبقى كما هي — لا أحد يترجم &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -7510,7 +7510,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>IS window</source>
-        <translation>نافذة IS</translation>
+        <translation>نافذة داخل العينة</translation>
     </message>
     <message>
         <source>Best slow</source>
@@ -7518,19 +7518,19 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>IS ret %</source>
-        <translation>عائد IS %</translation>
+        <translation>عائد داخل العينة %</translation>
     </message>
     <message>
         <source>OOS window</source>
-        <translation>نافذة OOS</translation>
+        <translation>نافذة خارج العينة</translation>
     </message>
     <message>
         <source>OOS ret %</source>
-        <translation>عائد OOS %</translation>
+        <translation>عائد خارج العينة %</translation>
     </message>
     <message>
         <source>OOS trades</source>
-        <translation>صفقات OOS</translation>
+        <translation>صفقات خارج العينة</translation>
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
@@ -16052,11 +16052,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>IS</source>
-        <translation>IS</translation>
+        <translation>داخل العينة</translation>
     </message>
     <message>
         <source>OOS</source>
-        <translation>OOS</translation>
+        <translation>خارج العينة</translation>
     </message>
     <message>
         <source>THIN SAMPLE</source>
@@ -19626,15 +19626,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>WF EFFICIENCY</source>
-        <translation>كفاءة WF</translation>
+        <translation>كفاءة السير للأمام</translation>
     </message>
     <message>
         <source>AVG IS SHARPE</source>
-        <translation>متوسط شارب IS</translation>
+        <translation>متوسط شارب داخل العينة</translation>
     </message>
     <message>
         <source>AVG OOS SHARPE</source>
-        <translation>متوسط شارب OOS</translation>
+        <translation>متوسط شارب خارج العينة</translation>
     </message>
     <message>
         <source>PER-WINDOW SHARPE</source>
@@ -19646,7 +19646,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>walk-forward robustness · IS optimise → OOS validate</source>
-        <translation>متانة السير للأمام · تحسين IS ← تحقق OOS</translation>
+        <translation>متانة السير للأمام · التحسين داخل العينة ← التحقق خارج العينة</translation>
     </message>
     <message>
         <source>DEGRADED</source>
@@ -24916,11 +24916,11 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation>سقف الحركة المتوقعة</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation>قاع الحركة المتوقعة</translation>
     </message>
     <message>
         <source>VANNA</source>
@@ -25188,11 +25188,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Lift</source>
-        <translation>Lift</translation>
+        <translation>شراء نشط</translation>
     </message>
     <message>
         <source>Hit</source>
-        <translation>Hit</translation>
+        <translation>بيع نشط</translation>
     </message>
     <message>
         <source>1 symbol</source>
@@ -37798,6 +37798,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>دعم/مقاومة من تجمّعات الارتكاز · محسوبة</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>جدار خيارات الشراء</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>جدار خيارات البيع</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>نقطة الألم القصوى</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37930,6 +37946,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>شراء نشط</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>بيع نشط</translation>
     </message>
 </context>
 <context>
@@ -38416,7 +38442,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>&amp;Walk-Forward Analyzer (IS/OOS Sharpe)</source>
-        <translation>محلل السير للأمام (شارب IS/OOS)(&amp;W)</translation>
+        <translation>محلل السير للأمام (شارب داخل/خارج العينة)(&amp;W)</translation>
     </message>
     <message>
         <source>&amp;Monte Carlo (forecast fan)</source>

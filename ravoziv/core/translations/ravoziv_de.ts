@@ -2740,7 +2740,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Sprache. Panels, Menüs und die Oberfläche werden übersetzt; Ticker, Börsencodes und Spaltenüberschriften bleiben, wie sie sind — niemand übersetzt &apos;bid&apos;.</translation>
+        <translation type="obsolete">Sprache. Panels, Menüs und die Oberfläche werden übersetzt; Ticker, Börsencodes und Spaltenüberschriften bleiben, wie sie sind — niemand übersetzt &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32274,6 +32274,22 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>pivot-cluster S/R · computed</source>
         <translation>Pivot-Cluster-U/W · berechnet</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL-WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT-WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Sprache. Panels, Menüs, Spaltenüberschriften und die Oberfläche werden übersetzt; Ticker und Börsencodes bleiben, wie sie sind, ebenso der englische Handelsjargon, den die Trader einer Sprache selbst verwenden.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32411,6 +32427,16 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>ÄND</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
     </message>
 </context>
 <context>

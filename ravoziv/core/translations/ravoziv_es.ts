@@ -2740,7 +2740,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Idioma. Los paneles, menús y la interfaz se traducen; los tickers, códigos de bolsa y encabezados de columna se quedan como están — nadie traduce &apos;bid&apos;.</translation>
+        <translation type="obsolete">Idioma. Los paneles, menús y la interfaz se traducen; los tickers, códigos de bolsa y encabezados de columna se quedan como están — nadie traduce &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32206,6 +32206,22 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R por clústeres de pivotes · calculado</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>MURO DE CALLS</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>MURO DE PUTS</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Idioma. Los paneles, menús, encabezados de columna y la interfaz se traducen; los tickers y códigos de bolsa se quedan como están, igual que la jerga de mesa en inglés que los traders de cada idioma usan tal cual.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32338,6 +32354,16 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
     </message>
 </context>
 <context>

@@ -2744,7 +2744,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Langue. Les panneaux, les menus et l&apos;interface sont traduits ; les tickers, codes de bourse et en-têtes de colonnes restent tels quels — personne ne traduit « bid ».</translation>
+        <translation type="obsolete">Langue. Les panneaux, les menus et l&apos;interface sont traduits ; les tickers, codes de bourse et en-têtes de colonnes restent tels quels — personne ne traduit « bid ».</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32898,6 +32898,22 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R par grappes de pivots · calculés</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>MUR DE CALLS</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>MUR DE PUTS</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Langue. Les panneaux, les menus, les en-têtes de colonnes et l&apos;interface sont traduits ; les tickers et codes de bourse restent tels quels, de même que le jargon de salle anglais que les traders d&apos;une langue emploient eux-mêmes.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33030,6 +33046,16 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
     </message>
 </context>
 <context>

@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Lingua. Pannelli, menu e interfaccia sono tradotti; ticker, codici exchange e intestazioni di colonna restano come sono — nessuno traduce &apos;bid&apos;.</translation>
+        <translation type="obsolete">Lingua. Pannelli, menu e interfaccia sono tradotti; ticker, codici exchange e intestazioni di colonna restano come sono — nessuno traduce &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32366,6 +32366,22 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R da cluster di pivot · calcolati</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Lingua. Pannelli, menu, intestazioni di colonna e interfaccia sono tradotti; ticker e codici exchange restano come sono, così come il gergo di sala inglese che i trader di ogni lingua usano così com&apos;è.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32498,6 +32514,16 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>MOD</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
     </message>
 </context>
 <context>

@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>言語。パネル、メニュー、画面枠は翻訳されます。ティッカー、取引所コード、列見出しはそのまま — &apos;bid&apos; を翻訳する人はいません。</translation>
+        <translation type="obsolete">言語。パネル、メニュー、画面枠は翻訳されます。ティッカー、取引所コード、列見出しはそのまま — &apos;bid&apos; を翻訳する人はいません。</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -31632,6 +31632,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>ピボット群の支持/抵抗 · 算出</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>コールウォール</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>プットウォール</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>マックスペイン</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>言語。パネル、メニュー、列見出し、画面枠は翻訳されます。ティッカーと取引所コードはそのまま、各言語のトレーダーが英語のまま使う業界用語もそのままです。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31764,6 +31780,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>訂正</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>買い上げ</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>売り叩き</translation>
     </message>
 </context>
 <context>

@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>언어. 패널, 메뉴, 화면 틀이 번역됩니다. 티커, 거래소 코드, 열 제목은 그대로 — &apos;bid&apos;를 번역하는 사람은 없습니다.</translation>
+        <translation type="obsolete">언어. 패널, 메뉴, 화면 틀이 번역됩니다. 티커, 거래소 코드, 열 제목은 그대로 — &apos;bid&apos;를 번역하는 사람은 없습니다.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -31480,6 +31480,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>피벗 군집 지지/저항 · 계산</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>콜 월</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>풋 월</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>맥스 페인</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>언어. 패널, 메뉴, 열 제목, 화면 틀이 번역됩니다. 티커와 거래소 코드는 그대로이며, 각 언어의 트레이더가 영어 그대로 쓰는 업계 용어도 그대로입니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31612,6 +31628,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>정정</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>매수 체결</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>매도 체결</translation>
     </message>
 </context>
 <context>

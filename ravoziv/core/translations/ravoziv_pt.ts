@@ -2744,7 +2744,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>Idioma. Painéis, menus e a interface são traduzidos; tickers, códigos de bolsa e cabeçalhos de coluna ficam como estão — ninguém traduz &apos;bid&apos;.</translation>
+        <translation type="obsolete">Idioma. Painéis, menus e a interface são traduzidos; tickers, códigos de bolsa e cabeçalhos de coluna ficam como estão — ninguém traduz &apos;bid&apos;.</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -32898,6 +32898,22 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>pivot-cluster S/R · computed</source>
         <translation>S/R por agrupamento de pivôs · calculados</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>CALL WALL</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>PUT WALL</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>MAX PAIN</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>Idioma. Painéis, menus, cabeçalhos de coluna e a interface são traduzidos; tickers e códigos de bolsa ficam como estão, assim como o jargão de mesa em inglês que os traders de cada idioma usam como está.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33030,6 +33046,16 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>ALT</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>Hit</translation>
     </message>
 </context>
 <context>

@@ -2732,7 +2732,7 @@
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
-        <translation>语言。面板、菜单和界面框架均已翻译；代码、交易所代码和列标题保持原样 — 没人会翻译 &apos;bid&apos;。</translation>
+        <translation type="obsolete">语言。面板、菜单和界面框架均已翻译；代码、交易所代码和列标题保持原样 — 没人会翻译 &apos;bid&apos;。</translation>
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
@@ -31484,6 +31484,22 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>pivot-cluster S/R · computed</source>
         <translation>枢轴聚类支撑/阻力 · 计算得出</translation>
     </message>
+    <message>
+        <source>CALL WALL</source>
+        <translation>看涨墙</translation>
+    </message>
+    <message>
+        <source>PUT WALL</source>
+        <translation>看跌墙</translation>
+    </message>
+    <message>
+        <source>MAX PAIN</source>
+        <translation>最大痛点</translation>
+    </message>
+    <message>
+        <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
+        <translation>语言。面板、菜单、列标题和界面框架均已翻译；股票代码和交易所代码保持原样，各语言交易员习惯直接使用的英文行话也保持原样。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31616,6 +31632,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>AMD</source>
         <comment>AMD (amendment)</comment>
         <translation>修订</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <comment>Lift: a buyer took the offer</comment>
+        <translation>主动买</translation>
+    </message>
+    <message>
+        <source>Hit</source>
+        <comment>Hit: a seller hit the bid</comment>
+        <translation>主动卖</translation>
     </message>
 </context>
 <context>

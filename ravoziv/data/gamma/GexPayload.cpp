@@ -4,6 +4,7 @@
 // a JSON string or the empty text; a missing or mistyped array or object reads as empty.
 #include "data/gamma/GexPayload.h"
 
+#include "core/Translation.h"
 #include "data/gamma/GexSymbol.h"
 
 #include <QJsonArray>
@@ -57,18 +58,18 @@ int64_t gexWholeMs(double d) {
 
 struct GexLevelKey {
     const char* payloadKey;
-    const char16_t* label;
+    const char* label; // UTF-8
 };
 
-constexpr std::array<GexLevelKey, 9> kGexLevelKeys = {{{"callWall", u"CALL WALL"},
-                                                       {"putWall", u"PUT WALL"},
-                                                       {"gexFlip", u"GEX FLIP"},
-                                                       {"maxPain", u"MAX PAIN"},
-                                                       {"volTrigger", u"VOL TRG"},
-                                                       {"emHigh", u"EM+"},
-                                                       {"emLow", u"EM\u2212"},
-                                                       {"vannaLevel", u"VANNA"},
-                                                       {"charmLevel", u"CHARM"}}};
+constexpr std::array<GexLevelKey, 9> kGexLevelKeys = {{{"callWall", "CALL WALL"},
+                                                       {"putWall", "PUT WALL"},
+                                                       {"gexFlip", "GEX FLIP"},
+                                                       {"maxPain", "MAX PAIN"},
+                                                       {"volTrigger", "VOL TRG"},
+                                                       {"emHigh", "EM+"},
+                                                       {"emLow", "EM\u2212"},
+                                                       {"vannaLevel", "VANNA"},
+                                                       {"charmLevel", "CHARM"}}};
 
 // The morning capture words the four walls it keeps its own way.
 constexpr std::array<const char*, 4> kGexMorningLabels = {"Call Wall", "Put Wall", "GEX Flip", "Max Pain"};
@@ -148,7 +149,14 @@ bool GexProjection::operator==(const GexProjection& o) const {
 QString gexLevelLabel(int kind) {
     if (kind < 0 || kind >= static_cast<int>(kGexLevelKeys.size()))
         return {};
-    return QString::fromUtf16(kGexLevelKeys[static_cast<size_t>(kind)].label);
+    return QString::fromUtf8(kGexLevelKeys[static_cast<size_t>(kind)].label);
+}
+
+QString gexLevelCaption(const QString& label) {
+    for (const GexLevelKey& key : kGexLevelKeys)
+        if (label == QString::fromUtf8(key.label))
+            return tr_(key.label);
+    return tr_(label);
 }
 
 GexProjection parseGexProjection(const QJsonObject& o) {

@@ -99,6 +99,9 @@ bool decodeMorningCaptureLevels(const QByteArray& body, const QString& gammaSymb
 
 // The level label of a kind (0..8), empty outside the table.
 QString gexLevelLabel(int kind);
+// The words a level's label is painted with in the trader's language. The label itself stays the
+// English key that alerts, the journal and the chart's menu read and store.
+QString gexLevelCaption(const QString& label);
 
 // The last decoded document per gamma symbol. A lookup of a symbol not held gives the empty
 // list or the record's default.

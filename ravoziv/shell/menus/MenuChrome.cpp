@@ -119,8 +119,9 @@ void mcBuildCorner(MainShellWindow& w) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(mcCornerLabel(w, kMcLangLabel, 4,
-                                 "Language. Panels, menus and the chrome are translated; tickers, exchange codes and "
-                                 "column headings stay as they are — nobody translates 'bid'.",
+                                 "Language. Panels, menus, column headings and the chrome are translated; tickers and "
+                                 "exchange codes stay as they are, as does the English desk jargon that a language's "
+                                 "traders use themselves.",
                                  filter));
     row->addWidget(mcCornerLabel(w, kMcThemeLabel, 10,
                                  "Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your "
@@ -297,6 +298,11 @@ void refreshLangLabel(MainShellWindow& w) {
 
 void retranslateChrome(MainShellWindow& w) {
     retranslateMenuTree(w.menuBar());
+    // The corner's tips were looked up when the corner was built: a switch looks them up again
+    // from the English each keeps.
+    for (QLabel* label : {langLabel(w), themeLabel(w)})
+        if (label && label->property("i18nTip").isValid())
+            label->setToolTip(tr_(label->property("i18nTip").toString()));
     mcFitCorner(w);
     retranslateDockTitles(&w);
     for (QWidget* top : QApplication::topLevelWidgets()) {

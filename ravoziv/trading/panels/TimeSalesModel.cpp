@@ -77,8 +77,11 @@ QVariant TimeSalesModel::data(const QModelIndex& index, int role) const {
         case 3:
             return sizeStr(r->size);
         default:
-            return r->side == TradeSide::Buy       ? tr_("Lift")
-                   : r->side == TradeSide::Sell    ? tr_("Hit")
+            // "Lift" and "Hit" alone read as other words to a translator; their senses say which.
+            return r->side == TradeSide::Buy
+                       ? trSense(QStringLiteral("Lift"), QStringLiteral("Lift: a buyer took the offer"))
+                   : r->side == TradeSide::Sell
+                       ? trSense(QStringLiteral("Hit"), QStringLiteral("Hit: a seller hit the bid"))
                    : r->side == TradeSide::Unknown ? QStringLiteral("\u2014")
                                                    : QString();
         }

@@ -1,21 +1,26 @@
 // The tape: prints batched into one insertion per 50 ms, the cap, each print's own time (a
 // backlog keeps when it traded), sides and tiers, fractional sizes and the size filter,
 // prints per second, symbol switches, keys, seeding from a stored snapshot; a picture in both
-// themes.
+// themes; the side words as the tape paints them in the trader's language.
 #include "trading/panels/TimeSalesWindow.h"
 
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "PaintedCaptionFit.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 
 using namespace quorvane;
@@ -86,6 +91,46 @@ TEST(TimeSalesModel, SidesTiersAndFractionalSizes) {
     const QColor unknown = TimeSalesModel::sideColor(TradeSide::Unknown);
     EXPECT_TRUE(unknown.red() == unknown.green() && unknown.green() == unknown.blue()) << "neutral grey";
     EXPECT_EQ(TimeSalesModel::sideColor(TradeSide::Buy), QColor(0x3b, 0x82, 0xf6));
+}
+
+// The tape paints who was the aggressor in the trader's words: an Arabic or a Japanese trader does
+// not read the English desk slang, and an unknown side stays the neutral dash in every language.
+TEST(TimeSalesWindow, TheSideColumnPaintsTheAggressorInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    struct Case {
+        const char* locale;
+        TradeSide side;
+        const char* painted;
+    };
+    const Case cases[] = {
+        {"ar", TradeSide::Buy, "شراء نشط"}, {"ar", TradeSide::Sell, "بيع نشط"},  {"ar", TradeSide::Unknown, "\u2014"},
+        {"ja", TradeSide::Buy, "買い上げ"}, {"ja", TradeSide::Sell, "売り叩き"}, {"ja", TradeSide::Unknown, "\u2014"},
+        {"en", TradeSide::Buy, "Lift"},     {"en", TradeSide::Sell, "Hit"},
+    };
+    SnapshotStore::instance().clear();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locale << " " << int(k.side));
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        TimeSalesWindow w;
+        w.addTradeAtForTest(5000.25, 3, k.side, QDateTime::currentMSecsSinceEpoch());
+        w.resize(420, 200);
+        w.show();
+        QCoreApplication::processEvents();
+        // A word is painted as one run per face it takes (kana and kanji apart): the row reads
+        // its runs joined, blanks aside.
+        const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QString painted;
+        for (const testkit::PaintedRun& r : testkit::paintedPage(w.table()->viewport()).runs)
+            painted += r.text;
+        painted.remove(blanks);
+        EXPECT_TRUE(painted.contains(QString::fromUtf8(k.painted).remove(blanks)))
+            << "painted: " << painted.toStdString();
+        if (std::strcmp(k.locale, "en") != 0)
+            for (const char* english : {"Lift", "Hit"})
+                EXPECT_FALSE(painted.contains(QLatin1String(english))) << english;
+    }
 }
 
 TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {

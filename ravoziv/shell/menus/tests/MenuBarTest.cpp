@@ -474,6 +474,31 @@ TEST_F(MenuBarTest, ChoosingALanguageSpeaksItsConfirmationInThatLanguage) {
     EXPECT_EQ(pumped(), QStringList{french}) << "the current language again says nothing";
 }
 
+// The language corner's tip tells the trader what a switch translates, in the language switched
+// to: column headings are among what is translated (an Arabic or a Japanese trader reads bid and
+// ask in his words), tickers and exchange codes are not.
+TEST_F(MenuBarTest, TheLanguageTipSaysWhatASwitchTranslates) {
+    auto w = window();
+    struct Case {
+        const char* locale;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"ar", "اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما "
+               "هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي."},
+        {"ja", "言語。パネル、メニュー、列見出し、画面枠は翻訳されます。ティッカーと取引所コードはそのまま、各言語の"
+               "トレーダーが英語のまま使う業界用語もそのままです。"},
+        {"en", "Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes "
+               "stay as they are, as does the English desk jargon that a language's traders use themselves."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.locale);
+        menus::chooseLanguage(*w, QString::fromLatin1(k.locale));
+        ASSERT_EQ(currentLocale(), QString::fromLatin1(k.locale));
+        EXPECT_EQ(menus::langLabel(*w)->toolTip().toStdString(), std::string(k.tip));
+    }
+}
+
 TEST(StyleSheetScaling, PointSizesOnly) {
     struct Case {
         const char* sheet;
