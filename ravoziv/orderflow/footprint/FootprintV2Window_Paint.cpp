@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "data/gamma/GexPayload.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "market/Instruments.h"
 #include "orderflow/PanelHeader.h"
@@ -480,14 +481,16 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         for (const RavozivGexLevel& level : m_gexLevels) {
             const uint32_t colour = fpGexColour(level.kind);
             const float y = f.y(level.price);
+            // The label is the level's English key; the trader reads its words.
+            const QString caption = gexLevelCaption(level.label);
             if (y >= 28 && y <= f.plotBottom) {
                 const float row = std::round(y) + 0.5f;
                 fpLine(canvas, 8, row, f.plotRight, row, colour, 1);
-                fpTextRight(canvas, level.label.toUtf8() + ' ' + QByteArray::number(level.price, 'f', f.p),
+                fpTextRight(canvas, caption.toUtf8() + ' ' + QByteArray::number(level.price, 'f', f.p),
                             f.plotRight - 4, row - 1.5f, font, colour);
             } else {
                 const bool up = y < 28;
-                drawGexEdgeMarker(canvas, font, level.label, level.price, colour, up, up ? above++ : below++, 8,
+                drawGexEdgeMarker(canvas, font, caption, level.price, colour, up, up ? above++ : below++, 8,
                                   f.plotRight, 28, f.plotBottom, f.p);
             }
         }

@@ -12,6 +12,9 @@
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Translation.h"
+#include "market/GexLevel.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
 
 #include <QDir>
 #include <QMenu>
@@ -19,6 +22,10 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -354,5 +361,72 @@ TEST_F(FootprintWindowTest, TheStatisticsTableAndTheTimeAxisFitInEveryLongLangua
             EXPECT_TRUE(misfits.isEmpty()) << code << " at " << width << " px:\n"
                                            << misfits.join(QLatin1Char('\n')).toStdString();
         }
+    }
+}
+
+namespace {
+
+struct FootprintRun {
+    std::string text;
+    int missingGlyphs = 0;
+};
+std::vector<FootprintRun>& footprintRuns() {
+    static std::vector<FootprintRun> runs;
+    return runs;
+}
+void keepFootprintRun(const SkDrawnText& drawn) {
+    footprintRuns().push_back({std::string(drawn.text), drawn.missingGlyphs});
+}
+
+} // namespace
+
+// A gamma level's label is the English key the alerts and the journal keep; the footprint's line
+// in view and its marker for a level beyond the rows say it in the trader's words, in a face that
+// has their letters.
+TEST_F(FootprintWindowTest, GammaLevelsSayTheirNameInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() {
+            SkSetDrawnTextWatch(nullptr);
+            setCurrentLocale(QStringLiteral("en"));
+        }
+    } restore;
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(1, 30));
+    const struct {
+        const char* locale;
+        const char* label;
+        int kind;
+        double price; // 5000 sits among the fixture's rows, 90000 above every row
+        const char* caption;
+    } cases[] = {
+        {"ja", "CALL WALL", 0, 5000, "コールウォール"},
+        {"ja", "PUT WALL", 1, 90000, "プットウォール"},
+        {"ar", "MAX PAIN", 3, 5000, "نقطة الألم القصوى"},
+        {"ar", "CALL WALL", 0, 90000, "جدار خيارات الشراء"},
+        {"fr", "PUT WALL", 1, 90000, "MUR DE PUTS"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locale << " " << k.label << " at " << k.price);
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        const QString caption = QString::fromUtf8(k.caption);
+        auto win = makeWindow(1100, 700);
+        ASSERT_TRUE(waitBuilt(*win));
+        if (!win->gexEnabled())
+            QTest::mouseClick(win.get(), Qt::LeftButton, {}, win->gexChipRect().center().toPoint());
+        ASSERT_TRUE(win->gexEnabled());
+        win->setGexLevels({RavozivGexLevel{k.price, QString::fromUtf8(k.label), k.kind}});
+        footprintRuns().clear();
+        SkSetDrawnTextWatch(&keepFootprintRun);
+        win->repaint();
+        SkSetDrawnTextWatch(nullptr);
+        const std::string shown =
+            skiaVisual((caption + QStringLiteral(" %1").arg(k.price, 0, 'f', 2)).toUtf8().constData());
+        const auto run = std::find_if(footprintRuns().begin(), footprintRuns().end(),
+                                      [&](const FootprintRun& r) { return r.text == shown; });
+        if (run == footprintRuns().end())
+            ADD_FAILURE() << "wanted " << shown;
+        else
+            EXPECT_EQ(run->missingGlyphs, 0);
+        for (const FootprintRun& r : footprintRuns())
+            EXPECT_EQ(r.text.find(k.label), std::string::npos) << "painted the key: " << r.text;
     }
 }
