@@ -100,7 +100,7 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
             p.fillRect(span(10, T, R - 10, B), kZebra);
         p.setFont(countryFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, row.country);
+        p.drawText(span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, trCountry(row.country));
         p.setFont(rowFont);
         p.setPen(row.cli >= 100 ? kLong : kShort);
         p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", row.cli));
