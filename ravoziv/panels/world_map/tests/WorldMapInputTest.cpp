@@ -379,6 +379,7 @@ TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
         const QStringList row = drawnFrame(*map);
         ASSERT_FALSE(map->searchHits().empty()) << row.join('|').toStdString();
         const int found = map->searchHits()[0].countryIndex;
+        const double lon = map->searchHits()[0].lon, lat = map->searchHits()[0].lat;
         ASSERT_GE(found, 0);
         EXPECT_EQ(map->countries()[size_t(found)].iso2.toUpper(), QLatin1String(c.iso));
         if (c.shown) {
@@ -393,6 +394,16 @@ TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
             EXPECT_TRUE(drawer.contains(QString::fromUtf8(c.shown))) << drawer.join('|').toStdString();
         EXPECT_FALSE(drawer.contains(QString::fromUtf8(c.english))) << drawer.join('|').toStdString();
         EXPECT_EQ(map->countries()[size_t(found)].name, QString::fromUtf8(c.english)) << "the map keeps the English";
+        // With the drawer closed, the pointer over the country's centre names it too.
+        QTest::keyClick(map.get(), Qt::Key_Escape);
+        ASSERT_LT(map->selectedCountry(), 0);
+        const QPointF centre = projected(*map, lon, lat);
+        moveTo(*map, float(centre.x()), float(centre.y()), false);
+        ASSERT_FALSE(map->hover().hit) << map->hover().title.toStdString();
+        const QStringList hover = drawnFrame(*map);
+        if (c.shown)
+            EXPECT_TRUE(hover.contains(QString::fromUtf8(c.shown))) << hover.join('|').toStdString();
+        EXPECT_FALSE(hover.contains(QString::fromUtf8(c.english))) << hover.join('|').toStdString();
     }
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
