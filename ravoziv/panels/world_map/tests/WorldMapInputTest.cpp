@@ -349,8 +349,8 @@ TEST(WorldMapInput, KeysWithTheSearchOpenAndWithout) {
 }
 
 // A trader types a country's name as their language writes it, or in English: the search finds
-// the country, its row names it in the trader's language, and so does the drawer the flight opens;
-// the English name is not painted.
+// the country, and its row, the drawer the flight opens, the hover card and the zoomed-in map's
+// label name it in the trader's language, never in English; the map keeps the English name.
 TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
     MapService net;
     struct Case {
@@ -404,6 +404,13 @@ TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
         if (c.shown)
             EXPECT_TRUE(hover.contains(QString::fromUtf8(c.shown))) << hover.join('|').toStdString();
         EXPECT_FALSE(hover.contains(QString::fromUtf8(c.english))) << hover.join('|').toStdString();
+        // Zoomed in, with the pointer on the header, the map's own label names it.
+        moveTo(*map, float(centre.x()), 10, false);
+        map->viewForTest().globeZoom = 3;
+        const QStringList labels = drawnFrame(*map);
+        if (c.shown)
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(c.shown))) << labels.join('|').toStdString();
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(c.english))) << labels.join('|').toStdString();
     }
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
