@@ -359,14 +359,15 @@ TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
         const char* iso;
         const char* shown;  // null: Arabic runs are drawn shaped, so only the country found is read
         const char* english;
+        const char* kind; // the result's kind, "country" as the locale says it
     };
     const Case cases[] = {
-        {"ja", "日本", "JP", "日本", "Japan"},
-        {"ja", "japan", "JP", "日本", "Japan"},
-        {"zh", "美国", "US", "美国", "United States of America"},
-        {"ko", "독일", "DE", "독일", "Germany"},
-        {"de", "Südafrika", "ZA", "Südafrika", "South Africa"},
-        {"ar", "اليابان", "JP", nullptr, "Japan"},
+        {"ja", "日本", "JP", "日本", "Japan", "国"},
+        {"ja", "japan", "JP", "日本", "Japan", "国"},
+        {"zh", "美国", "US", "美国", "United States of America", "国家"},
+        {"ko", "독일", "DE", "독일", "Germany", "국가"},
+        {"de", "Südafrika", "ZA", "Südafrika", "South Africa", "Land"},
+        {"ar", "اليابان", "JP", nullptr, "Japan", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + c.typed);
@@ -384,7 +385,7 @@ TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
         EXPECT_EQ(map->countries()[size_t(found)].iso2.toUpper(), QLatin1String(c.iso));
         if (c.shown) {
             EXPECT_TRUE(row.contains(QString::fromUtf8(c.shown))) << row.join('|').toStdString();
-            EXPECT_TRUE(row.contains(tr_("country"))) << "the result's kind reads in the locale too";
+            EXPECT_TRUE(row.contains(QString::fromUtf8(c.kind))) << "the result's kind reads in the locale too";
         }
         QTest::keyClick(map.get(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 60000));
