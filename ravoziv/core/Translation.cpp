@@ -517,7 +517,7 @@ QString i18nMultiCountedPart(const QString& part) {
     }
     if (!ok)
         return {};
-    // A form may say a count in words and leave its placeholder out ("شركتين").
+    // Each count in its place; a form that says a count in words has no place for it.
     for (qsizetype i = tokens.size() - 1; i >= 0; --i)
         shown.replace(QStringLiteral("%") + QString::number(i + 1), part.mid(tokens.at(i).first, tokens.at(i).second));
     return shown;
