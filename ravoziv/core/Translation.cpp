@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace quorvane {
 
@@ -454,10 +455,11 @@ const QString& partSeparator() {
 
 bool i18nClosesToken(QChar ch) { return ch == u',' || ch == u'.' || ch == u';' || ch == u':' || ch == u')'; }
 
-// The first number of a part that stands as a word of its own ("10 sponsors", "in 30 days,"),
-// its start and length; a figure glued to letters or signs ("13E-3", "$100M", "10b5-1", "5%",
-// "06:24") belongs to its token and counts nothing. False when the part has none.
-bool i18nCountToken(const QString& text, qsizetype* start, qsizetype* length) {
+// The numbers of a part that stand as words of their own ("10 sponsors", "in 30 days,", "8 of
+// 12 filers"), each its start and length, in order; a figure glued to letters or signs
+// ("13E-3", "$100M", "10b5-1", "5%", "06:24") belongs to its token and counts nothing.
+QList<std::pair<qsizetype, qsizetype>> i18nCountTokens(const QString& text) {
+    QList<std::pair<qsizetype, qsizetype>> out;
     auto it = numberPattern().globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -470,13 +472,55 @@ bool i18nCountToken(const QString& text, qsizetype* start, qsizetype* length) {
         bool closes = to == text.size() || text.at(to).isSpace();
         if (!closes && i18nClosesToken(text.at(to)))
             closes = to + 1 == text.size() || text.at(to + 1).isSpace();
-        if (opens && closes) {
-            *start = from;
-            *length = to - from;
-            return true;
-        }
+        if (opens && closes)
+            out.append({from, to - from});
     }
-    return false;
+    return out;
+}
+
+// The first of them; false when the part has none.
+bool i18nCountToken(const QString& text, qsizetype* start, qsizetype* length) {
+    const auto tokens = i18nCountTokens(text);
+    if (tokens.isEmpty())
+        return false;
+    *start = tokens.first().first;
+    *length = tokens.first().second;
+    return true;
+}
+
+// A part with several counts ("8 of 12 filers by revenue"), read by the pattern with each count
+// as its placeholder in order ("%1 of %2 filers by revenue") in the form of its last count, the
+// one its noun follows; empty without a row for that pattern.
+QString i18nMultiCountedPart(const QString& part) {
+    const auto tokens = i18nCountTokens(part);
+    if (tokens.size() < 2 || tokens.size() > 9)
+        return {};
+    QString pattern = part;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i)
+        pattern.replace(tokens.at(i).first, tokens.at(i).second, QStringLiteral("%") + QString::number(i + 1));
+    if (trProbe(pattern).isEmpty())
+        return {};
+    QString plain = part.mid(tokens.last().first, tokens.last().second);
+    plain.remove(QLatin1Char(','));
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    QString shown;
+    if (point < 0) {
+        const qint64 count = plain.toLongLong(&ok);
+        if (ok)
+            shown = trCount(pattern, pattern, count);
+    } else {
+        const double value = plain.toDouble(&ok);
+        const QByteArray key = pattern.toUtf8();
+        if (ok)
+            shown = trCountDecimal(key.constData(), key.constData(), value, int(plain.size() - point - 1));
+    }
+    if (!ok)
+        return {};
+    // Each count in its place; a form that says a count in words has no place for it.
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i)
+        shown.replace(QStringLiteral("%") + QString::number(i + 1), part.mid(tokens.at(i).first, tokens.at(i).second));
+    return shown;
 }
 
 // A part with a count in its pattern's form for that count; empty when the pattern has no row
@@ -535,6 +579,9 @@ QString i18nServicePart(const QString& part) {
     const QString counted = i18nCountedPart(part);
     if (!counted.isEmpty())
         return counted;
+    const QString counts = i18nMultiCountedPart(part);
+    if (!counts.isEmpty())
+        return counts;
     const QString numbered = trNumbered(part);
     if (numbered != part)
         return numbered;
@@ -564,6 +611,15 @@ QString trSense(const QString& word, const QString& senseKey) {
         return word;
     const QString sensed = trProbe(senseKey);
     return sensed.isEmpty() ? tr_(word) : sensed;
+}
+
+QString countrySenseKey(const QString& name) { return name + QLatin1String(" (country or region)"); }
+
+QString trCountry(const QString& name) {
+    if (name.isEmpty() || currentTable() == nullptr)
+        return name;
+    const QString shown = trProbe(countrySenseKey(name));
+    return shown.isEmpty() ? name : shown;
 }
 
 bool isKeptEnglish(const QString& english) {

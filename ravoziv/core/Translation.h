@@ -39,11 +39,21 @@ QString trShown(const QString& text);
 // transaction statement · 10 sponsors tracked"), as the current locale reads it: its own row
 // wins; else each part is read on its own: its row; else its count (the first number that
 // stands as a word, never one inside a token such as "13E-3", "$100M" or "10b5-1") in its
-// pattern's plural form ("%1 sponsors tracked|plural:few"); else its numbered pattern; else its
+// pattern's plural form ("%1 sponsors tracked|plural:few"); else, a part with more counts, its
+// pattern with each count as its placeholder in order in the form of the last count, the one its
+// noun follows ("%1 of %2 filers by revenue|plural:many"); else its numbered pattern; else its
 // pattern with the first token that holds a figure as the placeholder ("scanned %1 UTC"); else
 // as sent (data such as a company or a deal stays the service's). Records no miss.
 QString trServiceSentence(const QString& text);
 QString trSense(const QString& word, const QString& senseKey);
+// A country or region as the service or a shipped map names it ("Japan", "Euro area", "United
+// States of America"), as the current locale writes it. Its row is a sense row, keyed by
+// countrySenseKey, so the country never takes the row of the same word in another use ("China"
+// the board, "Turkey", "Chad"). A code ("JPN", "US") or a name without a row is shown as given,
+// and no miss is recorded: the name is data. What is stored or sent stays the English name.
+QString trCountry(const QString& name);
+// The key of a country's sense row: "Japan (country or region)".
+QString countrySenseKey(const QString& name);
 QString englishFor(const QString& translated);
 // Whether a language other than English was the current one at some moment of this process
 // (or test tables are set): until then every text the window built is English.

@@ -181,6 +181,9 @@ TEST(ServiceSentence, EachPartReadsItsRowOrItsCountsForm) {
         {QStringLiteral("last %1 hours"), QStringLiteral("آخر %1 ساعة")},
         {QStringLiteral("last %1 hours|plural:few"), QStringLiteral("آخر %1 ساعات")},
         {QStringLiteral("scanned %1 UTC"), QStringLiteral("فُحص %1 UTC")},
+        {QStringLiteral("%1 of %2 legs filled"), QStringLiteral("%1 من %2 ساق منفذة")},
+        {QStringLiteral("%1 of %2 legs filled|plural:two"), QStringLiteral("%1 من %2 ساقين منفذتين")},
+        {QStringLiteral("%1 of %2 legs filled|plural:few"), QStringLiteral("%1 من %2 سيقان منفذة")},
     };
     const QHash<QString, QString> de{
         {QStringLiteral("%1 filers this week"), QStringLiteral("%1 Emittenten diese Woche")},
@@ -212,6 +215,12 @@ TEST(ServiceSentence, EachPartReadsItsRowOrItsCountsForm) {
         {"ar", QStringLiteral("last 2.5 hours \u00b7 scanned 06:24 UTC"),
          QStringLiteral("آخر 2.5 ساعة \u00b7 فُحص 06:24 UTC")},
         {"ar", QStringLiteral("last 4 hours"), QStringLiteral("آخر 4 ساعات")},
+        // Two counts: each in its place, the form that of the last, which the noun follows (2 of
+        // 4 reads the "few" of 4, not the "two" of 2); a written fraction last reads its form.
+        {"ar", QStringLiteral("2 of 4 legs filled"), QStringLiteral("2 من 4 سيقان منفذة")},
+        {"ar", QStringLiteral("1 of 2 legs filled"), QStringLiteral("1 من 2 ساقين منفذتين")},
+        {"ar", QStringLiteral("3 of 2.5 legs filled"), QStringLiteral("3 من 2.5 ساق منفذة")},
+        {"ar", QStringLiteral("10b5-1 · 2 of 12 legs filled"), QStringLiteral("10b5-1 · 2 من 12 ساق منفذة")},
         // "$100M" is no count, and a part without a row stays as sent.
         {"de", QStringLiteral("Authorisations above $100M \u00b7 12 filers this week"),
          QStringLiteral("Authorisations above $100M \u00b7 12 Emittenten diese Woche")},
@@ -230,6 +239,108 @@ TEST(ServiceSentence, EachPartReadsItsRowOrItsCountsForm) {
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
         EXPECT_EQ(trServiceSentence(c.sent).toStdString(), c.shown.toStdString()) << c.code;
+    }
+}
+
+// The peer comparison's basis line, on the shipped rows: the industry stays as sent, the counts
+// stay in their places and the text takes the form of the count of filers (Arabic's six forms,
+// French's "one" for 0 and 1, German's one form for both).
+TEST(ServiceSentence, ThePeerBasisLineReadsItsTwoCountsInTheFormOfTheFilers) {
+    TranslationScope scope;
+    const QString basis = QStringLiteral("SIC 3571 \u00b7 Electronic Computers \u00b7 %1 of %2 filers by revenue");
+    const QString kept = QStringLiteral("SIC 3571 \u00b7 Electronic Computers \u00b7 ");
+    struct Case {
+        const char* code;
+        int shown;
+        int filers;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {"ar", 0, 0, "0 من أصل 0 شركة مُفصِحة حسب الإيرادات"},
+        {"ar", 1, 1, "1 من أصل 1 شركة مُفصِحة حسب الإيرادات"},
+        {"ar", 2, 2, "2 من أصل 2 شركتين مُفصِحتين حسب الإيرادات"},
+        {"ar", 2, 3, "2 من أصل 3 شركات مُفصِحة حسب الإيرادات"},
+        {"ar", 8, 11, "8 من أصل 11 شركةً مُفصِحةً حسب الإيرادات"},
+        {"ar", 12, 100, "12 من أصل 100 شركة مُفصِحة حسب الإيرادات"},
+        {"de", 8, 12, "8 von 12 Emittenten nach Umsatz"},
+        {"de", 1, 1, "1 von 1 Emittenten nach Umsatz"},
+        {"fr", 1, 1, "1 sur 1 émetteur, par chiffre d'affaires"},
+        {"fr", 8, 12, "8 sur 12 émetteurs, par chiffre d'affaires"},
+        {"ja", 8, 12, "提出企業 12 社中 8 社（売上高順）"},
+        {"en", 8, 12, "8 of 12 filers by revenue"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trServiceSentence(basis.arg(c.shown).arg(c.filers)), kept + QString::fromUtf8(c.reads))
+            << c.code << " " << c.shown << " of " << c.filers;
+    }
+}
+
+// A country's name reads its own sense row: the word in another use keeps its row, a code or a
+// name without a row is shown as given, and nothing is recorded as missing (the name is data).
+TEST(CountryNames, ReadTheirOwnRowsAndLeaveCodesAndUnknownNamesAsGiven) {
+    const QHash<QString, QString> ja{
+        {QStringLiteral("China"), QStringLiteral("中国株ボード")},
+        {countrySenseKey(QStringLiteral("China")), QStringLiteral("中国")},
+        {countrySenseKey(QStringLiteral("Euro area")), QStringLiteral("ユーロ圏")},
+    };
+    TranslationScope scope({{QStringLiteral("ja"), ja}});
+    const QString misses = scope.sandbox().path(QStringLiteral("misses.txt"));
+    scope.sandbox().setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    struct Case {
+        const char* code;
+        const char* sent;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ja", "China", "中国"}, {"ja", "Euro area", "ユーロ圏"}, {"ja", "JPN", "JPN"},
+        {"ja", "US", "US"},      {"ja", "Atlantis", "Atlantis"}, {"ja", "", ""},
+        {"en", "China", "China"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountry(QString::fromUtf8(c.sent)), QString::fromUtf8(c.shown)) << c.code << " " << c.sent;
+    }
+    setCurrentLocale(QStringLiteral("ja"));
+    EXPECT_EQ(tr_("China"), QStringLiteral("中国株ボード")) << "the word in its other use keeps its row";
+    EXPECT_FALSE(QFile::exists(misses)) << "a country without a row is data, not a missing text";
+}
+
+// Every country and region the service names on the macro boards (the G20, the euro area's
+// members, the aggregates) has its row in every language; in the languages of other scripts the
+// row is the name as that press writes it, never the English copied.
+TEST(CountryNames, EveryNameTheServiceSendsHasItsRowInEveryLanguage) {
+    TranslationScope scope;
+    const char* const names[] = {
+        // the G20 and the aggregates the boards send
+        "Argentina", "Australia", "Brazil", "Canada", "China", "France", "Germany", "India", "Indonesia", "Italy",
+        "Japan", "Korea", "South Korea", "Mexico", "Russia", "Saudi Arabia", "South Africa", "Turkey", "Türkiye",
+        "United Kingdom", "United States", "United States of America", "European Union", "African Union",
+        "Euro area", "Euro Area", "Eurozone", "EU27", "World", "Emerging Markets", "Advanced Economies",
+        "Developed Markets", "G7", "G20", "OECD", "Asia Pacific", "Latin America", "Middle East", "Europe", "Asia",
+        "Africa", "Sub-Saharan Africa", "North America",
+        // the euro area's members beyond the G20
+        "Austria", "Belgium", "Croatia", "Cyprus", "Estonia", "Finland", "Greece", "Ireland", "Latvia", "Lithuania",
+        "Luxembourg", "Malta", "Netherlands", "Portugal", "Slovakia", "Slovenia", "Spain",
+        // the other economies the boards and the map's desks name
+        "Poland", "Sweden", "Denmark", "Norway", "Switzerland", "Czechia", "Hungary", "Romania", "Bulgaria",
+        "Hong Kong", "Singapore", "Taiwan", "New Zealand", "Israel", "Chile", "Colombia", "Peru", "Thailand",
+        "Malaysia", "Philippines", "Vietnam", "Egypt", "Nigeria", "United Arab Emirates", "Qatar", "Kuwait",
+        "Pakistan", "Ukraine", "Kazakhstan",
+    };
+    for (int i = 1; i < kLocaleCount; ++i) {
+        const QString code = QString::fromLatin1(kLocales[i].code);
+        setCurrentLocale(code);
+        const bool otherScript = code == QLatin1String("zh") || code == QLatin1String("ja") ||
+                                 code == QLatin1String("ko") || code == QLatin1String("ar");
+        for (const char* name : names) {
+            const QString english = QString::fromUtf8(name);
+            const QString row = trProbe(countrySenseKey(english));
+            EXPECT_FALSE(row.isEmpty()) << code.toStdString() << ": " << name;
+            if (otherScript && english != english.toUpper()) // "G7", "OECD", "EU27" may stay as written
+                EXPECT_NE(row, english) << code.toStdString() << ": " << name;
+            EXPECT_EQ(trCountry(english), row.isEmpty() ? english : row);
+        }
     }
 }
 

@@ -37814,6 +37814,34 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
         <translation>اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي.</translation>
     </message>
+    <message>
+        <source>country</source>
+        <translation>دولة</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue</source>
+        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:zero</source>
+        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:one</source>
+        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:two</source>
+        <translation>%1 من أصل %2 شركتين مُفصِحتين حسب الإيرادات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:few</source>
+        <translation>%1 من أصل %2 شركات مُفصِحة حسب الإيرادات</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:many</source>
+        <translation>%1 من أصل %2 شركةً مُفصِحةً حسب الإيرادات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37956,6 +37984,1336 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Hit</source>
         <comment>Hit: a seller hit the bid</comment>
         <translation>بيع نشط</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <comment>United States (country or region)</comment>
+        <translation>الولايات المتحدة</translation>
+    </message>
+    <message>
+        <source>United States of America</source>
+        <comment>United States of America (country or region)</comment>
+        <translation>الولايات المتحدة</translation>
+    </message>
+    <message>
+        <source>Euro area</source>
+        <comment>Euro area (country or region)</comment>
+        <translation>منطقة اليورو</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <comment>Euro Area (country or region)</comment>
+        <translation>منطقة اليورو</translation>
+    </message>
+    <message>
+        <source>Eurozone</source>
+        <comment>Eurozone (country or region)</comment>
+        <translation>منطقة اليورو</translation>
+    </message>
+    <message>
+        <source>European Union</source>
+        <comment>European Union (country or region)</comment>
+        <translation>الاتحاد الأوروبي</translation>
+    </message>
+    <message>
+        <source>EU27</source>
+        <comment>EU27 (country or region)</comment>
+        <translation>الاتحاد الأوروبي (27 دولة)</translation>
+    </message>
+    <message>
+        <source>World</source>
+        <comment>World (country or region)</comment>
+        <translation>العالم</translation>
+    </message>
+    <message>
+        <source>Emerging Markets</source>
+        <comment>Emerging Markets (country or region)</comment>
+        <translation>الأسواق الناشئة</translation>
+    </message>
+    <message>
+        <source>Advanced Economies</source>
+        <comment>Advanced Economies (country or region)</comment>
+        <translation>الاقتصادات المتقدمة</translation>
+    </message>
+    <message>
+        <source>Developed Markets</source>
+        <comment>Developed Markets (country or region)</comment>
+        <translation>الأسواق المتقدمة</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <comment>G7 (country or region)</comment>
+        <translation>مجموعة السبع</translation>
+    </message>
+    <message>
+        <source>G20</source>
+        <comment>G20 (country or region)</comment>
+        <translation>مجموعة العشرين</translation>
+    </message>
+    <message>
+        <source>OECD</source>
+        <comment>OECD (country or region)</comment>
+        <translation>منظمة التعاون الاقتصادي والتنمية</translation>
+    </message>
+    <message>
+        <source>Asia Pacific</source>
+        <comment>Asia Pacific (country or region)</comment>
+        <translation>آسيا والمحيط الهادئ</translation>
+    </message>
+    <message>
+        <source>Latin America</source>
+        <comment>Latin America (country or region)</comment>
+        <translation>أمريكا اللاتينية</translation>
+    </message>
+    <message>
+        <source>Middle East</source>
+        <comment>Middle East (country or region)</comment>
+        <translation>الشرق الأوسط</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <comment>Africa (country or region)</comment>
+        <translation>أفريقيا</translation>
+    </message>
+    <message>
+        <source>Sub-Saharan Africa</source>
+        <comment>Sub-Saharan Africa (country or region)</comment>
+        <translation>أفريقيا جنوب الصحراء</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <comment>Europe (country or region)</comment>
+        <translation>أوروبا</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <comment>Asia (country or region)</comment>
+        <translation>آسيا</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <comment>North America (country or region)</comment>
+        <translation>أمريكا الشمالية</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <comment>Japan (country or region)</comment>
+        <translation>اليابان</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <comment>Germany (country or region)</comment>
+        <translation>ألمانيا</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <comment>United Kingdom (country or region)</comment>
+        <translation>المملكة المتحدة</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <comment>France (country or region)</comment>
+        <translation>فرنسا</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <comment>Italy (country or region)</comment>
+        <translation>إيطاليا</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <comment>Canada (country or region)</comment>
+        <translation>كندا</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <comment>China (country or region)</comment>
+        <translation>الصين</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <comment>India (country or region)</comment>
+        <translation>الهند</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <comment>Brazil (country or region)</comment>
+        <translation>البرازيل</translation>
+    </message>
+    <message>
+        <source>Korea</source>
+        <comment>Korea (country or region)</comment>
+        <translation>كوريا الجنوبية</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <comment>South Korea (country or region)</comment>
+        <translation>كوريا الجنوبية</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <comment>Spain (country or region)</comment>
+        <translation>إسبانيا</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <comment>Australia (country or region)</comment>
+        <translation>أستراليا</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <comment>Mexico (country or region)</comment>
+        <translation>المكسيك</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <comment>South Africa (country or region)</comment>
+        <translation>جنوب أفريقيا</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <comment>Argentina (country or region)</comment>
+        <translation>الأرجنتين</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <comment>Indonesia (country or region)</comment>
+        <translation>إندونيسيا</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <comment>Russia (country or region)</comment>
+        <translation>روسيا</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <comment>Saudi Arabia (country or region)</comment>
+        <translation>السعودية</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <comment>Turkey (country or region)</comment>
+        <translation>تركيا</translation>
+    </message>
+    <message>
+        <source>Türkiye</source>
+        <comment>Türkiye (country or region)</comment>
+        <translation>تركيا</translation>
+    </message>
+    <message>
+        <source>African Union</source>
+        <comment>African Union (country or region)</comment>
+        <translation>الاتحاد الأفريقي</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <comment>Netherlands (country or region)</comment>
+        <translation>هولندا</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <comment>Belgium (country or region)</comment>
+        <translation>بلجيكا</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <comment>Austria (country or region)</comment>
+        <translation>النمسا</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <comment>Poland (country or region)</comment>
+        <translation>بولندا</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <comment>Sweden (country or region)</comment>
+        <translation>السويد</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <comment>Portugal (country or region)</comment>
+        <translation>البرتغال</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <comment>Greece (country or region)</comment>
+        <translation>اليونان</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <comment>Ireland (country or region)</comment>
+        <translation>أيرلندا</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <comment>Finland (country or region)</comment>
+        <translation>فنلندا</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <comment>Croatia (country or region)</comment>
+        <translation>كرواتيا</translation>
+    </message>
+    <message>
+        <source>Cyprus</source>
+        <comment>Cyprus (country or region)</comment>
+        <translation>قبرص</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <comment>Estonia (country or region)</comment>
+        <translation>إستونيا</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <comment>Latvia (country or region)</comment>
+        <translation>لاتفيا</translation>
+    </message>
+    <message>
+        <source>Lithuania</source>
+        <comment>Lithuania (country or region)</comment>
+        <translation>ليتوانيا</translation>
+    </message>
+    <message>
+        <source>Luxembourg</source>
+        <comment>Luxembourg (country or region)</comment>
+        <translation>لوكسمبورغ</translation>
+    </message>
+    <message>
+        <source>Malta</source>
+        <comment>Malta (country or region)</comment>
+        <translation>مالطا</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <comment>Slovakia (country or region)</comment>
+        <translation>سلوفاكيا</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <comment>Slovenia (country or region)</comment>
+        <translation>سلوفينيا</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <comment>Bulgaria (country or region)</comment>
+        <translation>بلغاريا</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <comment>Romania (country or region)</comment>
+        <translation>رومانيا</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <comment>Hungary (country or region)</comment>
+        <translation>المجر</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <comment>Czechia (country or region)</comment>
+        <translation>التشيك</translation>
+    </message>
+    <message>
+        <source>Czech Republic</source>
+        <comment>Czech Republic (country or region)</comment>
+        <translation>جمهورية التشيك</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <comment>Denmark (country or region)</comment>
+        <translation>الدنمارك</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <comment>Norway (country or region)</comment>
+        <translation>النرويج</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <comment>Switzerland (country or region)</comment>
+        <translation>سويسرا</translation>
+    </message>
+    <message>
+        <source>Iceland</source>
+        <comment>Iceland (country or region)</comment>
+        <translation>آيسلندا</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <comment>Hong Kong (country or region)</comment>
+        <translation>هونغ كونغ</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <comment>Singapore (country or region)</comment>
+        <translation>سنغافورة</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <comment>Taiwan (country or region)</comment>
+        <translation>تايوان</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <comment>New Zealand (country or region)</comment>
+        <translation>نيوزيلندا</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <comment>Israel (country or region)</comment>
+        <translation>إسرائيل</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <comment>Chile (country or region)</comment>
+        <translation>تشيلي</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <comment>Colombia (country or region)</comment>
+        <translation>كولومبيا</translation>
+    </message>
+    <message>
+        <source>Peru</source>
+        <comment>Peru (country or region)</comment>
+        <translation>بيرو</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <comment>Thailand (country or region)</comment>
+        <translation>تايلاند</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <comment>Malaysia (country or region)</comment>
+        <translation>ماليزيا</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <comment>Philippines (country or region)</comment>
+        <translation>الفلبين</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <comment>Vietnam (country or region)</comment>
+        <translation>فيتنام</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <comment>Egypt (country or region)</comment>
+        <translation>مصر</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <comment>Nigeria (country or region)</comment>
+        <translation>نيجيريا</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <comment>United Arab Emirates (country or region)</comment>
+        <translation>الإمارات العربية المتحدة</translation>
+    </message>
+    <message>
+        <source>Qatar</source>
+        <comment>Qatar (country or region)</comment>
+        <translation>قطر</translation>
+    </message>
+    <message>
+        <source>Kuwait</source>
+        <comment>Kuwait (country or region)</comment>
+        <translation>الكويت</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>Pakistan (country or region)</comment>
+        <translation>باكستان</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <comment>Ukraine (country or region)</comment>
+        <translation>أوكرانيا</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <comment>Kazakhstan (country or region)</comment>
+        <translation>كازاخستان</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <comment>Iran (country or region)</comment>
+        <translation>إيران</translation>
+    </message>
+    <message>
+        <source>Iraq</source>
+        <comment>Iraq (country or region)</comment>
+        <translation>العراق</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <comment>Venezuela (country or region)</comment>
+        <translation>فنزويلا</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <comment>Bangladesh (country or region)</comment>
+        <translation>بنغلاديش</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <comment>Serbia (country or region)</comment>
+        <translation>صربيا</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <comment>Morocco (country or region)</comment>
+        <translation>المغرب</translation>
+    </message>
+    <message>
+        <source>Kenya</source>
+        <comment>Kenya (country or region)</comment>
+        <translation>كينيا</translation>
+    </message>
+    <message>
+        <source>Oman</source>
+        <comment>Oman (country or region)</comment>
+        <translation>عُمان</translation>
+    </message>
+    <message>
+        <source>Bahrain</source>
+        <comment>Bahrain (country or region)</comment>
+        <translation>البحرين</translation>
+    </message>
+    <message>
+        <source>Jordan</source>
+        <comment>Jordan (country or region)</comment>
+        <translation>الأردن</translation>
+    </message>
+    <message>
+        <source>Ecuador</source>
+        <comment>Ecuador (country or region)</comment>
+        <translation>الإكوادور</translation>
+    </message>
+    <message>
+        <source>Uruguay</source>
+        <comment>Uruguay (country or region)</comment>
+        <translation>الأوروغواي</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <comment>Sri Lanka (country or region)</comment>
+        <translation>سريلانكا</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <comment>Algeria (country or region)</comment>
+        <translation>الجزائر</translation>
+    </message>
+    <message>
+        <source>Ghana</source>
+        <comment>Ghana (country or region)</comment>
+        <translation>غانا</translation>
+    </message>
+    <message>
+        <source>Ethiopia</source>
+        <comment>Ethiopia (country or region)</comment>
+        <translation>إثيوبيا</translation>
+    </message>
+    <message>
+        <source>Macao</source>
+        <comment>Macao (country or region)</comment>
+        <translation>ماكاو</translation>
+    </message>
+    <message>
+        <source>Monaco</source>
+        <comment>Monaco (country or region)</comment>
+        <translation>موناكو</translation>
+    </message>
+    <message>
+        <source>Liechtenstein</source>
+        <comment>Liechtenstein (country or region)</comment>
+        <translation>ليختنشتاين</translation>
+    </message>
+    <message>
+        <source>Panama</source>
+        <comment>Panama (country or region)</comment>
+        <translation>بنما</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <comment>Costa Rica (country or region)</comment>
+        <translation>كوستاريكا</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <comment>Tunisia (country or region)</comment>
+        <translation>تونس</translation>
+    </message>
+    <message>
+        <source>Lebanon</source>
+        <comment>Lebanon (country or region)</comment>
+        <translation>لبنان</translation>
+    </message>
+    <message>
+        <source>North Korea</source>
+        <comment>North Korea (country or region)</comment>
+        <translation>كوريا الشمالية</translation>
+    </message>
+    <message>
+        <source>Myanmar</source>
+        <comment>Myanmar (country or region)</comment>
+        <translation>ميانمار</translation>
+    </message>
+    <message>
+        <source>Mongolia</source>
+        <comment>Mongolia (country or region)</comment>
+        <translation>منغوليا</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <comment>Belarus (country or region)</comment>
+        <translation>بيلاروسيا</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <comment>Moldova (country or region)</comment>
+        <translation>مولدوفا</translation>
+    </message>
+    <message>
+        <source>Georgia</source>
+        <comment>Georgia (country or region)</comment>
+        <translation>جورجيا</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <comment>Armenia (country or region)</comment>
+        <translation>أرمينيا</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <comment>Azerbaijan (country or region)</comment>
+        <translation>أذربيجان</translation>
+    </message>
+    <message>
+        <source>Greenland</source>
+        <comment>Greenland (country or region)</comment>
+        <translation>غرينلاند</translation>
+    </message>
+    <message>
+        <source>Libya</source>
+        <comment>Libya (country or region)</comment>
+        <translation>ليبيا</translation>
+    </message>
+    <message>
+        <source>Syria</source>
+        <comment>Syria (country or region)</comment>
+        <translation>سوريا</translation>
+    </message>
+    <message>
+        <source>Yemen</source>
+        <comment>Yemen (country or region)</comment>
+        <translation>اليمن</translation>
+    </message>
+    <message>
+        <source>Afghanistan</source>
+        <comment>Afghanistan (country or region)</comment>
+        <translation>أفغانستان</translation>
+    </message>
+    <message>
+        <source>Angola</source>
+        <comment>Angola (country or region)</comment>
+        <translation>أنغولا</translation>
+    </message>
+    <message>
+        <source>Bolivia</source>
+        <comment>Bolivia (country or region)</comment>
+        <translation>بوليفيا</translation>
+    </message>
+    <message>
+        <source>Paraguay</source>
+        <comment>Paraguay (country or region)</comment>
+        <translation>باراغواي</translation>
+    </message>
+    <message>
+        <source>Cuba</source>
+        <comment>Cuba (country or region)</comment>
+        <translation>كوبا</translation>
+    </message>
+    <message>
+        <source>Cambodia</source>
+        <comment>Cambodia (country or region)</comment>
+        <translation>كمبوديا</translation>
+    </message>
+    <message>
+        <source>Laos</source>
+        <comment>Laos (country or region)</comment>
+        <translation>لاوس</translation>
+    </message>
+    <message>
+        <source>Nepal</source>
+        <comment>Nepal (country or region)</comment>
+        <translation>نيبال</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <comment>Uzbekistan (country or region)</comment>
+        <translation>أوزبكستان</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <comment>Tanzania (country or region)</comment>
+        <translation>تنزانيا</translation>
+    </message>
+    <message>
+        <source>Sudan</source>
+        <comment>Sudan (country or region)</comment>
+        <translation>السودان</translation>
+    </message>
+    <message>
+        <source>Albania</source>
+        <comment>Albania (country or region)</comment>
+        <translation>ألبانيا</translation>
+    </message>
+    <message>
+        <source>Macedonia</source>
+        <comment>Macedonia (country or region)</comment>
+        <translation>مقدونيا الشمالية</translation>
+    </message>
+    <message>
+        <source>Montenegro</source>
+        <comment>Montenegro (country or region)</comment>
+        <translation>الجبل الأسود</translation>
+    </message>
+    <message>
+        <source>Bosnia and Herz.</source>
+        <comment>Bosnia and Herz. (country or region)</comment>
+        <translation>البوسنة والهرسك</translation>
+    </message>
+    <message>
+        <source>Kosovo</source>
+        <comment>Kosovo (country or region)</comment>
+        <translation>كوسوفو</translation>
+    </message>
+    <message>
+        <source>Palestine</source>
+        <comment>Palestine (country or region)</comment>
+        <translation>فلسطين</translation>
+    </message>
+    <message>
+        <source>Dem. Rep. Congo</source>
+        <comment>Dem. Rep. Congo (country or region)</comment>
+        <translation>الكونغو الديمقراطية</translation>
+    </message>
+    <message>
+        <source>Congo</source>
+        <comment>Congo (country or region)</comment>
+        <translation>الكونغو</translation>
+    </message>
+    <message>
+        <source>Mozambique</source>
+        <comment>Mozambique (country or region)</comment>
+        <translation>موزمبيق</translation>
+    </message>
+    <message>
+        <source>Zambia</source>
+        <comment>Zambia (country or region)</comment>
+        <translation>زامبيا</translation>
+    </message>
+    <message>
+        <source>Zimbabwe</source>
+        <comment>Zimbabwe (country or region)</comment>
+        <translation>زيمبابوي</translation>
+    </message>
+    <message>
+        <source>Namibia</source>
+        <comment>Namibia (country or region)</comment>
+        <translation>ناميبيا</translation>
+    </message>
+    <message>
+        <source>Botswana</source>
+        <comment>Botswana (country or region)</comment>
+        <translation>بوتسوانا</translation>
+    </message>
+    <message>
+        <source>Côte d&apos;Ivoire</source>
+        <comment>Côte d&apos;Ivoire (country or region)</comment>
+        <translation>ساحل العاج</translation>
+    </message>
+    <message>
+        <source>Senegal</source>
+        <comment>Senegal (country or region)</comment>
+        <translation>السنغال</translation>
+    </message>
+    <message>
+        <source>Cameroon</source>
+        <comment>Cameroon (country or region)</comment>
+        <translation>الكاميرون</translation>
+    </message>
+    <message>
+        <source>Uganda</source>
+        <comment>Uganda (country or region)</comment>
+        <translation>أوغندا</translation>
+    </message>
+    <message>
+        <source>Guatemala</source>
+        <comment>Guatemala (country or region)</comment>
+        <translation>غواتيمالا</translation>
+    </message>
+    <message>
+        <source>Dominican Rep.</source>
+        <comment>Dominican Rep. (country or region)</comment>
+        <translation>جمهورية الدومينيكان</translation>
+    </message>
+    <message>
+        <source>Jamaica</source>
+        <comment>Jamaica (country or region)</comment>
+        <translation>جامايكا</translation>
+    </message>
+    <message>
+        <source>Puerto Rico</source>
+        <comment>Puerto Rico (country or region)</comment>
+        <translation>بورتوريكو</translation>
+    </message>
+    <message>
+        <source>Bahamas</source>
+        <comment>Bahamas (country or region)</comment>
+        <translation>جزر البهاما</translation>
+    </message>
+    <message>
+        <source>Bermuda</source>
+        <comment>Bermuda (country or region)</comment>
+        <translation>برمودا</translation>
+    </message>
+    <message>
+        <source>Cayman Is.</source>
+        <comment>Cayman Is. (country or region)</comment>
+        <translation>جزر كايمان</translation>
+    </message>
+    <message>
+        <source>British Virgin Is.</source>
+        <comment>British Virgin Is. (country or region)</comment>
+        <translation>جزر العذراء البريطانية</translation>
+    </message>
+    <message>
+        <source>Isle of Man</source>
+        <comment>Isle of Man (country or region)</comment>
+        <translation>جزيرة مان</translation>
+    </message>
+    <message>
+        <source>Jersey</source>
+        <comment>Jersey (country or region)</comment>
+        <translation>جيرسي</translation>
+    </message>
+    <message>
+        <source>Guernsey</source>
+        <comment>Guernsey (country or region)</comment>
+        <translation>غيرنزي</translation>
+    </message>
+    <message>
+        <source>Brunei</source>
+        <comment>Brunei (country or region)</comment>
+        <translation>بروناي</translation>
+    </message>
+    <message>
+        <source>Antarctica</source>
+        <comment>Antarctica (country or region)</comment>
+        <translation>القارة القطبية الجنوبية</translation>
+    </message>
+    <message>
+        <source>American Samoa</source>
+        <comment>American Samoa (country or region)</comment>
+        <translation>ساموا الأمريكية</translation>
+    </message>
+    <message>
+        <source>Andorra</source>
+        <comment>Andorra (country or region)</comment>
+        <translation>أندورا</translation>
+    </message>
+    <message>
+        <source>Anguilla</source>
+        <comment>Anguilla (country or region)</comment>
+        <translation>أنغويلا</translation>
+    </message>
+    <message>
+        <source>Antigua and Barb.</source>
+        <comment>Antigua and Barb. (country or region)</comment>
+        <translation>أنتيغوا وباربودا</translation>
+    </message>
+    <message>
+        <source>Aruba</source>
+        <comment>Aruba (country or region)</comment>
+        <translation>أروبا</translation>
+    </message>
+    <message>
+        <source>Ashmore and Cartier Is.</source>
+        <comment>Ashmore and Cartier Is. (country or region)</comment>
+        <translation>جزر أشمور وكارتييه</translation>
+    </message>
+    <message>
+        <source>Barbados</source>
+        <comment>Barbados (country or region)</comment>
+        <translation>باربادوس</translation>
+    </message>
+    <message>
+        <source>Belize</source>
+        <comment>Belize (country or region)</comment>
+        <translation>بليز</translation>
+    </message>
+    <message>
+        <source>Benin</source>
+        <comment>Benin (country or region)</comment>
+        <translation>بنين</translation>
+    </message>
+    <message>
+        <source>Bhutan</source>
+        <comment>Bhutan (country or region)</comment>
+        <translation>بوتان</translation>
+    </message>
+    <message>
+        <source>Br. Indian Ocean Ter.</source>
+        <comment>Br. Indian Ocean Ter. (country or region)</comment>
+        <translation>إقليم المحيط الهندي البريطاني</translation>
+    </message>
+    <message>
+        <source>Burkina Faso</source>
+        <comment>Burkina Faso (country or region)</comment>
+        <translation>بوركينا فاسو</translation>
+    </message>
+    <message>
+        <source>Burundi</source>
+        <comment>Burundi (country or region)</comment>
+        <translation>بوروندي</translation>
+    </message>
+    <message>
+        <source>Cabo Verde</source>
+        <comment>Cabo Verde (country or region)</comment>
+        <translation>الرأس الأخضر</translation>
+    </message>
+    <message>
+        <source>Central African Rep.</source>
+        <comment>Central African Rep. (country or region)</comment>
+        <translation>جمهورية أفريقيا الوسطى</translation>
+    </message>
+    <message>
+        <source>Chad</source>
+        <comment>Chad (country or region)</comment>
+        <translation>تشاد</translation>
+    </message>
+    <message>
+        <source>Comoros</source>
+        <comment>Comoros (country or region)</comment>
+        <translation>جزر القمر</translation>
+    </message>
+    <message>
+        <source>Cook Is.</source>
+        <comment>Cook Is. (country or region)</comment>
+        <translation>جزر كوك</translation>
+    </message>
+    <message>
+        <source>Curaçao</source>
+        <comment>Curaçao (country or region)</comment>
+        <translation>كوراساو</translation>
+    </message>
+    <message>
+        <source>Djibouti</source>
+        <comment>Djibouti (country or region)</comment>
+        <translation>جيبوتي</translation>
+    </message>
+    <message>
+        <source>Dominica</source>
+        <comment>Dominica (country or region)</comment>
+        <translation>دومينيكا</translation>
+    </message>
+    <message>
+        <source>El Salvador</source>
+        <comment>El Salvador (country or region)</comment>
+        <translation>السلفادور</translation>
+    </message>
+    <message>
+        <source>Eq. Guinea</source>
+        <comment>Eq. Guinea (country or region)</comment>
+        <translation>غينيا الاستوائية</translation>
+    </message>
+    <message>
+        <source>Eritrea</source>
+        <comment>Eritrea (country or region)</comment>
+        <translation>إريتريا</translation>
+    </message>
+    <message>
+        <source>Faeroe Is.</source>
+        <comment>Faeroe Is. (country or region)</comment>
+        <translation>جزر فارو</translation>
+    </message>
+    <message>
+        <source>Falkland Is.</source>
+        <comment>Falkland Is. (country or region)</comment>
+        <translation>جزر فوكلاند</translation>
+    </message>
+    <message>
+        <source>Fiji</source>
+        <comment>Fiji (country or region)</comment>
+        <translation>فيجي</translation>
+    </message>
+    <message>
+        <source>Fr. Polynesia</source>
+        <comment>Fr. Polynesia (country or region)</comment>
+        <translation>بولينيزيا الفرنسية</translation>
+    </message>
+    <message>
+        <source>Fr. S. Antarctic Lands</source>
+        <comment>Fr. S. Antarctic Lands (country or region)</comment>
+        <translation>الأقاليم الجنوبية الفرنسية</translation>
+    </message>
+    <message>
+        <source>Gabon</source>
+        <comment>Gabon (country or region)</comment>
+        <translation>الغابون</translation>
+    </message>
+    <message>
+        <source>Gambia</source>
+        <comment>Gambia (country or region)</comment>
+        <translation>غامبيا</translation>
+    </message>
+    <message>
+        <source>Grenada</source>
+        <comment>Grenada (country or region)</comment>
+        <translation>غرينادا</translation>
+    </message>
+    <message>
+        <source>Guam</source>
+        <comment>Guam (country or region)</comment>
+        <translation>غوام</translation>
+    </message>
+    <message>
+        <source>Guinea</source>
+        <comment>Guinea (country or region)</comment>
+        <translation>غينيا</translation>
+    </message>
+    <message>
+        <source>Guinea-Bissau</source>
+        <comment>Guinea-Bissau (country or region)</comment>
+        <translation>غينيا بيساو</translation>
+    </message>
+    <message>
+        <source>Guyana</source>
+        <comment>Guyana (country or region)</comment>
+        <translation>غيانا</translation>
+    </message>
+    <message>
+        <source>Haiti</source>
+        <comment>Haiti (country or region)</comment>
+        <translation>هايتي</translation>
+    </message>
+    <message>
+        <source>Heard I. and McDonald Is.</source>
+        <comment>Heard I. and McDonald Is. (country or region)</comment>
+        <translation>جزيرة هيرد وجزر ماكدونالد</translation>
+    </message>
+    <message>
+        <source>Honduras</source>
+        <comment>Honduras (country or region)</comment>
+        <translation>هندوراس</translation>
+    </message>
+    <message>
+        <source>Indian Ocean Ter.</source>
+        <comment>Indian Ocean Ter. (country or region)</comment>
+        <translation>أقاليم المحيط الهندي الأسترالية</translation>
+    </message>
+    <message>
+        <source>Kiribati</source>
+        <comment>Kiribati (country or region)</comment>
+        <translation>كيريباتي</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <comment>Kyrgyzstan (country or region)</comment>
+        <translation>قيرغيزستان</translation>
+    </message>
+    <message>
+        <source>Lesotho</source>
+        <comment>Lesotho (country or region)</comment>
+        <translation>ليسوتو</translation>
+    </message>
+    <message>
+        <source>Liberia</source>
+        <comment>Liberia (country or region)</comment>
+        <translation>ليبيريا</translation>
+    </message>
+    <message>
+        <source>Madagascar</source>
+        <comment>Madagascar (country or region)</comment>
+        <translation>مدغشقر</translation>
+    </message>
+    <message>
+        <source>Malawi</source>
+        <comment>Malawi (country or region)</comment>
+        <translation>مالاوي</translation>
+    </message>
+    <message>
+        <source>Maldives</source>
+        <comment>Maldives (country or region)</comment>
+        <translation>جزر المالديف</translation>
+    </message>
+    <message>
+        <source>Mali</source>
+        <comment>Mali (country or region)</comment>
+        <translation>مالي</translation>
+    </message>
+    <message>
+        <source>Marshall Is.</source>
+        <comment>Marshall Is. (country or region)</comment>
+        <translation>جزر مارشال</translation>
+    </message>
+    <message>
+        <source>Mauritania</source>
+        <comment>Mauritania (country or region)</comment>
+        <translation>موريتانيا</translation>
+    </message>
+    <message>
+        <source>Mauritius</source>
+        <comment>Mauritius (country or region)</comment>
+        <translation>موريشيوس</translation>
+    </message>
+    <message>
+        <source>Micronesia</source>
+        <comment>Micronesia (country or region)</comment>
+        <translation>ميكرونيزيا</translation>
+    </message>
+    <message>
+        <source>Montserrat</source>
+        <comment>Montserrat (country or region)</comment>
+        <translation>مونتسرات</translation>
+    </message>
+    <message>
+        <source>N. Cyprus</source>
+        <comment>N. Cyprus (country or region)</comment>
+        <translation>شمال قبرص</translation>
+    </message>
+    <message>
+        <source>N. Mariana Is.</source>
+        <comment>N. Mariana Is. (country or region)</comment>
+        <translation>جزر ماريانا الشمالية</translation>
+    </message>
+    <message>
+        <source>Nauru</source>
+        <comment>Nauru (country or region)</comment>
+        <translation>ناورو</translation>
+    </message>
+    <message>
+        <source>New Caledonia</source>
+        <comment>New Caledonia (country or region)</comment>
+        <translation>كاليدونيا الجديدة</translation>
+    </message>
+    <message>
+        <source>Nicaragua</source>
+        <comment>Nicaragua (country or region)</comment>
+        <translation>نيكاراغوا</translation>
+    </message>
+    <message>
+        <source>Niger</source>
+        <comment>Niger (country or region)</comment>
+        <translation>النيجر</translation>
+    </message>
+    <message>
+        <source>Niue</source>
+        <comment>Niue (country or region)</comment>
+        <translation>نييوي</translation>
+    </message>
+    <message>
+        <source>Norfolk Island</source>
+        <comment>Norfolk Island (country or region)</comment>
+        <translation>جزيرة نورفولك</translation>
+    </message>
+    <message>
+        <source>Palau</source>
+        <comment>Palau (country or region)</comment>
+        <translation>بالاو</translation>
+    </message>
+    <message>
+        <source>Papua New Guinea</source>
+        <comment>Papua New Guinea (country or region)</comment>
+        <translation>بابوا غينيا الجديدة</translation>
+    </message>
+    <message>
+        <source>Pitcairn Is.</source>
+        <comment>Pitcairn Is. (country or region)</comment>
+        <translation>جزر بيتكيرن</translation>
+    </message>
+    <message>
+        <source>Rwanda</source>
+        <comment>Rwanda (country or region)</comment>
+        <translation>رواندا</translation>
+    </message>
+    <message>
+        <source>S. Geo. and the Is.</source>
+        <comment>S. Geo. and the Is. (country or region)</comment>
+        <translation>جورجيا الجنوبية وجزر ساندويتش</translation>
+    </message>
+    <message>
+        <source>S. Sudan</source>
+        <comment>S. Sudan (country or region)</comment>
+        <translation>جنوب السودان</translation>
+    </message>
+    <message>
+        <source>Saint Helena</source>
+        <comment>Saint Helena (country or region)</comment>
+        <translation>سانت هيلينا</translation>
+    </message>
+    <message>
+        <source>Saint Lucia</source>
+        <comment>Saint Lucia (country or region)</comment>
+        <translation>سانت لوسيا</translation>
+    </message>
+    <message>
+        <source>Samoa</source>
+        <comment>Samoa (country or region)</comment>
+        <translation>ساموا</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <comment>San Marino (country or region)</comment>
+        <translation>سان مارينو</translation>
+    </message>
+    <message>
+        <source>Seychelles</source>
+        <comment>Seychelles (country or region)</comment>
+        <translation>سيشل</translation>
+    </message>
+    <message>
+        <source>Siachen Glacier</source>
+        <comment>Siachen Glacier (country or region)</comment>
+        <translation>نهر سياتشين الجليدي</translation>
+    </message>
+    <message>
+        <source>Sierra Leone</source>
+        <comment>Sierra Leone (country or region)</comment>
+        <translation>سيراليون</translation>
+    </message>
+    <message>
+        <source>Sint Maarten</source>
+        <comment>Sint Maarten (country or region)</comment>
+        <translation>سينت مارتن</translation>
+    </message>
+    <message>
+        <source>Solomon Is.</source>
+        <comment>Solomon Is. (country or region)</comment>
+        <translation>جزر سليمان</translation>
+    </message>
+    <message>
+        <source>Somalia</source>
+        <comment>Somalia (country or region)</comment>
+        <translation>الصومال</translation>
+    </message>
+    <message>
+        <source>Somaliland</source>
+        <comment>Somaliland (country or region)</comment>
+        <translation>أرض الصومال</translation>
+    </message>
+    <message>
+        <source>St-Barthélemy</source>
+        <comment>St-Barthélemy (country or region)</comment>
+        <translation>سان بارتيلمي</translation>
+    </message>
+    <message>
+        <source>St-Martin</source>
+        <comment>St-Martin (country or region)</comment>
+        <translation>سان مارتن</translation>
+    </message>
+    <message>
+        <source>St. Kitts and Nevis</source>
+        <comment>St. Kitts and Nevis (country or region)</comment>
+        <translation>سانت كيتس ونيفيس</translation>
+    </message>
+    <message>
+        <source>St. Pierre and Miquelon</source>
+        <comment>St. Pierre and Miquelon (country or region)</comment>
+        <translation>سان بيير وميكلون</translation>
+    </message>
+    <message>
+        <source>St. Vin. and Gren.</source>
+        <comment>St. Vin. and Gren. (country or region)</comment>
+        <translation>سانت فنسنت وغرينادين</translation>
+    </message>
+    <message>
+        <source>Suriname</source>
+        <comment>Suriname (country or region)</comment>
+        <translation>سورينام</translation>
+    </message>
+    <message>
+        <source>São Tomé and Principe</source>
+        <comment>São Tomé and Principe (country or region)</comment>
+        <translation>ساو تومي وبرينسيب</translation>
+    </message>
+    <message>
+        <source>Tajikistan</source>
+        <comment>Tajikistan (country or region)</comment>
+        <translation>طاجيكستان</translation>
+    </message>
+    <message>
+        <source>Timor-Leste</source>
+        <comment>Timor-Leste (country or region)</comment>
+        <translation>تيمور الشرقية</translation>
+    </message>
+    <message>
+        <source>Togo</source>
+        <comment>Togo (country or region)</comment>
+        <translation>توغو</translation>
+    </message>
+    <message>
+        <source>Tonga</source>
+        <comment>Tonga (country or region)</comment>
+        <translation>تونغا</translation>
+    </message>
+    <message>
+        <source>Trinidad and Tobago</source>
+        <comment>Trinidad and Tobago (country or region)</comment>
+        <translation>ترينيداد وتوباغو</translation>
+    </message>
+    <message>
+        <source>Turkmenistan</source>
+        <comment>Turkmenistan (country or region)</comment>
+        <translation>تركمانستان</translation>
+    </message>
+    <message>
+        <source>Turks and Caicos Is.</source>
+        <comment>Turks and Caicos Is. (country or region)</comment>
+        <translation>جزر توركس وكايكوس</translation>
+    </message>
+    <message>
+        <source>U.S. Virgin Is.</source>
+        <comment>U.S. Virgin Is. (country or region)</comment>
+        <translation>جزر العذراء الأمريكية</translation>
+    </message>
+    <message>
+        <source>Vanuatu</source>
+        <comment>Vanuatu (country or region)</comment>
+        <translation>فانواتو</translation>
+    </message>
+    <message>
+        <source>Vatican</source>
+        <comment>Vatican (country or region)</comment>
+        <translation>الفاتيكان</translation>
+    </message>
+    <message>
+        <source>W. Sahara</source>
+        <comment>W. Sahara (country or region)</comment>
+        <translation>الصحراء الغربية</translation>
+    </message>
+    <message>
+        <source>Wallis and Futuna Is.</source>
+        <comment>Wallis and Futuna Is. (country or region)</comment>
+        <translation>واليس وفوتونا</translation>
+    </message>
+    <message>
+        <source>eSwatini</source>
+        <comment>eSwatini (country or region)</comment>
+        <translation>إسواتيني</translation>
+    </message>
+    <message>
+        <source>Åland</source>
+        <comment>Åland (country or region)</comment>
+        <translation>جزر أولاند</translation>
     </message>
 </context>
 <context>

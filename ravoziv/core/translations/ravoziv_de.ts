@@ -32290,6 +32290,14 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
         <translation>Sprache. Panels, Menüs, Spaltenüberschriften und die Oberfläche werden übersetzt; Ticker und Börsencodes bleiben, wie sie sind, ebenso der englische Handelsjargon, den die Trader einer Sprache selbst verwenden.</translation>
     </message>
+    <message>
+        <source>country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue</source>
+        <translation>%1 von %2 Emittenten nach Umsatz</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -32437,6 +32445,1336 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>Hit</source>
         <comment>Hit: a seller hit the bid</comment>
         <translation>Hit</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <comment>United States (country or region)</comment>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>United States of America</source>
+        <comment>United States of America (country or region)</comment>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>Euro area</source>
+        <comment>Euro area (country or region)</comment>
+        <translation>Euroraum</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <comment>Euro Area (country or region)</comment>
+        <translation>Euroraum</translation>
+    </message>
+    <message>
+        <source>Eurozone</source>
+        <comment>Eurozone (country or region)</comment>
+        <translation>Eurozone</translation>
+    </message>
+    <message>
+        <source>European Union</source>
+        <comment>European Union (country or region)</comment>
+        <translation>Europäische Union</translation>
+    </message>
+    <message>
+        <source>EU27</source>
+        <comment>EU27 (country or region)</comment>
+        <translation>EU-27</translation>
+    </message>
+    <message>
+        <source>World</source>
+        <comment>World (country or region)</comment>
+        <translation>Welt</translation>
+    </message>
+    <message>
+        <source>Emerging Markets</source>
+        <comment>Emerging Markets (country or region)</comment>
+        <translation>Schwellenländer</translation>
+    </message>
+    <message>
+        <source>Advanced Economies</source>
+        <comment>Advanced Economies (country or region)</comment>
+        <translation>Industrieländer</translation>
+    </message>
+    <message>
+        <source>Developed Markets</source>
+        <comment>Developed Markets (country or region)</comment>
+        <translation>Industrieländer</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <comment>G7 (country or region)</comment>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>G20</source>
+        <comment>G20 (country or region)</comment>
+        <translation>G20</translation>
+    </message>
+    <message>
+        <source>OECD</source>
+        <comment>OECD (country or region)</comment>
+        <translation>OECD</translation>
+    </message>
+    <message>
+        <source>Asia Pacific</source>
+        <comment>Asia Pacific (country or region)</comment>
+        <translation>Asien-Pazifik</translation>
+    </message>
+    <message>
+        <source>Latin America</source>
+        <comment>Latin America (country or region)</comment>
+        <translation>Lateinamerika</translation>
+    </message>
+    <message>
+        <source>Middle East</source>
+        <comment>Middle East (country or region)</comment>
+        <translation>Naher Osten</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <comment>Africa (country or region)</comment>
+        <translation>Afrika</translation>
+    </message>
+    <message>
+        <source>Sub-Saharan Africa</source>
+        <comment>Sub-Saharan Africa (country or region)</comment>
+        <translation>Subsahara-Afrika</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <comment>Europe (country or region)</comment>
+        <translation>Europa</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <comment>Asia (country or region)</comment>
+        <translation>Asien</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <comment>North America (country or region)</comment>
+        <translation>Nordamerika</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <comment>Japan (country or region)</comment>
+        <translation>Japan</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <comment>Germany (country or region)</comment>
+        <translation>Deutschland</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <comment>United Kingdom (country or region)</comment>
+        <translation>Großbritannien</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <comment>France (country or region)</comment>
+        <translation>Frankreich</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <comment>Italy (country or region)</comment>
+        <translation>Italien</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <comment>Canada (country or region)</comment>
+        <translation>Kanada</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <comment>China (country or region)</comment>
+        <translation>China</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <comment>India (country or region)</comment>
+        <translation>Indien</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <comment>Brazil (country or region)</comment>
+        <translation>Brasilien</translation>
+    </message>
+    <message>
+        <source>Korea</source>
+        <comment>Korea (country or region)</comment>
+        <translation>Südkorea</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <comment>South Korea (country or region)</comment>
+        <translation>Südkorea</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <comment>Spain (country or region)</comment>
+        <translation>Spanien</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <comment>Australia (country or region)</comment>
+        <translation>Australien</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <comment>Mexico (country or region)</comment>
+        <translation>Mexiko</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <comment>South Africa (country or region)</comment>
+        <translation>Südafrika</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <comment>Argentina (country or region)</comment>
+        <translation>Argentinien</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <comment>Indonesia (country or region)</comment>
+        <translation>Indonesien</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <comment>Russia (country or region)</comment>
+        <translation>Russland</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <comment>Saudi Arabia (country or region)</comment>
+        <translation>Saudi-Arabien</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <comment>Turkey (country or region)</comment>
+        <translation>Türkei</translation>
+    </message>
+    <message>
+        <source>Türkiye</source>
+        <comment>Türkiye (country or region)</comment>
+        <translation>Türkei</translation>
+    </message>
+    <message>
+        <source>African Union</source>
+        <comment>African Union (country or region)</comment>
+        <translation>Afrikanische Union</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <comment>Netherlands (country or region)</comment>
+        <translation>Niederlande</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <comment>Belgium (country or region)</comment>
+        <translation>Belgien</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <comment>Austria (country or region)</comment>
+        <translation>Österreich</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <comment>Poland (country or region)</comment>
+        <translation>Polen</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <comment>Sweden (country or region)</comment>
+        <translation>Schweden</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <comment>Portugal (country or region)</comment>
+        <translation>Portugal</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <comment>Greece (country or region)</comment>
+        <translation>Griechenland</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <comment>Ireland (country or region)</comment>
+        <translation>Irland</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <comment>Finland (country or region)</comment>
+        <translation>Finnland</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <comment>Croatia (country or region)</comment>
+        <translation>Kroatien</translation>
+    </message>
+    <message>
+        <source>Cyprus</source>
+        <comment>Cyprus (country or region)</comment>
+        <translation>Zypern</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <comment>Estonia (country or region)</comment>
+        <translation>Estland</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <comment>Latvia (country or region)</comment>
+        <translation>Lettland</translation>
+    </message>
+    <message>
+        <source>Lithuania</source>
+        <comment>Lithuania (country or region)</comment>
+        <translation>Litauen</translation>
+    </message>
+    <message>
+        <source>Luxembourg</source>
+        <comment>Luxembourg (country or region)</comment>
+        <translation>Luxemburg</translation>
+    </message>
+    <message>
+        <source>Malta</source>
+        <comment>Malta (country or region)</comment>
+        <translation>Malta</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <comment>Slovakia (country or region)</comment>
+        <translation>Slowakei</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <comment>Slovenia (country or region)</comment>
+        <translation>Slowenien</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <comment>Bulgaria (country or region)</comment>
+        <translation>Bulgarien</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <comment>Romania (country or region)</comment>
+        <translation>Rumänien</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <comment>Hungary (country or region)</comment>
+        <translation>Ungarn</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <comment>Czechia (country or region)</comment>
+        <translation>Tschechien</translation>
+    </message>
+    <message>
+        <source>Czech Republic</source>
+        <comment>Czech Republic (country or region)</comment>
+        <translation>Tschechien</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <comment>Denmark (country or region)</comment>
+        <translation>Dänemark</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <comment>Norway (country or region)</comment>
+        <translation>Norwegen</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <comment>Switzerland (country or region)</comment>
+        <translation>Schweiz</translation>
+    </message>
+    <message>
+        <source>Iceland</source>
+        <comment>Iceland (country or region)</comment>
+        <translation>Island</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <comment>Hong Kong (country or region)</comment>
+        <translation>Hongkong</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <comment>Singapore (country or region)</comment>
+        <translation>Singapur</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <comment>Taiwan (country or region)</comment>
+        <translation>Taiwan</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <comment>New Zealand (country or region)</comment>
+        <translation>Neuseeland</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <comment>Israel (country or region)</comment>
+        <translation>Israel</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <comment>Chile (country or region)</comment>
+        <translation>Chile</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <comment>Colombia (country or region)</comment>
+        <translation>Kolumbien</translation>
+    </message>
+    <message>
+        <source>Peru</source>
+        <comment>Peru (country or region)</comment>
+        <translation>Peru</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <comment>Thailand (country or region)</comment>
+        <translation>Thailand</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <comment>Malaysia (country or region)</comment>
+        <translation>Malaysia</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <comment>Philippines (country or region)</comment>
+        <translation>Philippinen</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <comment>Vietnam (country or region)</comment>
+        <translation>Vietnam</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <comment>Egypt (country or region)</comment>
+        <translation>Ägypten</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <comment>Nigeria (country or region)</comment>
+        <translation>Nigeria</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <comment>United Arab Emirates (country or region)</comment>
+        <translation>Vereinigte Arabische Emirate</translation>
+    </message>
+    <message>
+        <source>Qatar</source>
+        <comment>Qatar (country or region)</comment>
+        <translation>Katar</translation>
+    </message>
+    <message>
+        <source>Kuwait</source>
+        <comment>Kuwait (country or region)</comment>
+        <translation>Kuwait</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>Pakistan (country or region)</comment>
+        <translation>Pakistan</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <comment>Ukraine (country or region)</comment>
+        <translation>Ukraine</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <comment>Kazakhstan (country or region)</comment>
+        <translation>Kasachstan</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <comment>Iran (country or region)</comment>
+        <translation>Iran</translation>
+    </message>
+    <message>
+        <source>Iraq</source>
+        <comment>Iraq (country or region)</comment>
+        <translation>Irak</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <comment>Venezuela (country or region)</comment>
+        <translation>Venezuela</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <comment>Bangladesh (country or region)</comment>
+        <translation>Bangladesch</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <comment>Serbia (country or region)</comment>
+        <translation>Serbien</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <comment>Morocco (country or region)</comment>
+        <translation>Marokko</translation>
+    </message>
+    <message>
+        <source>Kenya</source>
+        <comment>Kenya (country or region)</comment>
+        <translation>Kenia</translation>
+    </message>
+    <message>
+        <source>Oman</source>
+        <comment>Oman (country or region)</comment>
+        <translation>Oman</translation>
+    </message>
+    <message>
+        <source>Bahrain</source>
+        <comment>Bahrain (country or region)</comment>
+        <translation>Bahrain</translation>
+    </message>
+    <message>
+        <source>Jordan</source>
+        <comment>Jordan (country or region)</comment>
+        <translation>Jordanien</translation>
+    </message>
+    <message>
+        <source>Ecuador</source>
+        <comment>Ecuador (country or region)</comment>
+        <translation>Ecuador</translation>
+    </message>
+    <message>
+        <source>Uruguay</source>
+        <comment>Uruguay (country or region)</comment>
+        <translation>Uruguay</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <comment>Sri Lanka (country or region)</comment>
+        <translation>Sri Lanka</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <comment>Algeria (country or region)</comment>
+        <translation>Algerien</translation>
+    </message>
+    <message>
+        <source>Ghana</source>
+        <comment>Ghana (country or region)</comment>
+        <translation>Ghana</translation>
+    </message>
+    <message>
+        <source>Ethiopia</source>
+        <comment>Ethiopia (country or region)</comment>
+        <translation>Äthiopien</translation>
+    </message>
+    <message>
+        <source>Macao</source>
+        <comment>Macao (country or region)</comment>
+        <translation>Macau</translation>
+    </message>
+    <message>
+        <source>Monaco</source>
+        <comment>Monaco (country or region)</comment>
+        <translation>Monaco</translation>
+    </message>
+    <message>
+        <source>Liechtenstein</source>
+        <comment>Liechtenstein (country or region)</comment>
+        <translation>Liechtenstein</translation>
+    </message>
+    <message>
+        <source>Panama</source>
+        <comment>Panama (country or region)</comment>
+        <translation>Panama</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <comment>Costa Rica (country or region)</comment>
+        <translation>Costa Rica</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <comment>Tunisia (country or region)</comment>
+        <translation>Tunesien</translation>
+    </message>
+    <message>
+        <source>Lebanon</source>
+        <comment>Lebanon (country or region)</comment>
+        <translation>Libanon</translation>
+    </message>
+    <message>
+        <source>North Korea</source>
+        <comment>North Korea (country or region)</comment>
+        <translation>Nordkorea</translation>
+    </message>
+    <message>
+        <source>Myanmar</source>
+        <comment>Myanmar (country or region)</comment>
+        <translation>Myanmar</translation>
+    </message>
+    <message>
+        <source>Mongolia</source>
+        <comment>Mongolia (country or region)</comment>
+        <translation>Mongolei</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <comment>Belarus (country or region)</comment>
+        <translation>Belarus</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <comment>Moldova (country or region)</comment>
+        <translation>Moldau</translation>
+    </message>
+    <message>
+        <source>Georgia</source>
+        <comment>Georgia (country or region)</comment>
+        <translation>Georgien</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <comment>Armenia (country or region)</comment>
+        <translation>Armenien</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <comment>Azerbaijan (country or region)</comment>
+        <translation>Aserbaidschan</translation>
+    </message>
+    <message>
+        <source>Greenland</source>
+        <comment>Greenland (country or region)</comment>
+        <translation>Grönland</translation>
+    </message>
+    <message>
+        <source>Libya</source>
+        <comment>Libya (country or region)</comment>
+        <translation>Libyen</translation>
+    </message>
+    <message>
+        <source>Syria</source>
+        <comment>Syria (country or region)</comment>
+        <translation>Syrien</translation>
+    </message>
+    <message>
+        <source>Yemen</source>
+        <comment>Yemen (country or region)</comment>
+        <translation>Jemen</translation>
+    </message>
+    <message>
+        <source>Afghanistan</source>
+        <comment>Afghanistan (country or region)</comment>
+        <translation>Afghanistan</translation>
+    </message>
+    <message>
+        <source>Angola</source>
+        <comment>Angola (country or region)</comment>
+        <translation>Angola</translation>
+    </message>
+    <message>
+        <source>Bolivia</source>
+        <comment>Bolivia (country or region)</comment>
+        <translation>Bolivien</translation>
+    </message>
+    <message>
+        <source>Paraguay</source>
+        <comment>Paraguay (country or region)</comment>
+        <translation>Paraguay</translation>
+    </message>
+    <message>
+        <source>Cuba</source>
+        <comment>Cuba (country or region)</comment>
+        <translation>Kuba</translation>
+    </message>
+    <message>
+        <source>Cambodia</source>
+        <comment>Cambodia (country or region)</comment>
+        <translation>Kambodscha</translation>
+    </message>
+    <message>
+        <source>Laos</source>
+        <comment>Laos (country or region)</comment>
+        <translation>Laos</translation>
+    </message>
+    <message>
+        <source>Nepal</source>
+        <comment>Nepal (country or region)</comment>
+        <translation>Nepal</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <comment>Uzbekistan (country or region)</comment>
+        <translation>Usbekistan</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <comment>Tanzania (country or region)</comment>
+        <translation>Tansania</translation>
+    </message>
+    <message>
+        <source>Sudan</source>
+        <comment>Sudan (country or region)</comment>
+        <translation>Sudan</translation>
+    </message>
+    <message>
+        <source>Albania</source>
+        <comment>Albania (country or region)</comment>
+        <translation>Albanien</translation>
+    </message>
+    <message>
+        <source>Macedonia</source>
+        <comment>Macedonia (country or region)</comment>
+        <translation>Nordmazedonien</translation>
+    </message>
+    <message>
+        <source>Montenegro</source>
+        <comment>Montenegro (country or region)</comment>
+        <translation>Montenegro</translation>
+    </message>
+    <message>
+        <source>Bosnia and Herz.</source>
+        <comment>Bosnia and Herz. (country or region)</comment>
+        <translation>Bosnien-Herz.</translation>
+    </message>
+    <message>
+        <source>Kosovo</source>
+        <comment>Kosovo (country or region)</comment>
+        <translation>Kosovo</translation>
+    </message>
+    <message>
+        <source>Palestine</source>
+        <comment>Palestine (country or region)</comment>
+        <translation>Palästina</translation>
+    </message>
+    <message>
+        <source>Dem. Rep. Congo</source>
+        <comment>Dem. Rep. Congo (country or region)</comment>
+        <translation>DR Kongo</translation>
+    </message>
+    <message>
+        <source>Congo</source>
+        <comment>Congo (country or region)</comment>
+        <translation>Kongo</translation>
+    </message>
+    <message>
+        <source>Mozambique</source>
+        <comment>Mozambique (country or region)</comment>
+        <translation>Mosambik</translation>
+    </message>
+    <message>
+        <source>Zambia</source>
+        <comment>Zambia (country or region)</comment>
+        <translation>Sambia</translation>
+    </message>
+    <message>
+        <source>Zimbabwe</source>
+        <comment>Zimbabwe (country or region)</comment>
+        <translation>Simbabwe</translation>
+    </message>
+    <message>
+        <source>Namibia</source>
+        <comment>Namibia (country or region)</comment>
+        <translation>Namibia</translation>
+    </message>
+    <message>
+        <source>Botswana</source>
+        <comment>Botswana (country or region)</comment>
+        <translation>Botswana</translation>
+    </message>
+    <message>
+        <source>Côte d&apos;Ivoire</source>
+        <comment>Côte d&apos;Ivoire (country or region)</comment>
+        <translation>Elfenbeinküste</translation>
+    </message>
+    <message>
+        <source>Senegal</source>
+        <comment>Senegal (country or region)</comment>
+        <translation>Senegal</translation>
+    </message>
+    <message>
+        <source>Cameroon</source>
+        <comment>Cameroon (country or region)</comment>
+        <translation>Kamerun</translation>
+    </message>
+    <message>
+        <source>Uganda</source>
+        <comment>Uganda (country or region)</comment>
+        <translation>Uganda</translation>
+    </message>
+    <message>
+        <source>Guatemala</source>
+        <comment>Guatemala (country or region)</comment>
+        <translation>Guatemala</translation>
+    </message>
+    <message>
+        <source>Dominican Rep.</source>
+        <comment>Dominican Rep. (country or region)</comment>
+        <translation>Dominikanische Rep.</translation>
+    </message>
+    <message>
+        <source>Jamaica</source>
+        <comment>Jamaica (country or region)</comment>
+        <translation>Jamaika</translation>
+    </message>
+    <message>
+        <source>Puerto Rico</source>
+        <comment>Puerto Rico (country or region)</comment>
+        <translation>Puerto Rico</translation>
+    </message>
+    <message>
+        <source>Bahamas</source>
+        <comment>Bahamas (country or region)</comment>
+        <translation>Bahamas</translation>
+    </message>
+    <message>
+        <source>Bermuda</source>
+        <comment>Bermuda (country or region)</comment>
+        <translation>Bermuda</translation>
+    </message>
+    <message>
+        <source>Cayman Is.</source>
+        <comment>Cayman Is. (country or region)</comment>
+        <translation>Kaimaninseln</translation>
+    </message>
+    <message>
+        <source>British Virgin Is.</source>
+        <comment>British Virgin Is. (country or region)</comment>
+        <translation>Brit. Jungferninseln</translation>
+    </message>
+    <message>
+        <source>Isle of Man</source>
+        <comment>Isle of Man (country or region)</comment>
+        <translation>Isle of Man</translation>
+    </message>
+    <message>
+        <source>Jersey</source>
+        <comment>Jersey (country or region)</comment>
+        <translation>Jersey</translation>
+    </message>
+    <message>
+        <source>Guernsey</source>
+        <comment>Guernsey (country or region)</comment>
+        <translation>Guernsey</translation>
+    </message>
+    <message>
+        <source>Brunei</source>
+        <comment>Brunei (country or region)</comment>
+        <translation>Brunei</translation>
+    </message>
+    <message>
+        <source>Antarctica</source>
+        <comment>Antarctica (country or region)</comment>
+        <translation>Antarktis</translation>
+    </message>
+    <message>
+        <source>American Samoa</source>
+        <comment>American Samoa (country or region)</comment>
+        <translation>Amerikanisch-Samoa</translation>
+    </message>
+    <message>
+        <source>Andorra</source>
+        <comment>Andorra (country or region)</comment>
+        <translation>Andorra</translation>
+    </message>
+    <message>
+        <source>Anguilla</source>
+        <comment>Anguilla (country or region)</comment>
+        <translation>Anguilla</translation>
+    </message>
+    <message>
+        <source>Antigua and Barb.</source>
+        <comment>Antigua and Barb. (country or region)</comment>
+        <translation>Antigua und Barb.</translation>
+    </message>
+    <message>
+        <source>Aruba</source>
+        <comment>Aruba (country or region)</comment>
+        <translation>Aruba</translation>
+    </message>
+    <message>
+        <source>Ashmore and Cartier Is.</source>
+        <comment>Ashmore and Cartier Is. (country or region)</comment>
+        <translation>Ashmore- und Cartierinseln</translation>
+    </message>
+    <message>
+        <source>Barbados</source>
+        <comment>Barbados (country or region)</comment>
+        <translation>Barbados</translation>
+    </message>
+    <message>
+        <source>Belize</source>
+        <comment>Belize (country or region)</comment>
+        <translation>Belize</translation>
+    </message>
+    <message>
+        <source>Benin</source>
+        <comment>Benin (country or region)</comment>
+        <translation>Benin</translation>
+    </message>
+    <message>
+        <source>Bhutan</source>
+        <comment>Bhutan (country or region)</comment>
+        <translation>Bhutan</translation>
+    </message>
+    <message>
+        <source>Br. Indian Ocean Ter.</source>
+        <comment>Br. Indian Ocean Ter. (country or region)</comment>
+        <translation>Brit. Territorium im Ind. Ozean</translation>
+    </message>
+    <message>
+        <source>Burkina Faso</source>
+        <comment>Burkina Faso (country or region)</comment>
+        <translation>Burkina Faso</translation>
+    </message>
+    <message>
+        <source>Burundi</source>
+        <comment>Burundi (country or region)</comment>
+        <translation>Burundi</translation>
+    </message>
+    <message>
+        <source>Cabo Verde</source>
+        <comment>Cabo Verde (country or region)</comment>
+        <translation>Cabo Verde</translation>
+    </message>
+    <message>
+        <source>Central African Rep.</source>
+        <comment>Central African Rep. (country or region)</comment>
+        <translation>Zentralafrikanische Rep.</translation>
+    </message>
+    <message>
+        <source>Chad</source>
+        <comment>Chad (country or region)</comment>
+        <translation>Tschad</translation>
+    </message>
+    <message>
+        <source>Comoros</source>
+        <comment>Comoros (country or region)</comment>
+        <translation>Komoren</translation>
+    </message>
+    <message>
+        <source>Cook Is.</source>
+        <comment>Cook Is. (country or region)</comment>
+        <translation>Cookinseln</translation>
+    </message>
+    <message>
+        <source>Curaçao</source>
+        <comment>Curaçao (country or region)</comment>
+        <translation>Curaçao</translation>
+    </message>
+    <message>
+        <source>Djibouti</source>
+        <comment>Djibouti (country or region)</comment>
+        <translation>Dschibuti</translation>
+    </message>
+    <message>
+        <source>Dominica</source>
+        <comment>Dominica (country or region)</comment>
+        <translation>Dominica</translation>
+    </message>
+    <message>
+        <source>El Salvador</source>
+        <comment>El Salvador (country or region)</comment>
+        <translation>El Salvador</translation>
+    </message>
+    <message>
+        <source>Eq. Guinea</source>
+        <comment>Eq. Guinea (country or region)</comment>
+        <translation>Äquatorialguinea</translation>
+    </message>
+    <message>
+        <source>Eritrea</source>
+        <comment>Eritrea (country or region)</comment>
+        <translation>Eritrea</translation>
+    </message>
+    <message>
+        <source>Faeroe Is.</source>
+        <comment>Faeroe Is. (country or region)</comment>
+        <translation>Färöer</translation>
+    </message>
+    <message>
+        <source>Falkland Is.</source>
+        <comment>Falkland Is. (country or region)</comment>
+        <translation>Falklandinseln</translation>
+    </message>
+    <message>
+        <source>Fiji</source>
+        <comment>Fiji (country or region)</comment>
+        <translation>Fidschi</translation>
+    </message>
+    <message>
+        <source>Fr. Polynesia</source>
+        <comment>Fr. Polynesia (country or region)</comment>
+        <translation>Franz.-Polynesien</translation>
+    </message>
+    <message>
+        <source>Fr. S. Antarctic Lands</source>
+        <comment>Fr. S. Antarctic Lands (country or region)</comment>
+        <translation>Franz. Süd- und Antarktisgebiete</translation>
+    </message>
+    <message>
+        <source>Gabon</source>
+        <comment>Gabon (country or region)</comment>
+        <translation>Gabun</translation>
+    </message>
+    <message>
+        <source>Gambia</source>
+        <comment>Gambia (country or region)</comment>
+        <translation>Gambia</translation>
+    </message>
+    <message>
+        <source>Grenada</source>
+        <comment>Grenada (country or region)</comment>
+        <translation>Grenada</translation>
+    </message>
+    <message>
+        <source>Guam</source>
+        <comment>Guam (country or region)</comment>
+        <translation>Guam</translation>
+    </message>
+    <message>
+        <source>Guinea</source>
+        <comment>Guinea (country or region)</comment>
+        <translation>Guinea</translation>
+    </message>
+    <message>
+        <source>Guinea-Bissau</source>
+        <comment>Guinea-Bissau (country or region)</comment>
+        <translation>Guinea-Bissau</translation>
+    </message>
+    <message>
+        <source>Guyana</source>
+        <comment>Guyana (country or region)</comment>
+        <translation>Guyana</translation>
+    </message>
+    <message>
+        <source>Haiti</source>
+        <comment>Haiti (country or region)</comment>
+        <translation>Haiti</translation>
+    </message>
+    <message>
+        <source>Heard I. and McDonald Is.</source>
+        <comment>Heard I. and McDonald Is. (country or region)</comment>
+        <translation>Heard und McDonaldinseln</translation>
+    </message>
+    <message>
+        <source>Honduras</source>
+        <comment>Honduras (country or region)</comment>
+        <translation>Honduras</translation>
+    </message>
+    <message>
+        <source>Indian Ocean Ter.</source>
+        <comment>Indian Ocean Ter. (country or region)</comment>
+        <translation>Austral. Territorien im Ind. Ozean</translation>
+    </message>
+    <message>
+        <source>Kiribati</source>
+        <comment>Kiribati (country or region)</comment>
+        <translation>Kiribati</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <comment>Kyrgyzstan (country or region)</comment>
+        <translation>Kirgisistan</translation>
+    </message>
+    <message>
+        <source>Lesotho</source>
+        <comment>Lesotho (country or region)</comment>
+        <translation>Lesotho</translation>
+    </message>
+    <message>
+        <source>Liberia</source>
+        <comment>Liberia (country or region)</comment>
+        <translation>Liberia</translation>
+    </message>
+    <message>
+        <source>Madagascar</source>
+        <comment>Madagascar (country or region)</comment>
+        <translation>Madagaskar</translation>
+    </message>
+    <message>
+        <source>Malawi</source>
+        <comment>Malawi (country or region)</comment>
+        <translation>Malawi</translation>
+    </message>
+    <message>
+        <source>Maldives</source>
+        <comment>Maldives (country or region)</comment>
+        <translation>Malediven</translation>
+    </message>
+    <message>
+        <source>Mali</source>
+        <comment>Mali (country or region)</comment>
+        <translation>Mali</translation>
+    </message>
+    <message>
+        <source>Marshall Is.</source>
+        <comment>Marshall Is. (country or region)</comment>
+        <translation>Marshallinseln</translation>
+    </message>
+    <message>
+        <source>Mauritania</source>
+        <comment>Mauritania (country or region)</comment>
+        <translation>Mauretanien</translation>
+    </message>
+    <message>
+        <source>Mauritius</source>
+        <comment>Mauritius (country or region)</comment>
+        <translation>Mauritius</translation>
+    </message>
+    <message>
+        <source>Micronesia</source>
+        <comment>Micronesia (country or region)</comment>
+        <translation>Mikronesien</translation>
+    </message>
+    <message>
+        <source>Montserrat</source>
+        <comment>Montserrat (country or region)</comment>
+        <translation>Montserrat</translation>
+    </message>
+    <message>
+        <source>N. Cyprus</source>
+        <comment>N. Cyprus (country or region)</comment>
+        <translation>Nordzypern</translation>
+    </message>
+    <message>
+        <source>N. Mariana Is.</source>
+        <comment>N. Mariana Is. (country or region)</comment>
+        <translation>Nördliche Marianen</translation>
+    </message>
+    <message>
+        <source>Nauru</source>
+        <comment>Nauru (country or region)</comment>
+        <translation>Nauru</translation>
+    </message>
+    <message>
+        <source>New Caledonia</source>
+        <comment>New Caledonia (country or region)</comment>
+        <translation>Neukaledonien</translation>
+    </message>
+    <message>
+        <source>Nicaragua</source>
+        <comment>Nicaragua (country or region)</comment>
+        <translation>Nicaragua</translation>
+    </message>
+    <message>
+        <source>Niger</source>
+        <comment>Niger (country or region)</comment>
+        <translation>Niger</translation>
+    </message>
+    <message>
+        <source>Niue</source>
+        <comment>Niue (country or region)</comment>
+        <translation>Niue</translation>
+    </message>
+    <message>
+        <source>Norfolk Island</source>
+        <comment>Norfolk Island (country or region)</comment>
+        <translation>Norfolkinsel</translation>
+    </message>
+    <message>
+        <source>Palau</source>
+        <comment>Palau (country or region)</comment>
+        <translation>Palau</translation>
+    </message>
+    <message>
+        <source>Papua New Guinea</source>
+        <comment>Papua New Guinea (country or region)</comment>
+        <translation>Papua-Neuguinea</translation>
+    </message>
+    <message>
+        <source>Pitcairn Is.</source>
+        <comment>Pitcairn Is. (country or region)</comment>
+        <translation>Pitcairninseln</translation>
+    </message>
+    <message>
+        <source>Rwanda</source>
+        <comment>Rwanda (country or region)</comment>
+        <translation>Ruanda</translation>
+    </message>
+    <message>
+        <source>S. Geo. and the Is.</source>
+        <comment>S. Geo. and the Is. (country or region)</comment>
+        <translation>Südgeorgien und Inseln</translation>
+    </message>
+    <message>
+        <source>S. Sudan</source>
+        <comment>S. Sudan (country or region)</comment>
+        <translation>Südsudan</translation>
+    </message>
+    <message>
+        <source>Saint Helena</source>
+        <comment>Saint Helena (country or region)</comment>
+        <translation>St. Helena</translation>
+    </message>
+    <message>
+        <source>Saint Lucia</source>
+        <comment>Saint Lucia (country or region)</comment>
+        <translation>St. Lucia</translation>
+    </message>
+    <message>
+        <source>Samoa</source>
+        <comment>Samoa (country or region)</comment>
+        <translation>Samoa</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <comment>San Marino (country or region)</comment>
+        <translation>San Marino</translation>
+    </message>
+    <message>
+        <source>Seychelles</source>
+        <comment>Seychelles (country or region)</comment>
+        <translation>Seychellen</translation>
+    </message>
+    <message>
+        <source>Siachen Glacier</source>
+        <comment>Siachen Glacier (country or region)</comment>
+        <translation>Siachen-Gletscher</translation>
+    </message>
+    <message>
+        <source>Sierra Leone</source>
+        <comment>Sierra Leone (country or region)</comment>
+        <translation>Sierra Leone</translation>
+    </message>
+    <message>
+        <source>Sint Maarten</source>
+        <comment>Sint Maarten (country or region)</comment>
+        <translation>Sint Maarten</translation>
+    </message>
+    <message>
+        <source>Solomon Is.</source>
+        <comment>Solomon Is. (country or region)</comment>
+        <translation>Salomonen</translation>
+    </message>
+    <message>
+        <source>Somalia</source>
+        <comment>Somalia (country or region)</comment>
+        <translation>Somalia</translation>
+    </message>
+    <message>
+        <source>Somaliland</source>
+        <comment>Somaliland (country or region)</comment>
+        <translation>Somaliland</translation>
+    </message>
+    <message>
+        <source>St-Barthélemy</source>
+        <comment>St-Barthélemy (country or region)</comment>
+        <translation>St. Barthélemy</translation>
+    </message>
+    <message>
+        <source>St-Martin</source>
+        <comment>St-Martin (country or region)</comment>
+        <translation>St. Martin</translation>
+    </message>
+    <message>
+        <source>St. Kitts and Nevis</source>
+        <comment>St. Kitts and Nevis (country or region)</comment>
+        <translation>St. Kitts und Nevis</translation>
+    </message>
+    <message>
+        <source>St. Pierre and Miquelon</source>
+        <comment>St. Pierre and Miquelon (country or region)</comment>
+        <translation>St. Pierre und Miquelon</translation>
+    </message>
+    <message>
+        <source>St. Vin. and Gren.</source>
+        <comment>St. Vin. and Gren. (country or region)</comment>
+        <translation>St. Vincent und Gren.</translation>
+    </message>
+    <message>
+        <source>Suriname</source>
+        <comment>Suriname (country or region)</comment>
+        <translation>Suriname</translation>
+    </message>
+    <message>
+        <source>São Tomé and Principe</source>
+        <comment>São Tomé and Principe (country or region)</comment>
+        <translation>São Tomé und Príncipe</translation>
+    </message>
+    <message>
+        <source>Tajikistan</source>
+        <comment>Tajikistan (country or region)</comment>
+        <translation>Tadschikistan</translation>
+    </message>
+    <message>
+        <source>Timor-Leste</source>
+        <comment>Timor-Leste (country or region)</comment>
+        <translation>Osttimor</translation>
+    </message>
+    <message>
+        <source>Togo</source>
+        <comment>Togo (country or region)</comment>
+        <translation>Togo</translation>
+    </message>
+    <message>
+        <source>Tonga</source>
+        <comment>Tonga (country or region)</comment>
+        <translation>Tonga</translation>
+    </message>
+    <message>
+        <source>Trinidad and Tobago</source>
+        <comment>Trinidad and Tobago (country or region)</comment>
+        <translation>Trinidad und Tobago</translation>
+    </message>
+    <message>
+        <source>Turkmenistan</source>
+        <comment>Turkmenistan (country or region)</comment>
+        <translation>Turkmenistan</translation>
+    </message>
+    <message>
+        <source>Turks and Caicos Is.</source>
+        <comment>Turks and Caicos Is. (country or region)</comment>
+        <translation>Turks- und Caicosinseln</translation>
+    </message>
+    <message>
+        <source>U.S. Virgin Is.</source>
+        <comment>U.S. Virgin Is. (country or region)</comment>
+        <translation>Amerik. Jungferninseln</translation>
+    </message>
+    <message>
+        <source>Vanuatu</source>
+        <comment>Vanuatu (country or region)</comment>
+        <translation>Vanuatu</translation>
+    </message>
+    <message>
+        <source>Vatican</source>
+        <comment>Vatican (country or region)</comment>
+        <translation>Vatikan</translation>
+    </message>
+    <message>
+        <source>W. Sahara</source>
+        <comment>W. Sahara (country or region)</comment>
+        <translation>Westsahara</translation>
+    </message>
+    <message>
+        <source>Wallis and Futuna Is.</source>
+        <comment>Wallis and Futuna Is. (country or region)</comment>
+        <translation>Wallis und Futuna</translation>
+    </message>
+    <message>
+        <source>eSwatini</source>
+        <comment>eSwatini (country or region)</comment>
+        <translation>Eswatini</translation>
+    </message>
+    <message>
+        <source>Åland</source>
+        <comment>Åland (country or region)</comment>
+        <translation>Åland</translation>
     </message>
 </context>
 <context>

@@ -32914,6 +32914,18 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
         <translation>Langue. Les panneaux, les menus, les en-têtes de colonnes et l&apos;interface sont traduits ; les tickers et codes de bourse restent tels quels, de même que le jargon de salle anglais que les traders d&apos;une langue emploient eux-mêmes.</translation>
     </message>
+    <message>
+        <source>country</source>
+        <translation>pays</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue</source>
+        <translation>%1 sur %2 émetteurs, par chiffre d&apos;affaires</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:one</source>
+        <translation>%1 sur %2 émetteur, par chiffre d&apos;affaires</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33056,6 +33068,1336 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>Hit</source>
         <comment>Hit: a seller hit the bid</comment>
         <translation>Hit</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <comment>United States (country or region)</comment>
+        <translation>États-Unis</translation>
+    </message>
+    <message>
+        <source>United States of America</source>
+        <comment>United States of America (country or region)</comment>
+        <translation>États-Unis</translation>
+    </message>
+    <message>
+        <source>Euro area</source>
+        <comment>Euro area (country or region)</comment>
+        <translation>Zone euro</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <comment>Euro Area (country or region)</comment>
+        <translation>Zone euro</translation>
+    </message>
+    <message>
+        <source>Eurozone</source>
+        <comment>Eurozone (country or region)</comment>
+        <translation>Zone euro</translation>
+    </message>
+    <message>
+        <source>European Union</source>
+        <comment>European Union (country or region)</comment>
+        <translation>Union européenne</translation>
+    </message>
+    <message>
+        <source>EU27</source>
+        <comment>EU27 (country or region)</comment>
+        <translation>UE à 27</translation>
+    </message>
+    <message>
+        <source>World</source>
+        <comment>World (country or region)</comment>
+        <translation>Monde</translation>
+    </message>
+    <message>
+        <source>Emerging Markets</source>
+        <comment>Emerging Markets (country or region)</comment>
+        <translation>Marchés émergents</translation>
+    </message>
+    <message>
+        <source>Advanced Economies</source>
+        <comment>Advanced Economies (country or region)</comment>
+        <translation>Économies avancées</translation>
+    </message>
+    <message>
+        <source>Developed Markets</source>
+        <comment>Developed Markets (country or region)</comment>
+        <translation>Marchés développés</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <comment>G7 (country or region)</comment>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>G20</source>
+        <comment>G20 (country or region)</comment>
+        <translation>G20</translation>
+    </message>
+    <message>
+        <source>OECD</source>
+        <comment>OECD (country or region)</comment>
+        <translation>OCDE</translation>
+    </message>
+    <message>
+        <source>Asia Pacific</source>
+        <comment>Asia Pacific (country or region)</comment>
+        <translation>Asie-Pacifique</translation>
+    </message>
+    <message>
+        <source>Latin America</source>
+        <comment>Latin America (country or region)</comment>
+        <translation>Amérique latine</translation>
+    </message>
+    <message>
+        <source>Middle East</source>
+        <comment>Middle East (country or region)</comment>
+        <translation>Moyen-Orient</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <comment>Africa (country or region)</comment>
+        <translation>Afrique</translation>
+    </message>
+    <message>
+        <source>Sub-Saharan Africa</source>
+        <comment>Sub-Saharan Africa (country or region)</comment>
+        <translation>Afrique subsaharienne</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <comment>Europe (country or region)</comment>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <comment>Asia (country or region)</comment>
+        <translation>Asie</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <comment>North America (country or region)</comment>
+        <translation>Amérique du Nord</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <comment>Japan (country or region)</comment>
+        <translation>Japon</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <comment>Germany (country or region)</comment>
+        <translation>Allemagne</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <comment>United Kingdom (country or region)</comment>
+        <translation>Royaume-Uni</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <comment>France (country or region)</comment>
+        <translation>France</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <comment>Italy (country or region)</comment>
+        <translation>Italie</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <comment>Canada (country or region)</comment>
+        <translation>Canada</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <comment>China (country or region)</comment>
+        <translation>Chine</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <comment>India (country or region)</comment>
+        <translation>Inde</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <comment>Brazil (country or region)</comment>
+        <translation>Brésil</translation>
+    </message>
+    <message>
+        <source>Korea</source>
+        <comment>Korea (country or region)</comment>
+        <translation>Corée du Sud</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <comment>South Korea (country or region)</comment>
+        <translation>Corée du Sud</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <comment>Spain (country or region)</comment>
+        <translation>Espagne</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <comment>Australia (country or region)</comment>
+        <translation>Australie</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <comment>Mexico (country or region)</comment>
+        <translation>Mexique</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <comment>South Africa (country or region)</comment>
+        <translation>Afrique du Sud</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <comment>Argentina (country or region)</comment>
+        <translation>Argentine</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <comment>Indonesia (country or region)</comment>
+        <translation>Indonésie</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <comment>Russia (country or region)</comment>
+        <translation>Russie</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <comment>Saudi Arabia (country or region)</comment>
+        <translation>Arabie saoudite</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <comment>Turkey (country or region)</comment>
+        <translation>Turquie</translation>
+    </message>
+    <message>
+        <source>Türkiye</source>
+        <comment>Türkiye (country or region)</comment>
+        <translation>Turquie</translation>
+    </message>
+    <message>
+        <source>African Union</source>
+        <comment>African Union (country or region)</comment>
+        <translation>Union africaine</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <comment>Netherlands (country or region)</comment>
+        <translation>Pays-Bas</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <comment>Belgium (country or region)</comment>
+        <translation>Belgique</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <comment>Austria (country or region)</comment>
+        <translation>Autriche</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <comment>Poland (country or region)</comment>
+        <translation>Pologne</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <comment>Sweden (country or region)</comment>
+        <translation>Suède</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <comment>Portugal (country or region)</comment>
+        <translation>Portugal</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <comment>Greece (country or region)</comment>
+        <translation>Grèce</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <comment>Ireland (country or region)</comment>
+        <translation>Irlande</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <comment>Finland (country or region)</comment>
+        <translation>Finlande</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <comment>Croatia (country or region)</comment>
+        <translation>Croatie</translation>
+    </message>
+    <message>
+        <source>Cyprus</source>
+        <comment>Cyprus (country or region)</comment>
+        <translation>Chypre</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <comment>Estonia (country or region)</comment>
+        <translation>Estonie</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <comment>Latvia (country or region)</comment>
+        <translation>Lettonie</translation>
+    </message>
+    <message>
+        <source>Lithuania</source>
+        <comment>Lithuania (country or region)</comment>
+        <translation>Lituanie</translation>
+    </message>
+    <message>
+        <source>Luxembourg</source>
+        <comment>Luxembourg (country or region)</comment>
+        <translation>Luxembourg</translation>
+    </message>
+    <message>
+        <source>Malta</source>
+        <comment>Malta (country or region)</comment>
+        <translation>Malte</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <comment>Slovakia (country or region)</comment>
+        <translation>Slovaquie</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <comment>Slovenia (country or region)</comment>
+        <translation>Slovénie</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <comment>Bulgaria (country or region)</comment>
+        <translation>Bulgarie</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <comment>Romania (country or region)</comment>
+        <translation>Roumanie</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <comment>Hungary (country or region)</comment>
+        <translation>Hongrie</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <comment>Czechia (country or region)</comment>
+        <translation>Tchéquie</translation>
+    </message>
+    <message>
+        <source>Czech Republic</source>
+        <comment>Czech Republic (country or region)</comment>
+        <translation>République tchèque</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <comment>Denmark (country or region)</comment>
+        <translation>Danemark</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <comment>Norway (country or region)</comment>
+        <translation>Norvège</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <comment>Switzerland (country or region)</comment>
+        <translation>Suisse</translation>
+    </message>
+    <message>
+        <source>Iceland</source>
+        <comment>Iceland (country or region)</comment>
+        <translation>Islande</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <comment>Hong Kong (country or region)</comment>
+        <translation>Hong Kong</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <comment>Singapore (country or region)</comment>
+        <translation>Singapour</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <comment>Taiwan (country or region)</comment>
+        <translation>Taïwan</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <comment>New Zealand (country or region)</comment>
+        <translation>Nouvelle-Zélande</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <comment>Israel (country or region)</comment>
+        <translation>Israël</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <comment>Chile (country or region)</comment>
+        <translation>Chili</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <comment>Colombia (country or region)</comment>
+        <translation>Colombie</translation>
+    </message>
+    <message>
+        <source>Peru</source>
+        <comment>Peru (country or region)</comment>
+        <translation>Pérou</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <comment>Thailand (country or region)</comment>
+        <translation>Thaïlande</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <comment>Malaysia (country or region)</comment>
+        <translation>Malaisie</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <comment>Philippines (country or region)</comment>
+        <translation>Philippines</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <comment>Vietnam (country or region)</comment>
+        <translation>Viêt Nam</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <comment>Egypt (country or region)</comment>
+        <translation>Égypte</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <comment>Nigeria (country or region)</comment>
+        <translation>Nigeria</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <comment>United Arab Emirates (country or region)</comment>
+        <translation>Émirats arabes unis</translation>
+    </message>
+    <message>
+        <source>Qatar</source>
+        <comment>Qatar (country or region)</comment>
+        <translation>Qatar</translation>
+    </message>
+    <message>
+        <source>Kuwait</source>
+        <comment>Kuwait (country or region)</comment>
+        <translation>Koweït</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>Pakistan (country or region)</comment>
+        <translation>Pakistan</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <comment>Ukraine (country or region)</comment>
+        <translation>Ukraine</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <comment>Kazakhstan (country or region)</comment>
+        <translation>Kazakhstan</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <comment>Iran (country or region)</comment>
+        <translation>Iran</translation>
+    </message>
+    <message>
+        <source>Iraq</source>
+        <comment>Iraq (country or region)</comment>
+        <translation>Irak</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <comment>Venezuela (country or region)</comment>
+        <translation>Venezuela</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <comment>Bangladesh (country or region)</comment>
+        <translation>Bangladesh</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <comment>Serbia (country or region)</comment>
+        <translation>Serbie</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <comment>Morocco (country or region)</comment>
+        <translation>Maroc</translation>
+    </message>
+    <message>
+        <source>Kenya</source>
+        <comment>Kenya (country or region)</comment>
+        <translation>Kenya</translation>
+    </message>
+    <message>
+        <source>Oman</source>
+        <comment>Oman (country or region)</comment>
+        <translation>Oman</translation>
+    </message>
+    <message>
+        <source>Bahrain</source>
+        <comment>Bahrain (country or region)</comment>
+        <translation>Bahreïn</translation>
+    </message>
+    <message>
+        <source>Jordan</source>
+        <comment>Jordan (country or region)</comment>
+        <translation>Jordanie</translation>
+    </message>
+    <message>
+        <source>Ecuador</source>
+        <comment>Ecuador (country or region)</comment>
+        <translation>Équateur</translation>
+    </message>
+    <message>
+        <source>Uruguay</source>
+        <comment>Uruguay (country or region)</comment>
+        <translation>Uruguay</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <comment>Sri Lanka (country or region)</comment>
+        <translation>Sri Lanka</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <comment>Algeria (country or region)</comment>
+        <translation>Algérie</translation>
+    </message>
+    <message>
+        <source>Ghana</source>
+        <comment>Ghana (country or region)</comment>
+        <translation>Ghana</translation>
+    </message>
+    <message>
+        <source>Ethiopia</source>
+        <comment>Ethiopia (country or region)</comment>
+        <translation>Éthiopie</translation>
+    </message>
+    <message>
+        <source>Macao</source>
+        <comment>Macao (country or region)</comment>
+        <translation>Macao</translation>
+    </message>
+    <message>
+        <source>Monaco</source>
+        <comment>Monaco (country or region)</comment>
+        <translation>Monaco</translation>
+    </message>
+    <message>
+        <source>Liechtenstein</source>
+        <comment>Liechtenstein (country or region)</comment>
+        <translation>Liechtenstein</translation>
+    </message>
+    <message>
+        <source>Panama</source>
+        <comment>Panama (country or region)</comment>
+        <translation>Panama</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <comment>Costa Rica (country or region)</comment>
+        <translation>Costa Rica</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <comment>Tunisia (country or region)</comment>
+        <translation>Tunisie</translation>
+    </message>
+    <message>
+        <source>Lebanon</source>
+        <comment>Lebanon (country or region)</comment>
+        <translation>Liban</translation>
+    </message>
+    <message>
+        <source>North Korea</source>
+        <comment>North Korea (country or region)</comment>
+        <translation>Corée du Nord</translation>
+    </message>
+    <message>
+        <source>Myanmar</source>
+        <comment>Myanmar (country or region)</comment>
+        <translation>Birmanie</translation>
+    </message>
+    <message>
+        <source>Mongolia</source>
+        <comment>Mongolia (country or region)</comment>
+        <translation>Mongolie</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <comment>Belarus (country or region)</comment>
+        <translation>Biélorussie</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <comment>Moldova (country or region)</comment>
+        <translation>Moldavie</translation>
+    </message>
+    <message>
+        <source>Georgia</source>
+        <comment>Georgia (country or region)</comment>
+        <translation>Géorgie</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <comment>Armenia (country or region)</comment>
+        <translation>Arménie</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <comment>Azerbaijan (country or region)</comment>
+        <translation>Azerbaïdjan</translation>
+    </message>
+    <message>
+        <source>Greenland</source>
+        <comment>Greenland (country or region)</comment>
+        <translation>Groenland</translation>
+    </message>
+    <message>
+        <source>Libya</source>
+        <comment>Libya (country or region)</comment>
+        <translation>Libye</translation>
+    </message>
+    <message>
+        <source>Syria</source>
+        <comment>Syria (country or region)</comment>
+        <translation>Syrie</translation>
+    </message>
+    <message>
+        <source>Yemen</source>
+        <comment>Yemen (country or region)</comment>
+        <translation>Yémen</translation>
+    </message>
+    <message>
+        <source>Afghanistan</source>
+        <comment>Afghanistan (country or region)</comment>
+        <translation>Afghanistan</translation>
+    </message>
+    <message>
+        <source>Angola</source>
+        <comment>Angola (country or region)</comment>
+        <translation>Angola</translation>
+    </message>
+    <message>
+        <source>Bolivia</source>
+        <comment>Bolivia (country or region)</comment>
+        <translation>Bolivie</translation>
+    </message>
+    <message>
+        <source>Paraguay</source>
+        <comment>Paraguay (country or region)</comment>
+        <translation>Paraguay</translation>
+    </message>
+    <message>
+        <source>Cuba</source>
+        <comment>Cuba (country or region)</comment>
+        <translation>Cuba</translation>
+    </message>
+    <message>
+        <source>Cambodia</source>
+        <comment>Cambodia (country or region)</comment>
+        <translation>Cambodge</translation>
+    </message>
+    <message>
+        <source>Laos</source>
+        <comment>Laos (country or region)</comment>
+        <translation>Laos</translation>
+    </message>
+    <message>
+        <source>Nepal</source>
+        <comment>Nepal (country or region)</comment>
+        <translation>Népal</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <comment>Uzbekistan (country or region)</comment>
+        <translation>Ouzbékistan</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <comment>Tanzania (country or region)</comment>
+        <translation>Tanzanie</translation>
+    </message>
+    <message>
+        <source>Sudan</source>
+        <comment>Sudan (country or region)</comment>
+        <translation>Soudan</translation>
+    </message>
+    <message>
+        <source>Albania</source>
+        <comment>Albania (country or region)</comment>
+        <translation>Albanie</translation>
+    </message>
+    <message>
+        <source>Macedonia</source>
+        <comment>Macedonia (country or region)</comment>
+        <translation>Macédoine du Nord</translation>
+    </message>
+    <message>
+        <source>Montenegro</source>
+        <comment>Montenegro (country or region)</comment>
+        <translation>Monténégro</translation>
+    </message>
+    <message>
+        <source>Bosnia and Herz.</source>
+        <comment>Bosnia and Herz. (country or region)</comment>
+        <translation>Bosnie-Herz.</translation>
+    </message>
+    <message>
+        <source>Kosovo</source>
+        <comment>Kosovo (country or region)</comment>
+        <translation>Kosovo</translation>
+    </message>
+    <message>
+        <source>Palestine</source>
+        <comment>Palestine (country or region)</comment>
+        <translation>Palestine</translation>
+    </message>
+    <message>
+        <source>Dem. Rep. Congo</source>
+        <comment>Dem. Rep. Congo (country or region)</comment>
+        <translation>RD Congo</translation>
+    </message>
+    <message>
+        <source>Congo</source>
+        <comment>Congo (country or region)</comment>
+        <translation>Congo</translation>
+    </message>
+    <message>
+        <source>Mozambique</source>
+        <comment>Mozambique (country or region)</comment>
+        <translation>Mozambique</translation>
+    </message>
+    <message>
+        <source>Zambia</source>
+        <comment>Zambia (country or region)</comment>
+        <translation>Zambie</translation>
+    </message>
+    <message>
+        <source>Zimbabwe</source>
+        <comment>Zimbabwe (country or region)</comment>
+        <translation>Zimbabwe</translation>
+    </message>
+    <message>
+        <source>Namibia</source>
+        <comment>Namibia (country or region)</comment>
+        <translation>Namibie</translation>
+    </message>
+    <message>
+        <source>Botswana</source>
+        <comment>Botswana (country or region)</comment>
+        <translation>Botswana</translation>
+    </message>
+    <message>
+        <source>Côte d&apos;Ivoire</source>
+        <comment>Côte d&apos;Ivoire (country or region)</comment>
+        <translation>Côte d&apos;Ivoire</translation>
+    </message>
+    <message>
+        <source>Senegal</source>
+        <comment>Senegal (country or region)</comment>
+        <translation>Sénégal</translation>
+    </message>
+    <message>
+        <source>Cameroon</source>
+        <comment>Cameroon (country or region)</comment>
+        <translation>Cameroun</translation>
+    </message>
+    <message>
+        <source>Uganda</source>
+        <comment>Uganda (country or region)</comment>
+        <translation>Ouganda</translation>
+    </message>
+    <message>
+        <source>Guatemala</source>
+        <comment>Guatemala (country or region)</comment>
+        <translation>Guatemala</translation>
+    </message>
+    <message>
+        <source>Dominican Rep.</source>
+        <comment>Dominican Rep. (country or region)</comment>
+        <translation>Rép. dominicaine</translation>
+    </message>
+    <message>
+        <source>Jamaica</source>
+        <comment>Jamaica (country or region)</comment>
+        <translation>Jamaïque</translation>
+    </message>
+    <message>
+        <source>Puerto Rico</source>
+        <comment>Puerto Rico (country or region)</comment>
+        <translation>Porto Rico</translation>
+    </message>
+    <message>
+        <source>Bahamas</source>
+        <comment>Bahamas (country or region)</comment>
+        <translation>Bahamas</translation>
+    </message>
+    <message>
+        <source>Bermuda</source>
+        <comment>Bermuda (country or region)</comment>
+        <translation>Bermudes</translation>
+    </message>
+    <message>
+        <source>Cayman Is.</source>
+        <comment>Cayman Is. (country or region)</comment>
+        <translation>Îles Caïmans</translation>
+    </message>
+    <message>
+        <source>British Virgin Is.</source>
+        <comment>British Virgin Is. (country or region)</comment>
+        <translation>Îles Vierges brit.</translation>
+    </message>
+    <message>
+        <source>Isle of Man</source>
+        <comment>Isle of Man (country or region)</comment>
+        <translation>Île de Man</translation>
+    </message>
+    <message>
+        <source>Jersey</source>
+        <comment>Jersey (country or region)</comment>
+        <translation>Jersey</translation>
+    </message>
+    <message>
+        <source>Guernsey</source>
+        <comment>Guernsey (country or region)</comment>
+        <translation>Guernesey</translation>
+    </message>
+    <message>
+        <source>Brunei</source>
+        <comment>Brunei (country or region)</comment>
+        <translation>Brunei</translation>
+    </message>
+    <message>
+        <source>Antarctica</source>
+        <comment>Antarctica (country or region)</comment>
+        <translation>Antarctique</translation>
+    </message>
+    <message>
+        <source>American Samoa</source>
+        <comment>American Samoa (country or region)</comment>
+        <translation>Samoa américaines</translation>
+    </message>
+    <message>
+        <source>Andorra</source>
+        <comment>Andorra (country or region)</comment>
+        <translation>Andorre</translation>
+    </message>
+    <message>
+        <source>Anguilla</source>
+        <comment>Anguilla (country or region)</comment>
+        <translation>Anguilla</translation>
+    </message>
+    <message>
+        <source>Antigua and Barb.</source>
+        <comment>Antigua and Barb. (country or region)</comment>
+        <translation>Antigua-et-Barb.</translation>
+    </message>
+    <message>
+        <source>Aruba</source>
+        <comment>Aruba (country or region)</comment>
+        <translation>Aruba</translation>
+    </message>
+    <message>
+        <source>Ashmore and Cartier Is.</source>
+        <comment>Ashmore and Cartier Is. (country or region)</comment>
+        <translation>Îles Ashmore-et-Cartier</translation>
+    </message>
+    <message>
+        <source>Barbados</source>
+        <comment>Barbados (country or region)</comment>
+        <translation>Barbade</translation>
+    </message>
+    <message>
+        <source>Belize</source>
+        <comment>Belize (country or region)</comment>
+        <translation>Belize</translation>
+    </message>
+    <message>
+        <source>Benin</source>
+        <comment>Benin (country or region)</comment>
+        <translation>Bénin</translation>
+    </message>
+    <message>
+        <source>Bhutan</source>
+        <comment>Bhutan (country or region)</comment>
+        <translation>Bhoutan</translation>
+    </message>
+    <message>
+        <source>Br. Indian Ocean Ter.</source>
+        <comment>Br. Indian Ocean Ter. (country or region)</comment>
+        <translation>Terr. brit. de l&apos;océan Indien</translation>
+    </message>
+    <message>
+        <source>Burkina Faso</source>
+        <comment>Burkina Faso (country or region)</comment>
+        <translation>Burkina Faso</translation>
+    </message>
+    <message>
+        <source>Burundi</source>
+        <comment>Burundi (country or region)</comment>
+        <translation>Burundi</translation>
+    </message>
+    <message>
+        <source>Cabo Verde</source>
+        <comment>Cabo Verde (country or region)</comment>
+        <translation>Cap-Vert</translation>
+    </message>
+    <message>
+        <source>Central African Rep.</source>
+        <comment>Central African Rep. (country or region)</comment>
+        <translation>Rép. centrafricaine</translation>
+    </message>
+    <message>
+        <source>Chad</source>
+        <comment>Chad (country or region)</comment>
+        <translation>Tchad</translation>
+    </message>
+    <message>
+        <source>Comoros</source>
+        <comment>Comoros (country or region)</comment>
+        <translation>Comores</translation>
+    </message>
+    <message>
+        <source>Cook Is.</source>
+        <comment>Cook Is. (country or region)</comment>
+        <translation>Îles Cook</translation>
+    </message>
+    <message>
+        <source>Curaçao</source>
+        <comment>Curaçao (country or region)</comment>
+        <translation>Curaçao</translation>
+    </message>
+    <message>
+        <source>Djibouti</source>
+        <comment>Djibouti (country or region)</comment>
+        <translation>Djibouti</translation>
+    </message>
+    <message>
+        <source>Dominica</source>
+        <comment>Dominica (country or region)</comment>
+        <translation>Dominique</translation>
+    </message>
+    <message>
+        <source>El Salvador</source>
+        <comment>El Salvador (country or region)</comment>
+        <translation>Salvador</translation>
+    </message>
+    <message>
+        <source>Eq. Guinea</source>
+        <comment>Eq. Guinea (country or region)</comment>
+        <translation>Guinée équatoriale</translation>
+    </message>
+    <message>
+        <source>Eritrea</source>
+        <comment>Eritrea (country or region)</comment>
+        <translation>Érythrée</translation>
+    </message>
+    <message>
+        <source>Faeroe Is.</source>
+        <comment>Faeroe Is. (country or region)</comment>
+        <translation>Îles Féroé</translation>
+    </message>
+    <message>
+        <source>Falkland Is.</source>
+        <comment>Falkland Is. (country or region)</comment>
+        <translation>Îles Malouines</translation>
+    </message>
+    <message>
+        <source>Fiji</source>
+        <comment>Fiji (country or region)</comment>
+        <translation>Fidji</translation>
+    </message>
+    <message>
+        <source>Fr. Polynesia</source>
+        <comment>Fr. Polynesia (country or region)</comment>
+        <translation>Polynésie française</translation>
+    </message>
+    <message>
+        <source>Fr. S. Antarctic Lands</source>
+        <comment>Fr. S. Antarctic Lands (country or region)</comment>
+        <translation>Terres australes françaises</translation>
+    </message>
+    <message>
+        <source>Gabon</source>
+        <comment>Gabon (country or region)</comment>
+        <translation>Gabon</translation>
+    </message>
+    <message>
+        <source>Gambia</source>
+        <comment>Gambia (country or region)</comment>
+        <translation>Gambie</translation>
+    </message>
+    <message>
+        <source>Grenada</source>
+        <comment>Grenada (country or region)</comment>
+        <translation>Grenade</translation>
+    </message>
+    <message>
+        <source>Guam</source>
+        <comment>Guam (country or region)</comment>
+        <translation>Guam</translation>
+    </message>
+    <message>
+        <source>Guinea</source>
+        <comment>Guinea (country or region)</comment>
+        <translation>Guinée</translation>
+    </message>
+    <message>
+        <source>Guinea-Bissau</source>
+        <comment>Guinea-Bissau (country or region)</comment>
+        <translation>Guinée-Bissau</translation>
+    </message>
+    <message>
+        <source>Guyana</source>
+        <comment>Guyana (country or region)</comment>
+        <translation>Guyana</translation>
+    </message>
+    <message>
+        <source>Haiti</source>
+        <comment>Haiti (country or region)</comment>
+        <translation>Haïti</translation>
+    </message>
+    <message>
+        <source>Heard I. and McDonald Is.</source>
+        <comment>Heard I. and McDonald Is. (country or region)</comment>
+        <translation>Îles Heard-et-MacDonald</translation>
+    </message>
+    <message>
+        <source>Honduras</source>
+        <comment>Honduras (country or region)</comment>
+        <translation>Honduras</translation>
+    </message>
+    <message>
+        <source>Indian Ocean Ter.</source>
+        <comment>Indian Ocean Ter. (country or region)</comment>
+        <translation>Terr. australiens de l&apos;océan Indien</translation>
+    </message>
+    <message>
+        <source>Kiribati</source>
+        <comment>Kiribati (country or region)</comment>
+        <translation>Kiribati</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <comment>Kyrgyzstan (country or region)</comment>
+        <translation>Kirghizistan</translation>
+    </message>
+    <message>
+        <source>Lesotho</source>
+        <comment>Lesotho (country or region)</comment>
+        <translation>Lesotho</translation>
+    </message>
+    <message>
+        <source>Liberia</source>
+        <comment>Liberia (country or region)</comment>
+        <translation>Libéria</translation>
+    </message>
+    <message>
+        <source>Madagascar</source>
+        <comment>Madagascar (country or region)</comment>
+        <translation>Madagascar</translation>
+    </message>
+    <message>
+        <source>Malawi</source>
+        <comment>Malawi (country or region)</comment>
+        <translation>Malawi</translation>
+    </message>
+    <message>
+        <source>Maldives</source>
+        <comment>Maldives (country or region)</comment>
+        <translation>Maldives</translation>
+    </message>
+    <message>
+        <source>Mali</source>
+        <comment>Mali (country or region)</comment>
+        <translation>Mali</translation>
+    </message>
+    <message>
+        <source>Marshall Is.</source>
+        <comment>Marshall Is. (country or region)</comment>
+        <translation>Îles Marshall</translation>
+    </message>
+    <message>
+        <source>Mauritania</source>
+        <comment>Mauritania (country or region)</comment>
+        <translation>Mauritanie</translation>
+    </message>
+    <message>
+        <source>Mauritius</source>
+        <comment>Mauritius (country or region)</comment>
+        <translation>Maurice</translation>
+    </message>
+    <message>
+        <source>Micronesia</source>
+        <comment>Micronesia (country or region)</comment>
+        <translation>Micronésie</translation>
+    </message>
+    <message>
+        <source>Montserrat</source>
+        <comment>Montserrat (country or region)</comment>
+        <translation>Montserrat</translation>
+    </message>
+    <message>
+        <source>N. Cyprus</source>
+        <comment>N. Cyprus (country or region)</comment>
+        <translation>Chypre du Nord</translation>
+    </message>
+    <message>
+        <source>N. Mariana Is.</source>
+        <comment>N. Mariana Is. (country or region)</comment>
+        <translation>Îles Mariannes du Nord</translation>
+    </message>
+    <message>
+        <source>Nauru</source>
+        <comment>Nauru (country or region)</comment>
+        <translation>Nauru</translation>
+    </message>
+    <message>
+        <source>New Caledonia</source>
+        <comment>New Caledonia (country or region)</comment>
+        <translation>Nouvelle-Calédonie</translation>
+    </message>
+    <message>
+        <source>Nicaragua</source>
+        <comment>Nicaragua (country or region)</comment>
+        <translation>Nicaragua</translation>
+    </message>
+    <message>
+        <source>Niger</source>
+        <comment>Niger (country or region)</comment>
+        <translation>Niger</translation>
+    </message>
+    <message>
+        <source>Niue</source>
+        <comment>Niue (country or region)</comment>
+        <translation>Niue</translation>
+    </message>
+    <message>
+        <source>Norfolk Island</source>
+        <comment>Norfolk Island (country or region)</comment>
+        <translation>Île Norfolk</translation>
+    </message>
+    <message>
+        <source>Palau</source>
+        <comment>Palau (country or region)</comment>
+        <translation>Palaos</translation>
+    </message>
+    <message>
+        <source>Papua New Guinea</source>
+        <comment>Papua New Guinea (country or region)</comment>
+        <translation>Papouasie-Nouvelle-Guinée</translation>
+    </message>
+    <message>
+        <source>Pitcairn Is.</source>
+        <comment>Pitcairn Is. (country or region)</comment>
+        <translation>Îles Pitcairn</translation>
+    </message>
+    <message>
+        <source>Rwanda</source>
+        <comment>Rwanda (country or region)</comment>
+        <translation>Rwanda</translation>
+    </message>
+    <message>
+        <source>S. Geo. and the Is.</source>
+        <comment>S. Geo. and the Is. (country or region)</comment>
+        <translation>Géorgie du Sud-et-îles</translation>
+    </message>
+    <message>
+        <source>S. Sudan</source>
+        <comment>S. Sudan (country or region)</comment>
+        <translation>Soudan du Sud</translation>
+    </message>
+    <message>
+        <source>Saint Helena</source>
+        <comment>Saint Helena (country or region)</comment>
+        <translation>Sainte-Hélène</translation>
+    </message>
+    <message>
+        <source>Saint Lucia</source>
+        <comment>Saint Lucia (country or region)</comment>
+        <translation>Sainte-Lucie</translation>
+    </message>
+    <message>
+        <source>Samoa</source>
+        <comment>Samoa (country or region)</comment>
+        <translation>Samoa</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <comment>San Marino (country or region)</comment>
+        <translation>Saint-Marin</translation>
+    </message>
+    <message>
+        <source>Seychelles</source>
+        <comment>Seychelles (country or region)</comment>
+        <translation>Seychelles</translation>
+    </message>
+    <message>
+        <source>Siachen Glacier</source>
+        <comment>Siachen Glacier (country or region)</comment>
+        <translation>Glacier de Siachen</translation>
+    </message>
+    <message>
+        <source>Sierra Leone</source>
+        <comment>Sierra Leone (country or region)</comment>
+        <translation>Sierra Leone</translation>
+    </message>
+    <message>
+        <source>Sint Maarten</source>
+        <comment>Sint Maarten (country or region)</comment>
+        <translation>Saint-Martin (partie néerl.)</translation>
+    </message>
+    <message>
+        <source>Solomon Is.</source>
+        <comment>Solomon Is. (country or region)</comment>
+        <translation>Îles Salomon</translation>
+    </message>
+    <message>
+        <source>Somalia</source>
+        <comment>Somalia (country or region)</comment>
+        <translation>Somalie</translation>
+    </message>
+    <message>
+        <source>Somaliland</source>
+        <comment>Somaliland (country or region)</comment>
+        <translation>Somaliland</translation>
+    </message>
+    <message>
+        <source>St-Barthélemy</source>
+        <comment>St-Barthélemy (country or region)</comment>
+        <translation>Saint-Barthélemy</translation>
+    </message>
+    <message>
+        <source>St-Martin</source>
+        <comment>St-Martin (country or region)</comment>
+        <translation>Saint-Martin</translation>
+    </message>
+    <message>
+        <source>St. Kitts and Nevis</source>
+        <comment>St. Kitts and Nevis (country or region)</comment>
+        <translation>Saint-Christophe-et-Niévès</translation>
+    </message>
+    <message>
+        <source>St. Pierre and Miquelon</source>
+        <comment>St. Pierre and Miquelon (country or region)</comment>
+        <translation>Saint-Pierre-et-Miquelon</translation>
+    </message>
+    <message>
+        <source>St. Vin. and Gren.</source>
+        <comment>St. Vin. and Gren. (country or region)</comment>
+        <translation>Saint-Vincent-et-les-Gren.</translation>
+    </message>
+    <message>
+        <source>Suriname</source>
+        <comment>Suriname (country or region)</comment>
+        <translation>Suriname</translation>
+    </message>
+    <message>
+        <source>São Tomé and Principe</source>
+        <comment>São Tomé and Principe (country or region)</comment>
+        <translation>Sao Tomé-et-Principe</translation>
+    </message>
+    <message>
+        <source>Tajikistan</source>
+        <comment>Tajikistan (country or region)</comment>
+        <translation>Tadjikistan</translation>
+    </message>
+    <message>
+        <source>Timor-Leste</source>
+        <comment>Timor-Leste (country or region)</comment>
+        <translation>Timor oriental</translation>
+    </message>
+    <message>
+        <source>Togo</source>
+        <comment>Togo (country or region)</comment>
+        <translation>Togo</translation>
+    </message>
+    <message>
+        <source>Tonga</source>
+        <comment>Tonga (country or region)</comment>
+        <translation>Tonga</translation>
+    </message>
+    <message>
+        <source>Trinidad and Tobago</source>
+        <comment>Trinidad and Tobago (country or region)</comment>
+        <translation>Trinité-et-Tobago</translation>
+    </message>
+    <message>
+        <source>Turkmenistan</source>
+        <comment>Turkmenistan (country or region)</comment>
+        <translation>Turkménistan</translation>
+    </message>
+    <message>
+        <source>Turks and Caicos Is.</source>
+        <comment>Turks and Caicos Is. (country or region)</comment>
+        <translation>Îles Turques-et-Caïques</translation>
+    </message>
+    <message>
+        <source>U.S. Virgin Is.</source>
+        <comment>U.S. Virgin Is. (country or region)</comment>
+        <translation>Îles Vierges des États-Unis</translation>
+    </message>
+    <message>
+        <source>Vanuatu</source>
+        <comment>Vanuatu (country or region)</comment>
+        <translation>Vanuatu</translation>
+    </message>
+    <message>
+        <source>Vatican</source>
+        <comment>Vatican (country or region)</comment>
+        <translation>Vatican</translation>
+    </message>
+    <message>
+        <source>W. Sahara</source>
+        <comment>W. Sahara (country or region)</comment>
+        <translation>Sahara occidental</translation>
+    </message>
+    <message>
+        <source>Wallis and Futuna Is.</source>
+        <comment>Wallis and Futuna Is. (country or region)</comment>
+        <translation>Wallis-et-Futuna</translation>
+    </message>
+    <message>
+        <source>eSwatini</source>
+        <comment>eSwatini (country or region)</comment>
+        <translation>Eswatini</translation>
+    </message>
+    <message>
+        <source>Åland</source>
+        <comment>Åland (country or region)</comment>
+        <translation>Åland</translation>
     </message>
 </context>
 <context>

@@ -31496,6 +31496,14 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
         <translation>언어. 패널, 메뉴, 열 제목, 화면 틀이 번역됩니다. 티커와 거래소 코드는 그대로이며, 각 언어의 트레이더가 영어 그대로 쓰는 업계 용어도 그대로입니다.</translation>
     </message>
+    <message>
+        <source>country</source>
+        <translation>국가</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue</source>
+        <translation>신고 기업 %2곳 중 %1곳(매출 기준)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -31638,6 +31646,1336 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>Hit</source>
         <comment>Hit: a seller hit the bid</comment>
         <translation>매도 체결</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <comment>United States (country or region)</comment>
+        <translation>미국</translation>
+    </message>
+    <message>
+        <source>United States of America</source>
+        <comment>United States of America (country or region)</comment>
+        <translation>미국</translation>
+    </message>
+    <message>
+        <source>Euro area</source>
+        <comment>Euro area (country or region)</comment>
+        <translation>유로존</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <comment>Euro Area (country or region)</comment>
+        <translation>유로존</translation>
+    </message>
+    <message>
+        <source>Eurozone</source>
+        <comment>Eurozone (country or region)</comment>
+        <translation>유로존</translation>
+    </message>
+    <message>
+        <source>European Union</source>
+        <comment>European Union (country or region)</comment>
+        <translation>유럽연합</translation>
+    </message>
+    <message>
+        <source>EU27</source>
+        <comment>EU27 (country or region)</comment>
+        <translation>EU 27개국</translation>
+    </message>
+    <message>
+        <source>World</source>
+        <comment>World (country or region)</comment>
+        <translation>세계</translation>
+    </message>
+    <message>
+        <source>Emerging Markets</source>
+        <comment>Emerging Markets (country or region)</comment>
+        <translation>신흥시장</translation>
+    </message>
+    <message>
+        <source>Advanced Economies</source>
+        <comment>Advanced Economies (country or region)</comment>
+        <translation>선진국</translation>
+    </message>
+    <message>
+        <source>Developed Markets</source>
+        <comment>Developed Markets (country or region)</comment>
+        <translation>선진시장</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <comment>G7 (country or region)</comment>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>G20</source>
+        <comment>G20 (country or region)</comment>
+        <translation>G20</translation>
+    </message>
+    <message>
+        <source>OECD</source>
+        <comment>OECD (country or region)</comment>
+        <translation>OECD</translation>
+    </message>
+    <message>
+        <source>Asia Pacific</source>
+        <comment>Asia Pacific (country or region)</comment>
+        <translation>아시아·태평양</translation>
+    </message>
+    <message>
+        <source>Latin America</source>
+        <comment>Latin America (country or region)</comment>
+        <translation>중남미</translation>
+    </message>
+    <message>
+        <source>Middle East</source>
+        <comment>Middle East (country or region)</comment>
+        <translation>중동</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <comment>Africa (country or region)</comment>
+        <translation>아프리카</translation>
+    </message>
+    <message>
+        <source>Sub-Saharan Africa</source>
+        <comment>Sub-Saharan Africa (country or region)</comment>
+        <translation>사하라 이남 아프리카</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <comment>Europe (country or region)</comment>
+        <translation>유럽</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <comment>Asia (country or region)</comment>
+        <translation>아시아</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <comment>North America (country or region)</comment>
+        <translation>북미</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <comment>Japan (country or region)</comment>
+        <translation>일본</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <comment>Germany (country or region)</comment>
+        <translation>독일</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <comment>United Kingdom (country or region)</comment>
+        <translation>영국</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <comment>France (country or region)</comment>
+        <translation>프랑스</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <comment>Italy (country or region)</comment>
+        <translation>이탈리아</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <comment>Canada (country or region)</comment>
+        <translation>캐나다</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <comment>China (country or region)</comment>
+        <translation>중국</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <comment>India (country or region)</comment>
+        <translation>인도</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <comment>Brazil (country or region)</comment>
+        <translation>브라질</translation>
+    </message>
+    <message>
+        <source>Korea</source>
+        <comment>Korea (country or region)</comment>
+        <translation>한국</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <comment>South Korea (country or region)</comment>
+        <translation>한국</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <comment>Spain (country or region)</comment>
+        <translation>스페인</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <comment>Australia (country or region)</comment>
+        <translation>호주</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <comment>Mexico (country or region)</comment>
+        <translation>멕시코</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <comment>South Africa (country or region)</comment>
+        <translation>남아프리카공화국</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <comment>Argentina (country or region)</comment>
+        <translation>아르헨티나</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <comment>Indonesia (country or region)</comment>
+        <translation>인도네시아</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <comment>Russia (country or region)</comment>
+        <translation>러시아</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <comment>Saudi Arabia (country or region)</comment>
+        <translation>사우디아라비아</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <comment>Turkey (country or region)</comment>
+        <translation>튀르키예</translation>
+    </message>
+    <message>
+        <source>Türkiye</source>
+        <comment>Türkiye (country or region)</comment>
+        <translation>튀르키예</translation>
+    </message>
+    <message>
+        <source>African Union</source>
+        <comment>African Union (country or region)</comment>
+        <translation>아프리카연합</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <comment>Netherlands (country or region)</comment>
+        <translation>네덜란드</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <comment>Belgium (country or region)</comment>
+        <translation>벨기에</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <comment>Austria (country or region)</comment>
+        <translation>오스트리아</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <comment>Poland (country or region)</comment>
+        <translation>폴란드</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <comment>Sweden (country or region)</comment>
+        <translation>스웨덴</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <comment>Portugal (country or region)</comment>
+        <translation>포르투갈</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <comment>Greece (country or region)</comment>
+        <translation>그리스</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <comment>Ireland (country or region)</comment>
+        <translation>아일랜드</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <comment>Finland (country or region)</comment>
+        <translation>핀란드</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <comment>Croatia (country or region)</comment>
+        <translation>크로아티아</translation>
+    </message>
+    <message>
+        <source>Cyprus</source>
+        <comment>Cyprus (country or region)</comment>
+        <translation>키프로스</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <comment>Estonia (country or region)</comment>
+        <translation>에스토니아</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <comment>Latvia (country or region)</comment>
+        <translation>라트비아</translation>
+    </message>
+    <message>
+        <source>Lithuania</source>
+        <comment>Lithuania (country or region)</comment>
+        <translation>리투아니아</translation>
+    </message>
+    <message>
+        <source>Luxembourg</source>
+        <comment>Luxembourg (country or region)</comment>
+        <translation>룩셈부르크</translation>
+    </message>
+    <message>
+        <source>Malta</source>
+        <comment>Malta (country or region)</comment>
+        <translation>몰타</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <comment>Slovakia (country or region)</comment>
+        <translation>슬로바키아</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <comment>Slovenia (country or region)</comment>
+        <translation>슬로베니아</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <comment>Bulgaria (country or region)</comment>
+        <translation>불가리아</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <comment>Romania (country or region)</comment>
+        <translation>루마니아</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <comment>Hungary (country or region)</comment>
+        <translation>헝가리</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <comment>Czechia (country or region)</comment>
+        <translation>체코</translation>
+    </message>
+    <message>
+        <source>Czech Republic</source>
+        <comment>Czech Republic (country or region)</comment>
+        <translation>체코</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <comment>Denmark (country or region)</comment>
+        <translation>덴마크</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <comment>Norway (country or region)</comment>
+        <translation>노르웨이</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <comment>Switzerland (country or region)</comment>
+        <translation>스위스</translation>
+    </message>
+    <message>
+        <source>Iceland</source>
+        <comment>Iceland (country or region)</comment>
+        <translation>아이슬란드</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <comment>Hong Kong (country or region)</comment>
+        <translation>홍콩</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <comment>Singapore (country or region)</comment>
+        <translation>싱가포르</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <comment>Taiwan (country or region)</comment>
+        <translation>대만</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <comment>New Zealand (country or region)</comment>
+        <translation>뉴질랜드</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <comment>Israel (country or region)</comment>
+        <translation>이스라엘</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <comment>Chile (country or region)</comment>
+        <translation>칠레</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <comment>Colombia (country or region)</comment>
+        <translation>콜롬비아</translation>
+    </message>
+    <message>
+        <source>Peru</source>
+        <comment>Peru (country or region)</comment>
+        <translation>페루</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <comment>Thailand (country or region)</comment>
+        <translation>태국</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <comment>Malaysia (country or region)</comment>
+        <translation>말레이시아</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <comment>Philippines (country or region)</comment>
+        <translation>필리핀</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <comment>Vietnam (country or region)</comment>
+        <translation>베트남</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <comment>Egypt (country or region)</comment>
+        <translation>이집트</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <comment>Nigeria (country or region)</comment>
+        <translation>나이지리아</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <comment>United Arab Emirates (country or region)</comment>
+        <translation>아랍에미리트</translation>
+    </message>
+    <message>
+        <source>Qatar</source>
+        <comment>Qatar (country or region)</comment>
+        <translation>카타르</translation>
+    </message>
+    <message>
+        <source>Kuwait</source>
+        <comment>Kuwait (country or region)</comment>
+        <translation>쿠웨이트</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>Pakistan (country or region)</comment>
+        <translation>파키스탄</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <comment>Ukraine (country or region)</comment>
+        <translation>우크라이나</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <comment>Kazakhstan (country or region)</comment>
+        <translation>카자흐스탄</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <comment>Iran (country or region)</comment>
+        <translation>이란</translation>
+    </message>
+    <message>
+        <source>Iraq</source>
+        <comment>Iraq (country or region)</comment>
+        <translation>이라크</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <comment>Venezuela (country or region)</comment>
+        <translation>베네수엘라</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <comment>Bangladesh (country or region)</comment>
+        <translation>방글라데시</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <comment>Serbia (country or region)</comment>
+        <translation>세르비아</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <comment>Morocco (country or region)</comment>
+        <translation>모로코</translation>
+    </message>
+    <message>
+        <source>Kenya</source>
+        <comment>Kenya (country or region)</comment>
+        <translation>케냐</translation>
+    </message>
+    <message>
+        <source>Oman</source>
+        <comment>Oman (country or region)</comment>
+        <translation>오만</translation>
+    </message>
+    <message>
+        <source>Bahrain</source>
+        <comment>Bahrain (country or region)</comment>
+        <translation>바레인</translation>
+    </message>
+    <message>
+        <source>Jordan</source>
+        <comment>Jordan (country or region)</comment>
+        <translation>요르단</translation>
+    </message>
+    <message>
+        <source>Ecuador</source>
+        <comment>Ecuador (country or region)</comment>
+        <translation>에콰도르</translation>
+    </message>
+    <message>
+        <source>Uruguay</source>
+        <comment>Uruguay (country or region)</comment>
+        <translation>우루과이</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <comment>Sri Lanka (country or region)</comment>
+        <translation>스리랑카</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <comment>Algeria (country or region)</comment>
+        <translation>알제리</translation>
+    </message>
+    <message>
+        <source>Ghana</source>
+        <comment>Ghana (country or region)</comment>
+        <translation>가나</translation>
+    </message>
+    <message>
+        <source>Ethiopia</source>
+        <comment>Ethiopia (country or region)</comment>
+        <translation>에티오피아</translation>
+    </message>
+    <message>
+        <source>Macao</source>
+        <comment>Macao (country or region)</comment>
+        <translation>마카오</translation>
+    </message>
+    <message>
+        <source>Monaco</source>
+        <comment>Monaco (country or region)</comment>
+        <translation>모나코</translation>
+    </message>
+    <message>
+        <source>Liechtenstein</source>
+        <comment>Liechtenstein (country or region)</comment>
+        <translation>리히텐슈타인</translation>
+    </message>
+    <message>
+        <source>Panama</source>
+        <comment>Panama (country or region)</comment>
+        <translation>파나마</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <comment>Costa Rica (country or region)</comment>
+        <translation>코스타리카</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <comment>Tunisia (country or region)</comment>
+        <translation>튀니지</translation>
+    </message>
+    <message>
+        <source>Lebanon</source>
+        <comment>Lebanon (country or region)</comment>
+        <translation>레바논</translation>
+    </message>
+    <message>
+        <source>North Korea</source>
+        <comment>North Korea (country or region)</comment>
+        <translation>북한</translation>
+    </message>
+    <message>
+        <source>Myanmar</source>
+        <comment>Myanmar (country or region)</comment>
+        <translation>미얀마</translation>
+    </message>
+    <message>
+        <source>Mongolia</source>
+        <comment>Mongolia (country or region)</comment>
+        <translation>몽골</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <comment>Belarus (country or region)</comment>
+        <translation>벨라루스</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <comment>Moldova (country or region)</comment>
+        <translation>몰도바</translation>
+    </message>
+    <message>
+        <source>Georgia</source>
+        <comment>Georgia (country or region)</comment>
+        <translation>조지아</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <comment>Armenia (country or region)</comment>
+        <translation>아르메니아</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <comment>Azerbaijan (country or region)</comment>
+        <translation>아제르바이잔</translation>
+    </message>
+    <message>
+        <source>Greenland</source>
+        <comment>Greenland (country or region)</comment>
+        <translation>그린란드</translation>
+    </message>
+    <message>
+        <source>Libya</source>
+        <comment>Libya (country or region)</comment>
+        <translation>리비아</translation>
+    </message>
+    <message>
+        <source>Syria</source>
+        <comment>Syria (country or region)</comment>
+        <translation>시리아</translation>
+    </message>
+    <message>
+        <source>Yemen</source>
+        <comment>Yemen (country or region)</comment>
+        <translation>예멘</translation>
+    </message>
+    <message>
+        <source>Afghanistan</source>
+        <comment>Afghanistan (country or region)</comment>
+        <translation>아프가니스탄</translation>
+    </message>
+    <message>
+        <source>Angola</source>
+        <comment>Angola (country or region)</comment>
+        <translation>앙골라</translation>
+    </message>
+    <message>
+        <source>Bolivia</source>
+        <comment>Bolivia (country or region)</comment>
+        <translation>볼리비아</translation>
+    </message>
+    <message>
+        <source>Paraguay</source>
+        <comment>Paraguay (country or region)</comment>
+        <translation>파라과이</translation>
+    </message>
+    <message>
+        <source>Cuba</source>
+        <comment>Cuba (country or region)</comment>
+        <translation>쿠바</translation>
+    </message>
+    <message>
+        <source>Cambodia</source>
+        <comment>Cambodia (country or region)</comment>
+        <translation>캄보디아</translation>
+    </message>
+    <message>
+        <source>Laos</source>
+        <comment>Laos (country or region)</comment>
+        <translation>라오스</translation>
+    </message>
+    <message>
+        <source>Nepal</source>
+        <comment>Nepal (country or region)</comment>
+        <translation>네팔</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <comment>Uzbekistan (country or region)</comment>
+        <translation>우즈베키스탄</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <comment>Tanzania (country or region)</comment>
+        <translation>탄자니아</translation>
+    </message>
+    <message>
+        <source>Sudan</source>
+        <comment>Sudan (country or region)</comment>
+        <translation>수단</translation>
+    </message>
+    <message>
+        <source>Albania</source>
+        <comment>Albania (country or region)</comment>
+        <translation>알바니아</translation>
+    </message>
+    <message>
+        <source>Macedonia</source>
+        <comment>Macedonia (country or region)</comment>
+        <translation>북마케도니아</translation>
+    </message>
+    <message>
+        <source>Montenegro</source>
+        <comment>Montenegro (country or region)</comment>
+        <translation>몬테네그로</translation>
+    </message>
+    <message>
+        <source>Bosnia and Herz.</source>
+        <comment>Bosnia and Herz. (country or region)</comment>
+        <translation>보스니아 헤르체고비나</translation>
+    </message>
+    <message>
+        <source>Kosovo</source>
+        <comment>Kosovo (country or region)</comment>
+        <translation>코소보</translation>
+    </message>
+    <message>
+        <source>Palestine</source>
+        <comment>Palestine (country or region)</comment>
+        <translation>팔레스타인</translation>
+    </message>
+    <message>
+        <source>Dem. Rep. Congo</source>
+        <comment>Dem. Rep. Congo (country or region)</comment>
+        <translation>콩고민주공화국</translation>
+    </message>
+    <message>
+        <source>Congo</source>
+        <comment>Congo (country or region)</comment>
+        <translation>콩고</translation>
+    </message>
+    <message>
+        <source>Mozambique</source>
+        <comment>Mozambique (country or region)</comment>
+        <translation>모잠비크</translation>
+    </message>
+    <message>
+        <source>Zambia</source>
+        <comment>Zambia (country or region)</comment>
+        <translation>잠비아</translation>
+    </message>
+    <message>
+        <source>Zimbabwe</source>
+        <comment>Zimbabwe (country or region)</comment>
+        <translation>짐바브웨</translation>
+    </message>
+    <message>
+        <source>Namibia</source>
+        <comment>Namibia (country or region)</comment>
+        <translation>나미비아</translation>
+    </message>
+    <message>
+        <source>Botswana</source>
+        <comment>Botswana (country or region)</comment>
+        <translation>보츠와나</translation>
+    </message>
+    <message>
+        <source>Côte d&apos;Ivoire</source>
+        <comment>Côte d&apos;Ivoire (country or region)</comment>
+        <translation>코트디부아르</translation>
+    </message>
+    <message>
+        <source>Senegal</source>
+        <comment>Senegal (country or region)</comment>
+        <translation>세네갈</translation>
+    </message>
+    <message>
+        <source>Cameroon</source>
+        <comment>Cameroon (country or region)</comment>
+        <translation>카메룬</translation>
+    </message>
+    <message>
+        <source>Uganda</source>
+        <comment>Uganda (country or region)</comment>
+        <translation>우간다</translation>
+    </message>
+    <message>
+        <source>Guatemala</source>
+        <comment>Guatemala (country or region)</comment>
+        <translation>과테말라</translation>
+    </message>
+    <message>
+        <source>Dominican Rep.</source>
+        <comment>Dominican Rep. (country or region)</comment>
+        <translation>도미니카공화국</translation>
+    </message>
+    <message>
+        <source>Jamaica</source>
+        <comment>Jamaica (country or region)</comment>
+        <translation>자메이카</translation>
+    </message>
+    <message>
+        <source>Puerto Rico</source>
+        <comment>Puerto Rico (country or region)</comment>
+        <translation>푸에르토리코</translation>
+    </message>
+    <message>
+        <source>Bahamas</source>
+        <comment>Bahamas (country or region)</comment>
+        <translation>바하마</translation>
+    </message>
+    <message>
+        <source>Bermuda</source>
+        <comment>Bermuda (country or region)</comment>
+        <translation>버뮤다</translation>
+    </message>
+    <message>
+        <source>Cayman Is.</source>
+        <comment>Cayman Is. (country or region)</comment>
+        <translation>케이맨 제도</translation>
+    </message>
+    <message>
+        <source>British Virgin Is.</source>
+        <comment>British Virgin Is. (country or region)</comment>
+        <translation>영국령 버진아일랜드</translation>
+    </message>
+    <message>
+        <source>Isle of Man</source>
+        <comment>Isle of Man (country or region)</comment>
+        <translation>맨섬</translation>
+    </message>
+    <message>
+        <source>Jersey</source>
+        <comment>Jersey (country or region)</comment>
+        <translation>저지섬</translation>
+    </message>
+    <message>
+        <source>Guernsey</source>
+        <comment>Guernsey (country or region)</comment>
+        <translation>건지섬</translation>
+    </message>
+    <message>
+        <source>Brunei</source>
+        <comment>Brunei (country or region)</comment>
+        <translation>브루나이</translation>
+    </message>
+    <message>
+        <source>Antarctica</source>
+        <comment>Antarctica (country or region)</comment>
+        <translation>남극</translation>
+    </message>
+    <message>
+        <source>American Samoa</source>
+        <comment>American Samoa (country or region)</comment>
+        <translation>아메리칸사모아</translation>
+    </message>
+    <message>
+        <source>Andorra</source>
+        <comment>Andorra (country or region)</comment>
+        <translation>안도라</translation>
+    </message>
+    <message>
+        <source>Anguilla</source>
+        <comment>Anguilla (country or region)</comment>
+        <translation>앵귈라</translation>
+    </message>
+    <message>
+        <source>Antigua and Barb.</source>
+        <comment>Antigua and Barb. (country or region)</comment>
+        <translation>앤티가 바부다</translation>
+    </message>
+    <message>
+        <source>Aruba</source>
+        <comment>Aruba (country or region)</comment>
+        <translation>아루바</translation>
+    </message>
+    <message>
+        <source>Ashmore and Cartier Is.</source>
+        <comment>Ashmore and Cartier Is. (country or region)</comment>
+        <translation>애시모어 카르티에 제도</translation>
+    </message>
+    <message>
+        <source>Barbados</source>
+        <comment>Barbados (country or region)</comment>
+        <translation>바베이도스</translation>
+    </message>
+    <message>
+        <source>Belize</source>
+        <comment>Belize (country or region)</comment>
+        <translation>벨리즈</translation>
+    </message>
+    <message>
+        <source>Benin</source>
+        <comment>Benin (country or region)</comment>
+        <translation>베냉</translation>
+    </message>
+    <message>
+        <source>Bhutan</source>
+        <comment>Bhutan (country or region)</comment>
+        <translation>부탄</translation>
+    </message>
+    <message>
+        <source>Br. Indian Ocean Ter.</source>
+        <comment>Br. Indian Ocean Ter. (country or region)</comment>
+        <translation>영국령 인도양 지역</translation>
+    </message>
+    <message>
+        <source>Burkina Faso</source>
+        <comment>Burkina Faso (country or region)</comment>
+        <translation>부르키나파소</translation>
+    </message>
+    <message>
+        <source>Burundi</source>
+        <comment>Burundi (country or region)</comment>
+        <translation>부룬디</translation>
+    </message>
+    <message>
+        <source>Cabo Verde</source>
+        <comment>Cabo Verde (country or region)</comment>
+        <translation>카보베르데</translation>
+    </message>
+    <message>
+        <source>Central African Rep.</source>
+        <comment>Central African Rep. (country or region)</comment>
+        <translation>중앙아프리카공화국</translation>
+    </message>
+    <message>
+        <source>Chad</source>
+        <comment>Chad (country or region)</comment>
+        <translation>차드</translation>
+    </message>
+    <message>
+        <source>Comoros</source>
+        <comment>Comoros (country or region)</comment>
+        <translation>코모로</translation>
+    </message>
+    <message>
+        <source>Cook Is.</source>
+        <comment>Cook Is. (country or region)</comment>
+        <translation>쿡 제도</translation>
+    </message>
+    <message>
+        <source>Curaçao</source>
+        <comment>Curaçao (country or region)</comment>
+        <translation>퀴라소</translation>
+    </message>
+    <message>
+        <source>Djibouti</source>
+        <comment>Djibouti (country or region)</comment>
+        <translation>지부티</translation>
+    </message>
+    <message>
+        <source>Dominica</source>
+        <comment>Dominica (country or region)</comment>
+        <translation>도미니카 연방</translation>
+    </message>
+    <message>
+        <source>El Salvador</source>
+        <comment>El Salvador (country or region)</comment>
+        <translation>엘살바도르</translation>
+    </message>
+    <message>
+        <source>Eq. Guinea</source>
+        <comment>Eq. Guinea (country or region)</comment>
+        <translation>적도 기니</translation>
+    </message>
+    <message>
+        <source>Eritrea</source>
+        <comment>Eritrea (country or region)</comment>
+        <translation>에리트레아</translation>
+    </message>
+    <message>
+        <source>Faeroe Is.</source>
+        <comment>Faeroe Is. (country or region)</comment>
+        <translation>페로 제도</translation>
+    </message>
+    <message>
+        <source>Falkland Is.</source>
+        <comment>Falkland Is. (country or region)</comment>
+        <translation>포클랜드 제도</translation>
+    </message>
+    <message>
+        <source>Fiji</source>
+        <comment>Fiji (country or region)</comment>
+        <translation>피지</translation>
+    </message>
+    <message>
+        <source>Fr. Polynesia</source>
+        <comment>Fr. Polynesia (country or region)</comment>
+        <translation>프랑스령 폴리네시아</translation>
+    </message>
+    <message>
+        <source>Fr. S. Antarctic Lands</source>
+        <comment>Fr. S. Antarctic Lands (country or region)</comment>
+        <translation>프랑스령 남방 및 남극 지역</translation>
+    </message>
+    <message>
+        <source>Gabon</source>
+        <comment>Gabon (country or region)</comment>
+        <translation>가봉</translation>
+    </message>
+    <message>
+        <source>Gambia</source>
+        <comment>Gambia (country or region)</comment>
+        <translation>감비아</translation>
+    </message>
+    <message>
+        <source>Grenada</source>
+        <comment>Grenada (country or region)</comment>
+        <translation>그레나다</translation>
+    </message>
+    <message>
+        <source>Guam</source>
+        <comment>Guam (country or region)</comment>
+        <translation>괌</translation>
+    </message>
+    <message>
+        <source>Guinea</source>
+        <comment>Guinea (country or region)</comment>
+        <translation>기니</translation>
+    </message>
+    <message>
+        <source>Guinea-Bissau</source>
+        <comment>Guinea-Bissau (country or region)</comment>
+        <translation>기니비사우</translation>
+    </message>
+    <message>
+        <source>Guyana</source>
+        <comment>Guyana (country or region)</comment>
+        <translation>가이아나</translation>
+    </message>
+    <message>
+        <source>Haiti</source>
+        <comment>Haiti (country or region)</comment>
+        <translation>아이티</translation>
+    </message>
+    <message>
+        <source>Heard I. and McDonald Is.</source>
+        <comment>Heard I. and McDonald Is. (country or region)</comment>
+        <translation>허드 맥도널드 제도</translation>
+    </message>
+    <message>
+        <source>Honduras</source>
+        <comment>Honduras (country or region)</comment>
+        <translation>온두라스</translation>
+    </message>
+    <message>
+        <source>Indian Ocean Ter.</source>
+        <comment>Indian Ocean Ter. (country or region)</comment>
+        <translation>오스트레일리아령 인도양 지역</translation>
+    </message>
+    <message>
+        <source>Kiribati</source>
+        <comment>Kiribati (country or region)</comment>
+        <translation>키리바시</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <comment>Kyrgyzstan (country or region)</comment>
+        <translation>키르기스스탄</translation>
+    </message>
+    <message>
+        <source>Lesotho</source>
+        <comment>Lesotho (country or region)</comment>
+        <translation>레소토</translation>
+    </message>
+    <message>
+        <source>Liberia</source>
+        <comment>Liberia (country or region)</comment>
+        <translation>라이베리아</translation>
+    </message>
+    <message>
+        <source>Madagascar</source>
+        <comment>Madagascar (country or region)</comment>
+        <translation>마다가스카르</translation>
+    </message>
+    <message>
+        <source>Malawi</source>
+        <comment>Malawi (country or region)</comment>
+        <translation>말라위</translation>
+    </message>
+    <message>
+        <source>Maldives</source>
+        <comment>Maldives (country or region)</comment>
+        <translation>몰디브</translation>
+    </message>
+    <message>
+        <source>Mali</source>
+        <comment>Mali (country or region)</comment>
+        <translation>말리</translation>
+    </message>
+    <message>
+        <source>Marshall Is.</source>
+        <comment>Marshall Is. (country or region)</comment>
+        <translation>마셜 제도</translation>
+    </message>
+    <message>
+        <source>Mauritania</source>
+        <comment>Mauritania (country or region)</comment>
+        <translation>모리타니</translation>
+    </message>
+    <message>
+        <source>Mauritius</source>
+        <comment>Mauritius (country or region)</comment>
+        <translation>모리셔스</translation>
+    </message>
+    <message>
+        <source>Micronesia</source>
+        <comment>Micronesia (country or region)</comment>
+        <translation>미크로네시아</translation>
+    </message>
+    <message>
+        <source>Montserrat</source>
+        <comment>Montserrat (country or region)</comment>
+        <translation>몬트세랫</translation>
+    </message>
+    <message>
+        <source>N. Cyprus</source>
+        <comment>N. Cyprus (country or region)</comment>
+        <translation>북키프로스</translation>
+    </message>
+    <message>
+        <source>N. Mariana Is.</source>
+        <comment>N. Mariana Is. (country or region)</comment>
+        <translation>북마리아나 제도</translation>
+    </message>
+    <message>
+        <source>Nauru</source>
+        <comment>Nauru (country or region)</comment>
+        <translation>나우루</translation>
+    </message>
+    <message>
+        <source>New Caledonia</source>
+        <comment>New Caledonia (country or region)</comment>
+        <translation>뉴칼레도니아</translation>
+    </message>
+    <message>
+        <source>Nicaragua</source>
+        <comment>Nicaragua (country or region)</comment>
+        <translation>니카라과</translation>
+    </message>
+    <message>
+        <source>Niger</source>
+        <comment>Niger (country or region)</comment>
+        <translation>니제르</translation>
+    </message>
+    <message>
+        <source>Niue</source>
+        <comment>Niue (country or region)</comment>
+        <translation>니우에</translation>
+    </message>
+    <message>
+        <source>Norfolk Island</source>
+        <comment>Norfolk Island (country or region)</comment>
+        <translation>노퍽섬</translation>
+    </message>
+    <message>
+        <source>Palau</source>
+        <comment>Palau (country or region)</comment>
+        <translation>팔라우</translation>
+    </message>
+    <message>
+        <source>Papua New Guinea</source>
+        <comment>Papua New Guinea (country or region)</comment>
+        <translation>파푸아뉴기니</translation>
+    </message>
+    <message>
+        <source>Pitcairn Is.</source>
+        <comment>Pitcairn Is. (country or region)</comment>
+        <translation>핏케언 제도</translation>
+    </message>
+    <message>
+        <source>Rwanda</source>
+        <comment>Rwanda (country or region)</comment>
+        <translation>르완다</translation>
+    </message>
+    <message>
+        <source>S. Geo. and the Is.</source>
+        <comment>S. Geo. and the Is. (country or region)</comment>
+        <translation>사우스조지아 사우스샌드위치 제도</translation>
+    </message>
+    <message>
+        <source>S. Sudan</source>
+        <comment>S. Sudan (country or region)</comment>
+        <translation>남수단</translation>
+    </message>
+    <message>
+        <source>Saint Helena</source>
+        <comment>Saint Helena (country or region)</comment>
+        <translation>세인트헬레나</translation>
+    </message>
+    <message>
+        <source>Saint Lucia</source>
+        <comment>Saint Lucia (country or region)</comment>
+        <translation>세인트루시아</translation>
+    </message>
+    <message>
+        <source>Samoa</source>
+        <comment>Samoa (country or region)</comment>
+        <translation>사모아</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <comment>San Marino (country or region)</comment>
+        <translation>산마리노</translation>
+    </message>
+    <message>
+        <source>Seychelles</source>
+        <comment>Seychelles (country or region)</comment>
+        <translation>세이셸</translation>
+    </message>
+    <message>
+        <source>Siachen Glacier</source>
+        <comment>Siachen Glacier (country or region)</comment>
+        <translation>시아첸 빙하</translation>
+    </message>
+    <message>
+        <source>Sierra Leone</source>
+        <comment>Sierra Leone (country or region)</comment>
+        <translation>시에라리온</translation>
+    </message>
+    <message>
+        <source>Sint Maarten</source>
+        <comment>Sint Maarten (country or region)</comment>
+        <translation>신트마르턴</translation>
+    </message>
+    <message>
+        <source>Solomon Is.</source>
+        <comment>Solomon Is. (country or region)</comment>
+        <translation>솔로몬 제도</translation>
+    </message>
+    <message>
+        <source>Somalia</source>
+        <comment>Somalia (country or region)</comment>
+        <translation>소말리아</translation>
+    </message>
+    <message>
+        <source>Somaliland</source>
+        <comment>Somaliland (country or region)</comment>
+        <translation>소말릴란드</translation>
+    </message>
+    <message>
+        <source>St-Barthélemy</source>
+        <comment>St-Barthélemy (country or region)</comment>
+        <translation>생바르텔레미</translation>
+    </message>
+    <message>
+        <source>St-Martin</source>
+        <comment>St-Martin (country or region)</comment>
+        <translation>생마르탱</translation>
+    </message>
+    <message>
+        <source>St. Kitts and Nevis</source>
+        <comment>St. Kitts and Nevis (country or region)</comment>
+        <translation>세인트키츠 네비스</translation>
+    </message>
+    <message>
+        <source>St. Pierre and Miquelon</source>
+        <comment>St. Pierre and Miquelon (country or region)</comment>
+        <translation>생피에르 미클롱</translation>
+    </message>
+    <message>
+        <source>St. Vin. and Gren.</source>
+        <comment>St. Vin. and Gren. (country or region)</comment>
+        <translation>세인트빈센트 그레나딘</translation>
+    </message>
+    <message>
+        <source>Suriname</source>
+        <comment>Suriname (country or region)</comment>
+        <translation>수리남</translation>
+    </message>
+    <message>
+        <source>São Tomé and Principe</source>
+        <comment>São Tomé and Principe (country or region)</comment>
+        <translation>상투메 프린시페</translation>
+    </message>
+    <message>
+        <source>Tajikistan</source>
+        <comment>Tajikistan (country or region)</comment>
+        <translation>타지키스탄</translation>
+    </message>
+    <message>
+        <source>Timor-Leste</source>
+        <comment>Timor-Leste (country or region)</comment>
+        <translation>동티모르</translation>
+    </message>
+    <message>
+        <source>Togo</source>
+        <comment>Togo (country or region)</comment>
+        <translation>토고</translation>
+    </message>
+    <message>
+        <source>Tonga</source>
+        <comment>Tonga (country or region)</comment>
+        <translation>통가</translation>
+    </message>
+    <message>
+        <source>Trinidad and Tobago</source>
+        <comment>Trinidad and Tobago (country or region)</comment>
+        <translation>트리니다드 토바고</translation>
+    </message>
+    <message>
+        <source>Turkmenistan</source>
+        <comment>Turkmenistan (country or region)</comment>
+        <translation>투르크메니스탄</translation>
+    </message>
+    <message>
+        <source>Turks and Caicos Is.</source>
+        <comment>Turks and Caicos Is. (country or region)</comment>
+        <translation>터크스 케이커스 제도</translation>
+    </message>
+    <message>
+        <source>U.S. Virgin Is.</source>
+        <comment>U.S. Virgin Is. (country or region)</comment>
+        <translation>미국령 버진아일랜드</translation>
+    </message>
+    <message>
+        <source>Vanuatu</source>
+        <comment>Vanuatu (country or region)</comment>
+        <translation>바누아투</translation>
+    </message>
+    <message>
+        <source>Vatican</source>
+        <comment>Vatican (country or region)</comment>
+        <translation>바티칸</translation>
+    </message>
+    <message>
+        <source>W. Sahara</source>
+        <comment>W. Sahara (country or region)</comment>
+        <translation>서사하라</translation>
+    </message>
+    <message>
+        <source>Wallis and Futuna Is.</source>
+        <comment>Wallis and Futuna Is. (country or region)</comment>
+        <translation>왈리스 푸투나</translation>
+    </message>
+    <message>
+        <source>eSwatini</source>
+        <comment>eSwatini (country or region)</comment>
+        <translation>에스와티니</translation>
+    </message>
+    <message>
+        <source>Åland</source>
+        <comment>Åland (country or region)</comment>
+        <translation>올란드 제도</translation>
     </message>
 </context>
 <context>

@@ -32914,6 +32914,18 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
         <translation>Idioma. Painéis, menus, cabeçalhos de coluna e a interface são traduzidos; tickers e códigos de bolsa ficam como estão, assim como o jargão de mesa em inglês que os traders de cada idioma usam como está.</translation>
     </message>
+    <message>
+        <source>country</source>
+        <translation>país</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue</source>
+        <translation>%1 de %2 emissores por receita</translation>
+    </message>
+    <message>
+        <source>%1 of %2 filers by revenue|plural:one</source>
+        <translation>%1 de %2 emissor por receita</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33056,6 +33068,1336 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>Hit</source>
         <comment>Hit: a seller hit the bid</comment>
         <translation>Hit</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <comment>United States (country or region)</comment>
+        <translation>Estados Unidos</translation>
+    </message>
+    <message>
+        <source>United States of America</source>
+        <comment>United States of America (country or region)</comment>
+        <translation>Estados Unidos</translation>
+    </message>
+    <message>
+        <source>Euro area</source>
+        <comment>Euro area (country or region)</comment>
+        <translation>Zona do euro</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <comment>Euro Area (country or region)</comment>
+        <translation>Zona do euro</translation>
+    </message>
+    <message>
+        <source>Eurozone</source>
+        <comment>Eurozone (country or region)</comment>
+        <translation>Zona do euro</translation>
+    </message>
+    <message>
+        <source>European Union</source>
+        <comment>European Union (country or region)</comment>
+        <translation>União Europeia</translation>
+    </message>
+    <message>
+        <source>EU27</source>
+        <comment>EU27 (country or region)</comment>
+        <translation>UE-27</translation>
+    </message>
+    <message>
+        <source>World</source>
+        <comment>World (country or region)</comment>
+        <translation>Mundo</translation>
+    </message>
+    <message>
+        <source>Emerging Markets</source>
+        <comment>Emerging Markets (country or region)</comment>
+        <translation>Mercados emergentes</translation>
+    </message>
+    <message>
+        <source>Advanced Economies</source>
+        <comment>Advanced Economies (country or region)</comment>
+        <translation>Economias avançadas</translation>
+    </message>
+    <message>
+        <source>Developed Markets</source>
+        <comment>Developed Markets (country or region)</comment>
+        <translation>Mercados desenvolvidos</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <comment>G7 (country or region)</comment>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>G20</source>
+        <comment>G20 (country or region)</comment>
+        <translation>G20</translation>
+    </message>
+    <message>
+        <source>OECD</source>
+        <comment>OECD (country or region)</comment>
+        <translation>OCDE</translation>
+    </message>
+    <message>
+        <source>Asia Pacific</source>
+        <comment>Asia Pacific (country or region)</comment>
+        <translation>Ásia-Pacífico</translation>
+    </message>
+    <message>
+        <source>Latin America</source>
+        <comment>Latin America (country or region)</comment>
+        <translation>América Latina</translation>
+    </message>
+    <message>
+        <source>Middle East</source>
+        <comment>Middle East (country or region)</comment>
+        <translation>Oriente Médio</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <comment>Africa (country or region)</comment>
+        <translation>África</translation>
+    </message>
+    <message>
+        <source>Sub-Saharan Africa</source>
+        <comment>Sub-Saharan Africa (country or region)</comment>
+        <translation>África Subsaariana</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <comment>Europe (country or region)</comment>
+        <translation>Europa</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <comment>Asia (country or region)</comment>
+        <translation>Ásia</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <comment>North America (country or region)</comment>
+        <translation>América do Norte</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <comment>Japan (country or region)</comment>
+        <translation>Japão</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <comment>Germany (country or region)</comment>
+        <translation>Alemanha</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <comment>United Kingdom (country or region)</comment>
+        <translation>Reino Unido</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <comment>France (country or region)</comment>
+        <translation>França</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <comment>Italy (country or region)</comment>
+        <translation>Itália</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <comment>Canada (country or region)</comment>
+        <translation>Canadá</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <comment>China (country or region)</comment>
+        <translation>China</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <comment>India (country or region)</comment>
+        <translation>Índia</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <comment>Brazil (country or region)</comment>
+        <translation>Brasil</translation>
+    </message>
+    <message>
+        <source>Korea</source>
+        <comment>Korea (country or region)</comment>
+        <translation>Coreia do Sul</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <comment>South Korea (country or region)</comment>
+        <translation>Coreia do Sul</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <comment>Spain (country or region)</comment>
+        <translation>Espanha</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <comment>Australia (country or region)</comment>
+        <translation>Austrália</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <comment>Mexico (country or region)</comment>
+        <translation>México</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <comment>South Africa (country or region)</comment>
+        <translation>África do Sul</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <comment>Argentina (country or region)</comment>
+        <translation>Argentina</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <comment>Indonesia (country or region)</comment>
+        <translation>Indonésia</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <comment>Russia (country or region)</comment>
+        <translation>Rússia</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <comment>Saudi Arabia (country or region)</comment>
+        <translation>Arábia Saudita</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <comment>Turkey (country or region)</comment>
+        <translation>Turquia</translation>
+    </message>
+    <message>
+        <source>Türkiye</source>
+        <comment>Türkiye (country or region)</comment>
+        <translation>Turquia</translation>
+    </message>
+    <message>
+        <source>African Union</source>
+        <comment>African Union (country or region)</comment>
+        <translation>União Africana</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <comment>Netherlands (country or region)</comment>
+        <translation>Países Baixos</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <comment>Belgium (country or region)</comment>
+        <translation>Bélgica</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <comment>Austria (country or region)</comment>
+        <translation>Áustria</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <comment>Poland (country or region)</comment>
+        <translation>Polônia</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <comment>Sweden (country or region)</comment>
+        <translation>Suécia</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <comment>Portugal (country or region)</comment>
+        <translation>Portugal</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <comment>Greece (country or region)</comment>
+        <translation>Grécia</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <comment>Ireland (country or region)</comment>
+        <translation>Irlanda</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <comment>Finland (country or region)</comment>
+        <translation>Finlândia</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <comment>Croatia (country or region)</comment>
+        <translation>Croácia</translation>
+    </message>
+    <message>
+        <source>Cyprus</source>
+        <comment>Cyprus (country or region)</comment>
+        <translation>Chipre</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <comment>Estonia (country or region)</comment>
+        <translation>Estônia</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <comment>Latvia (country or region)</comment>
+        <translation>Letônia</translation>
+    </message>
+    <message>
+        <source>Lithuania</source>
+        <comment>Lithuania (country or region)</comment>
+        <translation>Lituânia</translation>
+    </message>
+    <message>
+        <source>Luxembourg</source>
+        <comment>Luxembourg (country or region)</comment>
+        <translation>Luxemburgo</translation>
+    </message>
+    <message>
+        <source>Malta</source>
+        <comment>Malta (country or region)</comment>
+        <translation>Malta</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <comment>Slovakia (country or region)</comment>
+        <translation>Eslováquia</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <comment>Slovenia (country or region)</comment>
+        <translation>Eslovênia</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <comment>Bulgaria (country or region)</comment>
+        <translation>Bulgária</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <comment>Romania (country or region)</comment>
+        <translation>Romênia</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <comment>Hungary (country or region)</comment>
+        <translation>Hungria</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <comment>Czechia (country or region)</comment>
+        <translation>Tchéquia</translation>
+    </message>
+    <message>
+        <source>Czech Republic</source>
+        <comment>Czech Republic (country or region)</comment>
+        <translation>República Tcheca</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <comment>Denmark (country or region)</comment>
+        <translation>Dinamarca</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <comment>Norway (country or region)</comment>
+        <translation>Noruega</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <comment>Switzerland (country or region)</comment>
+        <translation>Suíça</translation>
+    </message>
+    <message>
+        <source>Iceland</source>
+        <comment>Iceland (country or region)</comment>
+        <translation>Islândia</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <comment>Hong Kong (country or region)</comment>
+        <translation>Hong Kong</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <comment>Singapore (country or region)</comment>
+        <translation>Singapura</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <comment>Taiwan (country or region)</comment>
+        <translation>Taiwan</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <comment>New Zealand (country or region)</comment>
+        <translation>Nova Zelândia</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <comment>Israel (country or region)</comment>
+        <translation>Israel</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <comment>Chile (country or region)</comment>
+        <translation>Chile</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <comment>Colombia (country or region)</comment>
+        <translation>Colômbia</translation>
+    </message>
+    <message>
+        <source>Peru</source>
+        <comment>Peru (country or region)</comment>
+        <translation>Peru</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <comment>Thailand (country or region)</comment>
+        <translation>Tailândia</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <comment>Malaysia (country or region)</comment>
+        <translation>Malásia</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <comment>Philippines (country or region)</comment>
+        <translation>Filipinas</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <comment>Vietnam (country or region)</comment>
+        <translation>Vietnã</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <comment>Egypt (country or region)</comment>
+        <translation>Egito</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <comment>Nigeria (country or region)</comment>
+        <translation>Nigéria</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <comment>United Arab Emirates (country or region)</comment>
+        <translation>Emirados Árabes Unidos</translation>
+    </message>
+    <message>
+        <source>Qatar</source>
+        <comment>Qatar (country or region)</comment>
+        <translation>Catar</translation>
+    </message>
+    <message>
+        <source>Kuwait</source>
+        <comment>Kuwait (country or region)</comment>
+        <translation>Kuwait</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>Pakistan (country or region)</comment>
+        <translation>Paquistão</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <comment>Ukraine (country or region)</comment>
+        <translation>Ucrânia</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <comment>Kazakhstan (country or region)</comment>
+        <translation>Cazaquistão</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <comment>Iran (country or region)</comment>
+        <translation>Irã</translation>
+    </message>
+    <message>
+        <source>Iraq</source>
+        <comment>Iraq (country or region)</comment>
+        <translation>Iraque</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <comment>Venezuela (country or region)</comment>
+        <translation>Venezuela</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <comment>Bangladesh (country or region)</comment>
+        <translation>Bangladesh</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <comment>Serbia (country or region)</comment>
+        <translation>Sérvia</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <comment>Morocco (country or region)</comment>
+        <translation>Marrocos</translation>
+    </message>
+    <message>
+        <source>Kenya</source>
+        <comment>Kenya (country or region)</comment>
+        <translation>Quênia</translation>
+    </message>
+    <message>
+        <source>Oman</source>
+        <comment>Oman (country or region)</comment>
+        <translation>Omã</translation>
+    </message>
+    <message>
+        <source>Bahrain</source>
+        <comment>Bahrain (country or region)</comment>
+        <translation>Bahrein</translation>
+    </message>
+    <message>
+        <source>Jordan</source>
+        <comment>Jordan (country or region)</comment>
+        <translation>Jordânia</translation>
+    </message>
+    <message>
+        <source>Ecuador</source>
+        <comment>Ecuador (country or region)</comment>
+        <translation>Equador</translation>
+    </message>
+    <message>
+        <source>Uruguay</source>
+        <comment>Uruguay (country or region)</comment>
+        <translation>Uruguai</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <comment>Sri Lanka (country or region)</comment>
+        <translation>Sri Lanka</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <comment>Algeria (country or region)</comment>
+        <translation>Argélia</translation>
+    </message>
+    <message>
+        <source>Ghana</source>
+        <comment>Ghana (country or region)</comment>
+        <translation>Gana</translation>
+    </message>
+    <message>
+        <source>Ethiopia</source>
+        <comment>Ethiopia (country or region)</comment>
+        <translation>Etiópia</translation>
+    </message>
+    <message>
+        <source>Macao</source>
+        <comment>Macao (country or region)</comment>
+        <translation>Macau</translation>
+    </message>
+    <message>
+        <source>Monaco</source>
+        <comment>Monaco (country or region)</comment>
+        <translation>Mônaco</translation>
+    </message>
+    <message>
+        <source>Liechtenstein</source>
+        <comment>Liechtenstein (country or region)</comment>
+        <translation>Liechtenstein</translation>
+    </message>
+    <message>
+        <source>Panama</source>
+        <comment>Panama (country or region)</comment>
+        <translation>Panamá</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <comment>Costa Rica (country or region)</comment>
+        <translation>Costa Rica</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <comment>Tunisia (country or region)</comment>
+        <translation>Tunísia</translation>
+    </message>
+    <message>
+        <source>Lebanon</source>
+        <comment>Lebanon (country or region)</comment>
+        <translation>Líbano</translation>
+    </message>
+    <message>
+        <source>North Korea</source>
+        <comment>North Korea (country or region)</comment>
+        <translation>Coreia do Norte</translation>
+    </message>
+    <message>
+        <source>Myanmar</source>
+        <comment>Myanmar (country or region)</comment>
+        <translation>Mianmar</translation>
+    </message>
+    <message>
+        <source>Mongolia</source>
+        <comment>Mongolia (country or region)</comment>
+        <translation>Mongólia</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <comment>Belarus (country or region)</comment>
+        <translation>Bielorrússia</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <comment>Moldova (country or region)</comment>
+        <translation>Moldávia</translation>
+    </message>
+    <message>
+        <source>Georgia</source>
+        <comment>Georgia (country or region)</comment>
+        <translation>Geórgia</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <comment>Armenia (country or region)</comment>
+        <translation>Armênia</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <comment>Azerbaijan (country or region)</comment>
+        <translation>Azerbaijão</translation>
+    </message>
+    <message>
+        <source>Greenland</source>
+        <comment>Greenland (country or region)</comment>
+        <translation>Groenlândia</translation>
+    </message>
+    <message>
+        <source>Libya</source>
+        <comment>Libya (country or region)</comment>
+        <translation>Líbia</translation>
+    </message>
+    <message>
+        <source>Syria</source>
+        <comment>Syria (country or region)</comment>
+        <translation>Síria</translation>
+    </message>
+    <message>
+        <source>Yemen</source>
+        <comment>Yemen (country or region)</comment>
+        <translation>Iêmen</translation>
+    </message>
+    <message>
+        <source>Afghanistan</source>
+        <comment>Afghanistan (country or region)</comment>
+        <translation>Afeganistão</translation>
+    </message>
+    <message>
+        <source>Angola</source>
+        <comment>Angola (country or region)</comment>
+        <translation>Angola</translation>
+    </message>
+    <message>
+        <source>Bolivia</source>
+        <comment>Bolivia (country or region)</comment>
+        <translation>Bolívia</translation>
+    </message>
+    <message>
+        <source>Paraguay</source>
+        <comment>Paraguay (country or region)</comment>
+        <translation>Paraguai</translation>
+    </message>
+    <message>
+        <source>Cuba</source>
+        <comment>Cuba (country or region)</comment>
+        <translation>Cuba</translation>
+    </message>
+    <message>
+        <source>Cambodia</source>
+        <comment>Cambodia (country or region)</comment>
+        <translation>Camboja</translation>
+    </message>
+    <message>
+        <source>Laos</source>
+        <comment>Laos (country or region)</comment>
+        <translation>Laos</translation>
+    </message>
+    <message>
+        <source>Nepal</source>
+        <comment>Nepal (country or region)</comment>
+        <translation>Nepal</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <comment>Uzbekistan (country or region)</comment>
+        <translation>Uzbequistão</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <comment>Tanzania (country or region)</comment>
+        <translation>Tanzânia</translation>
+    </message>
+    <message>
+        <source>Sudan</source>
+        <comment>Sudan (country or region)</comment>
+        <translation>Sudão</translation>
+    </message>
+    <message>
+        <source>Albania</source>
+        <comment>Albania (country or region)</comment>
+        <translation>Albânia</translation>
+    </message>
+    <message>
+        <source>Macedonia</source>
+        <comment>Macedonia (country or region)</comment>
+        <translation>Macedônia do Norte</translation>
+    </message>
+    <message>
+        <source>Montenegro</source>
+        <comment>Montenegro (country or region)</comment>
+        <translation>Montenegro</translation>
+    </message>
+    <message>
+        <source>Bosnia and Herz.</source>
+        <comment>Bosnia and Herz. (country or region)</comment>
+        <translation>Bósnia e Herz.</translation>
+    </message>
+    <message>
+        <source>Kosovo</source>
+        <comment>Kosovo (country or region)</comment>
+        <translation>Kosovo</translation>
+    </message>
+    <message>
+        <source>Palestine</source>
+        <comment>Palestine (country or region)</comment>
+        <translation>Palestina</translation>
+    </message>
+    <message>
+        <source>Dem. Rep. Congo</source>
+        <comment>Dem. Rep. Congo (country or region)</comment>
+        <translation>RD Congo</translation>
+    </message>
+    <message>
+        <source>Congo</source>
+        <comment>Congo (country or region)</comment>
+        <translation>Congo</translation>
+    </message>
+    <message>
+        <source>Mozambique</source>
+        <comment>Mozambique (country or region)</comment>
+        <translation>Moçambique</translation>
+    </message>
+    <message>
+        <source>Zambia</source>
+        <comment>Zambia (country or region)</comment>
+        <translation>Zâmbia</translation>
+    </message>
+    <message>
+        <source>Zimbabwe</source>
+        <comment>Zimbabwe (country or region)</comment>
+        <translation>Zimbábue</translation>
+    </message>
+    <message>
+        <source>Namibia</source>
+        <comment>Namibia (country or region)</comment>
+        <translation>Namíbia</translation>
+    </message>
+    <message>
+        <source>Botswana</source>
+        <comment>Botswana (country or region)</comment>
+        <translation>Botsuana</translation>
+    </message>
+    <message>
+        <source>Côte d&apos;Ivoire</source>
+        <comment>Côte d&apos;Ivoire (country or region)</comment>
+        <translation>Costa do Marfim</translation>
+    </message>
+    <message>
+        <source>Senegal</source>
+        <comment>Senegal (country or region)</comment>
+        <translation>Senegal</translation>
+    </message>
+    <message>
+        <source>Cameroon</source>
+        <comment>Cameroon (country or region)</comment>
+        <translation>Camarões</translation>
+    </message>
+    <message>
+        <source>Uganda</source>
+        <comment>Uganda (country or region)</comment>
+        <translation>Uganda</translation>
+    </message>
+    <message>
+        <source>Guatemala</source>
+        <comment>Guatemala (country or region)</comment>
+        <translation>Guatemala</translation>
+    </message>
+    <message>
+        <source>Dominican Rep.</source>
+        <comment>Dominican Rep. (country or region)</comment>
+        <translation>Rep. Dominicana</translation>
+    </message>
+    <message>
+        <source>Jamaica</source>
+        <comment>Jamaica (country or region)</comment>
+        <translation>Jamaica</translation>
+    </message>
+    <message>
+        <source>Puerto Rico</source>
+        <comment>Puerto Rico (country or region)</comment>
+        <translation>Porto Rico</translation>
+    </message>
+    <message>
+        <source>Bahamas</source>
+        <comment>Bahamas (country or region)</comment>
+        <translation>Bahamas</translation>
+    </message>
+    <message>
+        <source>Bermuda</source>
+        <comment>Bermuda (country or region)</comment>
+        <translation>Bermudas</translation>
+    </message>
+    <message>
+        <source>Cayman Is.</source>
+        <comment>Cayman Is. (country or region)</comment>
+        <translation>Ilhas Cayman</translation>
+    </message>
+    <message>
+        <source>British Virgin Is.</source>
+        <comment>British Virgin Is. (country or region)</comment>
+        <translation>Ilhas Virgens Brit.</translation>
+    </message>
+    <message>
+        <source>Isle of Man</source>
+        <comment>Isle of Man (country or region)</comment>
+        <translation>Ilha de Man</translation>
+    </message>
+    <message>
+        <source>Jersey</source>
+        <comment>Jersey (country or region)</comment>
+        <translation>Jersey</translation>
+    </message>
+    <message>
+        <source>Guernsey</source>
+        <comment>Guernsey (country or region)</comment>
+        <translation>Guernsey</translation>
+    </message>
+    <message>
+        <source>Brunei</source>
+        <comment>Brunei (country or region)</comment>
+        <translation>Brunei</translation>
+    </message>
+    <message>
+        <source>Antarctica</source>
+        <comment>Antarctica (country or region)</comment>
+        <translation>Antártida</translation>
+    </message>
+    <message>
+        <source>American Samoa</source>
+        <comment>American Samoa (country or region)</comment>
+        <translation>Samoa Americana</translation>
+    </message>
+    <message>
+        <source>Andorra</source>
+        <comment>Andorra (country or region)</comment>
+        <translation>Andorra</translation>
+    </message>
+    <message>
+        <source>Anguilla</source>
+        <comment>Anguilla (country or region)</comment>
+        <translation>Anguilla</translation>
+    </message>
+    <message>
+        <source>Antigua and Barb.</source>
+        <comment>Antigua and Barb. (country or region)</comment>
+        <translation>Antígua e Barb.</translation>
+    </message>
+    <message>
+        <source>Aruba</source>
+        <comment>Aruba (country or region)</comment>
+        <translation>Aruba</translation>
+    </message>
+    <message>
+        <source>Ashmore and Cartier Is.</source>
+        <comment>Ashmore and Cartier Is. (country or region)</comment>
+        <translation>Ilhas Ashmore e Cartier</translation>
+    </message>
+    <message>
+        <source>Barbados</source>
+        <comment>Barbados (country or region)</comment>
+        <translation>Barbados</translation>
+    </message>
+    <message>
+        <source>Belize</source>
+        <comment>Belize (country or region)</comment>
+        <translation>Belize</translation>
+    </message>
+    <message>
+        <source>Benin</source>
+        <comment>Benin (country or region)</comment>
+        <translation>Benin</translation>
+    </message>
+    <message>
+        <source>Bhutan</source>
+        <comment>Bhutan (country or region)</comment>
+        <translation>Butão</translation>
+    </message>
+    <message>
+        <source>Br. Indian Ocean Ter.</source>
+        <comment>Br. Indian Ocean Ter. (country or region)</comment>
+        <translation>Terr. Brit. do Oceano Índico</translation>
+    </message>
+    <message>
+        <source>Burkina Faso</source>
+        <comment>Burkina Faso (country or region)</comment>
+        <translation>Burkina Faso</translation>
+    </message>
+    <message>
+        <source>Burundi</source>
+        <comment>Burundi (country or region)</comment>
+        <translation>Burundi</translation>
+    </message>
+    <message>
+        <source>Cabo Verde</source>
+        <comment>Cabo Verde (country or region)</comment>
+        <translation>Cabo Verde</translation>
+    </message>
+    <message>
+        <source>Central African Rep.</source>
+        <comment>Central African Rep. (country or region)</comment>
+        <translation>Rep. Centro-Africana</translation>
+    </message>
+    <message>
+        <source>Chad</source>
+        <comment>Chad (country or region)</comment>
+        <translation>Chade</translation>
+    </message>
+    <message>
+        <source>Comoros</source>
+        <comment>Comoros (country or region)</comment>
+        <translation>Comores</translation>
+    </message>
+    <message>
+        <source>Cook Is.</source>
+        <comment>Cook Is. (country or region)</comment>
+        <translation>Ilhas Cook</translation>
+    </message>
+    <message>
+        <source>Curaçao</source>
+        <comment>Curaçao (country or region)</comment>
+        <translation>Curaçao</translation>
+    </message>
+    <message>
+        <source>Djibouti</source>
+        <comment>Djibouti (country or region)</comment>
+        <translation>Djibuti</translation>
+    </message>
+    <message>
+        <source>Dominica</source>
+        <comment>Dominica (country or region)</comment>
+        <translation>Dominica</translation>
+    </message>
+    <message>
+        <source>El Salvador</source>
+        <comment>El Salvador (country or region)</comment>
+        <translation>El Salvador</translation>
+    </message>
+    <message>
+        <source>Eq. Guinea</source>
+        <comment>Eq. Guinea (country or region)</comment>
+        <translation>Guiné Equatorial</translation>
+    </message>
+    <message>
+        <source>Eritrea</source>
+        <comment>Eritrea (country or region)</comment>
+        <translation>Eritreia</translation>
+    </message>
+    <message>
+        <source>Faeroe Is.</source>
+        <comment>Faeroe Is. (country or region)</comment>
+        <translation>Ilhas Faroé</translation>
+    </message>
+    <message>
+        <source>Falkland Is.</source>
+        <comment>Falkland Is. (country or region)</comment>
+        <translation>Ilhas Malvinas</translation>
+    </message>
+    <message>
+        <source>Fiji</source>
+        <comment>Fiji (country or region)</comment>
+        <translation>Fiji</translation>
+    </message>
+    <message>
+        <source>Fr. Polynesia</source>
+        <comment>Fr. Polynesia (country or region)</comment>
+        <translation>Polinésia Francesa</translation>
+    </message>
+    <message>
+        <source>Fr. S. Antarctic Lands</source>
+        <comment>Fr. S. Antarctic Lands (country or region)</comment>
+        <translation>Terras Austrais Francesas</translation>
+    </message>
+    <message>
+        <source>Gabon</source>
+        <comment>Gabon (country or region)</comment>
+        <translation>Gabão</translation>
+    </message>
+    <message>
+        <source>Gambia</source>
+        <comment>Gambia (country or region)</comment>
+        <translation>Gâmbia</translation>
+    </message>
+    <message>
+        <source>Grenada</source>
+        <comment>Grenada (country or region)</comment>
+        <translation>Granada</translation>
+    </message>
+    <message>
+        <source>Guam</source>
+        <comment>Guam (country or region)</comment>
+        <translation>Guam</translation>
+    </message>
+    <message>
+        <source>Guinea</source>
+        <comment>Guinea (country or region)</comment>
+        <translation>Guiné</translation>
+    </message>
+    <message>
+        <source>Guinea-Bissau</source>
+        <comment>Guinea-Bissau (country or region)</comment>
+        <translation>Guiné-Bissau</translation>
+    </message>
+    <message>
+        <source>Guyana</source>
+        <comment>Guyana (country or region)</comment>
+        <translation>Guiana</translation>
+    </message>
+    <message>
+        <source>Haiti</source>
+        <comment>Haiti (country or region)</comment>
+        <translation>Haiti</translation>
+    </message>
+    <message>
+        <source>Heard I. and McDonald Is.</source>
+        <comment>Heard I. and McDonald Is. (country or region)</comment>
+        <translation>Ilhas Heard e McDonald</translation>
+    </message>
+    <message>
+        <source>Honduras</source>
+        <comment>Honduras (country or region)</comment>
+        <translation>Honduras</translation>
+    </message>
+    <message>
+        <source>Indian Ocean Ter.</source>
+        <comment>Indian Ocean Ter. (country or region)</comment>
+        <translation>Terr. australianos do Índico</translation>
+    </message>
+    <message>
+        <source>Kiribati</source>
+        <comment>Kiribati (country or region)</comment>
+        <translation>Kiribati</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <comment>Kyrgyzstan (country or region)</comment>
+        <translation>Quirguistão</translation>
+    </message>
+    <message>
+        <source>Lesotho</source>
+        <comment>Lesotho (country or region)</comment>
+        <translation>Lesoto</translation>
+    </message>
+    <message>
+        <source>Liberia</source>
+        <comment>Liberia (country or region)</comment>
+        <translation>Libéria</translation>
+    </message>
+    <message>
+        <source>Madagascar</source>
+        <comment>Madagascar (country or region)</comment>
+        <translation>Madagascar</translation>
+    </message>
+    <message>
+        <source>Malawi</source>
+        <comment>Malawi (country or region)</comment>
+        <translation>Malawi</translation>
+    </message>
+    <message>
+        <source>Maldives</source>
+        <comment>Maldives (country or region)</comment>
+        <translation>Maldivas</translation>
+    </message>
+    <message>
+        <source>Mali</source>
+        <comment>Mali (country or region)</comment>
+        <translation>Mali</translation>
+    </message>
+    <message>
+        <source>Marshall Is.</source>
+        <comment>Marshall Is. (country or region)</comment>
+        <translation>Ilhas Marshall</translation>
+    </message>
+    <message>
+        <source>Mauritania</source>
+        <comment>Mauritania (country or region)</comment>
+        <translation>Mauritânia</translation>
+    </message>
+    <message>
+        <source>Mauritius</source>
+        <comment>Mauritius (country or region)</comment>
+        <translation>Maurício</translation>
+    </message>
+    <message>
+        <source>Micronesia</source>
+        <comment>Micronesia (country or region)</comment>
+        <translation>Micronésia</translation>
+    </message>
+    <message>
+        <source>Montserrat</source>
+        <comment>Montserrat (country or region)</comment>
+        <translation>Montserrat</translation>
+    </message>
+    <message>
+        <source>N. Cyprus</source>
+        <comment>N. Cyprus (country or region)</comment>
+        <translation>Chipre do Norte</translation>
+    </message>
+    <message>
+        <source>N. Mariana Is.</source>
+        <comment>N. Mariana Is. (country or region)</comment>
+        <translation>Ilhas Marianas do Norte</translation>
+    </message>
+    <message>
+        <source>Nauru</source>
+        <comment>Nauru (country or region)</comment>
+        <translation>Nauru</translation>
+    </message>
+    <message>
+        <source>New Caledonia</source>
+        <comment>New Caledonia (country or region)</comment>
+        <translation>Nova Caledônia</translation>
+    </message>
+    <message>
+        <source>Nicaragua</source>
+        <comment>Nicaragua (country or region)</comment>
+        <translation>Nicarágua</translation>
+    </message>
+    <message>
+        <source>Niger</source>
+        <comment>Niger (country or region)</comment>
+        <translation>Níger</translation>
+    </message>
+    <message>
+        <source>Niue</source>
+        <comment>Niue (country or region)</comment>
+        <translation>Niue</translation>
+    </message>
+    <message>
+        <source>Norfolk Island</source>
+        <comment>Norfolk Island (country or region)</comment>
+        <translation>Ilha Norfolk</translation>
+    </message>
+    <message>
+        <source>Palau</source>
+        <comment>Palau (country or region)</comment>
+        <translation>Palau</translation>
+    </message>
+    <message>
+        <source>Papua New Guinea</source>
+        <comment>Papua New Guinea (country or region)</comment>
+        <translation>Papua-Nova Guiné</translation>
+    </message>
+    <message>
+        <source>Pitcairn Is.</source>
+        <comment>Pitcairn Is. (country or region)</comment>
+        <translation>Ilhas Pitcairn</translation>
+    </message>
+    <message>
+        <source>Rwanda</source>
+        <comment>Rwanda (country or region)</comment>
+        <translation>Ruanda</translation>
+    </message>
+    <message>
+        <source>S. Geo. and the Is.</source>
+        <comment>S. Geo. and the Is. (country or region)</comment>
+        <translation>Geórgia do Sul e Ilhas</translation>
+    </message>
+    <message>
+        <source>S. Sudan</source>
+        <comment>S. Sudan (country or region)</comment>
+        <translation>Sudão do Sul</translation>
+    </message>
+    <message>
+        <source>Saint Helena</source>
+        <comment>Saint Helena (country or region)</comment>
+        <translation>Santa Helena</translation>
+    </message>
+    <message>
+        <source>Saint Lucia</source>
+        <comment>Saint Lucia (country or region)</comment>
+        <translation>Santa Lúcia</translation>
+    </message>
+    <message>
+        <source>Samoa</source>
+        <comment>Samoa (country or region)</comment>
+        <translation>Samoa</translation>
+    </message>
+    <message>
+        <source>San Marino</source>
+        <comment>San Marino (country or region)</comment>
+        <translation>San Marino</translation>
+    </message>
+    <message>
+        <source>Seychelles</source>
+        <comment>Seychelles (country or region)</comment>
+        <translation>Seicheles</translation>
+    </message>
+    <message>
+        <source>Siachen Glacier</source>
+        <comment>Siachen Glacier (country or region)</comment>
+        <translation>Glaciar Siachen</translation>
+    </message>
+    <message>
+        <source>Sierra Leone</source>
+        <comment>Sierra Leone (country or region)</comment>
+        <translation>Serra Leoa</translation>
+    </message>
+    <message>
+        <source>Sint Maarten</source>
+        <comment>Sint Maarten (country or region)</comment>
+        <translation>Sint Maarten</translation>
+    </message>
+    <message>
+        <source>Solomon Is.</source>
+        <comment>Solomon Is. (country or region)</comment>
+        <translation>Ilhas Salomão</translation>
+    </message>
+    <message>
+        <source>Somalia</source>
+        <comment>Somalia (country or region)</comment>
+        <translation>Somália</translation>
+    </message>
+    <message>
+        <source>Somaliland</source>
+        <comment>Somaliland (country or region)</comment>
+        <translation>Somalilândia</translation>
+    </message>
+    <message>
+        <source>St-Barthélemy</source>
+        <comment>St-Barthélemy (country or region)</comment>
+        <translation>São Bartolomeu</translation>
+    </message>
+    <message>
+        <source>St-Martin</source>
+        <comment>St-Martin (country or region)</comment>
+        <translation>São Martinho</translation>
+    </message>
+    <message>
+        <source>St. Kitts and Nevis</source>
+        <comment>St. Kitts and Nevis (country or region)</comment>
+        <translation>São Cristóvão e Névis</translation>
+    </message>
+    <message>
+        <source>St. Pierre and Miquelon</source>
+        <comment>St. Pierre and Miquelon (country or region)</comment>
+        <translation>São Pedro e Miquelão</translation>
+    </message>
+    <message>
+        <source>St. Vin. and Gren.</source>
+        <comment>St. Vin. and Gren. (country or region)</comment>
+        <translation>São Vicente e Gran.</translation>
+    </message>
+    <message>
+        <source>Suriname</source>
+        <comment>Suriname (country or region)</comment>
+        <translation>Suriname</translation>
+    </message>
+    <message>
+        <source>São Tomé and Principe</source>
+        <comment>São Tomé and Principe (country or region)</comment>
+        <translation>São Tomé e Príncipe</translation>
+    </message>
+    <message>
+        <source>Tajikistan</source>
+        <comment>Tajikistan (country or region)</comment>
+        <translation>Tajiquistão</translation>
+    </message>
+    <message>
+        <source>Timor-Leste</source>
+        <comment>Timor-Leste (country or region)</comment>
+        <translation>Timor-Leste</translation>
+    </message>
+    <message>
+        <source>Togo</source>
+        <comment>Togo (country or region)</comment>
+        <translation>Togo</translation>
+    </message>
+    <message>
+        <source>Tonga</source>
+        <comment>Tonga (country or region)</comment>
+        <translation>Tonga</translation>
+    </message>
+    <message>
+        <source>Trinidad and Tobago</source>
+        <comment>Trinidad and Tobago (country or region)</comment>
+        <translation>Trinidad e Tobago</translation>
+    </message>
+    <message>
+        <source>Turkmenistan</source>
+        <comment>Turkmenistan (country or region)</comment>
+        <translation>Turcomenistão</translation>
+    </message>
+    <message>
+        <source>Turks and Caicos Is.</source>
+        <comment>Turks and Caicos Is. (country or region)</comment>
+        <translation>Ilhas Turcas e Caicos</translation>
+    </message>
+    <message>
+        <source>U.S. Virgin Is.</source>
+        <comment>U.S. Virgin Is. (country or region)</comment>
+        <translation>Ilhas Virgens Americanas</translation>
+    </message>
+    <message>
+        <source>Vanuatu</source>
+        <comment>Vanuatu (country or region)</comment>
+        <translation>Vanuatu</translation>
+    </message>
+    <message>
+        <source>Vatican</source>
+        <comment>Vatican (country or region)</comment>
+        <translation>Vaticano</translation>
+    </message>
+    <message>
+        <source>W. Sahara</source>
+        <comment>W. Sahara (country or region)</comment>
+        <translation>Saara Ocidental</translation>
+    </message>
+    <message>
+        <source>Wallis and Futuna Is.</source>
+        <comment>Wallis and Futuna Is. (country or region)</comment>
+        <translation>Wallis e Futuna</translation>
+    </message>
+    <message>
+        <source>eSwatini</source>
+        <comment>eSwatini (country or region)</comment>
+        <translation>Essuatíni</translation>
+    </message>
+    <message>
+        <source>Åland</source>
+        <comment>Åland (country or region)</comment>
+        <translation>Åland</translation>
     </message>
 </context>
 <context>

@@ -157,7 +157,7 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(countryFont);
         p.setPen(kTextPrimary);
         p.drawText(span(14, y, R - 152, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
-                   countryMetrics.elidedText(row.country, Qt::ElideRight, W - 168));
+                   countryMetrics.elidedText(trCountry(row.country), Qt::ElideRight, W - 168));
         paintCell(p, span(R - 149, y + 1, R - 80, y + 14), row.hasBci, row.bci, row.hasBciChange, row.bciChange);
         paintCell(p, span(R - 79, y + 1, R - 10, y + 14), row.hasCci, row.cci, row.hasCciChange, row.cciChange);
     }

@@ -189,7 +189,9 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
         dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
         p.setFont(row.agg ? aggFont : rowFont);
         p.setPen(row.agg ? kAccent : kTextPrimary);
-        p.drawText(span(12, y, l.nameW + 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter, row.name);
+        // A member's name in the trader's language may be longer than the English one.
+        dense::fittedCaption(p, span(12, y, l.nameW + 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                             trCountry(row.name));
         p.setFont(rowFont);
         figure(QRect(l.hicpX, y, l.valW - 4, rowH), row.hasHicp, row.hicp, inflationColour(row.hicp));
         if (row.hasHicp)

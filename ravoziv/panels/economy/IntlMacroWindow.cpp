@@ -187,7 +187,9 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
         dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
         p.setFont(countryFont);
         p.setPen(kAccentDim);
-        p.drawText(span(14, y, colX0 - 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter, row.country);
+        // A country's name in the trader's language may be longer than the English one.
+        dense::fittedCaption(p, span(14, y, colX0 - 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                             trCountry(row.country));
         p.setFont(rowFont);
         for (int k = 0; k < columns; ++k) {
             const Metric metric = Metric(k);

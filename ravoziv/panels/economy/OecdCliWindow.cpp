@@ -12,6 +12,7 @@
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -100,7 +101,8 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
             p.fillRect(span(10, T, R - 10, B), kZebra);
         p.setFont(countryFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, row.country);
+        // A country's name in the trader's language may be longer than the English one.
+        dense::fittedCaption(p, span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, trCountry(row.country));
         p.setFont(rowFont);
         p.setPen(row.cli >= 100 ? kLong : kShort);
         p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", row.cli));

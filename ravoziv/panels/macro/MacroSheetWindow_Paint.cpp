@@ -70,9 +70,11 @@ int stepOf(Col c) {
 
 QColor bySign(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
 
+// A row's label as the locale reads it; the boards of economies ("Euro Area — Member States",
+// "Emerging Markets") send country names, which read by their own rows.
 QString probed(const QString& text) {
     const QString t = trProbe(text);
-    return t.isEmpty() ? text : t;
+    return t.isEmpty() ? trCountry(text) : t;
 }
 
 // The vintage of a sheet's header and AS OF cell; `monthFormat` for a "yyyy-MM" text.

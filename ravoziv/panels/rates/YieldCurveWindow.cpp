@@ -275,7 +275,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kAccent);
         const QString titleText = m_country.isEmpty()
                                       ? tr_("TREASURY YIELD CURVE")
-                                      : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
+                                      : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), trCountry(m_country).toUpper());
         p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
         p.setFont(uiFont(9));
         p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);

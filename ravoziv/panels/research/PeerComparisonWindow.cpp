@@ -192,7 +192,11 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_peerBasis.isEmpty()) {
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextDimmed);
-        p.drawText(filings::span(10, R + 2, w - 11, R + 14), Qt::AlignLeft | Qt::AlignVCenter, m_peerBasis);
+        // The service's basis line ("SIC 3571 · Electronic Computers · 8 of 12 filers by revenue")
+        // reads in the locale, each count in its form; the industry name stays as sent. A line
+        // that holds Arabic is laid out right to left, so its parts read in their order.
+        dense::fittedCaption(p, filings::span(10, R + 2, w - 11, R + 14), Qt::AlignLeft | Qt::AlignVCenter,
+                             trServiceSentence(m_peerBasis));
         y = R + 17;
     }
     const QList<int> widths = {70, 190, 92, 78, 82, 84, 40, 56};

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/Translation.h"
 #include "market/WorldExchanges.h"
 
 namespace quorvane::worldmap {
@@ -17,7 +18,8 @@ std::vector<SearchResult> searchPlaces(const QString& query, const std::vector<C
         if (out.size() >= kMaxSearchResults)
             return out;
         const Country& c = countries[i];
-        if (!c.name.contains(q, Qt::CaseInsensitive))
+        // The trader may type the name as the locale writes it ("日本") or in English.
+        if (!c.name.contains(q, Qt::CaseInsensitive) && !trCountry(c.name).contains(q, Qt::CaseInsensitive))
             continue;
         const auto center = centers.constFind(c.iso2.toUpper());
         const QPointF at = center != centers.constEnd()

@@ -22,8 +22,9 @@ struct SearchResult {
 
 inline constexpr size_t kMaxSearchResults = 8;
 
-// Countries whose name holds the trimmed query (any case) first, in list order, then the
-// exchanges whose city or name holds it; at most eight.
+// Countries whose name, in English or as the current locale writes it, holds the trimmed query
+// (any case) first, in list order, then the exchanges whose city or name holds it; at most
+// eight. A result keeps the country's English name.
 std::vector<SearchResult> searchPlaces(const QString& query, const std::vector<Country>& countries,
                                        const QHash<QString, QPointF>& centers);
 

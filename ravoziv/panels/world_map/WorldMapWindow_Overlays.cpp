@@ -285,14 +285,15 @@ void WorldMapWindow::drawMapLabels(SkCanvas* canvas) {
         if (c.name.isEmpty() || !at || !project(at->x(), at->y(), x, y) || x < 4 || x > w - 4 || y < 32 ||
             y > h - 4)
             continue;
-        const float tw = textWidth(c.name, 10);
+        const QString name = trCountry(c.name);
+        const float tw = textWidth(name, 10);
         const float l = x - tw / 2;
         const SkRect r = SkRect::MakeLTRB(l - 2, y - 9, l + tw + 2, y + 4);
         if (std::any_of(placed.begin(), placed.end(), [&r](const SkRect& p) { return rectsIntersect(r, p); }))
             continue;
         placed.push_back(r);
-        drawText(canvas, c.name, l + 1, y + 1, 10, 0xCC06080C);
-        drawText(canvas, c.name, l, y, 10, 0xFFEAECF0);
+        drawText(canvas, name, l + 1, y + 1, 10, 0xCC06080C);
+        drawText(canvas, name, l, y, 10, 0xFFEAECF0);
     }
 }
 

@@ -206,7 +206,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     canvas->drawRect(SkRect::MakeLTRB(W - 300, 26, W, H), fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawLine(W - 300, 26, W - 300, H, strokePaint(rgba(kBorderStrong), 0));
     float y = 52;
-    drawText(canvas, country.name, x0, y, 16, rgba(kAccent));
+    drawText(canvas, trCountry(country.name), x0, y, 16, rgba(kAccent));
     y += 18;
     QString identity = QStringLiteral("ISO %1").arg(iso);
     const QString etf = m_data.countryEtf.value(iso);
@@ -480,8 +480,12 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
             canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 318, y + 22), fillPaint(0xFF14141A));
             canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22), fillPaint(rgba(kAccent)));
         }
-        drawText(canvas, results[size_t(i)].title, x0 + 12, y + 15, 11, selected ? rgba(kAccent) : rgba(kTextPrimary));
-        drawTextRight(canvas, results[size_t(i)].detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
+        // A country's result keeps its English name and kind; the trader reads both in the locale.
+        const SearchResult& r = results[size_t(i)];
+        const bool country = r.countryIndex >= 0;
+        drawText(canvas, country ? trCountry(r.title) : r.title, x0 + 12, y + 15, 11,
+                 selected ? rgba(kAccent) : rgba(kTextPrimary));
+        drawTextRight(canvas, country ? tr_(r.detail) : r.detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
         m_searchHits.push_back(
             {y, y + 22, results[size_t(i)].countryIndex, results[size_t(i)].lon, results[size_t(i)].lat});
     }

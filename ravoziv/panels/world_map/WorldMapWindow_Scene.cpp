@@ -427,7 +427,8 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     if (!etf.isEmpty())
         line2 += QStringLiteral("   \u00B7   ") + tr_("click \u2192 LOAD %1").arg(etf);
     const QString line3 = m_data.eventHeadline.value(key).left(64);
-    const float bw = std::max({textWidth(c.name, 11), textWidth(line2, 9.5f), textWidth(line3, 9.5f)}) + 16;
+    const QString name = trCountry(c.name);
+    const float bw = std::max({textWidth(name, 11), textWidth(line2, 9.5f), textWidth(line3, 9.5f)}) + 16;
     const float bh = line3.isEmpty() ? 40 : 56;
     float bx = m_hoverX + 14, by = m_hoverY + 12;
     if (bx + bw > m_view.viewWidth)
@@ -437,7 +438,7 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xEE)));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1),
                      strokePaint(rgba(kBorderStrong), 0, false));
-    drawText(canvas, c.name, bx + 8, by + 16, 11, rgba(kTextPrimary));
+    drawText(canvas, name, bx + 8, by + 16, 11, rgba(kTextPrimary));
     drawText(canvas, line2, bx + 8, by + 31, 9.5f, risk > 0 ? rgba(kAccent) : rgba(kTextMuted));
     if (!line3.isEmpty())
         drawText(canvas, line3, bx + 8, by + 47, 9.5f, rgba(kTextMuted));

@@ -25,6 +25,7 @@
 #include "panels/economy/ProductSuppliedWindow.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -151,4 +152,46 @@ TEST_F(EconomyStandinPictures, EveryPanelReadsItsStandinDocument) {
         }
     }
     applyTheme(Theme::Dark);
+}
+
+// The country boards name the countries the stand-in sends ("United States", "Euro area") as the
+// trader's press writes them; the English name is not painted beside the row.
+TEST_F(EconomyStandinPictures, TheCountryBoardsNameTheirCountriesInTheTradersLanguage) {
+    struct Case {
+        const char* key;
+        const char* code;
+        const char* sent;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"oecdCli", "ja", "United States", "米国"},
+        {"oecdCli", "ar", "Euro area", "منطقة اليورو"},
+        {"confidenceHeatmap", "ja", "Germany", "ドイツ"},
+        {"confidenceHeatmap", "ar", "Korea", "كوريا الجنوبية"},
+        {"intlMacro", "ja", "Japan", "日本"},
+        {"intlMacro", "ar", "South Africa", "جنوب أفريقيا"},
+        {"euMacro", "ja", "Euro area", "ユーロ圏"},
+        {"euMacro", "ar", "Netherlands", "هولندا"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.key), QLatin1String(c.code)).toStdString());
+        const PictureRow* row = nullptr;
+        for (const PictureRow& r : kPictureRows)
+            if (qstrcmp(r.key, c.key) == 0)
+                row = &r;
+        ASSERT_NE(row, nullptr);
+        sandbox.setEnv("QUORVANE_LOCALE", {});
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        std::unique_ptr<QWidget> panel(row->make());
+        QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, row->document({1, kNowMs})));
+        panel->resize(900, 520);
+        const testing_support::RecordedTexts texts = recordedTexts(panel.get());
+        setCurrentLocale(QStringLiteral("en"));
+        i18n_testing::resetProcessState();
+        const QString all = texts.all().join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String(c.sent))) << all.toStdString();
+    }
 }

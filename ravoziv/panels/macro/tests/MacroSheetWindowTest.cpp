@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "StandinDocuments.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/macro/MacroSheetWindow.h"
@@ -415,6 +416,33 @@ TEST_F(MacroSheetInLocale, TheOilDesksStocksAreInventoriesAndItsLoadingCountIsTr
         // not read back as one text.
         if (c.loading)
             EXPECT_TRUE(texts.says(QString::fromUtf8(c.loading))) << c.code << ": " << texts.all().join('|').toStdString();
+    }
+}
+
+// The boards of economies name their rows as the trader's press writes them: the stand-in's
+// emerging-markets and euro-members tables in Japanese and Arabic.
+TEST_F(MacroSheetInLocale, TheBoardsOfEconomiesNameTheirCountriesInTheTradersLanguage) {
+    const struct {
+        const char* path;
+        const char* code;
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"/api/panels/em-macro-table", "ja", "Indonesia", "インドネシア"},
+        {"/api/panels/em-macro-table", "ar", "South Africa", "جنوب أفريقيا"},
+        {"/api/panels/eurostat-euro-table", "ja", "Netherlands", "オランダ"},
+        {"/api/panels/eurostat-euro-table", "ar", "Greece", "اليونان"},
+        {"/api/panels/imf-sovereign-table", "ja", "United States", "米国"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), QLatin1String(c.path));
+        sheet.onFetched(*standin::macroDocumentFor(QLatin1String(c.path), {7, kSheetNowMs}));
+        sheet.resize(1100, 520);
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(c.sent))) << texts.all().join('|').toStdString();
     }
 }
 

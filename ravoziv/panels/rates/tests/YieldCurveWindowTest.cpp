@@ -16,6 +16,7 @@
 #include "panels/rates/YieldCurveWindow.h"
 #include "render/PaintStamps.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -134,6 +135,38 @@ TEST_F(YieldCurve, ADocumentIsReadWholeAndOrdered) {
     EXPECT_EQ(panel.statusText(), "LIVE");
     panel.resize(900, 520);
     EXPECT_TRUE(paints(&panel, "US YIELD CURVE"));
+}
+
+// The title names the curve's country as the trader's press writes it; a code the service sends
+// ("US", "JPN") stays a code.
+TEST_F(YieldCurve, TheTitleNamesTheCountryInTheTradersLanguage) {
+    struct Case {
+        const char* code;
+        const char* country; // null: the stand-in's own
+        const char* title;
+    };
+    const Case cases[] = {
+        {"ja", nullptr, "US イールドカーブ"},         {"ja", "Japan", "日本 イールドカーブ"},
+        {"ja", "JPN", "JPN イールドカーブ"},          {"ar", "Japan", "منحنى عائد اليابان"},
+        {"ar", "Germany", "منحنى عائد ألمانيا"}, {"de", "Euro area", "EURORAUM ZINSKURVE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + (c.country ? c.country : "stand-in"));
+        QJsonObject reply = QJsonDocument::fromJson(standinCurve()).object();
+        if (c.country)
+            reply.insert("country", QString::fromUtf8(c.country));
+        sandbox.setEnv("QUORVANE_LOCALE", {});
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        YieldCurveWindow panel(nullptr);
+        panel.onFetched(doc(reply));
+        panel.resize(900, 520);
+        const bool titled = paints(&panel, QString::fromUtf8(c.title));
+        const QString all = paintedTexts(&panel).join('|');
+        setCurrentLocale(QStringLiteral("en"));
+        i18n_testing::resetProcessState();
+        EXPECT_TRUE(titled) << all.toStdString();
+    }
 }
 
 TEST_F(YieldCurve, MalformedAndHostileDocumentsNeverBreakTheCurve) {

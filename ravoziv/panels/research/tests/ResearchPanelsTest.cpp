@@ -235,6 +235,52 @@ TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
     }
 }
 
+// The basis line the service sends ("SIC 3571 · Electronic Computers · 8 of 12 filers by
+// revenue") reads in the trader's language: the industry as sent, each count in its place, the
+// noun in the form of the count of filers. In right-to-left text the figures are runs of their
+// own: the noun's form is what tells.
+TEST_F(ResearchPanels, ThePeerBasisLineReadsItsCountsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int shown;
+        int filers; // 0: the stand-in's own line
+        const char* reads;
+    } cases[] = {
+        {"ar", 0, 0, "من أصل"},
+        {"ar", 0, 0, "مُفصِح"},
+        {"ar", 1, 1, "شركة مُفصِحة حسب الإيرادات"},
+        {"ar", 2, 2, "شركتين مُفصِحتين حسب الإيرادات"},
+        {"ar", 3, 3, "شركات مُفصِحة حسب الإيرادات"},
+        {"ar", 8, 11, "شركةً مُفصِحةً حسب الإيرادات"},
+        {"ar", 12, 100, "شركة مُفصِحة حسب الإيرادات"},
+        {"de", 8, 12, "Electronic Computers · 8 von 12 Emittenten nach Umsatz"},
+        {"ja", 0, 0, "社中"},
+        {"en", 8, 12, "Electronic Computers · 8 of 12 filers by revenue"},
+    };
+    const QJsonObject standin = QJsonDocument::fromJson(standin::peerComparisonJson({1, kNowMs})).object();
+    ASSERT_TRUE(standin.value("peer_basis").toString().endsWith("filers by revenue"));
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        QJsonObject reply = standin;
+        if (c.filers > 0)
+            reply.insert("peer_basis",
+                         QStringLiteral("SIC 3571 \u00b7 Electronic Computers \u00b7 %1 of %2 filers by revenue")
+                             .arg(c.shown)
+                             .arg(c.filers));
+        PeerComparisonWindow panel(nullptr, nullptr);
+        panel.resize(1000, 400);
+        panel.onFetched(QJsonDocument(reply).toJson());
+        const auto texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.reads)))
+            << c.code << " " << c.shown << "/" << c.filers << ": " << texts.all().join('|').toStdString();
+        if (QLatin1String(c.code) != QLatin1String("en"))
+            EXPECT_FALSE(texts.says(QStringLiteral("filers by revenue"))) << c.code;
+    }
+}
+
 // The upside takes the long or short colour only when there is an upside to show: a target with
 // no positive price yet shows "—" in the primary colour, never a green or red dash.
 TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {

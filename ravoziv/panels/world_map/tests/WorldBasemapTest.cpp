@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "core/Translation.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapSearch.h"
@@ -125,6 +126,26 @@ TEST(WorldBasemap, EveryNameIsWrittenOnItsOwnCountry) {
                     << p.code << " written at " << at.x() << ", " << at.y();
                 break;
             }
+}
+
+// The map names every country it ships in the trader's language: each name has its row in every
+// language, and in the languages of other scripts the row is never the English copied.
+TEST(WorldBasemap, EveryCountryHasItsNameInEveryLanguage) {
+    const Basemap shipped = loadBasemap();
+    ASSERT_FALSE(shipped.countries.empty());
+    for (int i = 1; i < quorvane::kLocaleCount; ++i) {
+        const QString code = QString::fromLatin1(quorvane::kLocales[i].code);
+        quorvane::setCurrentLocale(code);
+        const bool otherScript = code == QLatin1String("zh") || code == QLatin1String("ja") ||
+                                 code == QLatin1String("ko") || code == QLatin1String("ar");
+        for (const Country& c : shipped.countries) {
+            const QString row = quorvane::trProbe(quorvane::countrySenseKey(c.name));
+            EXPECT_FALSE(row.isEmpty()) << code.toStdString() << ": " << c.name.toStdString();
+            if (otherScript)
+                EXPECT_NE(row, c.name) << code.toStdString() << ": " << c.name.toStdString();
+        }
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
 }
 
 // The shipped outlines hold no null coordinate (Fiji's read as latitude 0, a sliver to the

@@ -4,6 +4,8 @@
 // symbol bus and never without one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTest>
 
@@ -12,7 +14,9 @@
 #include <memory>
 
 #include "panels/world_map/tests/MapInputKit.h"
+#include "core/Translation.h"
 #include "panels/world_map/tests/MapServiceKit.h"
+#include "render/canvas/SkCanvas.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -40,6 +44,28 @@ QString selectedIso(const WorldMapWindow& map) {
 template <typename Hit>
 float middle(const std::vector<Hit>& hits, size_t i = 0) {
     return hits.empty() ? -1000.0f : (hits[i].top + hits[i].bottom) / 2;
+}
+
+// The text runs the map's canvas drew while the watch was set.
+QStringList g_drawn;
+void keepDrawn(const SkDrawnText& drawn) {
+    g_drawn << QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size()));
+}
+
+QStringList drawnFrame(WorldMapWindow& map) {
+    g_drawn.clear();
+    SkSetDrawnTextWatch(&keepDrawn);
+    map.renderToImage();
+    SkSetDrawnTextWatch(nullptr);
+    return g_drawn;
+}
+
+// Typed as an input method hands it over: a key event that carries only its text.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
 }
 
 } // namespace
@@ -320,6 +346,75 @@ TEST(WorldMapInput, KeysWithTheSearchOpenAndWithout) {
     QTest::keyClick(map.get(), Qt::Key_G);
     EXPECT_FALSE(map->view().globeMode);
     EXPECT_FALSE(QSettings().value("worldmap/globe").toBool());
+}
+
+// A trader types a country's name as their language writes it, or in English: the search finds
+// the country, and its row, the drawer the flight opens, the hover card and the zoomed-in map's
+// label name it in the trader's language, never in English; the map keeps the English name.
+TEST(WorldMapInput, TheSearchFindsAndNamesACountryInTheTradersLanguage) {
+    MapService net;
+    struct Case {
+        const char* code;
+        const char* typed;
+        const char* iso;
+        const char* shown;  // null: Arabic runs are drawn shaped, so only the country found is read
+        const char* english;
+        const char* kind; // the result's kind, "country" as the locale says it
+    };
+    const Case cases[] = {
+        {"ja", "日本", "JP", "日本", "Japan", "国"},
+        {"ja", "japan", "JP", "日本", "Japan", "国"},
+        {"zh", "美国", "US", "美国", "United States of America", "国家"},
+        {"ko", "독일", "DE", "독일", "Germany", "국가"},
+        {"de", "Südafrika", "ZA", "Südafrika", "South Africa", "Land"},
+        {"ar", "اليابان", "JP", nullptr, "Japan", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.typed);
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        auto map = quietMap(nullptr, true);
+        QTest::keyClicks(map.get(), "/");
+        ASSERT_TRUE(map->searchOpen());
+        typeText(map.get(), QString::fromUtf8(c.typed));
+        const QStringList row = drawnFrame(*map);
+        ASSERT_FALSE(map->searchHits().empty()) << row.join('|').toStdString();
+        const int found = map->searchHits()[0].countryIndex;
+        const double lon = map->searchHits()[0].lon, lat = map->searchHits()[0].lat;
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(map->countries()[size_t(found)].iso2.toUpper(), QLatin1String(c.iso));
+        if (c.shown) {
+            EXPECT_TRUE(row.contains(QString::fromUtf8(c.shown))) << row.join('|').toStdString();
+            EXPECT_TRUE(row.contains(QString::fromUtf8(c.kind))) << "the result's kind reads in the locale too";
+        }
+        QTest::keyClick(map.get(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 60000));
+        EXPECT_EQ(selectedIso(*map).toUpper(), QLatin1String(c.iso));
+        const QStringList drawer = drawnFrame(*map);
+        if (c.shown)
+            EXPECT_TRUE(drawer.contains(QString::fromUtf8(c.shown))) << drawer.join('|').toStdString();
+        EXPECT_FALSE(drawer.contains(QString::fromUtf8(c.english))) << drawer.join('|').toStdString();
+        EXPECT_EQ(map->countries()[size_t(found)].name, QString::fromUtf8(c.english)) << "the map keeps the English";
+        // With the drawer closed, the pointer over the country's centre names it too.
+        QTest::keyClick(map.get(), Qt::Key_Escape);
+        ASSERT_LT(map->selectedCountry(), 0);
+        const QPointF centre = projected(*map, lon, lat);
+        moveTo(*map, float(centre.x()), float(centre.y()), false);
+        ASSERT_FALSE(map->hover().hit) << map->hover().title.toStdString();
+        const QStringList hover = drawnFrame(*map);
+        if (c.shown)
+            EXPECT_TRUE(hover.contains(QString::fromUtf8(c.shown))) << hover.join('|').toStdString();
+        EXPECT_FALSE(hover.contains(QString::fromUtf8(c.english))) << hover.join('|').toStdString();
+        // Zoomed in, with the pointer on the header, the map's own label names it.
+        moveTo(*map, float(centre.x()), 10, false);
+        map->viewForTest().globeZoom = 3;
+        const QStringList labels = drawnFrame(*map);
+        if (c.shown)
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(c.shown))) << labels.join('|').toStdString();
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(c.english))) << labels.join('|').toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 TEST(WorldMapInput, EveryLoadGoesThroughTheBusAndNoneWithoutOne) {
