@@ -8,15 +8,19 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "AnalyticsTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/RiskParityWindow.h"
 #include "analytics/StatArbScannerWindow.h"
 #include "analytics/WalkForwardWindow.h"
 #include "analytics/barstats.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
 #include "shell/SymbolBus.h"
 
@@ -323,6 +327,46 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
     ASSERT_TRUE(agg.windows[0].isSharpe.has_value());
     EXPECT_DOUBLE_EQ(*agg.windows[0].isSharpe, 0.0);
     EXPECT_EQ(agg.windows[0].isDays, 24);
+}
+
+// The ledger's columns and the chart's key in the languages that run longest or right to left, at
+// the width a trader narrows the panel to and at its usual width: no caption is cut by its box or
+// runs into its neighbour, also where a half had too few trading days to read a Sharpe.
+TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    std::vector<double> trending;
+    for (int i = 0; i < 1000; ++i)
+        trending.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
+    std::vector<double> quiet;
+    for (int i = 0; i < 120; ++i)
+        quiet.push_back(i < 20 ? 100.0 + 0.5 * i : 110.0 + ((i * 37) % 11 - 5) * 0.6);
+    ingest(QStringLiteral("ES"), dailyBars(trending));
+    ingest(QStringLiteral("QQQ"), dailyBars(quiet));
+    struct Case {
+        const char* locale;
+        int width;
+        const char* symbol;
+        int windows;
+    };
+    const Case cases[] = {
+        {"en", 980, "ES", 6},  {"en", 420, "ES", 6},  {"de", 980, "ES", 6},  {"de", 420, "ES", 6},
+        {"ja", 980, "ES", 6},  {"ja", 420, "ES", 6},  {"ar", 980, "ES", 6},  {"ar", 420, "ES", 6},
+        {"de", 420, "QQQ", 3}, {"ja", 420, "QQQ", 3}, {"ar", 420, "QQQ", 3}, {"fr", 420, "QQQ", 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locale << " at " << k.width << " px, " << k.symbol);
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        WalkForwardWindow w(&engine, nullptr);
+        w.windowsSpin()->setValue(k.windows);
+        w.onSymbolChanged(QString::fromLatin1(k.symbol));
+        ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+        shoot(w, QStringLiteral("walkForward-%1-%2-%3").arg(QLatin1String(k.locale)).arg(k.width).arg(QLatin1String(k.symbol)),
+              QSize(k.width, 640));
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(w.statsPanel()));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // ---- risk parity ----
