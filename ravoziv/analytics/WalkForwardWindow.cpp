@@ -37,7 +37,9 @@ QColor sharpeColour(double v) { return v >= 0 ? kLong : kShort; }
 QString sharpeText(const std::optional<double>& v) { return v ? numtext::asprintf("%+.2f", *v) : tr_("too few days"); }
 QColor sharpeColour(const std::optional<double>& v) { return v ? sharpeColour(*v) : kTextMuted; }
 
-QString levelsText(const barstats::WalkWindow& r) { return QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel); }
+QString levelsText(const barstats::WalkWindow& r) {
+    return QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel);
+}
 std::optional<double> sharpeChange(const barstats::WalkWindow& r) {
     return r.isSharpe && r.oosSharpe ? std::optional<double>(*r.oosSharpe - *r.isSharpe) : std::nullopt;
 }

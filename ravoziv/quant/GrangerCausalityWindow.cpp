@@ -181,8 +181,7 @@ std::pair<int, int> inkRows(const QFont& font, const QString& text) {
 // line. The verdict moves down, and is set smaller where the card's floor leaves it no room, so
 // a clear pixel row parts the two; nothing when it stands clear where it is.
 std::optional<VerdictLine> verdictBelowCaption(const QFont& captionFont, const QString& caption, int captionBaseline,
-                                               const QFont& font, const QString& verdict, const QRect& box,
-                                               int floor) {
+                                               const QFont& font, const QString& verdict, const QRect& box, int floor) {
     if (caption.isEmpty() || verdict.isEmpty())
         return std::nullopt;
     const int clearRow = captionBaseline + inkRows(captionFont, caption).second + 2;

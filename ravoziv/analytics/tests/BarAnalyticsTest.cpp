@@ -362,7 +362,11 @@ TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
         w.windowsSpin()->setValue(k.windows);
         w.onSymbolChanged(QString::fromLatin1(k.symbol));
         ASSERT_TRUE(w.statsPanel()->agg.hasResults);
-        shoot(w, QStringLiteral("walkForward-%1-%2-%3").arg(QLatin1String(k.locale)).arg(k.width).arg(QLatin1String(k.symbol)),
+        shoot(w,
+              QStringLiteral("walkForward-%1-%2-%3")
+                  .arg(QLatin1String(k.locale))
+                  .arg(k.width)
+                  .arg(QLatin1String(k.symbol)),
               QSize(k.width, 640));
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(w.statsPanel()));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();

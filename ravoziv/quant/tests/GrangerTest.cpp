@@ -206,9 +206,9 @@ TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
         bool fixture; // the lead-lag fixture (a leader), else one series on both sides (no leader)
     };
     const Case cases[] = {
-        {"en", 560, true}, {"en", 960, false}, {"ja", 560, true},  {"ja", 960, true},  {"ja", 560, false},
-        {"de", 560, true}, {"de", 560, false}, {"ar", 560, true}, {"ar", 960, false}, {"ko", 560, false},
-        {"zh", 560, false},
+        {"en", 560, true},  {"en", 960, false}, {"ja", 560, true},  {"ja", 960, true},
+        {"ja", 560, false}, {"de", 560, true},  {"de", 560, false}, {"ar", 560, true},
+        {"ar", 960, false}, {"ko", 560, false}, {"zh", 560, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.locale << " at " << k.width << " px");

@@ -155,7 +155,8 @@ TEST_F(GexProfileInteractionTest, StrikeViewCaptionsFitInEveryLanguageAndWidth) 
         panel->setView(k.view);
         const QImage shown = panel->renderContent(size);
         if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
-            shown.save(dir + QStringLiteral("/gamma-view%1-%2-%3.png").arg(k.view).arg(QLatin1String(k.locale)).arg(k.width));
+            shown.save(dir +
+                       QStringLiteral("/gamma-view%1-%2-%3.png").arg(k.view).arg(QLatin1String(k.locale)).arg(k.width));
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
