@@ -346,28 +346,26 @@ TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
     ingest(QStringLiteral("QQQ"), dailyBars(quiet));
     struct Case {
         const char* locale;
-        int width;
+        bool narrow; // the least width the window's controls allow, else its usual 980 pixels
         const char* symbol;
         int windows;
     };
     const Case cases[] = {
-        {"en", 980, "ES", 6},  {"en", 420, "ES", 6},  {"de", 980, "ES", 6},  {"de", 420, "ES", 6},
-        {"ja", 980, "ES", 6},  {"ja", 420, "ES", 6},  {"ar", 980, "ES", 6},  {"ar", 420, "ES", 6},
-        {"de", 420, "QQQ", 3}, {"ja", 420, "QQQ", 3}, {"ar", 420, "QQQ", 3}, {"fr", 420, "QQQ", 3},
+        {"en", false, "ES", 6}, {"en", true, "ES", 6},  {"de", false, "ES", 6}, {"de", true, "ES", 6},
+        {"ja", false, "ES", 6}, {"ja", true, "ES", 6},  {"ar", false, "ES", 6}, {"ar", true, "ES", 6},
+        {"de", true, "QQQ", 3}, {"ja", true, "QQQ", 3}, {"ar", true, "QQQ", 3}, {"fr", true, "QQQ", 3},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.locale << " at " << k.width << " px, " << k.symbol);
         setCurrentLocale(QString::fromLatin1(k.locale));
         WalkForwardWindow w(&engine, nullptr);
+        const int width = k.narrow ? w.minimumSizeHint().width() : 980;
+        SCOPED_TRACE(testing::Message() << k.locale << " at " << width << " px, " << k.symbol);
         w.windowsSpin()->setValue(k.windows);
         w.onSymbolChanged(QString::fromLatin1(k.symbol));
         ASSERT_TRUE(w.statsPanel()->agg.hasResults);
-        shoot(w,
-              QStringLiteral("walkForward-%1-%2-%3")
-                  .arg(QLatin1String(k.locale))
-                  .arg(k.width)
-                  .arg(QLatin1String(k.symbol)),
-              QSize(k.width, 640));
+        const QString name = QStringLiteral("walkForward-%1-%2-%3").arg(QLatin1String(k.locale)).arg(width);
+        shoot(w, name.arg(QLatin1String(k.symbol)), QSize(width, 640));
+        ASSERT_EQ(w.width(), width);
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(w.statsPanel()));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
