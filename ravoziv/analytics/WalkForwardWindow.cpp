@@ -1,6 +1,7 @@
 // The walk-forward window and its statistics panel; see WalkForwardWindow.h.
 #include "analytics/WalkForwardWindow.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,13 @@ QColor sharpeColour(double v) { return v >= 0 ? kLong : kShort; }
 // A Sharpe ratio as the ledger shows it; a half with too few trading days says so.
 QString sharpeText(const std::optional<double>& v) { return v ? numtext::asprintf("%+.2f", *v) : tr_("too few days"); }
 QColor sharpeColour(const std::optional<double>& v) { return v ? sharpeColour(*v) : kTextMuted; }
+
+QString levelsText(const barstats::WalkWindow& r) {
+    return QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel);
+}
+std::optional<double> sharpeChange(const barstats::WalkWindow& r) {
+    return r.isSharpe && r.oosSharpe ? std::optional<double>(*r.oosSharpe - *r.isSharpe) : std::nullopt;
+}
 
 const char* const kWalkForwardStyle =
     "QLabel#inputKey { color:#a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',"
@@ -101,39 +109,79 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         dense::sectionBanner(p, 10, y, width - 20, tr_("WINDOW LEDGER"));
         const int y2 = y + 15;
         p.setFont(monoFont(8, false));
-        const int wp = width - 28;
-        const int isEnd = 14 + int(std::floor(0.62 * wp)) - 1;
-        const int oosEnd = 14 + int(std::floor(0.8 * wp)) - 1;
-        p.setPen(kAccent);
-        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("WINDOW"));
-        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignHCenter | Qt::AlignVCenter, tr_("OS / OB"));
-        p.drawText(edges(14, isEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("IS"));
-        p.drawText(edges(14, oosEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("OOS"));
-        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Δ"));
         const int rows = std::min(k, (height - 30 - y2) / 16);
+        const LedgerColumns cols = ledgerColumns(p, width, rows);
+        // A right-to-left language reads the ledger from the right: the columns mirror with it.
+        const bool mirrored = p.layoutDirection() == Qt::RightToLeft;
+        const auto cell = [&](const QRect& box, int top, int bottom) {
+            const QRect r = edges(box.left(), box.right(), top, bottom);
+            return mirrored ? QRect(width - r.x() - r.width(), r.y(), r.width(), r.height()) : r;
+        };
+        const auto put = [&](const QRect& box, int top, int bottom, Qt::Alignment align, const QString& text) {
+            dense::fittedCaption(p, cell(box, top, bottom), align | Qt::AlignVCenter, text);
+        };
+        p.setPen(kAccent);
+        put(cols.window, y2, y2 + 12, Qt::AlignLeft, tr_("WINDOW"));
+        put(cols.levels, y2, y2 + 12, Qt::AlignHCenter, tr_("OS / OB"));
+        put(cols.is, y2, y2 + 12, Qt::AlignRight, tr_("IS"));
+        put(cols.oos, y2, y2 + 12, Qt::AlignRight, tr_("OOS"));
+        put(cols.delta, y2, y2 + 12, Qt::AlignRight, QStringLiteral("Δ"));
         for (int i = 0; i < rows; ++i) {
             const barstats::WalkWindow& r = agg.windows[std::size_t(i)];
             const int top = y2 + 13 + 16 * i;
             dense::zebraRow(p, edges(10, width - 11, top, top + 14), i, 0, 0);
-            const QRect row = edges(14, width - 15, top, top + 14);
             p.setPen(kTextPrimary);
-            p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W%1").arg(r.index + 1));
+            put(cols.window, top, top + 14, Qt::AlignLeft, QStringLiteral("W%1").arg(r.index + 1));
             p.setPen(kTextMuted);
-            p.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter,
-                       QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel));
+            put(cols.levels, top, top + 14, Qt::AlignHCenter, levelsText(r));
             p.setPen(sharpeColour(r.isSharpe));
-            p.drawText(edges(14, isEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter, sharpeText(r.isSharpe));
+            put(cols.is, top, top + 14, Qt::AlignRight, sharpeText(r.isSharpe));
             p.setPen(sharpeColour(r.oosSharpe));
-            p.drawText(edges(14, oosEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter, sharpeText(r.oosSharpe));
-            const std::optional<double> d =
-                r.isSharpe && r.oosSharpe ? std::optional<double>(*r.oosSharpe - *r.isSharpe) : std::nullopt;
+            put(cols.oos, top, top + 14, Qt::AlignRight, sharpeText(r.oosSharpe));
+            const std::optional<double> d = sharpeChange(r);
             p.setPen(sharpeColour(d));
-            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
-                       d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
+            put(cols.delta, top, top + 14, Qt::AlignRight, d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
                         {{tr_("gain/held"), kLong}, {tr_("caution"), kWarning}, {tr_("loss/decayed"), kShort}});
+}
+
+// The ledger's columns as boxes across the row (inclusive x, before any mirroring): the window at
+// the left, its levels centred, the two Sharpe ratios and their change right-aligned at the column
+// ends. A column's widest text (a translated heading, "too few days") first moves the centred
+// levels to the left; only what still has no room is set smaller or elided, so no column runs into
+// its neighbour.
+WalkForwardStatsPanel::LedgerColumns WalkForwardStatsPanel::ledgerColumns(const QPainter& p, int width,
+                                                                          int rows) const {
+    constexpr int kGap = 6;
+    const QFontMetricsF fm(p.font());
+    double windowNeed = fm.horizontalAdvance(tr_("WINDOW"));
+    double levelsNeed = fm.horizontalAdvance(tr_("OS / OB"));
+    double isNeed = fm.horizontalAdvance(tr_("IS"));
+    for (int i = 0; i < rows; ++i) {
+        const barstats::WalkWindow& r = agg.windows[std::size_t(i)];
+        windowNeed = std::max(windowNeed, fm.horizontalAdvance(QStringLiteral("W%1").arg(r.index + 1)));
+        levelsNeed = std::max(levelsNeed, fm.horizontalAdvance(levelsText(r)));
+        isNeed = std::max(isNeed, fm.horizontalAdvance(sharpeText(r.isSharpe)));
+    }
+    const int left = 14, right = width - 15;
+    const int wp = width - 28;
+    const int isEnd = 14 + int(std::floor(0.62 * wp)) - 1;
+    const int oosEnd = 14 + int(std::floor(0.8 * wp)) - 1;
+    const double half = std::ceil(levelsNeed) / 2 + 1;
+    double centre = left + wp / 2.0;
+    centre = std::min(centre, isEnd + 1 - std::ceil(isNeed) - kGap - half);
+    centre = std::max(centre, left + std::ceil(windowNeed) + kGap + half);
+    LedgerColumns c;
+    const int levelsLeft = std::max(left, int(std::floor(centre - half)));
+    const int levelsRight = std::min(isEnd - kGap, int(std::ceil(centre + half)) - 1);
+    c.window = edges(left, std::max(left, levelsLeft - kGap - 1), 0, 0);
+    c.levels = edges(levelsLeft, std::max(levelsLeft, levelsRight), 0, 0);
+    c.is = edges(std::min(isEnd, c.levels.right() + kGap + 1), isEnd, 0, 0);
+    c.oos = edges(isEnd + kGap + 1, oosEnd, 0, 0);
+    c.delta = edges(oosEnd + kGap + 1, right, 0, 0);
+    return c;
 }
 
 void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
@@ -197,11 +245,19 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
         p.setPen(kTextMuted);
         p.drawText(QRectF(x, base + 2, 2 * bw + 2, 14), Qt::AlignCenter, QStringLiteral("W%1").arg(i + 1));
     }
-    p.fillRect(edges(x2 - 150, x2 - 142, y1 + 6, y1 + 14), kLong);
+    // The key in the top right corner, each caption right of its square also in a right-to-left
+    // language, as the bars stand. A longer caption moves the entries left instead of running
+    // into the next square.
+    const QString isKey = tr_("IS"), oosKey = tr_("OOS");
+    const QFontMetricsF fm(p.font());
+    const int oosLeft = std::min(x2 - 98, x2 - 9 - int(std::ceil(fm.horizontalAdvance(oosKey))));
+    const int isLeft = std::min(x2 - 138, oosLeft - 16 - int(std::ceil(fm.horizontalAdvance(isKey))));
+    const Qt::Alignment keyAlign = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter;
+    p.fillRect(edges(isLeft - 12, isLeft - 4, y1 + 6, y1 + 14), kLong);
     p.setPen(kTextMuted);
-    p.drawText(edges(x2 - 138, x2 - 89, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("IS"));
-    p.fillRect(edges(x2 - 110, x2 - 102, y1 + 6, y1 + 14), analyticspaint::withAlpha(kLong, 120));
-    p.drawText(edges(x2 - 98, x2 - 9, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("OOS"));
+    dense::fittedCaption(p, edges(isLeft, oosLeft - 17, y1 + 4, y1 + 16), keyAlign, isKey);
+    p.fillRect(edges(oosLeft - 12, oosLeft - 4, y1 + 6, y1 + 14), analyticspaint::withAlpha(kLong, 120));
+    dense::fittedCaption(p, edges(oosLeft, x2 - 9, y1 + 4, y1 + 16), keyAlign, oosKey);
     p.restore();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 #include "analytics/AnalyticsBars.h"
 #include "analytics/barstats.h"
 
+class QPainter;
 class QPushButton;
 class QSpinBox;
 class QTimer;
@@ -52,6 +54,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct LedgerColumns {
+        QRect window, levels, is, oos, delta;
+    };
+    LedgerColumns ledgerColumns(const QPainter& p, int width, int rows) const;
+
     QTimer* m_repaintTimer;
 };
 

@@ -1,7 +1,9 @@
 // The Granger causality window; see GrangerCausalityWindow.h.
 #include "quant/GrangerCausalityWindow.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -138,6 +143,70 @@ QString GrangerCausalityWindow::emptyText() const {
     return tr_("Awaiting bars for %1 / %2…").arg(m_x, m_y);
 }
 
+namespace {
+
+struct VerdictLine {
+    QFont font;
+    int baseline = 0;
+};
+// The first and last pixel rows a text's glyphs ink, counted from its baseline, as a painter
+// draws them: the fallback face a Japanese or Arabic text is drawn in included, whose extent the
+// requested font's metrics do not tell.
+std::pair<int, int> inkRows(const QFont& font, const QString& text) {
+    const QFontMetricsF fm(font);
+    const int baseline = 2 + int(std::ceil(fm.ascent()));
+    QImage scratch(int(std::ceil(fm.horizontalAdvance(text))) + 4, baseline + int(std::ceil(fm.descent())) + 4,
+                   QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    {
+        QPainter q(&scratch);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        q.setFont(font);
+        q.setPen(Qt::white);
+        q.drawText(QPointF(2, baseline), text);
+    }
+    int first = 0, last = -1;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        if (std::any_of(row, row + scratch.width(), [](QRgb c) { return qGray(c) > 12; })) {
+            if (last < first)
+                first = y;
+            last = y;
+        }
+    }
+    return {first - baseline, last - baseline};
+}
+// Where the verdict goes when its glyphs would meet those of the small caption above it: a script
+// whose glyphs stand taller than Latin capitals (Japanese, Korean, Chinese, Arabic) in either
+// line. The verdict moves down, and is set smaller where the card's floor leaves it no room, so
+// a clear pixel row parts the two; nothing when it stands clear where it is.
+std::optional<VerdictLine> verdictBelowCaption(const QFont& captionFont, const QString& caption, int captionBaseline,
+                                               const QFont& font, const QString& verdict, const QRect& box, int floor) {
+    if (caption.isEmpty() || verdict.isEmpty())
+        return std::nullopt;
+    const int clearRow = captionBaseline + inkRows(captionFont, caption).second + 2;
+    const QFontMetricsF fm(font);
+    // The baseline of the line vertically centred in the box, where it stands when clear.
+    const int centred = int(std::lround(box.top() + (box.height() - fm.height()) / 2 + fm.ascent()));
+    std::pair<int, int> ink = inkRows(font, verdict);
+    if (centred + ink.first >= clearRow && centred + ink.second <= floor)
+        return std::nullopt;
+    VerdictLine out{font, clearRow - ink.first};
+    if (out.baseline + ink.second > floor && font.pointSizeF() > 0) {
+        const int room = floor - clearRow + 1;
+        const int tall = ink.second - ink.first + 1;
+        for (double scale = std::min(0.95, double(room) / tall + 0.05);
+             scale > 0.599 && out.baseline + ink.second > floor; scale -= 0.05) {
+            out.font.setPointSizeF(font.pointSizeF() * scale);
+            ink = inkRows(out.font, verdict);
+            out.baseline = clearRow - ink.first;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -171,12 +240,23 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect card(QPoint(10, Hh + 32), QPoint(W - 11, Hh + 61));
     quantchart::chartBox(p, card, kBgChart, kBorder);
     p.save();
+    const QString caption = tr_("LEAD-LAG VERDICT");
     p.setFont(uiFont(7, QFont::Normal));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(16, Hh + 43), tr_("LEAD-LAG VERDICT"));
-    p.setFont(uiFont(13, QFont::Bold));
+    p.drawText(QPoint(16, Hh + 43), caption);
+    const QRect verdictBox(QPoint(16, Hh + 42), QPoint(W - 17, Hh + 59));
+    const QFont verdictFont = uiFont(13, QFont::Bold);
     p.setPen(m_messageColour);
-    p.drawText(QRect(QPoint(16, Hh + 42), QPoint(W - 17, Hh + 59)), Qt::AlignLeft | Qt::AlignVCenter, m_message);
+    if (const std::optional<VerdictLine> moved =
+            verdictBelowCaption(p.font(), caption, Hh + 43, verdictFont, m_message, verdictBox, Hh + 59)) {
+        p.setFont(moved->font);
+        const QFontMetricsF fm(moved->font, p.device());
+        p.drawText(QPointF(verdictBox.left(), moved->baseline),
+                   fm.elidedText(m_message, Qt::ElideRight, verdictBox.width()));
+    } else {
+        p.setFont(verdictFont);
+        p.drawText(verdictBox, Qt::AlignLeft | Qt::AlignVCenter, m_message);
+    }
     p.restore();
     const QRect row0(QPoint(10, Hh + 68), QPoint(W - 11, Hh + 83));
     dense::zebraRow(p, row0, 0);

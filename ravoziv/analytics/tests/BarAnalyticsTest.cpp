@@ -375,6 +375,48 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
     EXPECT_EQ(agg.windows[0].isDays, 24);
 }
 
+// The ledger's columns and the chart's key in the languages that run longest or right to left, at
+// the width a trader narrows the panel to and at its usual width: no caption is cut by its box or
+// runs into its neighbour, also where a half had too few trading days to read a Sharpe.
+TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    std::vector<double> trending;
+    for (int i = 0; i < 1000; ++i)
+        trending.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
+    std::vector<double> quiet;
+    for (int i = 0; i < 120; ++i)
+        quiet.push_back(i < 20 ? 100.0 + 0.5 * i : 110.0 + ((i * 37) % 11 - 5) * 0.6);
+    ingest(QStringLiteral("ES"), dailyBars(trending));
+    ingest(QStringLiteral("QQQ"), dailyBars(quiet));
+    struct Case {
+        const char* locale;
+        bool narrow; // the least width the window's controls allow, else its usual 980 pixels
+        const char* symbol;
+        int windows;
+    };
+    const Case cases[] = {
+        {"en", false, "ES", 6}, {"en", true, "ES", 6},  {"de", false, "ES", 6}, {"de", true, "ES", 6},
+        {"ja", false, "ES", 6}, {"ja", true, "ES", 6},  {"ar", false, "ES", 6}, {"ar", true, "ES", 6},
+        {"de", true, "QQQ", 3}, {"ja", true, "QQQ", 3}, {"ar", true, "QQQ", 3}, {"fr", true, "QQQ", 3},
+    };
+    for (const Case& k : cases) {
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        WalkForwardWindow w(&engine, nullptr);
+        const int width = k.narrow ? w.minimumSizeHint().width() : 980;
+        SCOPED_TRACE(testing::Message() << k.locale << " at " << width << " px, " << k.symbol);
+        w.windowsSpin()->setValue(k.windows);
+        w.onSymbolChanged(QString::fromLatin1(k.symbol));
+        ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+        const QString name = QStringLiteral("walkForward-%1-%2-%3").arg(QLatin1String(k.locale)).arg(width);
+        shoot(w, name.arg(QLatin1String(k.symbol)), QSize(width, 640));
+        ASSERT_EQ(w.width(), width);
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(w.statsPanel()));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // ---- risk parity ----
 
 TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {

@@ -173,6 +173,19 @@ std::vector<DrawnRun>& drawnRuns() {
 void keepDrawnRun(const SkDrawnText& drawn) {
     drawnRuns().push_back({std::string(drawn.text), drawn.box, drawn.missingGlyphs});
 }
+// The runs a canvas draws while a test watches, their texts copied.
+std::vector<SkDrawnText>& watchedRuns() {
+    static std::vector<SkDrawnText> runs;
+    return runs;
+}
+std::vector<std::string>& watchedTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+void watchRun(const SkDrawnText& drawn) {
+    watchedRuns().push_back(drawn);
+    watchedTexts().emplace_back(drawn.text);
+}
 
 } // namespace
 
@@ -238,5 +251,71 @@ TEST(GexLevels, PlatesAndMarkersSayTheLevelInTheTradersLanguage) {
         const QStringList alerts = l.layer.alertEntries();
         ASSERT_EQ(alerts.size(), 1);
         EXPECT_TRUE(alerts[0].startsWith(label + QLatin1Char(' '))) << alerts[0].toStdString();
+    }
+}
+
+// A level beyond the view over the chart's candles: its marker's text sits on a plate of the
+// panel's colour as a plate in view does, so no candle shows through behind it, while the chart
+// beside the marker stays as it was; a long name (a translation) is set smaller and elided inside
+// the plot, its price kept whole, rather than run out of the plot's left edge.
+TEST(GexLevels, AMarkerBeyondTheViewReadsOnItsPlate) {
+    constexpr uint32_t ground = 0xffffff; // a white candle body under the marker
+    struct Case {
+        const char* what;
+        double price;
+        const char* label;
+        float plotLeft;
+        const char* shows; // how the marker's text ends
+    };
+    const Case cases[] = {
+        {"above the view", 130, "PUT WALL", 0, "PUT WALL 130.00"},
+        {"below the view", 70, "PUT WALL", 0, "PUT WALL 70.00"},
+        {"a long name in a narrow plot", 130, "MUR DE PUTS DES TENEURS DE MARCHÉ SUR L'ÉCHÉANCE LA PLUS PROCHE", 560,
+         "\u2026 130.00"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Levels l;
+        l.in.plotLeft = k.plotLeft;
+        l.data.setLevels({RavozivGexLevel{k.price, QString::fromUtf8(k.label), 1}});
+        watchedRuns().clear();
+        watchedTexts().clear();
+        SkSetDrawnTextWatch(watchRun);
+        const QImage img = l.paint(Qt::white);
+        SkSetDrawnTextWatch(nullptr);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            img.save(dir + QStringLiteral("/gex-marker-%1.png").arg(&k - cases));
+        ASSERT_EQ(watchedRuns().size(), 1u);
+        const std::string& text = watchedTexts().front();
+        const std::string tail(k.shows);
+        EXPECT_TRUE(text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+            << text;
+        EXPECT_GE(watchedRuns().front().box.left(), k.plotLeft) << "the text runs out of the plot's left edge";
+        const bool above = k.price > 110;
+        const float right = l.in.lanes.rightLimitX;
+        // The marker's text line: its baseline 9.5 px below the line above the view, 3 px above it
+        // below; the plate spans it.
+        const int line = above ? 2 : kPlateHeight - 2;
+        const int baseline = above ? line + 10 : line - 3;
+        int throughPlate = 0, onPlate = 0;
+        for (int y = baseline - 7; y <= baseline + 1; ++y)
+            for (int x = int(right) - 40; x < int(right); ++x) {
+                throughPlate += plateRgb(img, x, y) == ground;
+                onPlate += plateRgb(img, x, y) == (l.theme.bgPanel & 0xFFFFFF);
+            }
+        EXPECT_EQ(throughPlate, 0) << "the candle shows behind the marker's text";
+        EXPECT_GT(onPlate, 40) << "the plate in the panel's colour";
+        EXPECT_EQ(plateRgb(img, 2, baseline - 3), ground) << "the chart left of the marker (or of the plot)";
+        int putInk = 0, outside = 0;
+        for (int y = 0; y < kPlateHeight; ++y)
+            for (int x = 0; x < kPlateWidth; ++x) {
+                const QRgb c = img.pixel(x, y);
+                const bool put = std::abs(qRed(c) - 0xe0) <= 24 && std::abs(qGreen(c) - 0x40) <= 24 &&
+                                 std::abs(qBlue(c) - 0x60) <= 24;
+                putInk += put;
+                outside += put && x < int(k.plotLeft);
+            }
+        EXPECT_GT(putInk, 0) << "the marker in the level's colour";
+        EXPECT_EQ(outside, 0) << "the marker's ink left of the plot";
     }
 }

@@ -281,11 +281,15 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         const int yi = int(yOf(spotPrice));
         p.setPen(QPen(accent, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         p.drawLine(QPointF(L.left, yi), QPointF(L.right, yi));
-        const QRect box(L.right - 46, yi - 8, 46, 16);
-        p.fillRect(box, accent);
+        // The tag grows to the left for a price wider than its 46 pixels ("7,535.00"), so its
+        // first figures are not lost to the tag's edge.
         gexOverlayFont(p, 8.5, 700);
+        const QString spotText = price(spotPrice);
+        const int tagWidth = std::max(46, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(spotText))) + 6);
+        const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
+        p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
-        p.drawText(box, Qt::AlignCenter, price(spotPrice));
+        p.drawText(box, Qt::AlignCenter, spotText);
     }
 
     // Time labels under the plot.

@@ -3,12 +3,17 @@
 // the degrees of freedom at the bound, and the window's verdicts, bounds and best lag.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
+#include "PaintedCaptionFit.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -182,4 +187,89 @@ TEST(GrangerWindow, TheEmptyNoteAndTheVerdictReadInTheTradersLanguage) {
     EXPECT_TRUE(paintedWords(w).says(QStringLiteral("先行なし · p 5 · n 119")))
         << paintedWords(w).all().join('|').toStdString();
     set({}, {});
+}
+
+// The verdict card in the languages whose captions run longest, take a script of their own or run
+// right to left, at the panel's least width and a usual one: a blank row of pixels parts the small
+// caption above the verdict from the verdict, whatever the script of either, and no caption runs
+// into its neighbour or out of its box.
+TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    EngineHandle engine;
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), noisyDays(120, 1));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), noisyDays(120, 1));
+    struct Case {
+        const char* locale;
+        int width;
+        bool fixture; // the lead-lag fixture (a leader), else one series on both sides (no leader)
+    };
+    const Case cases[] = {
+        {"en", 560, true},  {"en", 960, false}, {"ja", 560, true},  {"ja", 960, true},
+        {"ja", 560, false}, {"de", 560, true},  {"de", 560, false}, {"ar", 560, true},
+        {"ar", 960, false}, {"ko", 560, false}, {"zh", 560, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.locale << " at " << k.width << " px");
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        GrangerCausalityWindow w(&engine);
+        if (k.fixture)
+            w.setBarSource(fixtureRead());
+        ASSERT_TRUE(w.hasResult()) << w.message().toStdString();
+        w.resize(k.width, 640);
+        const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            shown.save(dir + QStringLiteral("/granger-%1-%2-%3.png")
+                                 .arg(QLatin1String(k.locale))
+                                 .arg(k.width)
+                                 .arg(k.fixture ? 1 : 0));
+        const quorvane::testkit::PaintedPage page = quorvane::testkit::paintedPage(&w);
+        const QStringList misfits = quorvane::testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+
+        // The caption's first run and the verdict's after it; their glyphs share the columns from
+        // the card's inset to the shorter one's end.
+        const auto runOf = [&](const QString& text, int after) -> const quorvane::testkit::PaintedRun* {
+            for (const quorvane::testkit::PaintedRun& r : page.runs)
+                if (r.order > after && !r.text.isEmpty() && text.contains(r.text) && r.box.top() > 40 &&
+                    r.box.top() < 120)
+                    return &r;
+            return nullptr;
+        };
+        const quorvane::testkit::PaintedRun* caption = runOf(tr_("LEAD-LAG VERDICT"), -1);
+        ASSERT_TRUE(caption);
+        const quorvane::testkit::PaintedRun* verdict = runOf(w.message(), caption->order);
+        ASSERT_TRUE(verdict);
+        const int left = int(std::ceil(std::max(caption->box.left(), verdict->box.left())));
+        const int right = int(std::min(caption->box.right(), verdict->box.right())) - 1;
+        const QRgb card = shown.pixel(k.width - 20, int(caption->box.center().y()));
+        const auto apart = [&](int x, int y) {
+            const QRgb c = shown.pixel(x, y);
+            return std::abs(qRed(c) - qRed(card)) + std::abs(qGreen(c) - qGreen(card)) +
+                   std::abs(qBlue(c) - qBlue(card));
+        };
+        // The inked rows in those columns, in bands, from the caption's line down to the card's
+        // lower border (where its fill at the right, which no text reaches, ends).
+        QList<std::pair<int, int>> bands;
+        ASSERT_LE(apart(k.width - 20, int(caption->box.top())), 6);
+        for (int y = int(caption->box.top()); apart(k.width - 20, y) <= 6; ++y) {
+            bool inked = false;
+            for (int x = left; x <= right && !inked; ++x)
+                inked = apart(x, y) > 30;
+            if (!inked)
+                continue;
+            if (!bands.isEmpty() && bands.back().second == y - 1)
+                bands.back().second = y;
+            else
+                bands.append({y, y});
+        }
+        QStringList seen;
+        for (const auto& [from, to] : bands)
+            seen << QStringLiteral("%1-%2").arg(from).arg(to);
+        EXPECT_GE(bands.size(), 2) << "no clear row between the caption's glyphs and the verdict's: rows "
+                                   << seen.join(QLatin1Char(' ')).toStdString();
+    }
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), {});
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), {});
 }

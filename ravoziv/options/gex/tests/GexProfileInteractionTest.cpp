@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -106,6 +107,60 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
 }
 
 } // namespace
+
+// The strike views with every level the feed names, at the narrow width that shows the levels as
+// labelled lines and the spot as a tag over the plot's right edge, and at the usual width with the
+// captions over and under the plot and the tags in the margin: in every language the labels, the
+// vanna and charm captions and the spot's figures stay whole within their boxes and the panel.
+TEST_F(GexProfileInteractionTest, StrikeViewCaptionsFitInEveryLanguageAndWidth) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    QList<GexStrike> strikes;
+    for (int k = 7400; k <= 7700; k += 5) {
+        GexStrike s = interactionStrike(k, (k - 7535) * 1000.0 + 50);
+        s.vanna = -420000 * std::tanh((k - 7535) / 55.0);
+        s.charm = 1900000 * std::tanh((7535 - k) / 48.0);
+        strikes.append(s);
+    }
+    panel->setProfile(strikes,
+                      {{7589, "Call Wall", 0},
+                       {7528, "Put Wall", 1},
+                       {7541, "Gamma Flip", 2},
+                       {7550, "Max Pain", 3},
+                       {7565, "Vol Trigger", 4},
+                       {7573, "EM+", 5},
+                       {7497, "EM-", 6},
+                       {7561, "Vanna", 7},
+                       {7517, "Charm", 8}},
+                      "");
+    GexSummary summary;
+    summary.spot = 7535;
+    summary.updatedAt = QStringLiteral("2026-03-10T14:30:00Z"); // the footer names the cycle's time
+    panel->setSummary(summary);
+    struct Case {
+        int view; // 0 spot, 7 vanna, 8 charm
+        const char* locale;
+        int width;
+    };
+    const Case cases[] = {
+        {0, "en", 360}, {7, "en", 360}, {8, "de", 360}, {7, "ja", 360}, {8, "ar", 360}, {0, "fr", 360},
+        {7, "en", 700}, {7, "de", 700}, {8, "fr", 700}, {7, "ja", 700}, {8, "ar", 700}, {8, "de", 1000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "view " << k.view << ", " << k.locale << " at " << k.width << " px");
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        const QSize size(k.width, 700);
+        panel->resize(size);
+        panel->setView(k.view);
+        const QImage shown = panel->renderContent(size);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            shown.save(dir +
+                       QStringLiteral("/gamma-view%1-%2-%3.png").arg(k.view).arg(QLatin1String(k.locale)).arg(k.width));
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
 
 TEST_F(GexProfileInteractionTest, EveryDrawnButtonHitsAndNoOtherDoes) {
     panel->setView(0);
