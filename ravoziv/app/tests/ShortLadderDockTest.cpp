@@ -25,6 +25,7 @@
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/workspace/WorkspaceSession.h"
 
 using namespace quorvane;
 
@@ -92,6 +93,14 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
     dock->toggleView(true);
     dock->raise();
     QApplication::processEvents();
+    // The opening desk sizes its splitters once more a moment after it is laid out; a trader's
+    // drag comes after that, and so do this test's.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const WorkspaceSession* session = WorkspaceSession::find(window);
+            return !session || session->proportionPassesArmed == 0;
+        },
+        10000));
     ASSERT_NE(domLadders(core), nullptr);
     DomV2Window* dom = domLadders(core)->primary();
     ASSERT_NE(dom, nullptr);

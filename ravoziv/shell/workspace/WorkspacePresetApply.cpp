@@ -282,15 +282,19 @@ void applyPreset(MainShellWindow& w, const QString& id) {
     collapseEmptyDockSplitters(w);
     // Each pass sizes the arrangement it was armed for; a later preset that is already the
     // active one by then makes these passes moot, so they stand down.
-    for (int ms : {60, 320})
+    for (int ms : {60, 320}) {
+        ++session.proportionPassesArmed;
         QTimer::singleShot(ms, Qt::PreciseTimer, &w, [win = &w, id] {
             WorkspaceSession* s = WorkspaceSession::find(*win);
+            if (s)
+                --s->proportionPassesArmed;
             if (s && s->activePresetId == id) {
                 applyPresetProportions(*win, id);
                 s->lastProportionPreset = id;
                 ++s->proportionPasses;
             }
         });
+    }
     QTimer::singleShot(700, Qt::PreciseTimer, &w, [win = &w, id] { wpaCaptureThumbnail(*win, id); });
     QString title = id;
     for (const WorkspacePresetDef& p : workspacePresets())

@@ -65,6 +65,9 @@ public:
     // The preset the last deferred proportion pass sized, and how many passes ran.
     QString lastProportionPreset;
     int proportionPasses = 0;
+    // Passes armed and not yet due (run or stood down): until none is, a pass may still set
+    // the arrangement's splitters over what was sized since.
+    int proportionPassesArmed = 0;
     bool layoutInProgress = false;
     bool dockOnDemand = false;
 
