@@ -174,7 +174,8 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         } else {
             const bool above = l.price >= hi;
             drawGexEdgeMarker(c, font, caption, l.price, gexLevelColor(l.kind), above,
-                              above ? aboveIndex++ : belowIndex++, plotL, R, plotT, plotB, decimals);
+                              above ? aboveIndex++ : belowIndex++, plotL, R, plotT, plotB, decimals,
+                              m_in.theme ? m_in.theme->bgPanel : 0);
         }
     }
     std::stable_sort(plates.begin(), plates.end(), [](const Plate& a, const Plate& b) { return a.y < b.y; });

@@ -28,8 +28,8 @@ constexpr float kArrowRoom = 12;
 // The marker's text over candles, cells or rows stays readable on a plate of the panel's colour,
 // as a level's own plate in view is; it spans the arrow and the text and stops a pixel short of
 // the dashed line, so stacked markers keep their lines.
-void drawMarkerBacking(SkCanvas* canvas, float arrowLeft, float right, float baseline, float size) {
-    SkPaint plate(kBgCard.rgba());
+void drawMarkerBacking(SkCanvas* canvas, uint32_t backing, float arrowLeft, float right, float baseline, float size) {
+    SkPaint plate(backing ? backing : kBgCard.rgba());
     plate.setAntiAlias(false);
     canvas->drawRect(SkRect::MakeLTRB(arrowLeft - 2, baseline - size, right, baseline + 2), plate);
 }
@@ -53,7 +53,8 @@ FittedCaption fitMarkerText(const char* text, const QByteArray& name, double pri
 } // namespace
 
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
-                       bool above, int index, float left, float right, float top, float bottom, int decimals) {
+                       bool above, int index, float left, float right, float top, float bottom, int decimals,
+                       uint32_t backing) {
     if (!canvas)
         return;
     const float s = font.getSize();
@@ -77,7 +78,7 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
 
     const float ax = tx - 4;
     const float cy = ty - 0.35f * s;
-    drawMarkerBacking(canvas, ax - 6, right, ty, s);
+    drawMarkerBacking(canvas, backing, ax - 6, right, ty, s);
     SkPath arrow;
     if (above) {
         arrow.moveTo(ax - 3, cy - 3);

@@ -266,16 +266,20 @@ TEST(GexLevels, AMarkerBeyondTheViewReadsOnItsPlate) {
         const char* label;
         float plotLeft;
         const char* shows; // how the marker's text ends
+        uint32_t panel = 0; // the theme's panel colour, 0 for the default theme's
     };
     const Case cases[] = {
         {"above the view", 130, "PUT WALL", 0, "PUT WALL 130.00"},
         {"below the view", 70, "PUT WALL", 0, "PUT WALL 70.00"},
         {"a long name in a narrow plot", 130, "MUR DE PUTS DES TENEURS DE MARCHÉ SUR L'ÉCHÉANCE LA PLUS PROCHE", 560,
          "\u2026 130.00"},
+        {"a theme of its own", 70, "PUT WALL", 0, "PUT WALL 70.00", 0xFF2A1E3C},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Levels l;
+        if (k.panel)
+            l.theme.bgPanel = k.panel; // the marker's plate is the level plates' colour, not the app's card
         l.in.plotLeft = k.plotLeft;
         l.data.setLevels({RavozivGexLevel{k.price, QString::fromUtf8(k.label), 1}});
         watchedRuns().clear();
