@@ -285,25 +285,43 @@ void GrangerCausalityWindow::paintBars(QPainter& p, const QRect& box) {
     if (top < 1e-6)
         top = 1;
     const int x1 = box.left(), x2 = box.right(), y1 = box.top(), y2 = box.bottom();
-    const auto v = [&](double f) { return y2 - int(f / top * double(y2 - y1 - 3)) - 2; };
+    // The caption heads the chart and the lag numbers foot it; the bars and the critical line
+    // keep to the band between them, so no bar is ever drawn under either text. The caption's
+    // lowest ink is read as drawn, since a Japanese or Arabic face hangs lower than the Latin one.
+    const QString caption = tr_("F by lag · crit magenta · clears = blue");
+    const QFont captionFont = uiFont(8, QFont::Normal);
+    const int captionBaseline = y1 + 13;
+    const int plotTop = captionBaseline + inkRows(captionFont, caption).second + 3;
+    const QFont lagFont = uiFont(7, QFont::Normal);
+    const QRect lagRow(QPoint(x1, y2 - 12), QPoint(x2, y2 - 2));
+    const QFontMetricsF lagMetrics(lagFont);
+    const int lagTop = int(std::floor(lagRow.top() + (lagRow.height() - lagMetrics.height()) / 2.0));
+    const int plotBottom = std::max(plotTop + 1, lagTop - 2);
+    const auto v = [&](double f) { return plotBottom - int(f / top * double(plotBottom - plotTop)); };
     p.save();
+    p.setFont(captionFont);
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(x1 + 6, captionBaseline),
+               QFontMetricsF(captionFont).elidedText(caption, Qt::ElideRight, std::max(0, x2 - x1 - 12)));
     p.setPen(QPen(kAccentMag, 1, Qt::DashLine));
     p.drawLine(x1 + 1, v(m_crit), x2 - 1, v(m_crit));
     const int lags = int(m_fByLag.size());
     const int s = lags > 0 ? (x2 - x1 + 1) / lags : 0;
     const int b = std::max(s, 8) - 6;
-    p.setFont(uiFont(7, QFont::Normal));
+    p.setFont(lagFont);
     for (int k = 1; k <= lags; ++k) {
         const double f = m_fByLag[k - 1];
         const int slot = x1 + (k - 1) * s;
         QColor fill = f > m_crit ? kLong : kTextDimmed;
         fill.setAlpha(220);
-        p.fillRect(QRect(QPoint(slot + s / 2 - b / 2, v(f)), QPoint(slot + s / 2 - b / 2 + b - 1, y2 - 3)), fill);
+        if (v(f) < plotBottom)
+            p.fillRect(QRect(QPoint(slot + s / 2 - b / 2, v(f)), QPoint(slot + s / 2 - b / 2 + b - 1, plotBottom)),
+                       fill);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(QPoint(slot, y2 - 12), QPoint(slot + s - 1, y2 - 2)), Qt::AlignCenter, QString::number(k));
+        p.drawText(QRect(QPoint(slot, lagRow.top()), QPoint(slot + s - 1, lagRow.bottom())), Qt::AlignCenter,
+                   QString::number(k));
     }
     p.restore();
-    quantchart::caption(p, QPoint(x1 + 6, y1 + 13), tr_("F by lag · crit magenta · clears = blue"), kTextDimmed);
 }
 
 } // namespace quorvane

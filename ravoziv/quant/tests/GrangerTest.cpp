@@ -273,3 +273,67 @@ TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), {});
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), {});
 }
+
+// The F-by-lag chart in the languages whose caption runs longest, takes a script of its own or
+// runs right to left, at the panel's least width and a usual one: the chart's caption over the bars
+// and the lag numbers under them are drawn on the chart's ground, never on a bar, while the
+// tallest bar still rises to just below the caption.
+TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const QColor ground(5, 5, 8);
+    const struct Case {
+        const char* locale;
+        int width;
+    } cases[] = {{"en", 560}, {"en", 960}, {"de", 560}, {"de", 960},
+                 {"ja", 560}, {"ja", 960}, {"ar", 560}, {"ar", 960}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.locale << " at " << k.width << " px");
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        GrangerCausalityWindow w(nullptr);
+        w.setBarSource(fixtureRead());
+        ASSERT_TRUE(w.hasResult()) << w.message().toStdString();
+        ASSERT_GT(w.fByLag().first(), w.critical()) << "the first bar is blue";
+        w.resize(k.width, 640);
+        const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            shown.save(dir + QStringLiteral("/granger-bars-%1-%2.png").arg(QLatin1String(k.locale)).arg(k.width));
+        const quorvane::testkit::PaintedPage page = quorvane::testkit::paintedPage(&w);
+
+        // The caption's runs (a script change splits it), told from the banner over the chart by
+        // the words only the caption has; the lag numbers are the digits in the chart's lower half.
+        const QString caption = tr_("F by lag · crit magenta · clears = blue");
+        const QString banner = tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(w.critical(), 'f', 2));
+        QList<QRect> captionBoxes, lagBoxes;
+        for (const quorvane::testkit::PaintedRun& r : page.runs) {
+            const QRect box = r.box.toAlignedRect() & shown.rect();
+            const QString text = r.text.trimmed();
+            if (text.isEmpty())
+                continue;
+            if (caption.contains(text) && !banner.contains(text) && r.box.top() > 120)
+                captionBoxes << box;
+            bool digits = false;
+            const int lag = text.toInt(&digits);
+            if (digits && lag >= 1 && lag <= int(w.fByLag().size()) && r.box.top() > 320)
+                lagBoxes << box;
+        }
+        ASSERT_FALSE(captionBoxes.isEmpty());
+        EXPECT_EQ(lagBoxes.size(), w.fByLag().size());
+        for (const QRect& box : captionBoxes)
+            EXPECT_EQ(pixelsLike(shown, box, kLong, ground), 0)
+                << "a bar under the caption at " << box.x() << "," << box.y() << " " << box.width() << "x"
+                << box.height();
+        for (const QRect& box : lagBoxes)
+            EXPECT_EQ(pixelsLike(shown, box, kLong, ground), 0)
+                << "a bar under the lag number at " << box.x() << "," << box.y();
+
+        // The tallest bar, the first, starts within a few rows under the caption's lowest box.
+        int captionBottom = 0;
+        for (const QRect& box : captionBoxes)
+            captionBottom = std::max(captionBottom, box.bottom());
+        const int slot = (k.width - 20) / int(w.fByLag().size());
+        const QRect justUnder(QPoint(10 + slot / 2 - 4, captionBottom + 1), QPoint(10 + slot / 2 + 4, captionBottom + 8));
+        EXPECT_GT(pixelsLike(shown, justUnder, kLong, ground), 0) << "the tallest bar stops short of the caption";
+    }
+}
