@@ -294,6 +294,18 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
                 {7, tr_("VAN %1"), QColor(0xb0, 0x8a, 0xe0), QColor(0xb0, 0x8a, 0xe0), 0.9, true},
                 {8, tr_("CHM %1"), QColor(0xd9, 0xb3, 0x6b), QColor(0xd9, 0xb3, 0x6b), 0.9, true}};
     if (!wide) {
+        // Each label sits over its line, right-aligned short of the spot tag. Levels close in
+        // price would draw their labels over each other, so the labels are stacked as the chart's
+        // gamma plates are: from the top down, a label meeting the one above moves just below it,
+        // and a stack that runs past the plot's floor is pulled back up, label by label.
+        struct Label {
+            double y;
+            QString text;
+            QColor colour;
+            int kind;
+            int top;
+        };
+        QList<Label> labels;
         for (const auto& r : rows) {
             const double price = gexprofile::levelPrice(m_levels, r.kind);
             if (!usable(price))
@@ -302,13 +314,27 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             const double y = yOf(price);
             p.setPen(gexViewsPen(r.narrow, solid ? 1.2 : 1.0, solid ? Qt::SolidLine : Qt::DashLine));
             p.drawLine(QPointF(L.left, y), QPointF(L.right, y));
-            gexViewsFont(p, 7.2, 700);
-            const QString text = r.label.arg(us.toString(price, 'f', decimals));
-            const int Y = int(y);
-            const QRect box(QPoint(L.left, Y - 13), QPoint(L.right - 55, Y - 2));
-            p.setPen(r.narrow);
-            p.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
-            m_jargonZones.append({QRectF(box), jargonKeyForLevel(r.kind)});
+            labels.append({y, r.label.arg(us.toString(price, 'f', decimals)), r.narrow, r.kind, 0});
+        }
+        gexViewsFont(p, 7.2, 700);
+        // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is
+        // taller; stacked labels keep a blank pixel row between them.
+        const int tall = std::max(12, int(std::ceil(QFontMetricsF(p.font()).height())));
+        const int pitch = tall + 1;
+        for (Label& label : labels)
+            label.top = int(label.y) - 1 - tall;
+        std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            labels[i].top = std::max(labels[i].top, labels[i - 1].top + pitch);
+        for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+            const int floorTop = i + 1 < labels.size() ? labels[i + 1].top - pitch : L.bottom - tall;
+            labels[i].top = std::min(labels[i].top, floorTop);
+        }
+        for (const Label& label : labels) {
+            const QRect box(QPoint(L.left, label.top), QPoint(L.right - 55, label.top + tall - 1));
+            p.setPen(label.colour);
+            p.drawText(box, Qt::AlignRight | Qt::AlignBottom, label.text);
+            m_jargonZones.append({QRectF(box), jargonKeyForLevel(label.kind)});
         }
         return;
     }

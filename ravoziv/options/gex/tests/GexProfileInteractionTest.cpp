@@ -13,12 +13,16 @@
 #include "Sandbox.h"
 
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -159,6 +163,132 @@ TEST_F(GexProfileInteractionTest, StrikeViewCaptionsFitInEveryLanguageAndWidth) 
                        QStringLiteral("/gamma-view%1-%2-%3.png").arg(k.view).arg(QLatin1String(k.locale)).arg(k.width));
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Levels close in price in the narrow view, where each is a line with its label over it: the
+// labels stack instead of drawing over each other, top to bottom in the order of their lines, each
+// within a few labels' height of its own line and inside the plot, also where a stack meets the
+// plot's floor; in the languages with the longest tags, their own script or right to left.
+TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    QList<GexStrike> strikes;
+    for (int k = 7400; k <= 7700; k += 5)
+        strikes.append(interactionStrike(k, (k - 7535) * 1000.0 + 50));
+    GexSummary summary;
+    summary.spot = 7535;
+    panel->setSummary(summary);
+    const QList<RavozivGexLevel> walls{{7589, "Call Wall", 0}, {7481, "Put Wall", 1}};
+    const QSize probe(360, 700);
+    panel->resize(probe);
+    panel->setView(0);
+    panel->setProfile(strikes, walls, "");
+    panel->renderContent(probe);
+    const double floorPrice = panel->priceLo();
+    ASSERT_GT(floorPrice, 7400);
+
+    // The tag of each kind, as the trader reads it before the level.
+    const auto tagOf = [](int kind) {
+        switch (kind) {
+        case 0: return tr_("CALL %1");
+        case 1: return tr_("PUT %1");
+        case 2: return QStringLiteral("0\u0393 %1");
+        case 3: return tr_("MP %1");
+        case 4: return tr_("VT %1");
+        case 5: return tr_("EM+ %1");
+        case 6: return tr_("EM\u2212 %1");
+        case 7: return tr_("VAN %1");
+        default: return tr_("CHM %1");
+        }
+    };
+    struct Level {
+        int kind;
+        double price; // over the plot's floor price where the case says so
+    };
+    struct Case {
+        const char* locale;
+        int width;
+        bool overFloor;
+        QList<Level> levels;
+    };
+    const Case cases[] = {
+        {"en", 360, false, {{4, 7565}, {7, 7563}}},
+        {"de", 360, false, {{4, 7565}, {5, 7567}, {7, 7563}}},
+        {"ja", 360, false, {{2, 7531}, {8, 7529}, {3, 7533}}},
+        {"ar", 360, false, {{3, 7550}, {6, 7551}}},
+        {"de", 560, false, {{5, 7570}, {4, 7568}, {3, 7572}, {7, 7566}}},
+        {"ar", 560, false, {{8, 7517}, {6, 7519}, {2, 7515}}},
+        {"en", 560, true, {{3, 1.5}, {4, 3.0}}},
+        {"ja", 360, true, {{7, 1.0}, {8, 2.5}, {6, 4.0}}},
+    };
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.locale << " at " << k.width << " px"
+                                          << (k.overFloor ? " over the floor" : ""));
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        QList<RavozivGexLevel> levels = walls;
+        QList<std::pair<double, QString>> wanted; // price, label
+        for (const Level& l : k.levels) {
+            const double price = k.overFloor ? floorPrice + l.price : l.price;
+            levels.append({price, "", l.kind});
+            wanted.append({price, tagOf(l.kind).arg(us.toString(price, 'f', 2))});
+        }
+        const QSize size(k.width, 700);
+        panel->resize(size);
+        panel->setProfile(strikes, levels, "");
+        const QImage shown = panel->renderContent(size);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
+            shown.save(dir + QStringLiteral("/gamma-close-levels-%1-%2-%3.png")
+                                 .arg(QLatin1String(k.locale))
+                                 .arg(k.width)
+                                 .arg(k.overFloor ? 1 : 0));
+        const testkit::PaintedPage page = testkit::paintedPage(panel.get());
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+
+        const QRect plot = panel->plotRect();
+        const double lo = panel->priceLo(), hi = panel->priceHi();
+        const auto lineOf = [&](double price) { return plot.top() + (hi - price) / (hi - lo) * plot.height(); };
+        // The label runs in the plot (a right-to-left tag may come as its word and its figure),
+        // and for each level the run with its figure.
+        QList<QRectF> labelRuns;
+        QList<std::pair<double, QRectF>> figures; // line y, the figure's run
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            if (text.isEmpty() || !plot.contains(r.box.center().toPoint()))
+                continue;
+            for (const auto& [price, label] : wanted)
+                if (label.contains(text)) {
+                    labelRuns << r.box;
+                    if (text.contains(us.toString(price, 'f', 2)))
+                        figures.append({lineOf(price), r.box});
+                    break;
+                }
+        }
+        ASSERT_EQ(figures.size(), wanted.size()) << "every level's label is drawn";
+        for (qsizetype i = 0; i < labelRuns.size(); ++i)
+            for (qsizetype j = i + 1; j < labelRuns.size(); ++j) {
+                const QRectF& a = labelRuns[i];
+                const QRectF& b = labelRuns[j];
+                if (std::abs(a.top() - b.top()) < 0.5)
+                    continue; // two parts of one label, on one line
+                const double down = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+                const double across = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+                EXPECT_FALSE(down > 0.5 && across > 1.5)
+                    << "labels at y " << a.top() << " and " << b.top() << " share " << down << " px";
+            }
+        std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < figures.size(); ++i) {
+            const auto& [lineY, box] = figures[i];
+            EXPECT_LE(std::abs(box.center().y() - lineY), 3.0 * box.height())
+                << "a label " << box.center().y() - lineY << " px from its line";
+            EXPECT_GE(box.top(), plot.top() - box.height());
+            EXPECT_LE(box.bottom(), plot.bottom() + 1.0) << "a label under the plot's floor";
+            if (i > 0)
+                EXPECT_GT(box.top(), figures[i - 1].second.top()) << "labels in the order of their lines";
+        }
     }
 }
 
