@@ -297,29 +297,31 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         // Each label sits over its line, right-aligned short of the spot tag. Levels close in
         // price would draw their labels over each other, so the labels are stacked as the chart's
         // gamma plates are: from the top down, a label meeting the one above moves just below it,
-        // and a stack that runs past the plot's floor is pulled back up, label by label.
+        // and a stack that runs past the plot's floor is pulled back up, label by label. A line
+        // that a stacked label then stands on breaks under that label's text, as a chart line
+        // stops short of its plate, so no line strikes through a figure.
         struct Label {
             double y;
             QString text;
             QColor colour;
+            double width;
             int kind;
+            bool solid;
             int top;
         };
+        gexViewsFont(p, 7.2, 700);
+        const QFontMetricsF fm(p.font());
         QList<Label> labels;
         for (const auto& r : rows) {
             const double price = gexprofile::levelPrice(m_levels, r.kind);
             if (!usable(price))
                 continue;
-            const bool solid = r.kind <= 1;
-            const double y = yOf(price);
-            p.setPen(gexViewsPen(r.narrow, solid ? 1.2 : 1.0, solid ? Qt::SolidLine : Qt::DashLine));
-            p.drawLine(QPointF(L.left, y), QPointF(L.right, y));
-            labels.append({y, r.label.arg(us.toString(price, 'f', decimals)), r.narrow, r.kind, 0});
+            const QString text = r.label.arg(us.toString(price, 'f', decimals));
+            labels.append({yOf(price), text, r.narrow, fm.horizontalAdvance(text), r.kind, r.kind <= 1, 0});
         }
-        gexViewsFont(p, 7.2, 700);
         // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is
         // taller; stacked labels keep a blank pixel row between them.
-        const int tall = std::max(12, int(std::ceil(QFontMetricsF(p.font()).height())));
+        const int tall = std::max(12, int(std::ceil(fm.height())));
         const int pitch = tall + 1;
         for (Label& label : labels)
             label.top = int(label.y) - 1 - tall;
@@ -329,6 +331,25 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         for (qsizetype i = labels.size() - 1; i >= 0; --i) {
             const int floorTop = i + 1 < labels.size() ? labels[i + 1].top - pitch : L.bottom - tall;
             labels[i].top = std::min(labels[i].top, floorTop);
+        }
+        const double textRight = L.right - 55;
+        for (const Label& line : labels) {
+            QList<std::pair<double, double>> gaps;
+            for (const Label& other : labels) {
+                const double bottom = other.top + tall - 1;
+                if (line.y >= bottom - fm.height() && line.y <= bottom + 1)
+                    gaps.append({textRight - other.width - 3, textRight + 3});
+            }
+            std::sort(gaps.begin(), gaps.end());
+            p.setPen(gexViewsPen(line.colour, line.solid ? 1.2 : 1.0, line.solid ? Qt::SolidLine : Qt::DashLine));
+            double from = L.left;
+            for (const auto& [gapFrom, gapTo] : gaps) {
+                if (gapFrom > from)
+                    p.drawLine(QPointF(from, line.y), QPointF(gapFrom, line.y));
+                from = std::max(from, gapTo);
+            }
+            if (from < L.right)
+                p.drawLine(QPointF(from, line.y), QPointF(L.right, line.y));
         }
         for (const Label& label : labels) {
             const QRect box(QPoint(L.left, label.top), QPoint(L.right - 55, label.top + tall - 1));

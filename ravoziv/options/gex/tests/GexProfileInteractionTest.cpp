@@ -203,6 +203,16 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
         default: return tr_("CHM %1");
         }
     };
+    // Each kind's line colour in the narrow view, and how far apart two colours are.
+    const auto lineColour = [](int kind) {
+        static const QColor colours[] = {QColor(0x8f, 0xb4, 0xf6), QColor(0xf0, 0x8a, 0x8a), QColor(0xe8, 0xb9, 0x23),
+                                         QColor(0xa0, 0xa5, 0xaa), QColor(0xc8, 0xb0, 0x50), QColor(0x6f, 0xbf, 0xb8),
+                                         QColor(0x6f, 0xbf, 0xb8), QColor(0xb0, 0x8a, 0xe0), QColor(0xd9, 0xb3, 0x6b)};
+        return colours[kind];
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
     struct Level {
         int kind;
         double price; // over the plot's floor price where the case says so
@@ -229,11 +239,16 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
                                           << (k.overFloor ? " over the floor" : ""));
         setCurrentLocale(QString::fromLatin1(k.locale));
         QList<RavozivGexLevel> levels = walls;
-        QList<std::pair<double, QString>> wanted; // price, label
+        struct Wanted {
+            double price;
+            QString label;
+            int kind;
+        };
+        QList<Wanted> wanted;
         for (const Level& l : k.levels) {
             const double price = k.overFloor ? floorPrice + l.price : l.price;
             levels.append({price, "", l.kind});
-            wanted.append({price, tagOf(l.kind).arg(us.toString(price, 'f', 2))});
+            wanted.append({price, tagOf(l.kind).arg(us.toString(price, 'f', 2)), l.kind});
         }
         const QSize size(k.width, 700);
         panel->resize(size);
@@ -254,16 +269,18 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
         // The label runs in the plot (a right-to-left tag may come as its word and its figure),
         // and for each level the run with its figure.
         QList<QRectF> labelRuns;
+        QList<int> labelKinds;
         QList<std::pair<double, QRectF>> figures; // line y, the figure's run
         for (const testkit::PaintedRun& r : page.runs) {
             const QString text = r.text.trimmed();
             if (text.isEmpty() || !plot.contains(r.box.center().toPoint()))
                 continue;
-            for (const auto& [price, label] : wanted)
-                if (label.contains(text)) {
+            for (const Wanted& w : wanted)
+                if (w.label.contains(text)) {
                     labelRuns << r.box;
-                    if (text.contains(us.toString(price, 'f', 2)))
-                        figures.append({lineOf(price), r.box});
+                    labelKinds << w.kind;
+                    if (text.contains(us.toString(w.price, 'f', 2)))
+                        figures.append({lineOf(w.price), r.box});
                     break;
                 }
         }
@@ -279,6 +296,21 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
                 EXPECT_FALSE(down > 0.5 && across > 1.5)
                     << "labels at y " << a.top() << " and " << b.top() << " share " << down << " px";
             }
+        // A level's line that a stacked label of another colour stands on breaks under its text:
+        // the line's colour does not run through the label's rows.
+        for (const Wanted& line : wanted) {
+            const double y = lineOf(line.price);
+            for (qsizetype i = 0; i < labelRuns.size(); ++i) {
+                const QRectF& box = labelRuns[i];
+                if (y < box.top() || y > box.bottom() || distance(lineColour(line.kind), lineColour(labelKinds[i])) < 120)
+                    continue;
+                int struck = 0;
+                for (int row = int(y) - 1; row <= int(y) + 1; ++row)
+                    for (int x = int(box.left()) + 1; x < int(box.right()); ++x)
+                        struck += distance(shown.pixelColor(x, row), lineColour(line.kind)) < 60;
+                EXPECT_LE(struck, 2) << "the line at " << line.price << " runs through a label at y " << box.top();
+            }
+        }
         std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (qsizetype i = 0; i < figures.size(); ++i) {
             const auto& [lineY, box] = figures[i];
