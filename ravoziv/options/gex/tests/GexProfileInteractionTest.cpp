@@ -214,7 +214,7 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
         return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
     };
     struct Level {
-        int kind;
+        int kind;     // a wall's kind moves that wall
         double price; // over the plot's floor price where the case says so
     };
     struct Case {
@@ -230,6 +230,8 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
         {"ar", 360, false, {{3, 7550}, {6, 7551}}},
         {"de", 560, false, {{5, 7570}, {4, 7568}, {3, 7572}, {7, 7566}}},
         {"ar", 560, false, {{8, 7517}, {6, 7519}, {2, 7515}}},
+        {"ja", 360, false, {{0, 7566}, {4, 7564}, {7, 7568}}}, // the call wall's tag in Japanese
+        {"ar", 560, false, {{1, 7490}, {6, 7492}}},             // the put wall's tag in Arabic
         {"en", 560, true, {{3, 1.5}, {4, 3.0}}},
         {"ja", 360, true, {{7, 1.0}, {8, 2.5}, {6, 4.0}}},
     };
