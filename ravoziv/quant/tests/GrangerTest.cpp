@@ -304,7 +304,8 @@ TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
         // The caption's runs (a script change splits it), told from the banner over the chart by
         // the words only the caption has; the lag numbers are the digits in the chart's lower half.
         const QString caption = tr_("F by lag · crit magenta · clears = blue");
-        const QString banner = tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(w.critical(), 'f', 2));
+        const QString banner =
+            tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(w.critical(), 'f', 2));
         QList<QRect> captionBoxes, lagBoxes;
         for (const quorvane::testkit::PaintedRun& r : page.runs) {
             const QRect box = r.box.toAlignedRect() & shown.rect();
@@ -321,9 +322,8 @@ TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
         ASSERT_FALSE(captionBoxes.isEmpty());
         EXPECT_EQ(lagBoxes.size(), w.fByLag().size());
         for (const QRect& box : captionBoxes)
-            EXPECT_EQ(pixelsLike(shown, box, kLong, ground), 0)
-                << "a bar under the caption at " << box.x() << "," << box.y() << " " << box.width() << "x"
-                << box.height();
+            EXPECT_EQ(pixelsLike(shown, box, kLong, ground), 0) << "a bar under the caption at " << box.x() << ","
+                                                                << box.y() << " " << box.width() << "x" << box.height();
         for (const QRect& box : lagBoxes)
             EXPECT_EQ(pixelsLike(shown, box, kLong, ground), 0)
                 << "a bar under the lag number at " << box.x() << "," << box.y();
@@ -333,7 +333,8 @@ TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
         for (const QRect& box : captionBoxes)
             captionBottom = std::max(captionBottom, box.bottom());
         const int slot = (k.width - 20) / int(w.fByLag().size());
-        const QRect justUnder(QPoint(10 + slot / 2 - 4, captionBottom + 1), QPoint(10 + slot / 2 + 4, captionBottom + 8));
+        const QRect justUnder(QPoint(10 + slot / 2 - 4, captionBottom + 1),
+                              QPoint(10 + slot / 2 + 4, captionBottom + 8));
         EXPECT_GT(pixelsLike(shown, justUnder, kLong, ground), 0) << "the tallest bar stops short of the caption";
     }
 }

@@ -192,15 +192,24 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
     // The tag of each kind, as the trader reads it before the level.
     const auto tagOf = [](int kind) {
         switch (kind) {
-        case 0: return tr_("CALL %1");
-        case 1: return tr_("PUT %1");
-        case 2: return QStringLiteral("0\u0393 %1");
-        case 3: return tr_("MP %1");
-        case 4: return tr_("VT %1");
-        case 5: return tr_("EM+ %1");
-        case 6: return tr_("EM\u2212 %1");
-        case 7: return tr_("VAN %1");
-        default: return tr_("CHM %1");
+        case 0:
+            return tr_("CALL %1");
+        case 1:
+            return tr_("PUT %1");
+        case 2:
+            return QStringLiteral("0\u0393 %1");
+        case 3:
+            return tr_("MP %1");
+        case 4:
+            return tr_("VT %1");
+        case 5:
+            return tr_("EM+ %1");
+        case 6:
+            return tr_("EM\u2212 %1");
+        case 7:
+            return tr_("VAN %1");
+        default:
+            return tr_("CHM %1");
         }
     };
     // Each kind's line colour in the narrow view, and how far apart two colours are.
@@ -231,14 +240,14 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
         {"de", 560, false, {{5, 7570}, {4, 7568}, {3, 7572}, {7, 7566}}},
         {"ar", 560, false, {{8, 7517}, {6, 7519}, {2, 7515}}},
         {"ja", 360, false, {{0, 7566}, {4, 7564}, {7, 7568}}}, // the call wall's tag in Japanese
-        {"ar", 560, false, {{1, 7490}, {6, 7492}}},             // the put wall's tag in Arabic
+        {"ar", 560, false, {{1, 7490}, {6, 7492}}},            // the put wall's tag in Arabic
         {"en", 560, true, {{3, 1.5}, {4, 3.0}}},
         {"ja", 360, true, {{7, 1.0}, {8, 2.5}, {6, 4.0}}},
     };
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
     for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.locale << " at " << k.width << " px"
-                                          << (k.overFloor ? " over the floor" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << k.locale << " at " << k.width << " px" << (k.overFloor ? " over the floor" : ""));
         setCurrentLocale(QString::fromLatin1(k.locale));
         QList<RavozivGexLevel> levels = walls;
         struct Wanted {
@@ -304,7 +313,8 @@ TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
             const double y = lineOf(line.price);
             for (qsizetype i = 0; i < labelRuns.size(); ++i) {
                 const QRectF& box = labelRuns[i];
-                if (y < box.top() || y > box.bottom() || distance(lineColour(line.kind), lineColour(labelKinds[i])) < 120)
+                if (y < box.top() || y > box.bottom() ||
+                    distance(lineColour(line.kind), lineColour(labelKinds[i])) < 120)
                     continue;
                 int struck = 0;
                 for (int row = int(y) - 1; row <= int(y) + 1; ++row)
