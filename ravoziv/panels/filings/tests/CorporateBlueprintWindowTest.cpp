@@ -295,8 +295,9 @@ TEST_F(CorporateBlueprint, SwitchesOpenFocusedAndPinTheTransition) {
     EXPECT_DOUBLE_EQ(panel->progress(), 0.0);
 }
 
-// The places the filing names (the jurisdiction clusters, a member's and an offshore chip's
-// card, the focused entity's node and its jurisdiction cluster) read in the trader's language,
+// The places the filing names (the state of incorporation, the jurisdiction clusters, a member's
+// and an offshore chip's card, the focused entity's node and its jurisdiction cluster) read in
+// the trader's language,
 // while the subsidiaries keep the English jurisdiction they were filed under: it groups them and
 // a click focuses the entity by its filed name.
 TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem) {
@@ -308,15 +309,21 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
         const char* code;
         const char* delaware;
         const char* cayman;
-        // The cluster title as one run; in right-to-left text the name and the count are runs of
-        // their own, so there the name alone tells.
+        // The cluster titles and the focused node's line as one run; in right-to-left text the
+        // name and the figures are runs of their own, so there the name alone tells.
         const char* mapTitle;
         const char* focusTitle;
+        const char* focusNode;
     } cases[] = {
-        {"ja", "デラウェア州", "ケイマン諸島", "デラウェア州 · ×", "デラウェア州 · "},
-        {"ar", "ديلاوير", "جزر كايمان", nullptr, nullptr},
-        {"en", "Delaware", "Cayman Islands", "Delaware · ×", "Delaware · "},
+        {"ja", "デラウェア州", "ケイマン諸島", "デラウェア州 · ×", "デラウェア州 · ", "デラウェア州  ·  "},
+        {"ar", "ديلاوير", "جزر كايمان", nullptr, nullptr, nullptr},
+        {"en", "Delaware", "Cayman Islands", "Delaware · ×", "Delaware · ", "Delaware  ·  "},
     };
+    // A service that writes the state of incorporation out rather than as its code.
+    QJsonObject blueprint = documentFor(&standin::corporateBlueprintJson, QStringLiteral("NVDA"));
+    QJsonObject identity = blueprint.value("identity").toObject();
+    identity.insert("incorporated", "Delaware");
+    blueprint.insert("identity", identity);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         setCurrentLocale(QString::fromLatin1(c.code));
@@ -324,6 +331,8 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
         const QString delaware = QString::fromUtf8(c.delaware);
         const QString cayman = QString::fromUtf8(c.cayman);
         auto panel = loaded(nullptr, QStringLiteral("NVDA"));
+        panel->onBlueprint(QJsonDocument(blueprint).toJson());
+        EXPECT_EQ(panel->data().incorporated, QStringLiteral("Delaware"));
         const RecordedTexts map = recordedTexts(panel.get());
         EXPECT_TRUE(map.says(delaware)) << map.all().join('|').toStdString();
         if (c.mapTitle)
@@ -358,8 +367,10 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
         ASSERT_EQ(panel->focus(), chip.entity);
         const RecordedTexts focus = recordedTexts(panel.get());
         EXPECT_TRUE(focus.says(delaware)) << focus.all().join('|').toStdString();
-        if (c.focusTitle)
+        if (c.focusTitle) {
             EXPECT_TRUE(focus.says(QString::fromUtf8(c.focusTitle))) << focus.all().join('|').toStdString();
+            EXPECT_TRUE(focus.says(QString::fromUtf8(c.focusNode))) << focus.all().join('|').toStdString();
+        }
         if (!english)
             EXPECT_FALSE(focus.says(QStringLiteral("Delaware"))) << focus.all().join('|').toStdString();
     }
