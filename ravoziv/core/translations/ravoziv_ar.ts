@@ -39315,6 +39315,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>Åland (country or region)</comment>
         <translation>جزر أولاند</translation>
     </message>
+    <message>
+        <source>Delaware</source>
+        <comment>Delaware (country or region)</comment>
+        <translation>ديلاوير</translation>
+    </message>
+    <message>
+        <source>California</source>
+        <comment>California (country or region)</comment>
+        <translation>كاليفورنيا</translation>
+    </message>
+    <message>
+        <source>Nevada</source>
+        <comment>Nevada (country or region)</comment>
+        <translation>نيفادا</translation>
+    </message>
+    <message>
+        <source>Texas</source>
+        <comment>Texas (country or region)</comment>
+        <translation>تكساس</translation>
+    </message>
+    <message>
+        <source>New York</source>
+        <comment>New York (country or region)</comment>
+        <translation>ولاية نيويورك</translation>
+    </message>
+    <message>
+        <source>Florida</source>
+        <comment>Florida (country or region)</comment>
+        <translation>فلوريدا</translation>
+    </message>
+    <message>
+        <source>Washington</source>
+        <comment>Washington (country or region)</comment>
+        <translation>ولاية واشنطن</translation>
+    </message>
+    <message>
+        <source>Massachusetts</source>
+        <comment>Massachusetts (country or region)</comment>
+        <translation>ماساتشوستس</translation>
+    </message>
+    <message>
+        <source>Virginia</source>
+        <comment>Virginia (country or region)</comment>
+        <translation>فيرجينيا</translation>
+    </message>
+    <message>
+        <source>England and Wales</source>
+        <comment>England and Wales (country or region)</comment>
+        <translation>إنجلترا وويلز</translation>
+    </message>
+    <message>
+        <source>Cayman Islands</source>
+        <comment>Cayman Islands (country or region)</comment>
+        <translation>جزر كايمان</translation>
+    </message>
+    <message>
+        <source>British Virgin Islands</source>
+        <comment>British Virgin Islands (country or region)</comment>
+        <translation>جزر العذراء البريطانية</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

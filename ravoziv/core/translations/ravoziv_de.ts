@@ -33776,6 +33776,66 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <comment>Åland (country or region)</comment>
         <translation>Åland</translation>
     </message>
+    <message>
+        <source>Delaware</source>
+        <comment>Delaware (country or region)</comment>
+        <translation>Delaware</translation>
+    </message>
+    <message>
+        <source>California</source>
+        <comment>California (country or region)</comment>
+        <translation>Kalifornien</translation>
+    </message>
+    <message>
+        <source>Nevada</source>
+        <comment>Nevada (country or region)</comment>
+        <translation>Nevada</translation>
+    </message>
+    <message>
+        <source>Texas</source>
+        <comment>Texas (country or region)</comment>
+        <translation>Texas</translation>
+    </message>
+    <message>
+        <source>New York</source>
+        <comment>New York (country or region)</comment>
+        <translation>New York</translation>
+    </message>
+    <message>
+        <source>Florida</source>
+        <comment>Florida (country or region)</comment>
+        <translation>Florida</translation>
+    </message>
+    <message>
+        <source>Washington</source>
+        <comment>Washington (country or region)</comment>
+        <translation>Washington</translation>
+    </message>
+    <message>
+        <source>Massachusetts</source>
+        <comment>Massachusetts (country or region)</comment>
+        <translation>Massachusetts</translation>
+    </message>
+    <message>
+        <source>Virginia</source>
+        <comment>Virginia (country or region)</comment>
+        <translation>Virginia</translation>
+    </message>
+    <message>
+        <source>England and Wales</source>
+        <comment>England and Wales (country or region)</comment>
+        <translation>England und Wales</translation>
+    </message>
+    <message>
+        <source>Cayman Islands</source>
+        <comment>Cayman Islands (country or region)</comment>
+        <translation>Kaimaninseln</translation>
+    </message>
+    <message>
+        <source>British Virgin Islands</source>
+        <comment>British Virgin Islands (country or region)</comment>
+        <translation>Britische Jungferninseln</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

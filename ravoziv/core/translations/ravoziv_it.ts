@@ -33867,6 +33867,66 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <comment>Åland (country or region)</comment>
         <translation>Isole Åland</translation>
     </message>
+    <message>
+        <source>Delaware</source>
+        <comment>Delaware (country or region)</comment>
+        <translation>Delaware</translation>
+    </message>
+    <message>
+        <source>California</source>
+        <comment>California (country or region)</comment>
+        <translation>California</translation>
+    </message>
+    <message>
+        <source>Nevada</source>
+        <comment>Nevada (country or region)</comment>
+        <translation>Nevada</translation>
+    </message>
+    <message>
+        <source>Texas</source>
+        <comment>Texas (country or region)</comment>
+        <translation>Texas</translation>
+    </message>
+    <message>
+        <source>New York</source>
+        <comment>New York (country or region)</comment>
+        <translation>Stato di New York</translation>
+    </message>
+    <message>
+        <source>Florida</source>
+        <comment>Florida (country or region)</comment>
+        <translation>Florida</translation>
+    </message>
+    <message>
+        <source>Washington</source>
+        <comment>Washington (country or region)</comment>
+        <translation>Stato di Washington</translation>
+    </message>
+    <message>
+        <source>Massachusetts</source>
+        <comment>Massachusetts (country or region)</comment>
+        <translation>Massachusetts</translation>
+    </message>
+    <message>
+        <source>Virginia</source>
+        <comment>Virginia (country or region)</comment>
+        <translation>Virginia</translation>
+    </message>
+    <message>
+        <source>England and Wales</source>
+        <comment>England and Wales (country or region)</comment>
+        <translation>Inghilterra e Galles</translation>
+    </message>
+    <message>
+        <source>Cayman Islands</source>
+        <comment>Cayman Islands (country or region)</comment>
+        <translation>Isole Cayman</translation>
+    </message>
+    <message>
+        <source>British Virgin Islands</source>
+        <comment>British Virgin Islands (country or region)</comment>
+        <translation>Isole Vergini Britanniche</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

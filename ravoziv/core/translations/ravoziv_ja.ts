@@ -33129,6 +33129,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>Åland (country or region)</comment>
         <translation>オーランド諸島</translation>
     </message>
+    <message>
+        <source>Delaware</source>
+        <comment>Delaware (country or region)</comment>
+        <translation>デラウェア州</translation>
+    </message>
+    <message>
+        <source>California</source>
+        <comment>California (country or region)</comment>
+        <translation>カリフォルニア州</translation>
+    </message>
+    <message>
+        <source>Nevada</source>
+        <comment>Nevada (country or region)</comment>
+        <translation>ネバダ州</translation>
+    </message>
+    <message>
+        <source>Texas</source>
+        <comment>Texas (country or region)</comment>
+        <translation>テキサス州</translation>
+    </message>
+    <message>
+        <source>New York</source>
+        <comment>New York (country or region)</comment>
+        <translation>ニューヨーク州</translation>
+    </message>
+    <message>
+        <source>Florida</source>
+        <comment>Florida (country or region)</comment>
+        <translation>フロリダ州</translation>
+    </message>
+    <message>
+        <source>Washington</source>
+        <comment>Washington (country or region)</comment>
+        <translation>ワシントン州</translation>
+    </message>
+    <message>
+        <source>Massachusetts</source>
+        <comment>Massachusetts (country or region)</comment>
+        <translation>マサチューセッツ州</translation>
+    </message>
+    <message>
+        <source>Virginia</source>
+        <comment>Virginia (country or region)</comment>
+        <translation>バージニア州</translation>
+    </message>
+    <message>
+        <source>England and Wales</source>
+        <comment>England and Wales (country or region)</comment>
+        <translation>イングランド・ウェールズ</translation>
+    </message>
+    <message>
+        <source>Cayman Islands</source>
+        <comment>Cayman Islands (country or region)</comment>
+        <translation>ケイマン諸島</translation>
+    </message>
+    <message>
+        <source>British Virgin Islands</source>
+        <comment>British Virgin Islands (country or region)</comment>
+        <translation>英領バージン諸島</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -32981,6 +32981,66 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <comment>Åland (country or region)</comment>
         <translation>奥兰群岛</translation>
     </message>
+    <message>
+        <source>Delaware</source>
+        <comment>Delaware (country or region)</comment>
+        <translation>特拉华州</translation>
+    </message>
+    <message>
+        <source>California</source>
+        <comment>California (country or region)</comment>
+        <translation>加利福尼亚州</translation>
+    </message>
+    <message>
+        <source>Nevada</source>
+        <comment>Nevada (country or region)</comment>
+        <translation>内华达州</translation>
+    </message>
+    <message>
+        <source>Texas</source>
+        <comment>Texas (country or region)</comment>
+        <translation>得克萨斯州</translation>
+    </message>
+    <message>
+        <source>New York</source>
+        <comment>New York (country or region)</comment>
+        <translation>纽约州</translation>
+    </message>
+    <message>
+        <source>Florida</source>
+        <comment>Florida (country or region)</comment>
+        <translation>佛罗里达州</translation>
+    </message>
+    <message>
+        <source>Washington</source>
+        <comment>Washington (country or region)</comment>
+        <translation>华盛顿州</translation>
+    </message>
+    <message>
+        <source>Massachusetts</source>
+        <comment>Massachusetts (country or region)</comment>
+        <translation>马萨诸塞州</translation>
+    </message>
+    <message>
+        <source>Virginia</source>
+        <comment>Virginia (country or region)</comment>
+        <translation>弗吉尼亚州</translation>
+    </message>
+    <message>
+        <source>England and Wales</source>
+        <comment>England and Wales (country or region)</comment>
+        <translation>英格兰及威尔士</translation>
+    </message>
+    <message>
+        <source>Cayman Islands</source>
+        <comment>Cayman Islands (country or region)</comment>
+        <translation>开曼群岛</translation>
+    </message>
+    <message>
+        <source>British Virgin Islands</source>
+        <comment>British Virgin Islands (country or region)</comment>
+        <translation>英属维尔京群岛</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -92,7 +92,7 @@ Chip member(const Subsidiary& s, const QString& reason) {
     const auto [base, form] = splitLegalForm(s.name);
     Chip c;
     c.label = shortened(base, 26);
-    c.lines = {s.name, QStringLiteral("Jurisdiction: %1").arg(s.jurisdiction),
+    c.lines = {s.name, QStringLiteral("Jurisdiction: %1").arg(trCountry(s.jurisdiction)),
                form.isEmpty() ? QStringLiteral("Legal form: as filed") : QStringLiteral("Legal form: %1").arg(form),
                reason, kClickToMap};
     c.entity = s.name;
@@ -133,18 +133,18 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                                {},
                                {}};
     if (!d.incorporated.isEmpty())
-        identity.chips << Chip{tr_("inc. %1").arg(d.incorporated),
+        identity.chips << Chip{tr_("inc. %1").arg(trCountry(d.incorporated)),
                                false,
-                               {tr_("State of incorporation: %1").arg(d.incorporated),
+                               {tr_("State of incorporation: %1").arg(trCountry(d.incorporated)),
                                 tr_("Where the parent entity is chartered \u2014 not"),
                                 tr_("where it operates. SEC submissions record.")},
                                {},
                                {}};
     if (!d.hq.isEmpty())
         identity.chips << Chip{
-            tr_("hq %1").arg(d.hq),
+            tr_("hq %1").arg(trCountry(d.hq)),
             false,
-            {tr_("Business address on file with the SEC:"), d.hq, QStringLiteral("CIK %1").arg(d.cik)},
+            {tr_("Business address on file with the SEC:"), trCountry(d.hq), QStringLiteral("CIK %1").arg(d.cik)},
             {},
             {}};
     if (!d.formerNames.isEmpty())
@@ -274,7 +274,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     for (int j = 0; j < d.jurisdictions.size() && j < 3; ++j) {
         const Jurisdiction& jur = d.jurisdictions.at(j);
         Cluster c{QStringLiteral("%1 \u00b7 \u00d7%2%3")
-                      .arg(jur.name)
+                      .arg(trCountry(jur.name))
                       .arg(jur.count)
                       .arg(jur.offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
                   jur.offshore ? kAccent : bp_paint::LANE_BLUE,
@@ -299,7 +299,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             c.label = shortened(
                 QStringLiteral("%1 \u00b7 %2").arg(splitLegalForm(s.name).first, jurisdictionCode(s.jurisdiction)), 28);
             c.lines = {s.name,
-                       QStringLiteral("Domiciled: %1").arg(s.jurisdiction),
+                       QStringLiteral("Domiciled: %1").arg(trCountry(s.jurisdiction)),
                        QStringLiteral("An offshore financial centre. Common and"),
                        QStringLiteral("lawful \u2014 a flag to look at, not a verdict."),
                        QStringLiteral("Listed in EX-21 of the latest 10-K"),
@@ -365,7 +365,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             if (s->jurisdiction == focused->jurisdiction)
                 here << s;
         Cluster c{QStringLiteral("%1 \u00b7 %2 more%3")
-                      .arg(focused->jurisdiction)
+                      .arg(trCountry(focused->jurisdiction))
                       .arg(here.size())
                       .arg(focused->offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
                   focused->offshore ? kAccent : bp_paint::LANE_BLUE,

@@ -2,7 +2,10 @@
 // profile, ownership, subsidiaries by jurisdiction, holders, named counterparties, the LEI
 // tree, the quote) and the clusters of labelled chips built from it for the company map or
 // for the focus on one entity, with the text rules they use (legal forms, jurisdiction codes,
-// distinctive words). Pure functions of their inputs, rebuilt on every paint.
+// distinctive words). Pure functions of their inputs and the trader's language, rebuilt on every
+// paint: a place a title or a hover line names reads through the country lookup, while the
+// subsidiaries keep the English jurisdiction they were filed under, which groups them and which a
+// click focuses.
 #pragma once
 
 #include <QColor>

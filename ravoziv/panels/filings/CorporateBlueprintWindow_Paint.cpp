@@ -133,8 +133,9 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     const Item items[] = {
         {"CIK", d.cik, kTextPrimary},
         {QT_TR_NOOP("sector"), d.sicDescription.toLower(), kTextPrimary},
-        {QT_TR_NOOP("inc"), d.incorporated, kAccent},
-        {QT_TR_NOOP("hq"), d.hq, kTextPrimary},
+        // A place the filing names reads in the trader's language; a code ("DE") or an address stays as filed.
+        {QT_TR_NOOP("inc"), trCountry(d.incorporated), kAccent},
+        {QT_TR_NOOP("hq"), trCountry(d.hq), kTextPrimary},
         {QT_TR_NOOP("was"), d.formerNames.join(QStringLiteral(" \u00b7 ")), kTextMuted},
     };
     for (const Item& item : items) {
@@ -432,7 +433,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     if (focused) {
         if (focusSub) {
             const QString form = blueprint::splitLegalForm(focusSub->name).second;
-            second = focusSub->jurisdiction + (form.isEmpty() ? QString() : QStringLiteral("  \u00b7  ")) + form;
+            second =
+                trCountry(focusSub->jurisdiction) + (form.isEmpty() ? QString() : QStringLiteral("  \u00b7  ")) + form;
         } else {
             second = m_focus;
         }

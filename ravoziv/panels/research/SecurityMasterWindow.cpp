@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "render/dense.h"
@@ -22,6 +24,21 @@ company::FollowRules followRules() {
     rules.separator = feed::Separator::Hyphen;
     rules.loading = "Loading %1...";
     return rules;
+}
+
+// A legal-entity value as the trader reads it: a place the service names ("Ireland", or
+// "Delaware, 1988" with the year of incorporation) in the trader's language; a code ("US-DE"), an
+// address or a place without a row stays as sent.
+QString placeShown(const QString& value) {
+    const QString whole = trCountry(value);
+    if (whole != value)
+        return whole;
+    static const QRegularExpression placeAndYear(QStringLiteral("^(.+), (\\d{4})$"));
+    const QRegularExpressionMatch m = placeAndYear.match(value);
+    if (!m.hasMatch())
+        return value;
+    const QString place = trCountry(m.captured(1));
+    return place == m.captured(1) ? value : place + QStringLiteral(", ") + m.captured(2);
 }
 
 } // namespace security_master_panel
@@ -145,9 +162,9 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
     row(QStringLiteral("LEI"), m_id.lei);
     if (!m_id.jurisdiction.isEmpty() || !m_id.incorporated.isEmpty() || !m_id.hq.isEmpty()) {
         banner(QStringLiteral("LEGAL ENTITY"));
-        row(QStringLiteral("Jurisdiction"), m_id.jurisdiction);
-        row(QStringLiteral("Incorporated"), m_id.incorporated);
-        row(QStringLiteral("HQ"), m_id.hq);
+        row(QStringLiteral("Jurisdiction"), security_master_panel::placeShown(m_id.jurisdiction));
+        row(QStringLiteral("Incorporated"), security_master_panel::placeShown(m_id.incorporated));
+        row(QStringLiteral("HQ"), security_master_panel::placeShown(m_id.hq));
     }
     if (!m_id.formerNames.isEmpty()) {
         banner(QStringLiteral("RENAME HISTORY"));

@@ -1,9 +1,10 @@
 // The blueprint's clusters and text rules as pure functions: legal forms, jurisdiction codes,
-// distinctive words, the jurisdiction order, the company map's clusters and limits, and the
-// focus view's families.
+// distinctive words, the jurisdiction order, the company map's clusters and limits, the focus
+// view's families, and the place rows of every jurisdiction the filings name.
 #include <gtest/gtest.h>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/BlueprintClusters.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 
@@ -76,6 +77,40 @@ TEST(BlueprintText, LegalFormsCodesAndWords) {
     EXPECT_EQ(order.at(1).name, QStringLiteral("Ireland"));
     EXPECT_EQ(order.at(2).name, QStringLiteral("Cayman Islands"));
     EXPECT_TRUE(order.at(2).offshore);
+}
+
+// Every jurisdiction an EX-21 names in the code table (US states, England and Wales, the
+// offshore centres among them) has its place row in every language, so no cluster title or card
+// falls back to the filed English; in the languages of other scripts the row is never the
+// English copied.
+TEST(BlueprintText, EveryFiledJurisdictionHasItsPlaceRowInEveryLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const char* const places[] = {
+        // the states and the sub-national jurisdictions
+        "Delaware", "California", "Nevada", "Texas", "New York", "Florida", "Washington", "Massachusetts",
+        "Virginia", "England and Wales",
+        // the offshore centres
+        "Cayman Islands", "Bermuda", "British Virgin Islands", "Jersey", "Guernsey", "Luxembourg",
+        "Cura\u00e7ao",
+        // the countries
+        "United Kingdom", "Netherlands", "Germany", "Ireland", "Singapore", "Hong Kong", "Japan", "China", "India",
+        "Canada", "Australia", "France", "Switzerland", "Israel", "South Korea", "Korea", "Taiwan", "Brazil",
+        "Mexico", "Spain", "Italy", "Sweden", "Denmark", "Norway", "Poland", "Austria", "Belgium",
+    };
+    for (int i = 1; i < kLocaleCount; ++i) {
+        const QString code = QString::fromLatin1(kLocales[i].code);
+        setCurrentLocale(code);
+        const bool otherScript = code == QLatin1String("zh") || code == QLatin1String("ja") ||
+                                 code == QLatin1String("ko") || code == QLatin1String("ar");
+        for (const char* place : places) {
+            const QString english = QString::fromUtf8(place);
+            EXPECT_FALSE(trProbe(countrySenseKey(english)).isEmpty()) << code.toStdString() << ": " << place;
+            if (otherScript)
+                EXPECT_NE(trCountry(english), english) << code.toStdString() << ": " << place;
+        }
+    }
 }
 
 Data structure(const QList<std::tuple<const char*, int, bool>>& places) {

@@ -2,8 +2,8 @@
 // another company dropped, what each reply sets, the build-up transition only on a filer's
 // first blueprint, the cleared price on a symbol change, and the map as a trader uses it:
 // hover cards, a click to focus a subsidiary, back by the node, the parent chip and Escape, a
-// named company's click on a real symbol bus, the focus and progress switches, and both
-// palettes by their pixels.
+// named company's click on a real symbol bus, the focus and progress switches, the places it
+// names in the trader's language, and both palettes by their pixels.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -14,12 +14,14 @@
 #include "FilingsTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
 using namespace quorvane::filingstest;
 using namespace quorvane::paneltest;
+using quorvane::testing_support::RecordedTexts;
 
 namespace {
 
@@ -291,6 +293,87 @@ TEST_F(CorporateBlueprint, SwitchesOpenFocusedAndPinTheTransition) {
     sandbox.setEnv("QUORVANE_BLUEPRINT_ANIM_T", "not a number");
     panel->startTransition(QRect());
     EXPECT_DOUBLE_EQ(panel->progress(), 0.0);
+}
+
+// The places the filing names (the state of incorporation, the jurisdiction clusters, a member's
+// and an offshore chip's card, the focused entity's node and its jurisdiction cluster) read in
+// the trader's language,
+// while the subsidiaries keep the English jurisdiction they were filed under: it groups them and
+// a click focuses the entity by its filed name.
+TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* delaware;
+        const char* cayman;
+        // The cluster titles and the focused node's line as one run; in right-to-left text the
+        // name and the figures are runs of their own, so there the name alone tells.
+        const char* mapTitle;
+        const char* focusTitle;
+        const char* focusNode;
+    } cases[] = {
+        {"ja", "デラウェア州", "ケイマン諸島", "デラウェア州 · ×", "デラウェア州 · ", "デラウェア州  ·  "},
+        {"ar", "ديلاوير", "جزر كايمان", nullptr, nullptr, nullptr},
+        {"en", "Delaware", "Cayman Islands", "Delaware · ×", "Delaware · ", "Delaware  ·  "},
+    };
+    // A service that writes the state of incorporation out rather than as its code.
+    QJsonObject blueprint = documentFor(&standin::corporateBlueprintJson, QStringLiteral("NVDA"));
+    QJsonObject identity = blueprint.value("identity").toObject();
+    identity.insert("incorporated", "Delaware");
+    blueprint.insert("identity", identity);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const bool english = QLatin1String(c.code) == QLatin1String("en");
+        const QString delaware = QString::fromUtf8(c.delaware);
+        const QString cayman = QString::fromUtf8(c.cayman);
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"));
+        panel->onBlueprint(QJsonDocument(blueprint).toJson());
+        EXPECT_EQ(panel->data().incorporated, QStringLiteral("Delaware"));
+        const RecordedTexts map = recordedTexts(panel.get());
+        EXPECT_TRUE(map.says(delaware)) << map.all().join('|').toStdString();
+        if (c.mapTitle)
+            EXPECT_TRUE(map.says(QString::fromUtf8(c.mapTitle))) << map.all().join('|').toStdString();
+        if (!english)
+            EXPECT_FALSE(map.says(QStringLiteral("Delaware"))) << map.all().join('|').toStdString();
+        ASSERT_FALSE(panel->data().jurisdictions.isEmpty());
+        EXPECT_EQ(panel->data().jurisdictions.first().name, QStringLiteral("Delaware")) << "the filing stays English";
+
+        const auto filedIn = [&](const QString& entity) {
+            for (const blueprint::Subsidiary& s : panel->data().subsidiaries)
+                if (s.name == entity)
+                    return s.jurisdiction;
+            return QString();
+        };
+        const int member = chipWith(*panel, [&](const auto& chip) {
+            return chip.lines.contains(QStringLiteral("Jurisdiction: ") + delaware);
+        });
+        ASSERT_GE(member, 0) << "a Delaware member's card names its place";
+        const CorporateBlueprintWindow::HitChip chip = panel->hitChips().at(member);
+        EXPECT_EQ(filedIn(chip.entity), QStringLiteral("Delaware")) << chip.entity.toStdString();
+        const int offshore = chipWith(*panel, [&](const auto& chip) {
+            return chip.lines.contains(QStringLiteral("Domiciled: ") + cayman);
+        });
+        ASSERT_GE(offshore, 0) << "an offshore chip's card names its centre";
+        EXPECT_EQ(filedIn(panel->hitChips().at(offshore).entity), QStringLiteral("Cayman Islands"));
+
+        // The hover card paints the place; a click focuses the entity by its English name.
+        move(panel.get(), chip.rect.center());
+        EXPECT_TRUE(paints(panel.get(), QStringLiteral("Jurisdiction: ") + delaware));
+        press(panel.get(), chip.rect.center());
+        ASSERT_EQ(panel->focus(), chip.entity);
+        const RecordedTexts focus = recordedTexts(panel.get());
+        EXPECT_TRUE(focus.says(delaware)) << focus.all().join('|').toStdString();
+        if (c.focusTitle) {
+            EXPECT_TRUE(focus.says(QString::fromUtf8(c.focusTitle))) << focus.all().join('|').toStdString();
+            EXPECT_TRUE(focus.says(QString::fromUtf8(c.focusNode))) << focus.all().join('|').toStdString();
+        }
+        if (!english)
+            EXPECT_FALSE(focus.says(QStringLiteral("Delaware"))) << focus.all().join('|').toStdString();
+    }
 }
 
 TEST_F(CorporateBlueprint, BothPalettesByPixels) {

@@ -1,6 +1,7 @@
 // The research panels' own rules: the ownership views (the first one from the environment, keys
 // and chips, stable orders), the 10-K list's capacity, the ratings and insider orders kept for
-// equal dates, the peer revenue texts, and the futures gate that sends nothing.
+// equal dates, the peer revenue texts, the security master's places in the trader's language,
+// and the futures gate that sends nothing.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -278,6 +279,49 @@ TEST_F(ResearchPanels, ThePeerBasisLineReadsItsCountsInTheTradersLanguage) {
             << c.code << " " << c.shown << "/" << c.filers << ": " << texts.all().join('|').toStdString();
         if (QLatin1String(c.code) != QLatin1String("en"))
             EXPECT_FALSE(texts.says(QStringLiteral("filers by revenue"))) << c.code;
+    }
+}
+
+// The legal entity's places read in the trader's language: a jurisdiction or an HQ the service
+// names as a country, the state of incorporation before its year ("Delaware, 1993" as the
+// stand-in sends it). A code ("US-DE") and an address stay as sent.
+TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* field;
+        const char* sent; // nullptr: the stand-in's own value
+        const char* shown;
+        const char* english; // what must not be painted, or nullptr
+    } cases[] = {
+        {"ja", "jurisdiction", "Cayman Islands", "ケイマン諸島", "Cayman Islands"},
+        {"ar", "jurisdiction", "Cayman Islands", "جزر كايمان", "Cayman Islands"},
+        {"ja", "incorporated", nullptr, "デラウェア州, ", "Delaware"},
+        {"ar", "incorporated", nullptr, "ديلاوير", "Delaware"},
+        {"ja", "hq", "Ireland", "アイルランド", "Ireland"},
+        {"ar", "hq", "Ireland", "أيرلندا", "Ireland"},
+        {"ja", "jurisdiction", nullptr, "US-DE", nullptr},
+        {"ar", "hq", nullptr, "2788 San Tomas Expressway, Santa Clara, CA", nullptr},
+        {"en", "jurisdiction", "Cayman Islands", "Cayman Islands", nullptr},
+    };
+    const QJsonObject standin = QJsonDocument::fromJson(standin::securityMasterJson({1, kNowMs})).object();
+    ASSERT_TRUE(standin.value("incorporated").toString().startsWith("Delaware, "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.field);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        QJsonObject reply = standin;
+        if (c.sent)
+            reply.insert(QLatin1String(c.field), QString::fromUtf8(c.sent));
+        SecurityMasterWindow panel(nullptr);
+        panel.resize(600, 500);
+        panel.onFetched(bytes(reply));
+        EXPECT_EQ(panel.identity().jurisdiction, reply.value("jurisdiction").toString()) << "kept as sent";
+        const auto texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
+        if (c.english)
+            EXPECT_FALSE(texts.says(QString::fromUtf8(c.english))) << texts.all().join('|').toStdString();
     }
 }
 
