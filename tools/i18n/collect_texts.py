@@ -682,8 +682,36 @@ def scan_source(path, code, found, consts):
                 v = literal_value(cell)
                 if v is not None and not is_paint_data(v):
                     found.add(v, 'ui')
+    record_labels(code, found, consts)
     if path.endswith('CatalogEntries.cpp'):
         catalog_texts(code, found)
+
+
+# A header field or a legend key kept in a list before it is handed to the painter that looks it
+# up: a braced record whose first cell is the English label and whose third (a field) or second
+# (a key) is its colour. A field told its label is final (a fourth cell `true`) is data.
+RECORD_COLOUR = re.compile(r'QColor\b|^k[A-Z]\w*$|colou?r|Colou?r|rgba|^0x[0-9a-fA-F]+$|::k[A-Z]\w*$')
+RECORD_OPEN = re.compile(r'\{\s*(?=QStringLiteral\s*\(|QLatin1String\s*\(|u?")')
+
+
+def record_labels(code, found, consts):
+    if 'HeaderField' not in code and 'LegendKey' not in code:
+        return
+    for m in RECORD_OPEN.finditer(code):
+        close = matching_paren(code, m.start())
+        if close < 0:
+            continue
+        cells = split_args(code[m.start() + 1:close])
+        if not 2 <= len(cells) <= 4:
+            continue
+        colour = cells[2] if len(cells) >= 3 else cells[1]
+        if not RECORD_COLOUR.search(colour.strip()):
+            continue
+        if len(cells) == 4 and cells[3].strip() == 'true':
+            continue
+        for t in argument_texts(cells[0], consts):
+            if not is_paint_data(t):
+                found.add(t, 'ui')
 
 
 def source_files(root):

@@ -215,6 +215,29 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
+    def test_header_fields_and_legend_keys_kept_in_lists_are_listed_unless_told_final(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/Header.cpp', r'''
+                void paint(QPainter& p) {
+                    QList<dense::HeaderField> fields;
+                    fields = {{QStringLiteral("EXCH"), m_exchange, QColor()},
+                              {QStringLiteral("ADD"), QString::number(n), kLong},
+                              {tr_("%1 LEGS").arg(n), QString(), QColor(), true},
+                              {QStringLiteral("XLK 2.1%"), value, QColor(), true}};
+                    fields << dense::HeaderField{QStringLiteral("ADX"), QString::number(adx, 'f', 1), colour};
+                    const QList<dense::LegendKey> keys = {{QStringLiteral("clears"), kLong}};
+                    const QStringList ids = {QStringLiteral("not.a.label"), QStringLiteral("other")};
+                    dense::securityHeader(p, w, QStringLiteral("SECURITY MASTER"), sym, fields, status, colour);
+                }
+            ''')
+            kinds = ct.scan_tree(root).kind
+            for text in ["EXCH", "ADD", "ADX", "clears", "SECURITY MASTER"]:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'ui')
+            for absent in ['XLK 2.1%', 'not.a.label', 'other']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
     def test_run_files_add_what_the_scan_cannot_see(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, 'ravoziv'))

@@ -37842,6 +37842,114 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 of %2 filers by revenue|plural:many</source>
         <translation>%1 من أصل %2 شركةً مُفصِحةً حسب الإيرادات</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>الهوية</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>المعرّفات</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>الكيان القانوني</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>سجل تغيير الاسم</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>البورصة</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>الولاية القضائية</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>التأسيس</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>المقر الرئيسي</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>السعر المستهدف</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>إمكانية الصعود</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>توزيعات السهم (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>إعادة الشراء (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>القيمة السوقية</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>مكرر الربحية</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>المكرر المتوقع</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>عائد التوزيعات</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>المشترون</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>البائعون</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>مشتريات</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>مبيعات</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>البورصة</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>اختر الرمز</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>مختلط</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

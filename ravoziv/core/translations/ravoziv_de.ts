@@ -32298,6 +32298,114 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>%1 of %2 filers by revenue</source>
         <translation>%1 von %2 Emittenten nach Umsatz</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>IDENTITÄT</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>KENNUNGEN</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>RECHTSTRÄGER</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>NAMENSHISTORIE</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>Börse</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>Rechtsordnung</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>Gegründet</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>Hauptsitz</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>KURSZIEL</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>POTENZIAL</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>DIVIDENDE / AKTIE (12 M)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>AKTIENRÜCKKAUF (12 M)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>MKAP</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>KGV</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>KGV ERW.</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>DIV.-REND.</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>KÄUFER</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>VERKÄUFER</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>GEKAUFT</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>VERKAUFT</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>BÖRSE</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>SYMBOL WÄHLEN</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>gemischt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32234,6 +32234,114 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>%1 of %2 filers by revenue|plural:one</source>
         <translation>%1 de %2 emisor por ingresos</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>IDENTIDAD</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>IDENTIFICADORES</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>ENTIDAD JURÍDICA</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>HISTORIAL DE NOMBRES</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>Bolsa</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>Jurisdicción</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>Constituida</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>Sede</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>OBJETIVO</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>POTENCIAL</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>DIVIDENDO / ACCIÓN (12 M)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>RECOMPRAS (12 M)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>CAP.</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>PER EST.</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>RENT. DIV.</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>COMPRADORES</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>VENDEDORES</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>COMPRADO</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>VENDIDO</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>BOLSA</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>ELEGIR SÍMBOLO</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>mixto</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

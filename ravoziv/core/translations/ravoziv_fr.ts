@@ -32926,6 +32926,114 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>%1 of %2 filers by revenue|plural:one</source>
         <translation>%1 sur %2 émetteur, par chiffre d&apos;affaires</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>IDENTITÉ</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>IDENTIFIANTS</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>ENTITÉ JURIDIQUE</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>HISTORIQUE DES NOMS</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>Place de cotation</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>Juridiction</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>Constituée</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>Siège</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>OBJECTIF</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>POTENTIEL</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>DIVIDENDE / ACTION (12 M)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>RACHATS (12 M)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>CAPI</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>PER PROJ.</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>RDT</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>ACHETEURS</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>VENDEURS</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>ACHETÉ</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>VENDU</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>PLACE</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>CHOISIR UN SYMBOLE</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>mixte</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

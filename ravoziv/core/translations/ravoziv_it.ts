@@ -32394,6 +32394,114 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>%1 of %2 filers by revenue|plural:one</source>
         <translation>%1 di %2 emittente per ricavi</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>IDENTITÀ</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>IDENTIFICATIVI</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>ENTITÀ GIURIDICA</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>STORICO DENOMINAZIONI</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>Borsa</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>Giurisdizione</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>Costituita</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>Sede</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>TARGET</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>POTENZIALE</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>DIVIDENDO / AZIONE (12 M)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>RIACQUISTI (12 M)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>CAP.</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>P/E</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>P/E FWD</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>REND. DIV.</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>ACQUIRENTI</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>VENDITORI</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>ACQUISTATO</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>VENDUTO</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>BORSA</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>SCEGLI SIMBOLO</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>misto</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

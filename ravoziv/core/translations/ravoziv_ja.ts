@@ -31656,6 +31656,114 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 of %2 filers by revenue</source>
         <translation>提出企業 %2 社中 %1 社（売上高順）</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>基本情報</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>識別コード</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>法人情報</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>社名変更履歴</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>取引所</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>法域</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>設立</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>本社</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>目標株価</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>上昇余地</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>直近12カ月 1株配当</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>直近12カ月 自社株買い</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>時価総額</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>予想PER</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>配当利回り</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>買い手</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>売り手</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>買付</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>売却</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>取引所</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>銘柄を選択</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>混在</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

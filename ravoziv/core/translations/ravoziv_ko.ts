@@ -31504,6 +31504,114 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 of %2 filers by revenue</source>
         <translation>신고 기업 %2곳 중 %1곳(매출 기준)</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>기본 정보</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>식별 코드</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>법인 정보</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>사명 변경 이력</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>거래소</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>관할</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>설립</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>본사</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>목표가</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>상승여력</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>최근 12개월 주당 배당</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>최근 12개월 자사주 매입</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>시가총액</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>선행 PER</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>배당수익률</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>매수자</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>매도자</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>매수</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>매도</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>거래소</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>종목 선택</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>혼합</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

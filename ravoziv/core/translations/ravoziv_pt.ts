@@ -32926,6 +32926,114 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>%1 of %2 filers by revenue|plural:one</source>
         <translation>%1 de %2 emissor por receita</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>IDENTIDADE</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>IDENTIFICADORES</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>ENTIDADE JURÍDICA</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>HISTÓRICO DE NOMES</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>Bolsa</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>Jurisdição</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>Constituída</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>Sede</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>ALVO</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>POTENCIAL</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>DIVIDENDO / AÇÃO (12 M)</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>RECOMPRAS (12 M)</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>VALOR MERC.</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>P/L</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>P/L PROJ.</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>DY</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>COMPRADORES</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>VENDEDORES</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>COMPRADO</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>VENDIDO</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>BOLSA</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>ESCOLHER ATIVO</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>misto</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31508,6 +31508,114 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>%1 of %2 filers by revenue</source>
         <translation>%2 家申报企业中的 %1 家（按营收）</translation>
     </message>
+    <message>
+        <source>IDENTITY</source>
+        <translation>基本信息</translation>
+    </message>
+    <message>
+        <source>IDENTIFIERS</source>
+        <translation>识别代码</translation>
+    </message>
+    <message>
+        <source>LEGAL ENTITY</source>
+        <translation>法人实体</translation>
+    </message>
+    <message>
+        <source>RENAME HISTORY</source>
+        <translation>更名历史</translation>
+    </message>
+    <message>
+        <source>Exchange</source>
+        <translation>交易所</translation>
+    </message>
+    <message>
+        <source>Jurisdiction</source>
+        <translation>司法管辖区</translation>
+    </message>
+    <message>
+        <source>Incorporated</source>
+        <translation>注册成立</translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation>总部</translation>
+    </message>
+    <message>
+        <source>TGT</source>
+        <translation>目标价</translation>
+    </message>
+    <message>
+        <source>UPSIDE</source>
+        <translation>上涨空间</translation>
+    </message>
+    <message>
+        <source>TTM DIVIDEND / SHARE</source>
+        <translation>近12个月每股股息</translation>
+    </message>
+    <message>
+        <source>TTM BUYBACK</source>
+        <translation>近12个月回购</translation>
+    </message>
+    <message>
+        <source>MCAP</source>
+        <translation>市值</translation>
+    </message>
+    <message>
+        <source>P/E</source>
+        <translation>市盈率</translation>
+    </message>
+    <message>
+        <source>FWD</source>
+        <translation>预期市盈率</translation>
+    </message>
+    <message>
+        <source>DIV</source>
+        <translation>股息率</translation>
+    </message>
+    <message>
+        <source>BUYERS</source>
+        <translation>买方</translation>
+    </message>
+    <message>
+        <source>SELLERS</source>
+        <translation>卖方</translation>
+    </message>
+    <message>
+        <source>BOUGHT</source>
+        <translation>买入</translation>
+    </message>
+    <message>
+        <source>SOLD</source>
+        <translation>卖出</translation>
+    </message>
+    <message>
+        <source>EXCH</source>
+        <translation>交易所</translation>
+    </message>
+    <message>
+        <source>SIC</source>
+        <translation>SIC</translation>
+    </message>
+    <message>
+        <source>ADX</source>
+        <translation>ADX</translation>
+    </message>
+    <message>
+        <source>FIGI</source>
+        <translation>FIGI</translation>
+    </message>
+    <message>
+        <source>LEI</source>
+        <translation>LEI</translation>
+    </message>
+    <message>
+        <source>SELECT SYMBOL</source>
+        <translation>选择代码</translation>
+    </message>
+    <message>
+        <source>mixed</source>
+        <translation>混合</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -241,7 +241,7 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                   {QStringLiteral("SOLD"), QString::number(m_soldOutPositions), kShort},
                   {QStringLiteral("VALUE"), m_totalValueUsd > 0 ? dense::fmtCompactDollars(m_totalValueUsd) : QString(),
                    QColor()},
-                  {QStringLiteral("Q"), m_mixedQuarters ? QStringLiteral("mixed") : m_quarter, QColor()}};
+                  {QStringLiteral("Q"), m_mixedQuarters ? tr_("mixed") : m_quarter, QColor()}};
     }
     const int V = dense::securityHeader(p, w, QStringLiteral("INSTITUTIONAL OWNERSHIP"), sym, fields, status.text,
                                         status.colour, QStringLiteral("view.panel.institutionalOwnership"));

@@ -4,6 +4,7 @@
 // and the futures gate that sends nothing.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -322,6 +323,35 @@ TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
         if (c.english)
             EXPECT_FALSE(texts.says(QString::fromUtf8(c.english))) << texts.all().join('|').toStdString();
+    }
+}
+
+// The security master's heads and keys read in the trader's language: painted on the stand-in's
+// reply, the panel looks up no text that has no row (the lookup's miss file stays empty), and its
+// section heads are not painted in English.
+TEST_F(ResearchPanels, TheSecurityMasterLooksUpNoTextWithoutARow) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            i18n_testing::resetProcessState();
+        }
+    } restore;
+    const QJsonObject standin = QJsonDocument::fromJson(standin::securityMasterJson({1, kNowMs})).object();
+    for (const char* code : {"ja", "ar", "de"}) {
+        SCOPED_TRACE(code);
+        const QString misses = sandbox.root() + QStringLiteral("/misses-%1.txt").arg(QLatin1String(code));
+        sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(code));
+        SecurityMasterWindow panel(nullptr);
+        panel.resize(600, 700);
+        panel.onFetched(bytes(standin));
+        const auto texts = recordedTexts(&panel);
+        QFile file(misses);
+        const QString missed = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        EXPECT_TRUE(missed.isEmpty()) << "looked up without a row:\n" << missed.toStdString();
+        for (const char* head : {"IDENTITY", "IDENTIFIERS", "LEGAL ENTITY", "Exchange", "Jurisdiction", "Incorporated"})
+            EXPECT_FALSE(texts.says(QString::fromLatin1(head))) << head << ": " << texts.all().join('|').toStdString();
     }
 }
 
