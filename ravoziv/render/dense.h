@@ -88,6 +88,9 @@ struct StatusText {
 // "HEAD — tail" rows or its " · " parts; as given without any (a status may be a venue's word).
 // Painters of a status drawn outside the panel header go through it.
 QString statusTranslation(const QString& status);
+// A status kept in English with the panel's symbol in it ("Loading AAPL...") read by its pattern
+// ("Loading %1...") with the symbol filled in; as given without such a row.
+QString symbolStatus(const QString& status, const QString& symbol);
 
 QColor mixc(const QColor& a, const QColor& b, double t);
 void heatCell(QPainter& p, const QRect& cell, double value);

@@ -138,12 +138,21 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     return 22;
 }
 
+QString symbolStatus(const QString& status, const QString& symbol) {
+    if (symbol.isEmpty() || !status.contains(symbol))
+        return status;
+    QString pattern = status;
+    pattern.replace(symbol, QStringLiteral("%1"));
+    const QString shown = trProbe(pattern);
+    return shown.isEmpty() ? status : shown.arg(symbol);
+}
+
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
                    const QString& status, const QColor& statusColour, const QString& panelKey) {
     QString head = tr_(title);
     if (!symbol.isEmpty())
         head += QStringLiteral(" \u00b7 ") + symbol;
-    panelHeader(p, width, head, status, statusColour, panelKey, true);
+    panelHeader(p, width, head, symbolStatus(status, symbol), statusColour, panelKey, true);
     if (facts.isEmpty())
         return 22;
 

@@ -514,13 +514,16 @@ class TsRowsTest(unittest.TestCase):
             first = write(root, 'a.tsv', 'Orders\tde\tAufträge\nCancel\tde\tStornieren\n')
             fix = write(root, 'b.tsv', '# corrections\nCancel\tde\tAbbrechen\n'
                         'Cancel\tde\tStornieren\tCancel an order\n&Refresh\tde\t&Aktualisieren\n'
-                        'Stop\tde\tStopp\tStop order type\nOrders\txx\tnope\n')
+                        'Stop\tde\tStopp\tStop order type\nOrders\txx\tnope\n'
+                        '# Analysts\tde\tAnzahl Analysten\n')
             self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', first), 0)
             self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', fix), 1)  # the unknown locale
             de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
             self.assertEqual(de.find(ts_rows.UI, 'Cancel').translation, 'Abbrechen')
             self.assertEqual(de.find(ts_rows.SENSES, 'Cancel', 'Cancel an order').translation, 'Stornieren')
             self.assertEqual(de.find(ts_rows.MENUS, '&Refresh').translation, '&Aktualisieren')
+            # A row whose English starts with "#" is a row, not a comment.
+            self.assertEqual(de.find(ts_rows.UI, '# Analysts').translation, 'Anzahl Analysten')
             text = read(ts_rows.ts_path(ts_dir, 'de'))
             self.assertIn('<source>Cancel</source>\n        <comment>Cancel an order</comment>', text)
             # A line the voice says from a table of its own, put among the spoken lines.

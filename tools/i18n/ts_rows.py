@@ -385,7 +385,8 @@ def add_tsv(files, paths, refusals, kinds, kind=None):
         with open(path, encoding='utf-8') as fh:
             for n, line in enumerate(fh, 1):
                 line = line.rstrip('\n')
-                if not line.strip() or line.startswith('#'):
+                # A comment has no cells: a row's English may start with "#" ("# Analysts").
+                if not line.strip() or (line.startswith('#') and '\t' not in line):
                     continue
                 cells = line.split('\t')
                 if len(cells) < 3:

@@ -37950,6 +37950,142 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>mixed</source>
         <translation>مختلط</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>نسبة التغير</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>نسبة الأسهم الحرة</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>إجماع المحللين</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>متوسط الحجم 30 يومًا</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>التغير</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>نسبة التداول</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>التوزيعات للسهم</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>الدين إلى حقوق الملكية</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>ربحية السهم (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>نمو ربحية السهم سنويًا</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>عدد الموظفين</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>تاريخ الإيداع</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>الهامش الإجمالي</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>مدير الأصول</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>المتوسط (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>الهامش التشغيلي</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>مكرر الربحية المتوقع</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>مكرر الربحية (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>نسبة التوزيع</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>الربع</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>الموقع ضمن النطاق</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>نمو الإيرادات سنويًا</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>الإيرادات (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>البيع على المكشوف من الأسهم الحرة</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>إمكانية الصعود</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>القناعة</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>الملف &amp; المخاطر</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>الربحية &amp; المتانة المالية</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>جارٍ تحميل %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>جارٍ تحميل %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>عدد المحللين</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32406,6 +32406,142 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>mixed</source>
         <translation>gemischt</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>Änd. %</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>% Streubesitz</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 W</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>ANALYSTENKONSENS</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>Ø Vol. 30 T</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Veränderung</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>Liquiditätsgrad</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>DIVIDENDE / AKTIE</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>Verschuldungsgrad</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>EPS (12 M)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>EPS-Wachstum ggü. Vj.</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Mitarbeiter</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>Eingereicht</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>Bruttomarge</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Verwalter</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>Mittel (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>Operative Marge</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>KGV (erw.)</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>KGV (12 M)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>PROFIL &amp; RISIKO</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>RENTABILITÄT &amp; BILANZ</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>Ausschüttungsquote</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>POSITION IN DER SPANNE</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>Umsatzwachstum ggü. Vj.</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>Umsatz (12 M)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>Leerverkäufe % Streubesitz</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>Potenzial</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>ÜBERZEUGUNG</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>%1 wird geladen...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>%1 WIRD GELADEN…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>Anzahl Analysten</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32342,6 +32342,142 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>mixed</source>
         <translation>mixto</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>Var. %</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>% flotante</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 S</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>CONSENSO DE ANALISTAS</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>Vol. medio 30 d</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Cambio</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>Ratio de liquidez</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>DIVIDENDO / ACCIÓN</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>Deuda/Patrimonio</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>BPA (12 M)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>Crec. BPA interanual</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>VE/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Empleados</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>Presentado</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>Margen bruto</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Gestora</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>Media (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>Margen operativo</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>PER (est.)</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>PER (12 M)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>Payout</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>POSICIÓN EN EL RANGO</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>Crec. ingresos interanual</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>Ingresos (12 M)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>Cortos % flotante</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>Potencial</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>CONVICCIÓN</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>PERFIL &amp; RIESGO</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>RENTABILIDAD &amp; SOLIDEZ</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>Cargando %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>CARGANDO %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>N.º de analistas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

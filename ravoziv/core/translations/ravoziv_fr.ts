@@ -33034,6 +33034,142 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>mixed</source>
         <translation>mixte</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>Var. %</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>% flottant</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 S</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>CONSENSUS DES ANALYSTES</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>Vol. moy. 30 j</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Variation</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>Ratio de liquidité</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>DIVIDENDE / ACTION</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>Dette/Fonds propres</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>BPA (12 M)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>Croissance BPA sur 1 an</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>VE/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Effectifs</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>Déposé</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>Marge brute</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Gérant</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>Moyenne (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>Marge opér.</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>PER (proj.)</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>PER (12 M)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>Taux de distribution</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>POSITION DANS LE RANGE</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>Croissance CA sur 1 an</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>CA (12 M)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>Ventes à découvert % flottant</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>Potentiel</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>CONVICTION</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>PROFIL &amp; RISQUE</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>RENTABILITÉ &amp; SOLIDITÉ</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>Chargement de %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>CHARGEMENT DE %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>Nb d&apos;analystes</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32502,6 +32502,142 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>mixed</source>
         <translation>misto</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>Var. %</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>% flottante</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 S</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>CONSENSO DEGLI ANALISTI</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>Vol. medio 30 gg</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Variazione</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>Indice di liquidità</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>DIVIDENDO / AZIONE</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>Debito/Patrimonio</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>EPS (12 M)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>Crescita EPS a/a</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Dipendenti</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>Depositato</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>Margine lordo</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Gestore</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>Media (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>Margine operativo</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>P/E (fwd)</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>P/E (12 M)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>Payout</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>POSIZIONE NEL RANGE</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>Crescita ricavi a/a</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>Ricavi (12 M)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>Short % flottante</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>Potenziale</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>CONVINZIONE</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>PROFILO &amp; RISCHIO</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>REDDITIVITÀ &amp; SOLIDITÀ</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>Caricamento di %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>CARICAMENTO DI %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>N. analisti</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31764,6 +31764,142 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>mixed</source>
         <translation>混在</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>変化率</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>浮動株比率</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52週</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>アナリスト予想</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>平均出来高 30日</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>増減</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>流動比率</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>1株配当</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>負債資本倍率</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>EPS (直近12カ月)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>EPS成長率 前年比</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>従業員数</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>提出日</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>売上総利益率</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>運用会社</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>平均 (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>営業利益率</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>予想PER</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>PER (直近12カ月)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEGレシオ</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>配当性向</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>四半期</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>レンジ内位置</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>売上成長率 前年比</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>売上高 (直近12カ月)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>空売り比率 (浮動株)</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>上昇余地</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>確信度</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>プロフィール &amp; リスク</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>収益性 &amp; 財務健全性</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>%1 を読み込み中...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>%1 を読み込み中…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>アナリスト数</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

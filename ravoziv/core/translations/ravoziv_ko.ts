@@ -31612,6 +31612,142 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>mixed</source>
         <translation>혼합</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>변동률</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>유동주식 %</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52주</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>애널리스트 컨센서스</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>평균 거래량 30일</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>변동</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>유동비율</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>주당 배당</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>부채비율</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>EPS (최근 12개월)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>EPS 성장률 전년비</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>직원 수</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>제출일</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>매출총이익률</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>운용사</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>평균 (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>영업이익률</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>선행 PER</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>PER (최근 12개월)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>배당성향</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>분기</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>레인지 내 위치</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>매출 성장률 전년비</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>매출 (최근 12개월)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>공매도 비율 (유동주식)</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>상승여력</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>확신도</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>프로필 &amp; 리스크</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>수익성 &amp; 재무 건전성</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>%1 불러오는 중...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>%1 불러오는 중…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>애널리스트 수</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33034,6 +33034,142 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>mixed</source>
         <translation>misto</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>Var. %</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>% free float</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52 S</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>CONSENSO DOS ANALISTAS</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>Vol. médio 30 d</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Variação</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>Liquidez corrente</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>DIVIDENDO / AÇÃO</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>Dívida/Patrimônio</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>LPA (12 M)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>Cresc. LPA anual</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Funcionários</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>Arquivado</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>Margem bruta</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Gestora</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>Média (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>Margem operacional</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>P/L (proj.)</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>P/L (12 M)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>Payout</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>POSIÇÃO NO RANGE</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>Cresc. receita anual</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>Receita (12 M)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>Vendidos % free float</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>Potencial</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>CONVICÇÃO</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>PERFIL &amp; RISCO</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>RENTABILIDADE &amp; SOLIDEZ</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>Carregando %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>CARREGANDO %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>N.º de analistas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31616,6 +31616,142 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>mixed</source>
         <translation>混合</translation>
     </message>
+    <message>
+        <source>% Chg</source>
+        <translation>变动%</translation>
+    </message>
+    <message>
+        <source>% Float</source>
+        <translation>占流通股%</translation>
+    </message>
+    <message>
+        <source>52W</source>
+        <translation>52周</translation>
+    </message>
+    <message>
+        <source>ANALYST CONSENSUS</source>
+        <translation>分析师共识</translation>
+    </message>
+    <message>
+        <source>Avg Vol 30d</source>
+        <translation>30日均量</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>变动</translation>
+    </message>
+    <message>
+        <source>Current Ratio</source>
+        <translation>流动比率</translation>
+    </message>
+    <message>
+        <source>DIVIDENDS / SHARE</source>
+        <translation>每股股息</translation>
+    </message>
+    <message>
+        <source>Debt/Equity</source>
+        <translation>负债权益比</translation>
+    </message>
+    <message>
+        <source>EPS (ttm)</source>
+        <translation>每股收益 (TTM)</translation>
+    </message>
+    <message>
+        <source>EPS Growth YoY</source>
+        <translation>每股收益同比增长</translation>
+    </message>
+    <message>
+        <source>EV/EBITDA</source>
+        <translation>EV/EBITDA</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>员工人数</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <translation>申报日</translation>
+    </message>
+    <message>
+        <source>Gross Margin</source>
+        <translation>毛利率</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>管理人</translation>
+    </message>
+    <message>
+        <source>Mean (1-5)</source>
+        <translation>均值 (1-5)</translation>
+    </message>
+    <message>
+        <source>Oper Margin</source>
+        <translation>营业利润率</translation>
+    </message>
+    <message>
+        <source>P/E (fwd)</source>
+        <translation>预期市盈率</translation>
+    </message>
+    <message>
+        <source>P/E (ttm)</source>
+        <translation>市盈率 (TTM)</translation>
+    </message>
+    <message>
+        <source>PEG</source>
+        <translation>PEG</translation>
+    </message>
+    <message>
+        <source>Payout</source>
+        <translation>派息率</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>季度</translation>
+    </message>
+    <message>
+        <source>RANGE POSITION</source>
+        <translation>区间位置</translation>
+    </message>
+    <message>
+        <source>Rev Growth YoY</source>
+        <translation>营收同比增长</translation>
+    </message>
+    <message>
+        <source>Revenue (ttm)</source>
+        <translation>营收 (TTM)</translation>
+    </message>
+    <message>
+        <source>Short % Float</source>
+        <translation>做空占流通股%</translation>
+    </message>
+    <message>
+        <source>Upside</source>
+        <translation>上涨空间</translation>
+    </message>
+    <message>
+        <source>CONVICTION</source>
+        <translation>信念度</translation>
+    </message>
+    <message>
+        <source>PROFILE &amp; RISK</source>
+        <translation>概况 &amp; 风险</translation>
+    </message>
+    <message>
+        <source>PROFITABILITY &amp; HEALTH</source>
+        <translation>盈利能力 &amp; 财务健康</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>正在加载 %1...</translation>
+    </message>
+    <message>
+        <source>LOADING %1…</source>
+        <translation>正在加载 %1…</translation>
+    </message>
+    <message>
+        <source># Analysts</source>
+        <translation>分析师人数</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -23,7 +23,7 @@ namespace analyst_ratings_panel {
 company::FollowRules followRules() {
     company::FollowRules rules;
     rules.path = AnalystRatingsWindow::kPath;
-    rules.loading = "LOADING %1\u2026";
+    rules.loading = QT_TR_NOOP("LOADING %1\u2026");
     return rules;
 }
 

@@ -26,7 +26,7 @@ company::FollowRules diffRules() {
     rules.emptyIsASymbol = true;
     // The document says what it holds through "data_state"; an "error" key is not read.
     rules.errorKeyFails = false;
-    rules.loading = "Loading\u2026";
+    rules.loading = QT_TR_NOOP("Loading\u2026");
     return rules;
 }
 

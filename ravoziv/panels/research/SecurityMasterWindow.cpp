@@ -22,7 +22,7 @@ company::FollowRules followRules() {
     rules.path = SecurityMasterWindow::kPath;
     rules.timeoutMs = 20000;
     rules.separator = feed::Separator::Hyphen;
-    rules.loading = "Loading %1...";
+    rules.loading = QT_TR_NOOP("Loading %1...");
     return rules;
 }
 
@@ -119,7 +119,8 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
         QString note = company::CompanyFollow::symbolNote(sym);
         if (note.isEmpty())
             note = m_statusText;
-        dense::honestEmpty(p, filings::span(16, G, w - 17, H - 1), note);
+        const QString shown = dense::symbolStatus(note, sym);
+        dense::honestEmpty(p, filings::span(16, G, w - 17, H - 1), shown, shown != note);
         return;
     }
 

@@ -27,7 +27,7 @@ company::FollowRules followRules() {
     rules.path = WikiBuzzWindow::kPath;
     rules.timeoutMs = 20000;
     rules.separator = feed::Separator::Hyphen;
-    rules.loading = "Loading %1...";
+    rules.loading = QT_TR_NOOP("Loading %1...");
     return rules;
 }
 

@@ -523,3 +523,37 @@ TEST(DenseHonestEmpty, AFailureNoteReadsByItsHeadAndReason) {
     EXPECT_TRUE(painted.at(1).contains(QStringLiteral("Warte auf Daten"))) << painted.at(1).toStdString();
     EXPECT_TRUE(painted.at(2).contains(QStringLiteral("Something unlisted"))) << painted.at(2).toStdString();
 }
+
+// A status kept in English with the symbol in it reads by its pattern in the security header: the
+// trader reads "AAPL を読み込み中..." where the panel keeps "Loading AAPL...".
+TEST(DenseSecurityHeader, AStatusNamingTheSymbolReadsByItsPattern) {
+    testkit::Sandbox sandbox;
+    i18n_testing::overrideTables(
+        {{QStringLiteral("ja"), {{QStringLiteral("Loading %1..."), QString::fromUtf8("%1 を読み込み中...")}}}});
+    setCurrentLocale(QStringLiteral("ja"));
+    const struct {
+        const char* status;
+        const char* symbol;
+        const char* shown;
+    } cases[] = {
+        {"Loading AAPL...", "AAPL", "AAPL を読み込み中..."},
+        {"Loading MSFT...", "AAPL", "Loading MSFT..."}, // another symbol: not the panel's pattern
+        {"Loading AAPL...", "", "Loading AAPL..."},
+        {"Fetching AAPL", "AAPL", "Fetching AAPL"}, // no row for its pattern
+    };
+    QStringList painted;
+    for (const auto& c : cases) {
+        TextRecorder rec(600, 60);
+        {
+            QPainter p(&rec);
+            dense::securityHeader(p, 600, QStringLiteral("SECURITY MASTER"), QString::fromUtf8(c.symbol), {},
+                                  QString::fromUtf8(c.status), kTextMuted, QString());
+        }
+        painted << rec.all().join(QString()); // a mixed run is drawn in pieces by script
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+    for (qsizetype i = 0; i < painted.size(); ++i)
+        EXPECT_TRUE(painted.at(i).contains(QString::fromUtf8(cases[i].shown))) << painted.at(i).toStdString();
+}
