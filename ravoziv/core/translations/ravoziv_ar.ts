@@ -38086,6 +38086,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source># Analysts</source>
         <translation>عدد المحللين</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>اتجاه صاعد</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>اتجاه هابط</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>تذبذب عرضي</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>هبوطي — السعر HH، OBV LH (تصريف)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>صعودي — السعر LL، OBV HL (تجميع)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>متوافق</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32542,6 +32542,30 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source># Analysts</source>
         <translation>Anzahl Analysten</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>AUFWÄRTSTREND</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>ABWÄRTSTREND</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>SEITWÄRTS</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>BÄRISCH — Kurs HH, OBV LH (Distribution)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>BULLISCH — Kurs LL, OBV HL (Akkumulation)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>Im Einklang</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32478,6 +32478,30 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source># Analysts</source>
         <translation>N.º de analistas</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>TENDENCIA ALCISTA</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>TENDENCIA BAJISTA</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>LATERAL</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>BAJISTA — precio HH, OBV LH (distribución)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>ALCISTA — precio LL, OBV HL (acumulación)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>En línea</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

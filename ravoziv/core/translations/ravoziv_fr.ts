@@ -33170,6 +33170,30 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source># Analysts</source>
         <translation>Nb d&apos;analystes</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>TENDANCE HAUSSIÈRE</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>TENDANCE BAISSIÈRE</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>EN RANGE</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>BAISSIER — cours HH, OBV LH (distribution)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>HAUSSIER — cours LL, OBV HL (accumulation)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>En phase</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32638,6 +32638,30 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source># Analysts</source>
         <translation>N. analisti</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>TREND RIALZISTA</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>TREND RIBASSISTA</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>LATERALE</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>RIBASSISTA — prezzo HH, OBV LH (distribuzione)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>RIALZISTA — prezzo LL, OBV HL (accumulazione)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>Allineato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31900,6 +31900,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source># Analysts</source>
         <translation>アナリスト数</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>上昇トレンド</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>下降トレンド</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>レンジ相場</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>弱気 — 価格 HH、OBV LH (売り抜け)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>強気 — 価格 LL、OBV HL (買い集め)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>一致</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

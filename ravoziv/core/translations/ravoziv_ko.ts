@@ -31748,6 +31748,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source># Analysts</source>
         <translation>애널리스트 수</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>상승 추세</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>하락 추세</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>박스권</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>약세 — 가격 HH, OBV LH (분산)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>강세 — 가격 LL, OBV HL (매집)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>일치</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

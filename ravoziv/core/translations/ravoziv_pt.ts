@@ -33170,6 +33170,30 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source># Analysts</source>
         <translation>N.º de analistas</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>TENDÊNCIA DE ALTA</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>TENDÊNCIA DE BAIXA</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>LATERAL</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>BAIXISTA — preço HH, OBV LH (distribuição)</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>ALTISTA — preço LL, OBV HL (acumulação)</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>Alinhado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31752,6 +31752,30 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source># Analysts</source>
         <translation>分析师人数</translation>
     </message>
+    <message>
+        <source>UPTREND</source>
+        <translation>上升趋势</translation>
+    </message>
+    <message>
+        <source>DOWNTREND</source>
+        <translation>下降趋势</translation>
+    </message>
+    <message>
+        <source>RANGING</source>
+        <translation>区间震荡</translation>
+    </message>
+    <message>
+        <source>BEARISH — price HH, OBV LH (distribution)</source>
+        <translation>看跌 — 价格 HH，OBV LH（派发）</translation>
+    </message>
+    <message>
+        <source>BULLISH — price LL, OBV HL (accumulation)</source>
+        <translation>看涨 — 价格 LL，OBV HL（吸筹）</translation>
+    </message>
+    <message>
+        <source>In-line</source>
+        <translation>同步</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

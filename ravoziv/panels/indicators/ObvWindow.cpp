@@ -29,11 +29,11 @@ void ObvWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 QString ObvWindow::signalText(indicators::Divergence d) {
     switch (d) {
     case indicators::Divergence::Bearish:
-        return QStringLiteral("BEARISH — price HH, OBV LH (distribution)");
+        return QString::fromUtf8(QT_TR_NOOP("BEARISH — price HH, OBV LH (distribution)"));
     case indicators::Divergence::Bullish:
-        return QStringLiteral("BULLISH — price LL, OBV HL (accumulation)");
+        return QString::fromUtf8(QT_TR_NOOP("BULLISH — price LL, OBV HL (accumulation)"));
     case indicators::Divergence::InLine:
-        return QStringLiteral("In-line");
+        return QString::fromUtf8(QT_TR_NOOP("In-line"));
     case indicators::Divergence::None:
         break;
     }

@@ -212,9 +212,10 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             if (pv.label >= 0 && pv.label < 4)
                 ++counts[pv.label];
         const indicators::Trend trend = indicators::structureTrend(pivots);
-        const QString word = trend == indicators::Trend::Up     ? QStringLiteral("UPTREND")
-                             : trend == indicators::Trend::Down ? QStringLiteral("DOWNTREND")
-                                                                : QStringLiteral("RANGING");
+        // The field's value is our own word, read in the trader's language (a value is painted as given).
+        const QString word = tr_(trend == indicators::Trend::Up     ? QT_TR_NOOP("UPTREND")
+                                 : trend == indicators::Trend::Down ? QT_TR_NOOP("DOWNTREND")
+                                                                    : QT_TR_NOOP("RANGING"));
         const QColor colour = trend == indicators::Trend::Up     ? kLong
                               : trend == indicators::Trend::Down ? kShort
                                                                  : kAccent;

@@ -511,3 +511,32 @@ TEST_F(IndicatorWindows, ClosingAWindowWithItsSymbolEditFocusedReachesNothingGon
 }
 
 } // namespace
+
+// The pattern window's structure word is its own, not data: the trader reads it in his language.
+TEST_F(IndicatorWindows, ThePatternWindowsStructureReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    PatternRecognitionWindow w(nullptr, nullptr);
+    w.setBarSourceForTest([](int, uint64_t) { return walkBars(120); });
+    w.resize(900, 520);
+    w.recompute();
+    ASSERT_TRUE(w.hasData());
+    const QStringList words = {QStringLiteral("UPTREND"), QStringLiteral("DOWNTREND"), QStringLiteral("RANGING")};
+    for (const char* code : {"ja", "de", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        int shown = 0;
+        for (const QString& word : words) {
+            EXPECT_FALSE(texts.says(word)) << "painted in English: " << word.toStdString();
+            shown += texts.says(tr_(word)) ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 1) << texts.all().join('|').toStdString();
+    }
+}
