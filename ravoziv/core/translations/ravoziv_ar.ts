@@ -7658,7 +7658,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>ATTENTION BUZZ - %1</source>
-        <translation>ATTENTION BUZZ - %1</translation>
+        <translation>زخم الاهتمام - %1</translation>
     </message>
     <message>
         <source>Awaiting attention data...</source>
@@ -16552,7 +16552,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ATTENTION BUZZ</source>
-        <translation>ATTENTION BUZZ</translation>
+        <translation>زخم الاهتمام</translation>
     </message>
     <message>
         <source>AVG APR</source>

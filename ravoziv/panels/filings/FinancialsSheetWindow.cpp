@@ -213,8 +213,9 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     // LIVE says statements are on screen: not before the first reply, not over "Loading
     // statements…" after a reply without any, not over the no-filer note.
     const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, hasSheet(), m_error, fixedOrWallNowMs());
-    const int H = dense::panelHeader(p, w, QStringLiteral("FINANCIALS \u2014 %1 \u00b7 as filed").arg(m_symbol),
-                                     status.text, status.colour, QStringLiteral("view.panel.financialsSheet"), false);
+    // The title is looked up with the symbol as its placeholder, then handed over as final.
+    const int H = dense::panelHeader(p, w, tr_("FINANCIALS \u2014 %1 \u00b7 as filed").arg(m_symbol), status.text,
+                                     status.colour, QStringLiteral("view.panel.financialsSheet"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());
     if (m_noFiler) {
         dense::honestEmpty(

@@ -5,6 +5,8 @@
 // failure.
 #include <gtest/gtest.h>
 
+#include "core/Translation.h"
+
 #include <cmath>
 #include <memory>
 
@@ -89,6 +91,23 @@ TEST_F(FinancialsSheet, ColumnsForAWidth) {
         const auto cols = FinancialsSheetWindow::columnsFor(c.width, c.periods);
         EXPECT_EQ(cols.count, c.count) << c.width;
         EXPECT_EQ(cols.width, c.colW) << c.width;
+    }
+}
+
+// The title names the symbol inside the trader's words, not an English title with it filled in.
+TEST_F(FinancialsSheet, TheTitleReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    sheet->onSheet(kSheet);
+    const struct {
+        const char* code;
+        const char* title;
+    } cases[] = {{"ja", "財務諸表 — NVDA · 提出どおり"}, {"de", "FINANZDATEN — NVDA · wie gemeldet"}};
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const auto texts = recordedTexts(sheet.get());
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.title))) << c.code << ": " << texts.all().join('|').toStdString();
     }
 }
 
