@@ -38110,6 +38110,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>In-line</source>
         <translation>متوافق</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>لا توجد إفصاحات توزيعات أو إعادة شراء لـ %1
+تشمل الشركات المدرجة — الأسهم فقط</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

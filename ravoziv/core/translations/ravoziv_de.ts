@@ -32566,6 +32566,12 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <source>In-line</source>
         <translation>Im Einklang</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>Keine Dividenden- oder Rückkaufmeldungen für %1
+nur börsennotierte Unternehmen — nur Aktien</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

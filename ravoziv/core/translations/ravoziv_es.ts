@@ -32502,6 +32502,12 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <source>In-line</source>
         <translation>En línea</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>Sin registros de dividendos o recompras para %1
+cubre empresas cotizadas — solo acciones</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

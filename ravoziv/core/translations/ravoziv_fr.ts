@@ -33194,6 +33194,12 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <source>In-line</source>
         <translation>En phase</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>Aucun dépôt de dividende ou de rachat pour %1
+couvre les sociétés cotées — actions uniquement</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32662,6 +32662,12 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <source>In-line</source>
         <translation>Allineato</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>Nessun deposito di dividendi o riacquisti per %1
+copre società quotate — solo azioni</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

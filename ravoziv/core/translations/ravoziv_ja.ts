@@ -31924,6 +31924,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>In-line</source>
         <translation>一致</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>%1 の配当・自社株買いの届出はありません
+上場企業のみ対象 — 株式のみ</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

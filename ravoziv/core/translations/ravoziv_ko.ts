@@ -31772,6 +31772,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>In-line</source>
         <translation>일치</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>%1의 배당·자사주 매입 공시가 없습니다
+상장 기업 대상 — 주식만</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33194,6 +33194,12 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <source>In-line</source>
         <translation>Alinhado</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>Sem registros de dividendos ou recompras para %1
+cobre empresas listadas — apenas ações</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

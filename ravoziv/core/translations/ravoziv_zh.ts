@@ -31776,6 +31776,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <source>In-line</source>
         <translation>同步</translation>
     </message>
+    <message>
+        <source>No dividend or buyback filings for %1
+covers listed companies — equities only</source>
+        <translation>%1 无股息或回购申报
+仅涵盖上市公司 — 仅限股票</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -189,15 +189,15 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int R = dense::securityHeader(p, w, QStringLiteral("CAPITAL RETURNS"), sym, fields, status.text,
                                         status.colour, QStringLiteral("view.panel.capitalReturns"));
     if (!m_hasData) {
+        // Every note is in the trader's language with the symbol filled in: painted as it is.
         QString note = company::CompanyFollow::symbolNote(sym);
         if (note.isEmpty() && m_notFound)
-            note = QStringLiteral("No dividend or buyback filings for %1\ncovers listed companies \u2014 equities only")
-                       .arg(sym);
+            note = tr_("No dividend or buyback filings for %1\ncovers listed companies \u2014 equities only").arg(sym);
         if (note.isEmpty())
             note = m_statusText == QLatin1String("OFFLINE")
                        ? tr_("Couldn't reach the capital-returns feed for %1").arg(sym)
                        : tr_("No dividends or buybacks reported for %1").arg(sym);
-        dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1), note);
+        dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1), note, true);
         return;
     }
     const int cw = (w - 30) / 2;

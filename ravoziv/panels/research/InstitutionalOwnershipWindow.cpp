@@ -247,12 +247,13 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                                         status.colour, QStringLiteral("view.panel.institutionalOwnership"));
 
     if (!m_hasData) {
+        // Every note is in the trader's language with the symbol filled in: painted as it is.
         QString note = company::CompanyFollow::symbolNote(sym);
         if (note.isEmpty())
             note = m_statusText.startsWith(QLatin1String("OFFLINE"))
-                       ? QStringLiteral("Couldn't reach the institutional-holdings feed for %1").arg(sym)
+                       ? tr_("Couldn't reach the institutional-holdings feed for %1").arg(sym)
                        : tr_("No 13F holdings found for %1").arg(sym);
-        dense::honestEmpty(p, filings::span(16, V, w - 17, H - 1), note);
+        dense::honestEmpty(p, filings::span(16, V, w - 17, H - 1), note, true);
         return;
     }
 

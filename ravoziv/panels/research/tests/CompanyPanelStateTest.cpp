@@ -5,6 +5,8 @@
 // shown; the rest ask on their symbol.
 #include <gtest/gtest.h>
 
+#include "core/Translation.h"
+
 #include <memory>
 
 #include "ResearchTestKit.h"
@@ -144,6 +146,30 @@ TEST_F(CompanyPanelState, ThePeerTableConnectsBeforeItsFirstAnswer) {
     EXPECT_FALSE(paints(&panel, QStringLiteral("OFFLINE")));
     panel.onFetchFailed(QStringLiteral("refused"));
     EXPECT_TRUE(paints(&panel, QStringLiteral("OFFLINE")));
+}
+
+// The not-found note reads in the trader's language with the symbol in it, in every one of its
+// lines, instead of the English note with the symbol filled in.
+TEST_F(CompanyPanelState, CapitalReturnsNotFoundNoteReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(QString::fromLatin1(CapitalReturnsWindow::kPath), testkit::HttpReply::withStatus(404));
+    CapitalReturnsWindow panel(nullptr);
+    panel.resize(700, 400);
+    setSymbol(&panel, QStringLiteral("ZZZQ"));
+    ASSERT_TRUE(paintsSoon(&panel, QStringLiteral("N/A"))) << painted(&panel).toStdString();
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {{"de", "Keine Dividenden- oder Rückkaufmeldungen für ZZZQ"},
+                 {"ja", "ZZZQ の配当・自社株買いの届出はありません"}};
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(c.line))) << c.code << ": " << painted(&panel).toStdString();
+    }
 }
 
 // A 404 from the service means the company files no dividends or buybacks: "N/A", not OFFLINE.
