@@ -152,12 +152,7 @@ QString gexLevelLabel(int kind) {
     return QString::fromUtf8(kGexLevelKeys[static_cast<size_t>(kind)].label);
 }
 
-QString gexLevelCaption(const QString& label) {
-    for (const GexLevelKey& key : kGexLevelKeys)
-        if (label == QString::fromUtf8(key.label))
-            return tr_(key.label);
-    return tr_(label);
-}
+QString gexLevelCaption(const QString& label) { return tr_(label); }
 
 GexProjection parseGexProjection(const QJsonObject& o) {
     GexProjection p;

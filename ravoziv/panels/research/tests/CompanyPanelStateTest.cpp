@@ -148,9 +148,9 @@ TEST_F(CompanyPanelState, ThePeerTableConnectsBeforeItsFirstAnswer) {
     EXPECT_TRUE(paints(&panel, QStringLiteral("OFFLINE")));
 }
 
-// The not-found note reads in the trader's language with the symbol in it, in every one of its
-// lines, instead of the English note with the symbol filled in.
-TEST_F(CompanyPanelState, CapitalReturnsNotFoundNoteReadsInTheTradersLanguage) {
+// A 404 from the service means the company files no dividends or buybacks: "N/A", not OFFLINE.
+// The note reads in the trader's language with the symbol in it, not the English note filled in.
+TEST_F(CompanyPanelState, CapitalReturnsReadsA404AsNotApplicable) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
     } restore;
@@ -161,6 +161,8 @@ TEST_F(CompanyPanelState, CapitalReturnsNotFoundNoteReadsInTheTradersLanguage) {
     panel.resize(700, 400);
     setSymbol(&panel, QStringLiteral("ZZZQ"));
     ASSERT_TRUE(paintsSoon(&panel, QStringLiteral("N/A"))) << painted(&panel).toStdString();
+    EXPECT_TRUE(panel.notFound());
+    EXPECT_TRUE(paints(&panel, QStringLiteral("No dividend or buyback filings for ZZZQ")));
     const struct {
         const char* code;
         const char* line;
@@ -170,19 +172,7 @@ TEST_F(CompanyPanelState, CapitalReturnsNotFoundNoteReadsInTheTradersLanguage) {
         setCurrentLocale(QString::fromLatin1(c.code));
         EXPECT_TRUE(paints(&panel, QString::fromUtf8(c.line))) << c.code << ": " << painted(&panel).toStdString();
     }
-}
-
-// A 404 from the service means the company files no dividends or buybacks: "N/A", not OFFLINE.
-TEST_F(CompanyPanelState, CapitalReturnsReadsA404AsNotApplicable) {
-    BackendOnLoopback backend;
-    ASSERT_TRUE(backend.started);
-    backend.service.setReply(QString::fromLatin1(CapitalReturnsWindow::kPath), testkit::HttpReply::withStatus(404));
-    CapitalReturnsWindow panel(nullptr);
-    panel.resize(700, 400);
-    setSymbol(&panel, QStringLiteral("ZZZQ"));
-    ASSERT_TRUE(paintsSoon(&panel, QStringLiteral("N/A"))) << painted(&panel).toStdString();
-    EXPECT_TRUE(panel.notFound());
-    EXPECT_TRUE(paints(&panel, QStringLiteral("No dividend or buyback filings for ZZZQ")));
+    setCurrentLocale(QStringLiteral("en"));
     // Another symbol clears it.
     backend.service.setReply(QString::fromLatin1(CapitalReturnsWindow::kPath), testkit::HttpReply::json("{}"));
     setSymbol(&panel, QStringLiteral("MSFT"));
