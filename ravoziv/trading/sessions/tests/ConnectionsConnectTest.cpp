@@ -474,36 +474,46 @@ TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTcpServer taken;
-        quint16 port = ccDeadPort();
+        std::optional<ConnectDesk> desk;
+        quint16 port = 0;
+        const auto open = [&] {
+            desk.emplace(world);
+            return desk->connect(ConnectionsWindow::MetaTrader, [&](ConnectionsWindow& w) {
+                ccType(w, "mtPort", QString::number(port));
+                ccType(w, "mtToken", token);
+                ccType(w, "mtSymbols", QStringLiteral("EURUSD"));
+            });
+        };
+        const auto bindFailure = [&] {
+            return QStringLiteral("MetaTrader bridge: couldn't bind 127.0.0.1:%1 (port in use?)").arg(port);
+        };
         if (c.greeting.isEmpty()) {
             ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
             port = taken.serverPort();
-        }
-        ASSERT_GE(port, 1024);
-        ConnectDesk desk(world);
-        ASSERT_EQ(desk.connect(ConnectionsWindow::MetaTrader,
-                               [&](ConnectionsWindow& w) {
-                                   ccType(w, "mtPort", QString::number(port));
-                                   ccType(w, "mtToken", token);
-                                   ccType(w, "mtSymbols", QStringLiteral("EURUSD"));
-                               }),
-                  QString());
-        if (c.greeting.isEmpty()) {
-            const QString bind =
-                QStringLiteral("MetaTrader bridge: couldn't bind 127.0.0.1:%1 (port in use?)").arg(port);
-            EXPECT_EQ(desk.saidStartingWith(bind), bind) << desk.said.join(" | ").toStdString();
+            ASSERT_EQ(open(), QString());
+            EXPECT_EQ(desk->saidStartingWith(bindFailure()), bindFailure()) << desk->said.join(" | ").toStdString();
             continue;
+        }
+        // A free port is only free when it is picked: tests running beside this one open ports
+        // of their own, and one may take it before the bridge binds. Such a port is said as in
+        // use, and the case goes on with another.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = ccDeadPort();
+            ASSERT_GE(port, 1024);
+            ASSERT_EQ(open(), QString());
+            if (desk->saidStartingWith(bindFailure(), 0).isEmpty())
+                break;
         }
         const QString listening =
             QStringLiteral("MetaTrader bridge listening on 127.0.0.1:%1 — start the EA in your terminal").arg(port);
-        EXPECT_EQ(desk.saidStartingWith(listening), listening);
+        ASSERT_EQ(desk->saidStartingWith(listening), listening) << desk->said.join(" | ").toStdString();
         QTcpSocket terminal;
         terminal.connectToHost(QHostAddress::LocalHost, port);
         ASSERT_TRUE(terminal.waitForConnected(5000));
         terminal.write(c.greeting);
         terminal.flush();
-        EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(c.words)), QString::fromUtf8(c.words))
-            << desk.said.join(" | ").toStdString();
+        EXPECT_EQ(desk->saidStartingWith(QString::fromUtf8(c.words)), QString::fromUtf8(c.words))
+            << desk->said.join(" | ").toStdString();
         expectOnlyInKeychain(token, QStringLiteral("mt-bridge-token"));
     }
 }
