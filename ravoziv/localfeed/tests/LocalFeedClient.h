@@ -2,6 +2,7 @@
 // collects everything until the server closes, while the server runs on the same event loop.
 #pragma once
 
+#include "LoopbackPorts.h"
 #include "WsGateway.h"
 
 #include <QByteArray>
@@ -90,11 +91,7 @@ inline QByteArray get(const QByteArray& target, quint16 port, const QByteArray& 
     return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
 }
 
-// A port that was free a moment ago.
-inline quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.serverPort();
-}
+// A port that was free a moment ago, for the server under test to bind.
+inline quint16 freePort() { return testkit::portToListenOn(); }
 
 } // namespace quorvane::feedtest

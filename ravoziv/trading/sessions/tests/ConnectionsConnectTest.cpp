@@ -5,6 +5,7 @@
 // listening, a certificate not trusted, a host that never answers. Secrets reach only the
 // keychain.
 #include "HttpService.h"
+#include "LoopbackPorts.h"
 #include "TastytradePeer.h"
 #include "TerminalWorld.h"
 #include "TestCertificates.h"
@@ -498,7 +499,7 @@ TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
         // of their own, and one may take it before the bridge binds. Such a port is said as in
         // use, and the case goes on with another.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            port = ccDeadPort();
+            port = testkit::portToListenOn();
             ASSERT_GE(port, 1024);
             ASSERT_EQ(open(), QString());
             if (desk->saidStartingWith(bindFailure(), 0).isEmpty())
