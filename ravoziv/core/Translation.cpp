@@ -728,6 +728,16 @@ QString uiDateTime(const QDateTime& dateTime, const QString& format) {
     return asciiDigits(QLocale(code).toString(dateTime, tr_(format)));
 }
 
+QString uiQuarter(int year, int quarter) {
+    const QString y = QString::number(year);
+    const QString q = QString::number(quarter);
+    if (quarter < 1 || quarter > 4)
+        return QStringLiteral("Q%1 %2").arg(q, y);
+    return tr_("Q%1 %2").arg(q, y);
+}
+
+QString uiFiscalYear(int year) { return tr_("FY%1").arg(QString::number(year)); }
+
 QString uiDayName(int weekday) {
     if (weekday < 1 || weekday > 7)
         return {};

@@ -70,6 +70,11 @@ void registerHeadingTitle(const QString& heading, const QString& title);
 QString uiDate(const QDate& date, const QString& format);
 QString uiDateTime(const QDateTime& dateTime, const QString& format);
 QString uiDayName(int weekday);
+// A fiscal quarter and a fiscal year as the trader's language writes them ("Q3 2025" reads
+// "T3 2025" in French and "2025年第3四半期" in Japanese; "FY2025" reads "GJ 2025" in German).
+// The figures stay ASCII digits. A quarter outside 1-4 is written as English gives it.
+QString uiQuarter(int year, int quarter);
+QString uiFiscalYear(int year);
 bool splitBracketed(const QString& text, QString* inner = nullptr);
 void startStartupSampler();
 

@@ -423,6 +423,29 @@ TEST_F(TrFixture, DatesAndDayNames) {
     EXPECT_EQ(stamp, QStringLiteral("09:45"));
 }
 
+// A quarter and a fiscal year are written the way each language writes them, with the figures
+// in ASCII digits; a quarter that is not one is written as given.
+TEST(PeriodNames, QuartersAndFiscalYearsReadInTheTradersLanguage) {
+    TranslationScope scope;
+    const struct {
+        const char* locale;
+        const char* quarter;
+        const char* year;
+    } cases[] = {
+        {"en", "Q3 2025", "FY2025"},     {"de", "Q3 2025", "GJ 2025"},
+        {"fr", "T3 2025", "Ex. 2025"},   {"ja", "2025年第3四半期", "2025年度"},
+        {"zh", "2025年第3季度", "2025财年"}, {"ko", "2025년 3분기", "2025 회계연도"},
+        {"ar", "الربع 3 2025", "السنة المالية 2025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(uiQuarter(2025, 3), QString::fromUtf8(c.quarter));
+        EXPECT_EQ(uiFiscalYear(2025), QString::fromUtf8(c.year));
+        EXPECT_EQ(uiQuarter(2025, 5), QStringLiteral("Q5 2025"));
+    }
+}
+
 TEST(Bracketed, Split) {
     QString inner = QStringLiteral("untouched");
     EXPECT_FALSE(splitBracketed(QStringLiteral("[  ]"), &inner));

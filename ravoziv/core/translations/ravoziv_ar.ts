@@ -38116,6 +38116,14 @@ covers listed companies — equities only</source>
         <translation>لا توجد إفصاحات توزيعات أو إعادة شراء لـ %1
 تشمل الشركات المدرجة — الأسهم فقط</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>الربع %1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>السنة المالية %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

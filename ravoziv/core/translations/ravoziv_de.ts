@@ -32572,6 +32572,14 @@ covers listed companies — equities only</source>
         <translation>Keine Dividenden- oder Rückkaufmeldungen für %1
 nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>Q%1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>GJ %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

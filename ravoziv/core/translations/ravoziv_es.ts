@@ -32508,6 +32508,14 @@ covers listed companies — equities only</source>
         <translation>Sin registros de dividendos o recompras para %1
 cubre empresas cotizadas — solo acciones</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>T%1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>Ej. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33200,6 +33200,14 @@ covers listed companies — equities only</source>
         <translation>Aucun dépôt de dividende ou de rachat pour %1
 couvre les sociétés cotées — actions uniquement</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>T%1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>Ex. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

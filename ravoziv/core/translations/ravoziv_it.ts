@@ -32668,6 +32668,14 @@ covers listed companies — equities only</source>
         <translation>Nessun deposito di dividendi o riacquisti per %1
 copre società quotate — solo azioni</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>T%1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>Es. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31930,6 +31930,14 @@ covers listed companies — equities only</source>
         <translation>%1 の配当・自社株買いの届出はありません
 上場企業のみ対象 — 株式のみ</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>%2年第%1四半期</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>%1年度</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

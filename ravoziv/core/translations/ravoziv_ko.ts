@@ -31778,6 +31778,14 @@ covers listed companies — equities only</source>
         <translation>%1의 배당·자사주 매입 공시가 없습니다
 상장 기업 대상 — 주식만</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>%2년 %1분기</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>%1 회계연도</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

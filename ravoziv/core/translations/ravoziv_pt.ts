@@ -33200,6 +33200,14 @@ covers listed companies — equities only</source>
         <translation>Sem registros de dividendos ou recompras para %1
 cobre empresas listadas — apenas ações</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>T%1 %2</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>Ex. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31782,6 +31782,14 @@ covers listed companies — equities only</source>
         <translation>%1 无股息或回购申报
 仅涵盖上市公司 — 仅限股票</translation>
     </message>
+    <message>
+        <source>Q%1 %2</source>
+        <translation>%2年第%1季度</translation>
+    </message>
+    <message>
+        <source>FY%1</source>
+        <translation>%1财年</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
