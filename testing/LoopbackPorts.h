@@ -23,4 +23,8 @@ inline quint16 portToListenOn() {
     return probe.serverPort();
 }
 
+// A loopback port nothing listens on, for a case that must meet a refused connection. It is
+// picked the same way, so a server another test opens on port 0 does not land on it.
+inline quint16 portNothingListensOn() { return portToListenOn(); }
+
 } // namespace quorvane::testkit

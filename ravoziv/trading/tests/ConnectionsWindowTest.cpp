@@ -3,6 +3,7 @@
 // a loopback gateway over TLS, and pictures of the window in both themes.
 #include "HttpService.h"
 #include "PanelShots.h"
+#include "LoopbackPorts.h"
 #include "Sandbox.h"
 #include "fix/TestCertificates.h"
 #include "services/keychain.h"
@@ -628,10 +629,7 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
     ASSERT_TRUE(gateway.start());
     const QString base = QStringLiteral("https://localhost:%1/v1/api").arg(gateway.port());
 
-    QTcpServer refused; // a port that was free a moment ago and is closed again
-    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = refused.serverPort();
-    refused.close();
+    const quint16 closedPort = testkit::portNothingListensOn();
 
     const struct {
         const char* name;

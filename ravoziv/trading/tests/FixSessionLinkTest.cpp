@@ -1,6 +1,7 @@
 // The link: logon, heartbeats, the silence watchdog, reconnect back-off and circuit breaker,
 // the connect deadline, the peer's logout, and TLS verification.
 #include "FixTestWorld.h"
+#include "LoopbackPorts.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@ using Alarm = FixSession::Alarm;
 
 namespace {
 
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = probe.serverPort();
-    probe.close();
-    return p;
-}
+quint16 closedPort() { return testkit::portNothingListensOn(); }
 
 } // namespace
 

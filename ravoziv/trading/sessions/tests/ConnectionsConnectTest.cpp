@@ -67,11 +67,7 @@ const char* peerName(Peer p) {
 }
 
 // A loopback port nothing listens on.
-quint16 ccDeadPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 ccDeadPort() { return testkit::portNothingListensOn(); }
 
 // A certificate authority made for this run. Trusted, it is added to the process's default TLS
 // settings (which every client made afterwards starts from) until it goes out of scope.

@@ -2,6 +2,7 @@
 // refusals, the loopback rule of the gateway, and real handles against the loopback broker
 // peer (a TLS gateway whose self-signed certificate only a loopback session accepts).
 #include "FakeBroker.h"
+#include "LoopbackPorts.h"
 #include "Sandbox.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "trading/sessions/IbkrSession.h"
@@ -43,11 +44,7 @@ struct EbsWatch {
 };
 
 // A loopback port that nothing listens on.
-quint16 ebsDeadPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 ebsDeadPort() { return testkit::portNothingListensOn(); }
 
 } // namespace
 
