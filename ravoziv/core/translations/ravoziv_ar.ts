@@ -38124,6 +38124,498 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>السنة المالية %1</translation>
     </message>
+    <message>
+        <source>%1 new|plural:zero</source>
+        <translation>%1 جديدة</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>فقرة جديدة</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:two</source>
+        <translation>فقرتان جديدتان</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:few</source>
+        <translation>%1 فقرات جديدة</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:many</source>
+        <translation>%1 فقرة جديدة</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 فقرة جديدة</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:zero</source>
+        <translation>%1 محذوفة</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>فقرة محذوفة</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:two</source>
+        <translation>فقرتان محذوفتان</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:few</source>
+        <translation>%1 فقرات محذوفة</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:many</source>
+        <translation>%1 فقرة محذوفة</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 فقرة محذوفة</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:zero</source>
+        <translation>%1 معاد صياغتها</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>فقرة معاد صياغتها</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:two</source>
+        <translation>فقرتان معاد صياغتهما</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:few</source>
+        <translation>%1 فقرات معاد صياغتها</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:many</source>
+        <translation>%1 فقرة معاد صياغتها</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 فقرة معاد صياغتها</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:zero</source>
+        <translation>%1 دون تغيير</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>فقرة دون تغيير</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:two</source>
+        <translation>فقرتان دون تغيير</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:few</source>
+        <translation>%1 فقرات دون تغيير</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:many</source>
+        <translation>%1 فقرة دون تغيير</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 فقرة دون تغيير</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:zero</source>
+        <translation>+%1 جهة مُفصِحة أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 جهة مُفصِحة أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:two</source>
+        <translation>+%1 جهتان مُفصِحتان أخريان</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:few</source>
+        <translation>+%1 جهات مُفصِحة أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:many</source>
+        <translation>+%1 جهة مُفصِحة أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 جهة مُفصِحة أخرى</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:zero</source>
+        <translation>%1 موظف</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 موظف</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:two</source>
+        <translation>%1 موظفان</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:few</source>
+        <translation>%1 موظفين</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:many</source>
+        <translation>%1 موظفًا</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 موظف</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:zero</source>
+        <translation>+%1 علامة تجارية معروفة</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 علامة تجارية معروفة</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:two</source>
+        <translation>+%1 علامتان تجاريتان معروفتان</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:few</source>
+        <translation>+%1 علامات تجارية معروفة</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:many</source>
+        <translation>+%1 علامة تجارية معروفة</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 علامة تجارية معروفة</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:zero</source>
+        <translation>+%1 شركة أخرى مذكورة</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 شركة أخرى مذكورة</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:two</source>
+        <translation>+%1 شركتان أخريان مذكورتان</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:few</source>
+        <translation>+%1 شركات أخرى مذكورة</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:many</source>
+        <translation>+%1 شركة أخرى مذكورة</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 شركة أخرى مذكورة</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:zero</source>
+        <translation>+%1 كيان تابع مسجل</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 كيان تابع مسجل</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:two</source>
+        <translation>+%1 كيانان تابعان مسجلان</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:few</source>
+        <translation>+%1 كيانات تابعة مسجلة</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:many</source>
+        <translation>+%1 كيانًا تابعًا مسجلًا</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 كيان تابع مسجل</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:zero</source>
+        <translation>+%1 كيان خارجي آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 كيان خارجي آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:two</source>
+        <translation>+%1 كيانان خارجيان آخران</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:few</source>
+        <translation>+%1 كيانات خارجية أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:many</source>
+        <translation>+%1 كيانًا خارجيًا آخر</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 كيان خارجي آخر</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:zero</source>
+        <translation>+%1 ولاية قضائية</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 ولاية قضائية</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:two</source>
+        <translation>+%1 ولايتان قضائيتان</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:few</source>
+        <translation>+%1 ولايات قضائية</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:many</source>
+        <translation>+%1 ولايةً قضائية</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 ولاية قضائية</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:zero</source>
+        <translation>%1 كيان</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 كيان</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:two</source>
+        <translation>%1 كيانان</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:few</source>
+        <translation>%1 كيانات</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:many</source>
+        <translation>%1 كيانًا</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 كيان</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>الحائزون · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>الملف التعريفي · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>تأسست عام %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>الرئيس التنفيذي %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>المذكورة في 10-K</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %2% من %3</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>عميل</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>مورد</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>الإيرادات</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>المشتريات</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>شجرة LEI · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>خارجية · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>ولايات قضائية أخرى</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>عائلة الاسم · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>لا كيانات شقيقة بالاسم نفسه</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · %2 أخرى</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>الكيان الوحيد المسجل هنا</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>الشكل القانوني · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>الشركة الأم</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · أُودع في %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>إجمالي الربح</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>الدخل التشغيلي</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>صافي الدخل</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>ربحية السهم (مخففة)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>الأسهم المخففة</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>إجمالي الأصول</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>إجمالي الخصوم</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>حقوق المساهمين</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>التدفق النقدي التشغيلي</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>النفقات الرأسمالية</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>إعادة شراء الأسهم</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>صافي دخل موجب</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>تدفق نقدي تشغيلي موجب</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>العائد على الأصول في ارتفاع</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>التدفق النقدي أعلى من صافي الدخل</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>الرافعة طويلة الأجل في انخفاض</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>نسبة التداول في ارتفاع</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>لا إصدار لأسهم جديدة</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>الهامش الإجمالي في ارتفاع</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>دوران الأصول في ارتفاع</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>صافي الدخل %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>التدفق التشغيلي %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>العائد على الأصول %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>التدفق التشغيلي−صافي الدخل %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>الدين طويل الأجل/الأصول %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>نسبة التداول %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>الأسهم %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>الهامش الإجمالي %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>دوران الأصول %1 مقابل %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>نسبة التداول غ/م مقابل غ/م</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>النقد &amp; ما يعادله</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

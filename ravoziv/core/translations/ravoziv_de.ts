@@ -32580,6 +32580,306 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>FY%1</source>
         <translation>GJ %1</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 entfallen</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>%1 entfallen</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 umformuliert</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>%1 umformuliert</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 unverändert</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>%1 unverändert</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 weitere Melder</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 weiterer Melder</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 Mitarbeiter</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 Mitarbeiter</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 bekannte Marken</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 bekannte Marke</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 weitere genannt</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 weitere genannt</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 registrierte Töchter</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 registrierte Tochter</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 weitere Offshore</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 weitere Offshore</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 Rechtsordnungen</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 Rechtsordnung</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 Gesellschaften</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 Gesellschaft</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>HALTER · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>PROFIL · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>gegründet %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>Vorstandschef %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>IM 10-K GENANNT</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3: %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>Kunde</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>Lieferant</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>Umsatz</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>Einkauf</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>LEI-BAUM · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>OFFSHORE · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>WEITERE RECHTSORDNUNGEN</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>NAMENSFAMILIE · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>keine namensgleichen Schwestern gemeldet</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · %2 weitere</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>die einzige hier gemeldete</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>RECHTSFORM · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>MUTTER</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · eingereicht %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>Bruttoergebnis</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>Operatives Ergebnis</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>Nettoergebnis</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>EPS (verwässert)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>Verwässerte Aktien</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>Bilanzsumme</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>Verbindlichkeiten</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>Eigenkapital</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>Operativer Cashflow</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>Investitionen</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>Aktienrückkäufe</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>Positives Nettoergebnis</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>Positiver operativer Cashflow</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>Gesamtkapitalrendite steigt</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>Cashflow über Nettoergebnis</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>Langfristige Verschuldung sinkt</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>Liquiditätsgrad steigt</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>Keine neuen Aktien ausgegeben</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>Bruttomarge steigt</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>Kapitalumschlag steigt</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>Nettoerg. %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>Op. CF %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>Op. CF−Nettoerg. %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>LF-Schulden/BS %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>Liquidität %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>Aktien %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>Bruttomarge %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>Kapitalumschlag %1 ggü. %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>Liquidität k. A. ggü. k. A.</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>Zahlungsmittel &amp; Äquivalente</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32516,6 +32516,306 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>FY%1</source>
         <translation>Ej. %1</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 nuevos</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>%1 nuevo</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 eliminados</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>%1 eliminado</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 reformulados</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>%1 reformulado</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 sin cambios</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>%1 sin cambios</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 declarantes más</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 declarante más</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 empleados</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 empleado</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 marcas conocidas</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 marca conocida</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 más citadas</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 más citada</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 filiales registradas</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 filial registrada</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 más offshore</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 más offshore</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 jurisdicciones</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 jurisdicción</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 entidades</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 entidad</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>TENEDORES · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>PERFIL · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>fundada en %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>CEO %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>CITADAS EN EL 10-K</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3: %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>cliente</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>proveedor</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>ingresos</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>compras</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>ÁRBOL LEI · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>OFFSHORE · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>OTRAS JURISDICCIONES</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>FAMILIA DE NOMBRE · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>ninguna entidad hermana con el nombre</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · %2 más</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>la única registrada aquí</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>FORMA · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>MATRIZ</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · presentado %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>Beneficio bruto</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>Resultado operativo</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>Beneficio neto</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>BPA (diluido)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>Acciones diluidas</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>Activo total</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>Pasivo total</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>Patrimonio neto</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>Flujo operativo</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>Inversiones (capex)</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>Recompra de acciones</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>Beneficio neto positivo</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>Flujo de caja operativo positivo</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROA al alza</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>Flujo de caja superior al beneficio neto</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>Apalancamiento a largo plazo a la baja</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>Ratio de liquidez al alza</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>Sin emisión de nuevas acciones</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>Margen bruto al alza</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>Rotación de activos al alza</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>BN %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>FCO %1 contra %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>FCO−BN %1 contra %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>DLP/AT %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>Liquidez %1 contra %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>acciones %1 contra %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>MB %1 contra %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>Rot. activos %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>Liquidez n/d contra n/d</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>Efectivo &amp; equivalentes</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33208,6 +33208,306 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>FY%1</source>
         <translation>Ex. %1</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 nouveaux</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>%1 nouveau</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 supprimés</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>%1 supprimé</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 reformulés</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>%1 reformulé</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 inchangés</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>%1 inchangé</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 autres déclarants</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 autre déclarant</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 salariés</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 salarié</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 marques connues</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 marque connue</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 autres citées</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 autre citée</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 filiales enregistrées</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 filiale enregistrée</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 autres offshore</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 autre offshore</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 juridictions</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 juridiction</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 entités</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 entité</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>DÉTENTEURS · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>PROFIL · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>fondée en %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>PDG %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>CITÉES DANS LE 10-K</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3 : %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>client</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>fournisseur</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>chiffre d&apos;affaires</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>achats</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>ARBRE LEI · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>OFFSHORE · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>AUTRES JURIDICTIONS</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>FAMILLE DE NOM · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>aucune entité sœur du même nom</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · %2 de plus</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>la seule déclarée ici</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>FORME · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>MÈRE</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · déposé le %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>Résultat brut</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>Résultat d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>Résultat net</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>BPA (dilué)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>Actions diluées</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>Total de l&apos;actif</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>Total du passif</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>Capitaux propres</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>Flux d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>Investissements</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>Rachats d&apos;actions</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>Résultat net positif</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>Flux d&apos;exploitation positif</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROA en hausse</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>Flux de trésorerie supérieur au résultat net</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>Levier à long terme en baisse</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>Ratio de liquidité en hausse</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>Aucune action nouvelle émise</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>Marge brute en hausse</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>Rotation des actifs en hausse</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>RN %1 contre %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>Flux expl. %1 contre %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 contre %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>Flux expl.−RN %1 contre %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>DLT/AT %1 contre %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>Ratio liq. %1 contre %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>actions %1 contre %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>MB %1 contre %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>Rot. actifs %1 contre %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>Ratio liq. n.d. contre n.d.</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>Trésorerie &amp; équiv.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

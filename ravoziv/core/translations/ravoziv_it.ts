@@ -32676,6 +32676,306 @@ copre società quotate — solo azioni</translation>
         <source>FY%1</source>
         <translation>Es. %1</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 nuovi</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>%1 nuovo</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 eliminati</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>%1 eliminato</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 riformulati</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>%1 riformulato</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 invariati</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>%1 invariato</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 altri dichiaranti</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 altro dichiarante</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 dipendenti</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 dipendente</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 marchi noti</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 marchio noto</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 altre citate</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 altra citata</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 controllate registrate</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 controllata registrata</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 altre offshore</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 altra offshore</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 giurisdizioni</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 giurisdizione</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 entità</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 entità</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>DETENTORI · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>PROFILO · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>fondata nel %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>AD %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>CITATE NEL 10-K</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3: %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>cliente</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>fornitore</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>ricavi</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>acquisti</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>ALBERO LEI · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>OFFSHORE · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>ALTRE GIURISDIZIONI</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>FAMIGLIA DI NOME · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>nessuna entità sorella con il nome</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · altre %2</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>l&apos;unica registrata qui</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>FORMA · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>CAPOGRUPPO</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · depositato il %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>Utile lordo</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>Utile operativo</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>Utile netto</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>EPS (diluito)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>Azioni diluite</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>Totale attivo</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>Totale passività</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>Patrimonio netto</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>Flusso operativo</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>Investimenti</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>Riacquisto azioni</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>Utile netto positivo</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>Flusso di cassa operativo positivo</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROA in aumento</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>Flusso di cassa superiore all&apos;utile netto</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>Leva a lungo termine in calo</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>Indice di liquidità in aumento</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>Nessuna nuova azione emessa</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>Margine lordo in aumento</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>Rotazione dell&apos;attivo in aumento</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>UN %1 contro %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>FCO %1 contro %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 contro %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>FCO−UN %1 contro %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>DLT/AT %1 contro %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>Liquidità %1 contro %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>azioni %1 contro %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>ML %1 contro %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>Rot. attivo %1 contro %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>Liquidità n.d. contro n.d.</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>Cassa &amp; equivalenti</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

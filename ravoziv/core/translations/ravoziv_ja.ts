@@ -31938,6 +31938,258 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1年度</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>新規 %1</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>削除 %1</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>改訂 %1</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>変更なし %1</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>さらに +%1 提出者</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>従業員 %1 人</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>既知ブランド +%1</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>さらに +%1 社言及</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>登録子会社 +%1</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>さらに +%1 オフショア</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 法域</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 社</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>保有者 · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>プロフィール · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>創業 %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>最高経営責任者 %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>10-K で言及</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3の%2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>顧客</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>仕入先</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>売上高</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>仕入高</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>LEI ツリー · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>オフショア · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>その他の法域</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>同名グループ · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>同名の兄弟会社の届出なし</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · ほか %2 社</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>ここでの届出はこの1社のみ</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>法人形態 · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>親会社</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · %2 提出</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>売上総利益</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>営業利益</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>純利益</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>EPS（希薄化後）</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>希薄化後株式数</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>総資産</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>負債合計</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>株主資本</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>営業キャッシュフロー</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>設備投資</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>自社株買い</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>純利益がプラス</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>営業キャッシュフローがプラス</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROAが上昇</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>キャッシュフローが純利益を上回る</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>長期レバレッジが低下</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>流動比率が上昇</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>新株発行なし</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>売上総利益率が上昇</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>総資産回転率が上昇</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>純利益 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>営業CF %1 対 %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 対 %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>営業CF−純利益 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>長期負債/総資産 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>流動比率 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>株式数 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>粗利率 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>総資産回転率 %1 対 %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>流動比率 n/a 対 n/a</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>現金 &amp; 同等物</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31786,6 +31786,258 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1 회계연도</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>신규 %1</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>삭제 %1</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>수정 %1</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>변경 없음 %1</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1개 제출기관 더</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>직원 %1명</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>알려진 브랜드 +%1</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1개사 추가 언급</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>등록 자회사 +%1</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>역외 +%1 더</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1개 관할권</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1개 법인</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>보유자 · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>프로필 · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>창립 %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>최고경영자 %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>10-K 언급 기업</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3의 %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>고객사</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>공급사</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>매출</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>매입</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>LEI 트리 · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>역외 · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>기타 관할권</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>동일 명칭군 · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>같은 이름의 법인 없음</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · %2개 더</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>이곳에 등록된 유일한 법인</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>법인 형태 · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>모회사</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · %2 제출</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>매출총이익</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>영업이익</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>순이익</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>EPS(희석)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>희석 주식수</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>총자산</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>총부채</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>자본총계</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>영업현금흐름</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>자본적 지출</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>자사주 매입</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>순이익 흑자</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>영업현금흐름 플러스</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROA 상승</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>현금흐름이 순이익 상회</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>장기 레버리지 하락</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>유동비율 상승</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>신주 발행 없음</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>매출총이익률 상승</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>자산회전율 상승</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>순이익 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>영업CF %1 대 %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 대 %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>영업CF−순이익 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>장기부채/총자산 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>유동비율 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>주식수 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>매출총이익률 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>자산회전율 %1 대 %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>유동비율 n/a 대 n/a</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>현금 &amp; 현금성자산</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33208,6 +33208,306 @@ cobre empresas listadas — apenas ações</translation>
         <source>FY%1</source>
         <translation>Ex. %1</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 novos</translation>
+    </message>
+    <message>
+        <source>%1 new|plural:one</source>
+        <translation>%1 novo</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 removidos</translation>
+    </message>
+    <message>
+        <source>%1 dropped|plural:one</source>
+        <translation>%1 removido</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>%1 reformulados</translation>
+    </message>
+    <message>
+        <source>%1 reworded|plural:one</source>
+        <translation>%1 reformulado</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>%1 inalterados</translation>
+    </message>
+    <message>
+        <source>%1 unchanged|plural:one</source>
+        <translation>%1 inalterado</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>+%1 outros declarantes</translation>
+    </message>
+    <message>
+        <source>+%1 more filers|plural:one</source>
+        <translation>+%1 outro declarante</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>%1 funcionários</translation>
+    </message>
+    <message>
+        <source>%1 employees|plural:one</source>
+        <translation>%1 funcionário</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 marcas conhecidas</translation>
+    </message>
+    <message>
+        <source>+%1 known brands|plural:one</source>
+        <translation>+%1 marca conhecida</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>+%1 outras citadas</translation>
+    </message>
+    <message>
+        <source>+%1 more named|plural:one</source>
+        <translation>+%1 outra citada</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 subsidiárias registradas</translation>
+    </message>
+    <message>
+        <source>+%1 registered children|plural:one</source>
+        <translation>+%1 subsidiária registrada</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>+%1 outras offshore</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore|plural:one</source>
+        <translation>+%1 outra offshore</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 jurisdições</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions|plural:one</source>
+        <translation>+%1 jurisdição</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 entidades</translation>
+    </message>
+    <message>
+        <source>%1 entities|plural:one</source>
+        <translation>%1 entidade</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>DETENTORES · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>PERFIL · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>fundada em %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>CEO %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>CITADAS NO 10-K</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · %3: %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>cliente</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>fornecedor</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>receita</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>compras</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>ÁRVORE LEI · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>OFFSHORE · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>OUTRAS JURISDIÇÕES</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>FAMÍLIA DE NOME · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>nenhuma entidade irmã com o nome</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · mais %2</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>a única registrada aqui</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>FORMA · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>CONTROLADORA</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · arquivado em %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>Lucro bruto</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>Lucro operacional</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>Lucro líquido</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>LPA (diluído)</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>Ações diluídas</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>Ativo total</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>Passivo total</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>Patrimônio líquido</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>Fluxo operacional</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>Investimentos</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>Recompra de ações</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>Lucro líquido positivo</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>Fluxo de caixa operacional positivo</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>ROA em alta</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>Fluxo de caixa acima do lucro líquido</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>Alavancagem de longo prazo em queda</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>Liquidez corrente em alta</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>Sem emissão de novas ações</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>Margem bruta em alta</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>Giro do ativo em alta</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>LL %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>FCO %1 contra %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>FCO−LL %1 contra %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>DLP/AT %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>Liquidez %1 contra %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>ações %1 contra %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>MB %1 contra %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>Giro ativo %1 contra %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>Liquidez n/d contra n/d</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>Caixa &amp; equivalentes</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

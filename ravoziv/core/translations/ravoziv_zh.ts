@@ -31790,6 +31790,258 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1财年</translation>
     </message>
+    <message>
+        <source>%1 new</source>
+        <translation>新增 %1</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>删除 %1</translation>
+    </message>
+    <message>
+        <source>%1 reworded</source>
+        <translation>改写 %1</translation>
+    </message>
+    <message>
+        <source>%1 unchanged</source>
+        <translation>未变 %1</translation>
+    </message>
+    <message>
+        <source>+%1 more filers</source>
+        <translation>另有 %1 家申报机构</translation>
+    </message>
+    <message>
+        <source>%1 employees</source>
+        <translation>员工 %1 人</translation>
+    </message>
+    <message>
+        <source>+%1 known brands</source>
+        <translation>+%1 个知名品牌</translation>
+    </message>
+    <message>
+        <source>+%1 more named</source>
+        <translation>另有 %1 家被提及</translation>
+    </message>
+    <message>
+        <source>+%1 registered children</source>
+        <translation>+%1 家登记子实体</translation>
+    </message>
+    <message>
+        <source>+%1 more offshore</source>
+        <translation>另有 %1 家离岸实体</translation>
+    </message>
+    <message>
+        <source>+%1 jurisdictions</source>
+        <translation>+%1 个司法辖区</translation>
+    </message>
+    <message>
+        <source>%1 entities</source>
+        <translation>%1 个实体</translation>
+    </message>
+    <message>
+        <source>HOLDERS · %1/%2 · %3</source>
+        <translation>持有人 · %1/%2 · %3</translation>
+    </message>
+    <message>
+        <source>PROFILE · WIKIDATA</source>
+        <translation>概况 · WIKIDATA</translation>
+    </message>
+    <message>
+        <source>founded %1</source>
+        <translation>成立于 %1</translation>
+    </message>
+    <message>
+        <source>CEO %1</source>
+        <translation>首席执行官 %1</translation>
+    </message>
+    <message>
+        <source>NAMED IN THE 10-K</source>
+        <translation>10-K 中提及</translation>
+    </message>
+    <message>
+        <source>%1 · %2% of %3</source>
+        <translation>%1 · 占%3 %2%</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>客户</translation>
+    </message>
+    <message>
+        <source>supplier</source>
+        <translation>供应商</translation>
+    </message>
+    <message>
+        <source>revenue</source>
+        <translation>营收</translation>
+    </message>
+    <message>
+        <source>purchases</source>
+        <translation>采购额</translation>
+    </message>
+    <message>
+        <source>LEI TREE · GLEIF</source>
+        <translation>LEI 树 · GLEIF</translation>
+    </message>
+    <message>
+        <source>OFFSHORE · ×%1</source>
+        <translation>离岸 · ×%1</translation>
+    </message>
+    <message>
+        <source>OTHER JURISDICTIONS</source>
+        <translation>其他司法辖区</translation>
+    </message>
+    <message>
+        <source>NAME FAMILY · %1</source>
+        <translation>同名实体 · %1</translation>
+    </message>
+    <message>
+        <source>no name siblings filed</source>
+        <translation>无同名关联实体</translation>
+    </message>
+    <message>
+        <source>%1 · %2 more</source>
+        <translation>%1 · 另有 %2 家</translation>
+    </message>
+    <message>
+        <source>the only one filed here</source>
+        <translation>此处仅此一家</translation>
+    </message>
+    <message>
+        <source>FORM · %1 · %2</source>
+        <translation>法律形式 · %1 · %2</translation>
+    </message>
+    <message>
+        <source>PARENT</source>
+        <translation>母公司</translation>
+    </message>
+    <message>
+        <source>%1 · filed %2</source>
+        <translation>%1 · 提交于 %2</translation>
+    </message>
+    <message>
+        <source>Gross profit</source>
+        <translation>毛利润</translation>
+    </message>
+    <message>
+        <source>Operating income</source>
+        <translation>营业利润</translation>
+    </message>
+    <message>
+        <source>Net income</source>
+        <translation>净利润</translation>
+    </message>
+    <message>
+        <source>EPS (diluted)</source>
+        <translation>每股收益（稀释）</translation>
+    </message>
+    <message>
+        <source>Diluted shares</source>
+        <translation>稀释股数</translation>
+    </message>
+    <message>
+        <source>Total assets</source>
+        <translation>总资产</translation>
+    </message>
+    <message>
+        <source>Total liabilities</source>
+        <translation>总负债</translation>
+    </message>
+    <message>
+        <source>Stockholders&apos; equity</source>
+        <translation>股东权益</translation>
+    </message>
+    <message>
+        <source>Operating cash flow</source>
+        <translation>经营现金流</translation>
+    </message>
+    <message>
+        <source>Capital expenditure</source>
+        <translation>资本支出</translation>
+    </message>
+    <message>
+        <source>Share repurchases</source>
+        <translation>股票回购</translation>
+    </message>
+    <message>
+        <source>Positive net income</source>
+        <translation>净利润为正</translation>
+    </message>
+    <message>
+        <source>Positive operating cash flow</source>
+        <translation>经营现金流为正</translation>
+    </message>
+    <message>
+        <source>Return on assets rising</source>
+        <translation>资产回报率上升</translation>
+    </message>
+    <message>
+        <source>Cash flow above net income</source>
+        <translation>现金流高于净利润</translation>
+    </message>
+    <message>
+        <source>Long-term leverage falling</source>
+        <translation>长期杠杆下降</translation>
+    </message>
+    <message>
+        <source>Current ratio rising</source>
+        <translation>流动比率上升</translation>
+    </message>
+    <message>
+        <source>No new shares issued</source>
+        <translation>未发行新股</translation>
+    </message>
+    <message>
+        <source>Gross margin rising</source>
+        <translation>毛利率上升</translation>
+    </message>
+    <message>
+        <source>Asset turnover rising</source>
+        <translation>资产周转率上升</translation>
+    </message>
+    <message>
+        <source>NI %1 vs %2</source>
+        <translation>净利润 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>CFO %1 vs %2</source>
+        <translation>经营现金流 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>ROA %1 vs %2</source>
+        <translation>ROA %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>CFO−NI %1 vs %2</source>
+        <translation>经营现金流−净利润 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>LTD/TA %1 vs %2</source>
+        <translation>长期负债/总资产 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>CR %1 vs %2</source>
+        <translation>流动比率 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>shares %1 vs %2</source>
+        <translation>股数 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>GM %1 vs %2</source>
+        <translation>毛利率 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>AT %1 vs %2</source>
+        <translation>资产周转率 %1 对比 %2</translation>
+    </message>
+    <message>
+        <source>CR n/a vs n/a</source>
+        <translation>流动比率 n/a 对比 n/a</translation>
+    </message>
+    <message>
+        <source>Cash &amp; equivalents</source>
+        <translation>现金 &amp; 等价物</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/FilingRows.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -124,7 +125,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             out << c;
     };
 
-    Cluster identity{QStringLiteral("IDENTITY"), bp_paint::LANE_GREY, 180, {}};
+    Cluster identity{tr_("IDENTITY"), bp_paint::LANE_GREY, 180, {}};
     if (!d.sicDescription.isEmpty())
         identity.chips << Chip{d.sicDescription.toLower(),
                                false,
@@ -154,10 +155,10 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
 
     if (!d.holders.isEmpty()) {
         const int shown = std::min(6, int(d.holders.size()));
-        Cluster holders{QStringLiteral("HOLDERS \u00b7 %1/%2 \u00b7 %3")
+        Cluster holders{tr_("HOLDERS \u00b7 %1/%2 \u00b7 %3")
                             .arg(shown)
                             .arg(d.institutionsCount >= 1 ? d.institutionsCount : int(d.holders.size()))
-                            .arg(d.quarter),
+                            .arg(filings::quarterShown(d.quarter)),
                         kLong,
                         38,
                         {}};
@@ -176,21 +177,22 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             holders.chips << c;
         }
         if (d.holders.size() > 6)
-            holders.chips << note(QStringLiteral("+%1 more filers").arg(d.holders.size() - 6));
+            holders.chips << note(trCountArg("+%1 more filers", "+%1 more filers", d.holders.size() - 6));
         add(holders);
     }
 
     if (!d.wikidataId.isEmpty()) {
-        Cluster profile{QStringLiteral("PROFILE \u00b7 WIKIDATA"), bp_paint::LANE_GOLD, 212, {}};
+        Cluster profile{tr_("PROFILE \u00b7 WIKIDATA"), bp_paint::LANE_GOLD, 212, {}};
         if (!d.founded.isEmpty())
             profile.chips << Chip{
-                QStringLiteral("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
+                tr_("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
                 false,
                 {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
                 {},
                 {}};
         if (d.employees > 0)
-            profile.chips << Chip{QStringLiteral("%1 employees").arg(dense::fmtCompactCount(d.employees)),
+            profile.chips << Chip{trCountArg("%1 employees", "%1 employees", qint64(d.employees),
+                                             dense::fmtCompactCount(d.employees)),
                                   false,
                                   {QStringLiteral("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
                                    d.employeesAsOf.isEmpty() ? QStringLiteral("no as-of date recorded")
@@ -199,7 +201,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                                   {},
                                   {}};
         if (!d.ceo.isEmpty())
-            profile.chips << Chip{QStringLiteral("CEO %1").arg(d.ceo),
+            profile.chips << Chip{tr_("CEO %1").arg(d.ceo),
                                   false,
                                   {QStringLiteral("Chief executive: %1").arg(d.ceo),
                                    QStringLiteral("Current holder \u2014 statements with an end date"),
@@ -216,14 +218,14 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             profile.chips << note(QStringLiteral("ISIN %1").arg(d.isin), lines);
         }
         if (!d.brands.isEmpty())
-            profile.chips << note(QStringLiteral("+%1 known brands").arg(d.brands.size()),
+            profile.chips << note(trCountArg("+%1 known brands", "+%1 known brands", d.brands.size()),
                                   QStringList{QStringLiteral("Brands / subsidiaries recorded:")} + d.brands +
                                       QStringList{kWikidataSource});
         add(profile);
     }
 
     if (!d.mentions.isEmpty() || !d.concentrations.isEmpty()) {
-        Cluster named{QStringLiteral("NAMED IN THE 10-K"), bp_paint::LANE_GREEN, 343, {}};
+        Cluster named{tr_("NAMED IN THE 10-K"), bp_paint::LANE_GREEN, 343, {}};
         for (int i = 0; i < d.mentions.size() && i < 6; ++i) {
             const Mention& m = d.mentions.at(i);
             Chip c;
@@ -236,12 +238,14 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             named.chips << c;
         }
         if (d.mentions.size() > 6)
-            named.chips << note(QStringLiteral("+%1 more named").arg(d.mentions.size() - 6));
+            named.chips << note(trCountArg("+%1 more named", "+%1 more named", d.mentions.size() - 6));
         for (const Concentration& k : d.concentrations) {
             if (named.chips.size() > 8)
                 break;
             const QString pct = QString::number(k.pct, 'g', 3);
-            named.chips << note(QStringLiteral("%1 \u00b7 %2% of %3").arg(k.kind, pct, k.basis),
+            // The counterparty and the basis are the service's words: the usual ones ("customer",
+            // "revenue") read in the trader's language, any other stays as sent.
+            named.chips << note(tr_("%1 \u00b7 %2% of %3").arg(trShown(k.kind), pct, trShown(k.basis)),
                                 {QStringLiteral("Disclosed concentration"),
                                  QStringLiteral("One %1 accounted for %2% of %3").arg(k.kind, pct, k.basis),
                                  QStringLiteral("Quantified in the 10-K. Filers often keep the"),
@@ -251,7 +255,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     }
 
     if (!d.lei.isEmpty()) {
-        Cluster lei{QStringLiteral("LEI TREE \u00b7 GLEIF"), bp_paint::LANE_VIOLET, 115, {}};
+        Cluster lei{tr_("LEI TREE \u00b7 GLEIF"), bp_paint::LANE_VIOLET, 115, {}};
         const int shown = std::min(3, int(d.leiChildren.size()));
         for (int i = 0; i < shown; ++i) {
             const QString& child = d.leiChildren.at(i);
@@ -264,7 +268,8 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                               {}};
         }
         if (d.leiChildrenTotal > shown)
-            lei.chips << note(QStringLiteral("+%1 registered children").arg(d.leiChildrenTotal - shown));
+            lei.chips << note(
+                trCountArg("+%1 registered children", "+%1 registered children", d.leiChildrenTotal - shown));
         if (lei.chips.isEmpty())
             lei.chips << note(QStringLiteral("LEI %1").arg(d.lei));
         add(lei);
@@ -289,7 +294,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     }
 
     if (d.offshoreCount > 0) {
-        Cluster off{QStringLiteral("OFFSHORE \u00b7 \u00d7%1").arg(d.offshoreCount), kAccent, 270, {}};
+        Cluster off{tr_("OFFSHORE \u00b7 \u00d7%1").arg(d.offshoreCount), kAccent, 270, {}};
         int shown = 0;
         for (const Subsidiary& s : d.subsidiaries) {
             if (!s.offshore || shown >= 4)
@@ -308,7 +313,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             off.chips << c;
         }
         if (d.offshoreCount > shown)
-            off.chips << note(QStringLiteral("+%1 more offshore").arg(d.offshoreCount - shown));
+            off.chips << note(trCountArg("+%1 more offshore", "+%1 more offshore", d.offshoreCount - shown));
         add(off);
     }
 
@@ -321,10 +326,11 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         }
     if (otherJurisdictions > 0)
         add(Cluster{
-            QStringLiteral("OTHER JURISDICTIONS"),
+            tr_("OTHER JURISDICTIONS"),
             bp_paint::LANE_BLUE,
             90,
-            {note(QStringLiteral("+%1 jurisdictions \u00b7 %2 entities").arg(otherJurisdictions).arg(otherEntities))}});
+            {note(trCountArg("+%1 jurisdictions", "+%1 jurisdictions", otherJurisdictions) +
+                  QStringLiteral(" \u00b7 ") + trCountArg("%1 entities", "%1 entities", otherEntities))}});
     return out;
 }
 
@@ -349,10 +355,10 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return base.contains(w); }))
             family << s;
     }
-    Cluster name{QStringLiteral("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
+    Cluster name{tr_("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
     if (family.isEmpty())
         name.chips << note(
-            QStringLiteral("no name siblings filed"),
+            tr_("no name siblings filed"),
             {QStringLiteral("No other EX-21 entity shares a"), QStringLiteral("distinctive word with this one.")});
     else
         addMembers(name, family, 6, QStringLiteral("Shares a name with the focused entity"),
@@ -364,15 +370,13 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         for (const Subsidiary* s : siblings)
             if (s->jurisdiction == focused->jurisdiction)
                 here << s;
-        Cluster c{QStringLiteral("%1 \u00b7 %2 more%3")
-                      .arg(trCountry(focused->jurisdiction))
-                      .arg(here.size())
-                      .arg(focused->offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
+        Cluster c{tr_("%1 \u00b7 %2 more").arg(trCountry(focused->jurisdiction)).arg(here.size()) +
+                      (focused->offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
                   focused->offshore ? kAccent : bp_paint::LANE_BLUE,
                   270,
                   {}};
         if (here.isEmpty())
-            c.chips << note(QStringLiteral("the only one filed here"));
+            c.chips << note(tr_("the only one filed here"));
         else
             addMembers(c, here, 5, QStringLiteral("Same jurisdiction as the focused entity"),
                        "+%1 more here");
@@ -385,7 +389,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             if (splitLegalForm(s->name).second.compare(focusForm, Qt::CaseInsensitive) == 0)
                 sameForm << s;
         if (!sameForm.isEmpty()) {
-            Cluster c{QStringLiteral("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()),
+            Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()),
                       bp_paint::LANE_GOLD,
                       90,
                       {}};
@@ -395,7 +399,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         }
     }
 
-    Cluster parent{QStringLiteral("PARENT"), bp_paint::LANE_GREY, 180, {}};
+    Cluster parent{tr_("PARENT"), bp_paint::LANE_GREY, 180, {}};
     const QString company = d.name.isEmpty() ? symbol : d.name;
     parent.chips << Chip{company,
                          false,
@@ -404,13 +408,21 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
                           QStringLiteral("\u2192 click to return to the company map")},
                          {},
                          rootEntity()};
-    if (!d.subSource.isEmpty())
-        parent.chips << note(d.subSource, {QStringLiteral("Source filing for the whole structure:"), d.subSource});
+    if (!d.subSource.isEmpty()) {
+        const QString source = subSourceShown(d);
+        parent.chips << note(source, {QStringLiteral("Source filing for the whole structure:"), source});
+    }
     out << parent;
     return out;
 }
 
 } // namespace
+
+QString subSourceShown(const Data& data) {
+    if (data.subSource.isEmpty())
+        return {};
+    return tr_("%1 \u00b7 filed %2").arg(data.subForm, data.subFiled);
+}
 
 QString rootEntity() { return QString(QChar(0x0001)) + QStringLiteral("ROOT"); }
 

@@ -67,7 +67,8 @@ struct Data {
     QList<Subsidiary> subsidiaries;
     int offshoreCount = 0;
     QList<Jurisdiction> jurisdictions;
-    QString subSource;
+    QString subSource; // "10-K · filed 2026-02-21", as the structure's source is kept
+    QString subForm, subFiled;
     // Holders.
     QString quarter;
     QList<Holder> holders;
@@ -97,6 +98,9 @@ struct Cluster {
     double angle = 0;
     QList<Chip> chips;
 };
+
+// The structure's source filing as the trader's language words it; empty without one.
+QString subSourceShown(const Data& data);
 
 // The entity value of the parent chip: a click on it goes back to the company map.
 QString rootEntity();

@@ -201,10 +201,9 @@ void CorporateBlueprintWindow::onBlueprint(const QByteArray& bytes) {
     }
     d.jurisdictions = blueprint::jurisdictionsOf(d.subsidiaries);
     const QJsonObject source = o.value(QLatin1String("sub_source")).toObject();
-    d.subSource = source.isEmpty() ? QString()
-                                   : QStringLiteral("%1 \u00b7 filed %2")
-                                         .arg(source.value(QLatin1String("form")).toString(),
-                                              source.value(QLatin1String("filed")).toString());
+    d.subForm = source.value(QLatin1String("form")).toString();
+    d.subFiled = source.value(QLatin1String("filed")).toString();
+    d.subSource = source.isEmpty() ? QString() : QStringLiteral("%1 \u00b7 filed %2").arg(d.subForm, d.subFiled);
     const bool wasLoaded = d.loaded;
     d.loaded = !d.noFiler;
     m_lastBlueprintMs = fixedOrWallNowMs();

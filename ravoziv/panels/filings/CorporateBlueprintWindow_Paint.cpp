@@ -156,7 +156,7 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     y += 3;
     paintBoard(p, rect, y);
 
-    const QString structure = d.subSource.isEmpty() ? tr_("EX-21, latest 10-K") : d.subSource;
+    const QString structure = d.subSource.isEmpty() ? tr_("EX-21, latest 10-K") : blueprint::subSourceShown(d);
     dense::legendFooter(p, rect,
                         tr_("structure: %1 \u00b7 holders: 13F-HR (top filers) \u00b7 named-in-filing: 10-K text "
                             "\u00b7 LEI: GLEIF \u00b7 OFC = offshore financial centre \u2014 flag, not verdict")

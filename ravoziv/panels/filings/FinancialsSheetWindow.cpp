@@ -2,6 +2,7 @@
 #include "panels/filings/FinancialsSheetWindow.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <limits>
 
 #include "core/Theme.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
 #include "panels/kit/CompanyRequest.h"
@@ -218,10 +220,11 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                                      status.colour, QStringLiteral("view.panel.financialsSheet"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());
     if (m_noFiler) {
+        // Composed from its row with the symbol in it, so the note is handed over as final.
         dense::honestEmpty(
             p, messageArea,
-            QStringLiteral("%1 has no SEC filings \u2014 pick a US-listed stock (the megacaps, any chain name)")
-                .arg(m_symbol));
+            tr_("%1 has no SEC filings \u2014 pick a US-listed stock (the megacaps, any chain name)").arg(m_symbol),
+            true);
         return;
     }
     if (m_rows.isEmpty() || m_periods.isEmpty()) {
@@ -248,7 +251,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(boldFont);
     p.setPen(kAccentDim);
     for (int k = 0; k < N; ++k)
-        p.drawText(periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, m_periods.at(N - 1 - k));
+        p.drawText(periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, filings::quarterShown(m_periods.at(N - 1 - k)));
     p.drawText(yoyCell(H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("YoY"));
     p.drawText(span(210 + N * colW, H + 2, 279 + N * colW, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("trend"));
 
@@ -281,7 +284,10 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             } else {
                 p.setFont(labelFont);
                 p.setPen(kTextPrimary);
-                p.drawText(span(12, y, 145, y + 16), Qt::AlignLeft | Qt::AlignVCenter, r->label);
+                // The standard statement lines read in the trader's language; a line the filer
+                // named itself has no row and stays as filed.
+                p.drawText(span(12, y, 145, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                           QFontMetrics(labelFont).elidedText(trServiceSentence(r->label), Qt::ElideRight, 134));
             }
             for (int k = 0; k < N; ++k) {
                 const int idx = N - 1 - k;

@@ -1,6 +1,7 @@
 // The quality scorecard; see StockScorecardWindow.h.
 #include "panels/filings/StockScorecardWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "core/Theme.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
 #include "panels/kit/CompanyRequest.h"
@@ -135,13 +137,14 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int w = rect.width();
     const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
-    const QString fy = m_fiscalCurrent.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(m_fiscalCurrent);
+    const QString fy = m_fiscalCurrent.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(filings::fiscalYearShown(m_fiscalCurrent));
     const int H = dense::panelHeader(p, w, tr_("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text, status.colour,
                                      QStringLiteral("view.panel.stockScorecard"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());
     if (m_dataState == QLatin1String("no_filer")) {
-        dense::honestEmpty(p, messageArea,
-                           QStringLiteral("%1 has no SEC filings \u2014 pick a US-listed stock").arg(m_symbol));
+        // Composed from its row with the symbol in it, so the note is handed over as final.
+        dense::honestEmpty(p, messageArea, tr_("%1 has no SEC filings \u2014 pick a US-listed stock").arg(m_symbol),
+                           true);
         return;
     }
     if (m_tests.isEmpty()) {
@@ -174,8 +177,9 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     int x = 10;
     p.setFont(smallBold);
     p.setPen(kTextMuted);
-    p.drawText(QPoint(10, y + 13), tr_("F-SCORE"));
-    x += QFontMetrics(smallBold).horizontalAdvance(QStringLiteral("F-SCORE")) + 6;
+    const QString scoreCaption = tr_("F-SCORE");
+    p.drawText(QPoint(10, y + 13), scoreCaption);
+    x += QFontMetrics(smallBold).horizontalAdvance(scoreCaption) + 6;
     const QString score = QStringLiteral("%1/%2").arg(qRound(m_score * easeOut(T / 500.0))).arg(m_scored);
     p.setFont(big);
     p.setPen(m_score >= 8 ? kLong : m_score >= 5 ? kTextPrimary : kShort);
@@ -223,7 +227,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(span(10, y, W + 9, y + 11), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("%1 \u00b7 %2 vs %3 \u00b7 every test below prints the two figures behind it")
-                   .arg(m_name, m_fiscalCurrent, m_fiscalPrior));
+                   .arg(m_name, filings::fiscalYearShown(m_fiscalCurrent), filings::fiscalYearShown(m_fiscalPrior)));
     y += 14;
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
@@ -254,10 +258,14 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                                  : QStringLiteral("\u00b7"));
         p.setFont(rowFont);
         p.setPen(t.pass < 0 ? kTextDimmed : kTextPrimary);
-        p.drawText(span(30, y, W - 187, y + 16), Qt::AlignLeft | Qt::AlignVCenter, t.label);
+        // The nine tests and the figures behind them are the service's English: a test or a
+        // wording with a row reads in the trader's language, anything else stays as sent.
+        p.drawText(span(30, y, W - 187, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(rowFont).elidedText(trServiceSentence(t.label), Qt::ElideRight, W - 216));
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(span(W - 180, y, W + 5, y + 16), Qt::AlignRight | Qt::AlignVCenter, t.detail);
+        p.drawText(span(W - 180, y, W + 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QFontMetrics(small).elidedText(trServiceSentence(t.detail), Qt::ElideRight, 185));
         p.restore();
     }
 
@@ -303,7 +311,8 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setOpacity(std::max(0.0, g));
                 p.setFont(small);
                 p.setPen(kTextDimmed);
-                p.drawText(span(cell, base + 1, 9 + (i + 1) * colW, base + 11), Qt::AlignCenter, yr.label);
+                p.drawText(span(cell, base + 1, 9 + (i + 1) * colW, base + 11), Qt::AlignCenter,
+                           filings::fiscalYearShown(yr.label));
                 p.restore();
             }
             const Year& last = m_years.last();
@@ -313,7 +322,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.drawText(
                     span(10, bannerTop, W + 3, bannerTop + 13), Qt::AlignRight | Qt::AlignVCenter,
                     tr_("%1: %2 revenue \u00b7 %3 free cash flow")
-                        .arg(last.label, dense::fmtCompactDollars(last.revenue),
+                        .arg(filings::fiscalYearShown(last.label), dense::fmtCompactDollars(last.revenue),
                              std::isnan(last.fcf) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(last.fcf)));
             }
         }

@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -35,6 +36,19 @@ QFont styled(const QFont& base, double points, bool bold) {
     f.setPointSizeF(points);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     return f;
+}
+
+// The two fiscal years compared, each as the trader's language writes a fiscal year ("GJ 2025",
+// "2025年度"); English keeps its spaced "FY 2024", and periods the service words otherwise keep
+// the frame around them.
+QString fiscalYears(const QString& prior, const QString& current) {
+    if (currentLocale() == QLatin1String("en"))
+        return tr_("FY %1  \u2192  FY %2").arg(prior, current);
+    const QString priorShown = filings::fiscalYearShown(prior);
+    const QString currentShown = filings::fiscalYearShown(current);
+    if (priorShown != prior && currentShown != current)
+        return QStringLiteral("%1  \u2192  %2").arg(priorShown, currentShown);
+    return tr_("FY %1  \u2192  FY %2").arg(prior, current);
 }
 
 } // namespace filing_diff_panel
@@ -174,14 +188,14 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(bold10);
     p.setPen(kTextMuted);
     p.drawText(filings::span(12, 38, W - 13, 55), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("FY %1  \u2192  FY %2").arg(m_priorPeriod, m_currentPeriod));
+               filing_diff_panel::fiscalYears(m_priorPeriod, m_currentPeriod));
     const struct {
         QString text;
         QColor colour;
-    } counts[] = {{QStringLiteral("%1 new").arg(m_addedParagraphs), kLong},
-                  {QStringLiteral("%1 dropped").arg(m_removedParagraphs), kShort},
-                  {QStringLiteral("%1 reworded").arg(reworded()), kTextMuted},
-                  {QStringLiteral("%1 unchanged").arg(m_unchangedParagraphs), kTextMuted}};
+    } counts[] = {{trCountArg("%1 new", "%1 new", m_addedParagraphs), kLong},
+                  {trCountArg("%1 dropped", "%1 dropped", m_removedParagraphs), kShort},
+                  {trCountArg("%1 reworded", "%1 reworded", reworded()), kTextMuted},
+                  {trCountArg("%1 unchanged", "%1 unchanged", m_unchangedParagraphs), kTextMuted}};
     int x = 12;
     const QFontMetrics fm(bold10);
     for (const auto& c : counts) {
