@@ -38578,19 +38578,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>التدفق التشغيلي %1 مقابل %2</translation>
+        <translation>تدفق تشغيلي %1 مقابل %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>العائد على الأصول %1 مقابل %2</translation>
+        <translation>عائد الأصول %1 مقابل %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>التدفق التشغيلي−صافي الدخل %1 مقابل %2</translation>
+        <translation>التدفق−الدخل %1 مقابل %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>الدين طويل الأجل/الأصول %1 مقابل %2</translation>
+        <translation>الدين/الأصول %1 مقابل %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
@@ -38602,7 +38602,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>الهامش الإجمالي %1 مقابل %2</translation>
+        <translation>هامش إجمالي %1 مقابل %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>

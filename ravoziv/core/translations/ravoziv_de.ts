@@ -32662,19 +32662,19 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>+%1 jurisdictions</source>
-        <translation>+%1 Rechtsordnungen</translation>
+        <translation>+%1 Rechtsräume</translation>
     </message>
     <message>
         <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 Rechtsordnung</translation>
+        <translation>+%1 Rechtsraum</translation>
     </message>
     <message>
         <source>%1 entities</source>
-        <translation>%1 Gesellschaften</translation>
+        <translation>%1 Einheiten</translation>
     </message>
     <message>
         <source>%1 entities|plural:one</source>
-        <translation>%1 Gesellschaft</translation>
+        <translation>%1 Einheit</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -32790,7 +32790,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Operativer Cashflow</translation>
+        <translation>Op. Cashflow</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
@@ -32850,11 +32850,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>Op. CF−Nettoerg. %1 ggü. %2</translation>
+        <translation>Op. CF−Erg. %1 ggü. %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>LF-Schulden/BS %1 ggü. %2</translation>
+        <translation>Verschuldung %1 ggü. %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
@@ -32870,7 +32870,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Kapitalumschlag %1 ggü. %2</translation>
+        <translation>Umschlag %1 ggü. %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>

@@ -419,8 +419,9 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
 } // namespace
 
 QString subSourceShown(const Data& data) {
-    if (data.subSource.isEmpty())
-        return {};
+    // A record that holds the source only as its kept text shows that text.
+    if (data.subSource.isEmpty() || (data.subForm.isEmpty() && data.subFiled.isEmpty()))
+        return data.subSource;
     return tr_("%1 \u00b7 filed %2").arg(data.subForm, data.subFiled);
 }
 

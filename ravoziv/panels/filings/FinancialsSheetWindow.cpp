@@ -250,8 +250,11 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(boldFont);
     p.setPen(kAccentDim);
+    // A quarter written out in the trader's language ("2025年第3四半期") is set smaller to keep
+    // to its column rather than run into the next quarter's head.
     for (int k = 0; k < N; ++k)
-        p.drawText(periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, filings::quarterShown(m_periods.at(N - 1 - k)));
+        dense::fittedCaption(p, periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter,
+                             filings::quarterShown(m_periods.at(N - 1 - k)), 0.6);
     p.drawText(yoyCell(H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("YoY"));
     p.drawText(span(210 + N * colW, H + 2, 279 + N * colW, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("trend"));
 

@@ -42,8 +42,6 @@ QFont styled(const QFont& base, double points, bool bold) {
 // "2025年度"); English keeps its spaced "FY 2024", and periods the service words otherwise keep
 // the frame around them.
 QString fiscalYears(const QString& prior, const QString& current) {
-    if (currentLocale() == QLatin1String("en"))
-        return tr_("FY %1  \u2192  FY %2").arg(prior, current);
     const QString priorShown = filings::fiscalYearShown(prior);
     const QString currentShown = filings::fiscalYearShown(current);
     if (priorShown != prior && currentShown != current)

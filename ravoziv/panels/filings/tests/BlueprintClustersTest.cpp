@@ -233,4 +233,144 @@ TEST(BlueprintClusters, FocusViewFamilies) {
     EXPECT_EQ(titles, (QStringList{"NAME FAMILY \u00b7 0", "PARENT"})) << "no sibling is an Inc.";
 }
 
+// The clusters' heads and notes are the panel's own words and read in the trader's language,
+// with each count in its plural form (Arabic three to ten, two, one) and the holders' quarter as
+// the language writes a quarter; the places, names, tickers and codes inside them stay data.
+TEST(BlueprintClusters, HeadsAndNotesReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    Data d = structure({{"Delaware", 9, false},
+                        {"Cayman Islands", 6, true},
+                        {"Ireland", 4, false},
+                        {"Germany", 2, false},
+                        {"Japan", 1, false}});
+    d.name = QStringLiteral("Acme Corp");
+    d.sicDescription = QStringLiteral("Semiconductors");
+    for (int i = 0; i < 12; ++i)
+        d.holders << Holder{QStringLiteral("Manager %1").arg(i), 100.0, 90.0, -1};
+    d.institutionsCount = 3880;
+    d.quarter = QStringLiteral("2026-Q3");
+    d.wikidataId = QStringLiteral("Q312");
+    d.founded = QStringLiteral("1976-04-01");
+    d.employees = 74500;
+    d.ceo = QStringLiteral("Tim Cook");
+    d.brands = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    for (int i = 0; i < 7; ++i)
+        d.mentions << Mention{QStringLiteral("Peer %1").arg(i), QStringLiteral("P%1").arg(i), 7 - i};
+    d.concentrations << Concentration{QStringLiteral("customer"), 16, QStringLiteral("revenue")};
+    d.lei = QStringLiteral("LEI123");
+    d.leiChildren = {QStringLiteral("Child A"), QStringLiteral("Child B"), QStringLiteral("Child C")};
+    d.leiChildrenTotal = 9;
+
+    Data filed;
+    filed.name = QStringLiteral("Acme Corp");
+    filed.subForm = QStringLiteral("10-K");
+    filed.subFiled = QStringLiteral("2026-02-21");
+    filed.subSource = QStringLiteral("10-K \u00b7 filed 2026-02-21");
+    filed.subsidiaries = {{"Acme Capital Holdings LLC", "Delaware", false},
+                          {"Acme Europe B.V.", "Netherlands", false},
+                          {"Acme Cloud llc", "Delaware", false},
+                          {"Zen Services LLC", "Delaware", false},
+                          {"AB Ltd", "Bermuda", true}};
+
+    // Each case: the company map's heads and notes, then the focus view's (with %1 the place the
+    // focused entity is filed in, as the language names it).
+    const struct {
+        const char* code;
+        const char* identity;
+        const char* holders;
+        const char* moreFilers;
+        const char* profile;
+        const char* founded;
+        const char* employees;
+        const char* ceo;
+        const char* brands;
+        const char* named;
+        const char* moreNamed;
+        const char* concentration;
+        const char* lei;
+        const char* children;
+        const char* offshore;
+        const char* moreOffshore;
+        const char* other;
+        const char* otherNote;
+        const char* family;
+        const char* here;
+        const char* form;
+        const char* parent;
+        const char* source;
+        const char* noSiblings;
+        const char* onlyOne;
+    } cases[] = {
+        {"ja", "基本情報", "保有者 · 6/3880 · 2026年第3四半期", "さらに +6 提出者", "プロフィール · WIKIDATA",
+         "創業 1976", "従業員 74.5K 人", "最高経営責任者 Tim Cook", "既知ブランド +3", "10-K で言及",
+         "さらに +1 社言及", "顧客 · 売上高の16%", "LEI ツリー · GLEIF", "登録子会社 +6", "オフショア · ×6",
+         "さらに +2 オフショア", "その他の法域", "+2 法域 · 3 社", "同名グループ · 2", "%1 · ほか 2 社",
+         "法人形態 · LLC · 2", "親会社", "10-K · 2026-02-21 提出", "同名の兄弟会社の届出なし",
+         "ここでの届出はこの1社のみ"},
+        {"de", "IDENTITÄT", "HALTER · 6/3880 · Q3 2026", "+6 weitere Melder", "PROFIL · WIKIDATA",
+         "gegründet 1976", "74.5K Mitarbeiter", "Vorstandschef Tim Cook", "+3 bekannte Marken", "IM 10-K GENANNT",
+         "+1 weitere genannt", "Kunde · Umsatz: 16%", "LEI-BAUM · GLEIF", "+6 registrierte Töchter",
+         "OFFSHORE · ×6", "+2 weitere Offshore", "WEITERE RECHTSORDNUNGEN", "+2 Rechtsräume · 3 Einheiten",
+         "NAMENSFAMILIE · 2", "%1 · 2 weitere", "RECHTSFORM · LLC · 2", "MUTTER", "10-K · eingereicht 2026-02-21",
+         "keine namensgleichen Schwestern gemeldet", "die einzige hier gemeldete"},
+        {"ar", "الهوية", "الحائزون · 6/3880 · الربع 3 2026", "+6 جهات مُفصِحة أخرى", "الملف التعريفي · WIKIDATA",
+         "تأسست عام 1976", "74.5K موظف", "الرئيس التنفيذي Tim Cook", "+3 علامات تجارية معروفة",
+         "المذكورة في 10-K", "+1 شركة أخرى مذكورة", "عميل · 16% من الإيرادات", "شجرة LEI · GLEIF",
+         "+6 كيانات تابعة مسجلة", "خارجية · ×6", "+2 كيانان خارجيان آخران", "ولايات قضائية أخرى",
+         "+2 ولايتان قضائيتان · 3 كيانات", "عائلة الاسم · 2", "%1 · 2 أخرى", "الشكل القانوني · LLC · 2",
+         "الشركة الأم", "10-K · أُودع في 2026-02-21", "لا كيانات شقيقة بالاسم نفسه", "الكيان الوحيد المسجل هنا"},
+        {"en", "IDENTITY", "HOLDERS · 6/3880 · 2026-Q3", "+6 more filers", "PROFILE · WIKIDATA", "founded 1976",
+         "74.5K employees", "CEO Tim Cook", "+3 known brands", "NAMED IN THE 10-K", "+1 more named",
+         "customer · 16% of revenue", "LEI TREE · GLEIF", "+6 registered children", "OFFSHORE · ×6",
+         "+2 more offshore", "OTHER JURISDICTIONS", "+2 jurisdictions · 3 entities", "NAME FAMILY · 2",
+         "%1 · 2 more", "FORM · LLC · 2", "PARENT", "10-K · filed 2026-02-21", "no name siblings filed",
+         "the only one filed here"},
+    };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    const auto titled = [](const QList<Cluster>& clusters, const QString& title) -> const Cluster* {
+        for (const Cluster& c : clusters)
+            if (c.title == title)
+                return &c;
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(u(c.code));
+        const QList<Cluster> map = buildClusters(d, QStringLiteral("ACME"), {});
+        QStringList titles;
+        for (const Cluster& cluster : map)
+            titles << cluster.title;
+        const auto noteOf = [&](const char* title, const char* note) {
+            const Cluster* cluster = titled(map, u(title));
+            ASSERT_NE(cluster, nullptr) << titles.join('|').toStdString();
+            EXPECT_TRUE(labels(*cluster).contains(u(note))) << labels(*cluster).join('|').toStdString();
+        };
+        ASSERT_NE(titled(map, u(c.identity)), nullptr) << titles.join('|').toStdString();
+        noteOf(c.holders, c.moreFilers);
+        noteOf(c.profile, c.founded);
+        noteOf(c.profile, c.employees);
+        noteOf(c.profile, c.ceo);
+        noteOf(c.profile, c.brands);
+        noteOf(c.named, c.moreNamed);
+        noteOf(c.named, c.concentration);
+        noteOf(c.lei, c.children);
+        noteOf(c.offshore, c.moreOffshore);
+        noteOf(c.other, c.otherNote);
+
+        const QList<Cluster> acme = buildClusters(filed, QStringLiteral("ACME"), QStringLiteral("Acme Capital Holdings LLC"));
+        ASSERT_EQ(acme.size(), 4);
+        EXPECT_EQ(acme.at(0).title, u(c.family));
+        EXPECT_EQ(acme.at(1).title, u(c.here).arg(trCountry(QStringLiteral("Delaware"))));
+        EXPECT_EQ(acme.at(2).title, u(c.form));
+        EXPECT_EQ(acme.at(3).title, u(c.parent));
+        EXPECT_EQ(labels(acme.at(3)), (QStringList{QStringLiteral("Acme Corp"), u(c.source)}));
+        EXPECT_EQ(filed.subSource, QStringLiteral("10-K \u00b7 filed 2026-02-21")) << "the kept source stays English";
+        const QList<Cluster> ab = buildClusters(filed, QStringLiteral("ACME"), QStringLiteral("AB Ltd"));
+        EXPECT_EQ(labels(ab.at(0)), QStringList{u(c.noSiblings)});
+        EXPECT_EQ(labels(ab.at(1)), QStringList{u(c.onlyOne)});
+    }
+}
+
 } // namespace
