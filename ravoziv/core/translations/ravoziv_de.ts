@@ -9240,7 +9240,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs. %3 · jeder Test unten zeigt die zwei zugrunde liegenden Zahlen</translation>
+        <translation>%1 · %2 ggü. %3 · jeder Test unten zeigt die zwei zugrunde liegenden Zahlen</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

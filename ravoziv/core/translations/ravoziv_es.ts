@@ -9220,7 +9220,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · cada prueba de abajo muestra las dos cifras que la sustentan</translation>
+        <translation>%1 · %2 contra %3 · cada prueba de abajo muestra las dos cifras que la sustentan</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

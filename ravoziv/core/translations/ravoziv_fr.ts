@@ -9248,7 +9248,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · chaque test ci-dessous affiche les deux chiffres qui le fondent</translation>
+        <translation>%1 · %2 contre %3 · chaque test ci-dessous affiche les deux chiffres qui le fondent</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

@@ -9228,7 +9228,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · ogni test qui sotto riporta le due cifre su cui si basa</translation>
+        <translation>%1 · %2 contro %3 · ogni test qui sotto riporta le due cifre su cui si basa</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

@@ -9228,7 +9228,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · 以下の各テストはその根拠となる2つの数値を表示</translation>
+        <translation>%1 · %2 対 %3 · 以下の各テストはその根拠となる2つの数値を表示</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

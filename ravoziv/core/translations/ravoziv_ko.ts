@@ -9212,7 +9212,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · 아래 각 테스트는 근거가 되는 두 수치를 표시</translation>
+        <translation>%1 · %2 대 %3 · 아래 각 테스트는 근거가 되는 두 수치를 표시</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

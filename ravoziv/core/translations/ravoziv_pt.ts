@@ -9248,7 +9248,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · cada teste abaixo mostra os dois números por trás dele</translation>
+        <translation>%1 · %2 contra %3 · cada teste abaixo mostra os dois números por trás dele</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

@@ -9216,7 +9216,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 · %2 vs %3 · every test below prints the two figures behind it</source>
-        <translation>%1 · %2 vs %3 · 下方每项检验列出其背后的两个数字</translation>
+        <translation>%1 · %2 对比 %3 · 下方每项检验列出其背后的两个数字</translation>
     </message>
     <message>
         <source>%1: %2 revenue · %3 free cash flow</source>

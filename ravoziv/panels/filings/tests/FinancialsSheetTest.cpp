@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "FilingsTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "panels/filings/FinancialsSheetWindow.h"
 
@@ -215,6 +216,59 @@ TEST_F(FinancialsSheet, LiveOnlyWhileStatementsAreShown) {
     sheet->onSheet(kSheet);
     sheet->onSymbolChanged(QStringLiteral("AAPL"));
     EXPECT_FALSE(live()) << "another company, nothing of it yet";
+}
+
+// The quarter heads, the standard statement lines and the no-filer note read in the trader's
+// language, a quarter written out longer than its column set down to keep to it; a line the
+// filer named itself stays as filed.
+TEST_F(FinancialsSheet, QuartersAndStatementLinesReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    QJsonArray periods;
+    for (const char* q : {"Q1 2026", "Q4 2025", "Q3 2025", "Q2 2025", "Q1 2025", "Q4 2024", "Q3 2024", "Q2 2024"})
+        periods.append(QJsonObject{{"label", q}});
+    const QJsonArray values{8, 7, 6, 5, 4, 3, 2, 1};
+    const QJsonObject reply{
+        {"periods", periods},
+        {"rows", QJsonArray{QJsonObject{{"section", "income"}, {"label", "Revenue"}, {"key", "revenue"},
+                                        {"unit", "USD"}, {"values", values}},
+                            QJsonObject{{"section", "income"}, {"label", "Widget backlog"}, {"key", "backlog"},
+                                        {"unit", "USD"}, {"values", values}},
+                            QJsonObject{{"section", "balance"}, {"label", "Total assets"}, {"key", "totalAssets"},
+                                        {"unit", "USD"}, {"values", values}}}}};
+    const struct {
+        const char* code;
+        const char* quarter;
+        const char* revenue;
+        const char* assets;
+        const char* noFiler;
+    } cases[] = {
+        {"ja", "2025年第4四半期", "売上高", "総資産", "には SEC 提出書類がありません"},
+        {"de", "Q4 2025", "Umsatz", "Bilanzsumme", "hat keine SEC-Meldungen"},
+        // In right-to-left text the figures are runs of their own: the words tell.
+        {"ar", "الربع", "الإيرادات", "إجمالي الأصول", "لا توجد إفصاحات"},
+        {"en", "Q4 2025", "Revenue", "Total assets", "NVDA has no SEC filings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        sheet->onSheet(QJsonDocument(reply).toJson());
+        const auto texts = recordedTexts(sheet.get());
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* shown : {c.quarter, c.revenue, c.assets, "Widget backlog"})
+            EXPECT_TRUE(texts.says(QString::fromUtf8(shown))) << shown << ": " << all;
+        if (QLatin1String(c.code) == QLatin1String("ja") || QLatin1String(c.code) == QLatin1String("ar"))
+            EXPECT_FALSE(texts.says(QStringLiteral("Q4 2025"))) << all;
+        if (QLatin1String(c.code) != QLatin1String("en"))
+            EXPECT_FALSE(texts.says(QStringLiteral("Total assets"))) << all;
+        // Eight quarters side by side: no head is cut or runs into the next.
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(sheet.get()));
+        for (const QString& misfit : misfits)
+            EXPECT_FALSE(misfit.contains(QString::fromUtf8(c.quarter).left(4))) << misfit.toStdString();
+        sheet->onSheet(R"({"data_state":"no_filer"})");
+        EXPECT_TRUE(paints(sheet.get(), QString::fromUtf8(c.noFiler))) << paintedTexts(sheet.get()).join('|').toStdString();
+    }
 }
 
 } // namespace

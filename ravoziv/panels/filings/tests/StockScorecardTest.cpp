@@ -123,4 +123,57 @@ TEST_F(StockScorecard, MessagesAndChips) {
     EXPECT_TRUE(paints(card.get(), QStringLiteral("Scorecard unavailable \u2014 timeout")));
 }
 
+// The tests and the figures behind them come from the service in English: the nine it scores,
+// and their ratio wordings, read in the trader's language (a test it words otherwise stays as
+// sent), the fiscal years read as the language writes them, and the no-filer note is looked up
+// before the symbol goes in.
+TEST_F(StockScorecard, TestsFiguresAndYearsReadInTheTradersLanguage) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const QByteArray reply = R"({"name":"Acme Corp","fiscal":{"current":"FY2025","prior":"FY2024"},
+        "piotroski":{"score":1,"scored":2,"tests":[
+            {"label":"Positive net income","detail":"NI 1.97 vs 0.61","pass":true},
+            {"label":"Current ratio rising","detail":"CR n/a vs n/a","pass":null},
+            {"label":"Own custom check","detail":"XYZ 4 of 7","pass":false}]},
+        "history":[{"label":"FY2024","revenue":1e9,"fcf":1e8},{"label":"FY2025","revenue":2e9,"fcf":2e8}]})";
+    const struct {
+        const char* code;
+        const char* test;
+        const char* figures;
+        const char* unscored;
+        const char* unscoredFigures;
+        const char* year;
+        const char* noFiler;
+    } cases[] = {
+        {"ja", "純利益がプラス", "純利益 1.97 対 0.61", "流動比率が上昇", "流動比率 n/a 対 n/a", "2024年度",
+         "には SEC 提出書類がありません"},
+        {"de", "Positives Nettoergebnis", "Nettoerg. 1.97 ggü. 0.61", "Liquiditätsgrad steigt",
+         "Liquidität k. A. ggü. k. A.", "GJ 2024", "hat keine SEC-Meldungen"},
+        // In right-to-left text the figures are runs of their own: the words tell.
+        {"ar", "صافي دخل موجب", "صافي الدخل", "نسبة التداول في ارتفاع", "غ/م", "السنة المالية", "لا إفصاحات"},
+        {"en", "Positive net income", "NI 1.97 vs 0.61", "Current ratio rising", "CR n/a vs n/a", "FY2024",
+         "NVDA has no SEC filings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        card->onCard(reply);
+        const auto texts = recordedTexts(card.get());
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* shown : {c.test, c.figures, c.unscored, c.unscoredFigures, c.year})
+            EXPECT_TRUE(texts.says(QString::fromUtf8(shown))) << shown << ": " << all;
+        EXPECT_TRUE(texts.says(QStringLiteral("Own custom check"))) << "a test the service words otherwise";
+        EXPECT_TRUE(texts.says(QStringLiteral("XYZ 4 of 7"))) << all;
+        if (QLatin1String(c.code) != QLatin1String("en")) {
+            for (const char* english : {"Positive net income", " vs ", "Current ratio rising", "FY2024", "FY2025"})
+                EXPECT_FALSE(texts.says(QString::fromUtf8(english))) << english << ": " << all;
+        }
+        card->onCard(R"({"data_state":"no_filer"})");
+        EXPECT_TRUE(paints(card.get(), QString::fromUtf8(c.noFiler))) << paintedTexts(card.get()).join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(card->tests().size(), 0);
+}
+
 } // namespace

@@ -1,0 +1,76 @@
+// The 10-K comparison in the trader's language: the paragraph counts in their plural forms and
+// the two fiscal years as the language writes a fiscal year, while the quoted risk-factor ledes
+// stay as the filing words them.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "ResearchTestKit.h"
+#include "core/Translation.h"
+#include "panels/research/FilingDiffWindow.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::researchtest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+QJsonObject comparison(int added, int removed, int rewritten, int edited, int unchanged) {
+    QJsonArray ledes;
+    for (int i = 0; i < added; ++i)
+        ledes.append(QJsonObject{{"lede", QStringLiteral("Supply chains could be disrupted (item %1).").arg(i)}});
+    return QJsonObject{
+        {"data_state", "live"},
+        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+        {"riskFactors", QJsonObject{{"available", true},
+                                    {"counts", QJsonObject{{"added", added},
+                                                           {"removed", removed},
+                                                           {"rewritten", rewritten},
+                                                           {"edited", edited},
+                                                           {"unchanged", unchanged}}},
+                                    {"added", ledes}}}};
+}
+
+TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
+    fixedNowMsRef() = kNowMs;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            fixedNowMsRef() = 0;
+        }
+    } restore;
+    const struct {
+        const char* code;
+        int added, removed, reworded, unchanged;
+        // What the count line and the years line must say; in right-to-left text the figures are
+        // runs of their own, so there the nouns' forms tell (two, three to ten, eleven and up, one).
+        std::initializer_list<const char*> says;
+    } cases[] = {
+        {"ja", 9, 5, 24, 64, {"新規 9", "削除 5", "改訂 24", "変更なし 64", "2024年度  →  2025年度"}},
+        {"de", 9, 5, 24, 64, {"9 neu", "5 entfallen", "24 umformuliert", "64 unverändert", "GJ 2024  →  GJ 2025"}},
+        {"fr", 1, 5, 24, 64, {"1 nouveau", "5 supprimés", "24 reformulés", "64 inchangés"}},
+        {"ar", 2, 5, 24, 1, {"فقرتان جديدتان", "فقرات محذوفة", "فقرة معاد صياغتها", "فقرة دون تغيير", "السنة المالية"}},
+        {"en", 9, 5, 24, 64, {"9 new", "5 dropped", "24 reworded", "64 unchanged", "FY 2024  →  FY 2025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        FilingDiffWindow panel(nullptr);
+        panel.resize(900, 400);
+        panel.setSymbol(QStringLiteral("AAPL"));
+        panel.onFetched(bytes(comparison(c.added, c.removed, c.reworded - 4, 4, c.unchanged)));
+        ASSERT_TRUE(panel.hasData());
+        const auto texts = recordedTexts(&panel);
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* shown : c.says)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(shown))) << shown << ": " << all;
+        if (QLatin1String(c.code) != QLatin1String("en"))
+            for (const char* english : {" new", " dropped", " reworded", " unchanged", "FY 2024"})
+                EXPECT_FALSE(texts.says(QString::fromUtf8(english))) << english << ": " << all;
+        EXPECT_TRUE(texts.says(QStringLiteral("Supply chains could be disrupted (item 0)."))) << "a quoted lede stays as filed";
+    }
+}
+
+} // namespace
