@@ -217,7 +217,10 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         for (int i = 0; i < n; ++i)
             pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
         const int tw = fmBold.horizontalAdvance(cluster.title);
-        const int tx = dx < 0 ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12;
+        // A head longer in the trader's language than in English moves in from the board's edge
+        // rather than being cut by it.
+        const int tx = std::clamp(dx < 0 ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
+                                  std::max(board.left() + 2, board.right() - tw - 5));
         pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
         placed << pl;
     }

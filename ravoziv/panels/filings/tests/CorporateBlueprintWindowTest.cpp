@@ -376,6 +376,48 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
     }
 }
 
+// The heads read longer in the trader's language (the holders' quarter written out, a place's
+// name) and still keep to the board; the structure's source in the footer reads in that language
+// around the form and the date it was filed.
+TEST_F(CorporateBlueprint, HeadsKeepToTheBoardAndTheSourceReadsInTheTradersLanguage) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* holders; // the holders' head as it starts
+        const char* filed;   // the source's frame, %1 the form and %2 the date (in right-to-left
+                             // text the words alone, the figures being runs of their own)
+    } cases[] = {
+        {"ja", "保有者 · ", "%1 · %2 提出"},
+        {"ar", "الحائزون", "أُودع في"},
+        {"de", "HALTER · ", "%1 · eingereicht %2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"), 760);
+        ASSERT_FALSE(panel->data().subFiled.isEmpty());
+        const QString head = QString::fromUtf8(c.holders);
+        const RecordedTexts texts = recordedTexts(panel.get());
+        ASSERT_TRUE(texts.says(head)) << texts.all().join('|').toStdString();
+        // Every text painted on the board stays inside it: the clip would cut what runs past.
+        const QRect board = panel->boardRect();
+        for (const auto& t : texts.texts()) {
+            if (t.pos.y() < board.top() || t.pos.y() > board.bottom())
+                continue;
+            EXPECT_GE(t.pos.x(), board.left() - 1) << t.text.toStdString();
+            EXPECT_LE(t.pos.x() + t.width, board.right() + 2) << t.text.toStdString();
+        }
+        QString filed = QString::fromUtf8(c.filed);
+        if (filed.contains(QLatin1String("%1")))
+            filed = filed.arg(panel->data().subForm, panel->data().subFiled);
+        EXPECT_TRUE(texts.says(filed)) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QStringLiteral(" \u00b7 filed "))) << texts.all().join('|').toStdString();
+    }
+}
+
 TEST_F(CorporateBlueprint, BothPalettesByPixels) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     for (const bool light : {false, true}) {
