@@ -38506,7 +38506,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>ربحية السهم (مخففة)</translation>
+        <translation>ربح السهم المخفف</translation>
     </message>
     <message>
         <source>Diluted shares</source>
@@ -38526,7 +38526,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>التدفق النقدي التشغيلي</translation>
+        <translation>التدفق التشغيلي</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
@@ -38586,7 +38586,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>التدفق−الدخل %1 مقابل %2</translation>
+        <translation>تدفق−دخل %1 مقابل %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
@@ -38615,6 +38615,10 @@ covers listed companies — equities only</source>
     <message>
         <source>Cash &amp; equivalents</source>
         <translation>النقد &amp; ما يعادله</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  ←  %2</translation>
     </message>
 </context>
 <context>

@@ -45,7 +45,7 @@ QString fiscalYears(const QString& prior, const QString& current) {
     const QString priorShown = filings::fiscalYearShown(prior);
     const QString currentShown = filings::fiscalYearShown(current);
     if (priorShown != prior && currentShown != current)
-        return QStringLiteral("%1  \u2192  %2").arg(priorShown, currentShown);
+        return tr_("%1  \u2192  %2").arg(priorShown, currentShown); // right-to-left text turns the arrow
     return tr_("FY %1  \u2192  FY %2").arg(prior, current);
 }
 

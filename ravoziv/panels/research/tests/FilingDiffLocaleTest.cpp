@@ -51,7 +51,7 @@ TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
         {"ja", 9, 5, 24, 64, {"新規 9", "削除 5", "改訂 24", "変更なし 64", "2024年度  →  2025年度"}},
         {"de", 9, 5, 24, 64, {"9 neu", "5 entfallen", "24 umformuliert", "64 unverändert", "GJ 2024  →  GJ 2025"}},
         {"fr", 1, 5, 24, 64, {"1 nouveau", "5 supprimés", "24 reformulés", "64 inchangés"}},
-        {"ar", 2, 5, 24, 1, {"فقرتان جديدتان", "فقرات محذوفة", "فقرة معاد صياغتها", "فقرة دون تغيير", "السنة المالية"}},
+        {"ar", 2, 5, 24, 1, {"فقرتان جديدتان", "فقرات محذوفة", "فقرة معاد صياغتها", "فقرة دون تغيير", "السنة المالية", "  ←  "}},
         {"en", 9, 5, 24, 64, {"9 new", "5 dropped", "24 reworded", "64 unchanged", "FY 2024  →  FY 2025"}},
     };
     for (const auto& c : cases) {
