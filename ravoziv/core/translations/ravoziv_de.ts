@@ -32762,7 +32762,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Operatives Ergebnis</translation>
+        <translation>Betriebsergebnis</translation>
     </message>
     <message>
         <source>Net income</source>
@@ -32878,7 +32878,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Zahlungsmittel &amp; Äquivalente</translation>
+        <translation>Kasse &amp; Bank</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
     </message>
 </context>
 <context>

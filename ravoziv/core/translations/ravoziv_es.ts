@@ -32698,7 +32698,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Resultado operativo</translation>
+        <translation>Rdo. operativo</translation>
     </message>
     <message>
         <source>Net income</source>
@@ -32730,11 +32730,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Inversiones (capex)</translation>
+        <translation>Inversión (capex)</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Recompra de acciones</translation>
+        <translation>Recompra acciones</translation>
     </message>
     <message>
         <source>Positive net income</source>
@@ -32814,7 +32814,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Efectivo &amp; equivalentes</translation>
+        <translation>Efectivo &amp; equiv.</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
     </message>
 </context>
 <context>

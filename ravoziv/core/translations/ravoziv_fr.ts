@@ -33390,7 +33390,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Résultat d&apos;exploitation</translation>
+        <translation>Résultat d&apos;expl.</translation>
     </message>
     <message>
         <source>Net income</source>
@@ -33418,7 +33418,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Flux d&apos;exploitation</translation>
+        <translation>Flux d&apos;exploit.</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
@@ -33506,7 +33506,11 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Trésorerie &amp; équiv.</translation>
+        <translation>Trésorerie &amp; éq.</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
     </message>
 </context>
 <context>

@@ -32974,7 +32974,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Cassa &amp; equivalenti</translation>
+        <translation>Cassa &amp; equiv.</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
     </message>
 </context>
 <context>

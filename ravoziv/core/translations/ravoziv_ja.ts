@@ -32190,6 +32190,10 @@ covers listed companies — equities only</source>
         <source>Cash &amp; equivalents</source>
         <translation>現金 &amp; 同等物</translation>
     </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

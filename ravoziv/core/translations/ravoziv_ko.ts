@@ -32038,6 +32038,10 @@ covers listed companies — equities only</source>
         <source>Cash &amp; equivalents</source>
         <translation>현금 &amp; 현금성자산</translation>
     </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33414,7 +33414,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Patrimônio líquido</translation>
+        <translation>Patrimônio líq.</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
@@ -33506,7 +33506,11 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Caixa &amp; equivalentes</translation>
+        <translation>Caixa &amp; equiv.</translation>
+    </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
     </message>
 </context>
 <context>

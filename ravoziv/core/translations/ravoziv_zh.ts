@@ -32042,6 +32042,10 @@ covers listed companies — equities only</source>
         <source>Cash &amp; equivalents</source>
         <translation>现金 &amp; 等价物</translation>
     </message>
+    <message>
+        <source>%1  →  %2</source>
+        <translation>%1  →  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
