@@ -31652,7 +31652,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
-        <translation>SEC XBRL tel que déposé (10-Q/10-K, le dernier dépôt prime) · · = T4 fiscal déduit EX−9M · marges + FCF calculés sur les lignes déposées · sur un an = vs 4 trimestres plus tôt</translation>
+        <translation>SEC XBRL tel que déposé (10-Q/10-K, le dernier dépôt prime) · · = T4 fiscal déduit EX−9M · marges + FCF calculés sur les lignes déposées · sur un an = contre 4 trimestres plus tôt</translation>
     </message>
     <message>
         <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>

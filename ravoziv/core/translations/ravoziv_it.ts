@@ -31120,7 +31120,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
-        <translation>SEC XBRL come depositato (10-Q/10-K, vale l&apos;ultimo deposito) · · = Q4 fiscale derivato da esercizio−9M · margini + FCF calcolati dalle voci depositate · a/a = vs 4 trimestri prima</translation>
+        <translation>SEC XBRL come depositato (10-Q/10-K, vale l&apos;ultimo deposito) · · = T4 fiscale derivato da esercizio−9M · margini + FCF calcolati dalle voci depositate · a/a = contro 4 trimestri prima</translation>
     </message>
     <message>
         <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>

@@ -30680,7 +30680,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
-        <translation>SEC XBRL提出ベース（10-Q/10-K、最新の提出を優先） · · = 会計Q4は通期−9カ月から算出 · 利益率とFCFは提出項目から計算 · 前年比 = 4四半期前との比較</translation>
+        <translation>SEC XBRL提出ベース（10-Q/10-K、最新の提出を優先） · · = 会計第4四半期は通期−9カ月から算出 · 利益率とFCFは提出項目から計算 · 前年比 = 4四半期前との比較</translation>
     </message>
     <message>
         <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>

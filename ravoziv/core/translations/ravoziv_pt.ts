@@ -31652,7 +31652,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>SEC XBRL, as filed (10-Q/10-K, latest filing wins) · · = fiscal Q4 derived FY−9M · margins + FCF computed from filed rows · YoY = vs 4 quarters back</source>
-        <translation>SEC XBRL conforme arquivado (10-Q/10-K, vale o registro mais recente) · · = T4 fiscal derivado do ano−9M · margens + FCL calculados das linhas arquivadas · anual = vs 4 trimestres antes</translation>
+        <translation>SEC XBRL conforme arquivado (10-Q/10-K, vale o registro mais recente) · · = T4 fiscal derivado do ano−9M · margens + FCL calculados das linhas arquivadas · anual = contra 4 trimestres antes</translation>
     </message>
     <message>
         <source>last 36 months, aligned on the newest print - the chip&apos;s drop from the dashed line is its distance from target</source>
