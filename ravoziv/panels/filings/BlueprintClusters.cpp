@@ -184,22 +184,21 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     if (!d.wikidataId.isEmpty()) {
         Cluster profile{tr_("PROFILE \u00b7 WIKIDATA"), bp_paint::LANE_GOLD, 212, {}};
         if (!d.founded.isEmpty())
-            profile.chips << Chip{
-                tr_("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
-                false,
-                {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
-                {},
-                {}};
-        if (d.employees > 0)
-            profile.chips << Chip{trCountArg("%1 employees", "%1 employees", qint64(d.employees),
-                                             dense::fmtCompactCount(d.employees)),
+            profile.chips << Chip{tr_("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
                                   false,
-                                  {QStringLiteral("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
-                                   d.employeesAsOf.isEmpty() ? QStringLiteral("no as-of date recorded")
-                                                             : QStringLiteral("as of %1").arg(d.employeesAsOf),
-                                   kWikidataSource},
+                                  {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
                                   {},
                                   {}};
+        if (d.employees > 0)
+            profile.chips << Chip{
+                trCountArg("%1 employees", "%1 employees", qint64(d.employees), dense::fmtCompactCount(d.employees)),
+                false,
+                {QStringLiteral("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
+                 d.employeesAsOf.isEmpty() ? QStringLiteral("no as-of date recorded")
+                                           : QStringLiteral("as of %1").arg(d.employeesAsOf),
+                 kWikidataSource},
+                {},
+                {}};
         if (!d.ceo.isEmpty())
             profile.chips << Chip{tr_("CEO %1").arg(d.ceo),
                                   false,
@@ -325,12 +324,11 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             otherEntities += d.jurisdictions.at(j).count;
         }
     if (otherJurisdictions > 0)
-        add(Cluster{
-            tr_("OTHER JURISDICTIONS"),
-            bp_paint::LANE_BLUE,
-            90,
-            {note(trCountArg("+%1 jurisdictions", "+%1 jurisdictions", otherJurisdictions) +
-                  QStringLiteral(" \u00b7 ") + trCountArg("%1 entities", "%1 entities", otherEntities))}});
+        add(Cluster{tr_("OTHER JURISDICTIONS"),
+                    bp_paint::LANE_BLUE,
+                    90,
+                    {note(trCountArg("+%1 jurisdictions", "+%1 jurisdictions", otherJurisdictions) +
+                          QStringLiteral(" \u00b7 ") + trCountArg("%1 entities", "%1 entities", otherEntities))}});
     return out;
 }
 
@@ -357,9 +355,8 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     }
     Cluster name{tr_("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
     if (family.isEmpty())
-        name.chips << note(
-            tr_("no name siblings filed"),
-            {QStringLiteral("No other EX-21 entity shares a"), QStringLiteral("distinctive word with this one.")});
+        name.chips << note(tr_("no name siblings filed"), {QStringLiteral("No other EX-21 entity shares a"),
+                                                           QStringLiteral("distinctive word with this one.")});
     else
         addMembers(name, family, 6, QStringLiteral("Shares a name with the focused entity"),
                    "+%1 more in the family");
@@ -389,10 +386,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             if (splitLegalForm(s->name).second.compare(focusForm, Qt::CaseInsensitive) == 0)
                 sameForm << s;
         if (!sameForm.isEmpty()) {
-            Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()),
-                      bp_paint::LANE_GOLD,
-                      90,
-                      {}};
+            Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()), bp_paint::LANE_GOLD, 90, {}};
             addMembers(c, sameForm, 4, QStringLiteral("Same legal form as the focused entity"),
                        "+%1 more", focusForm);
             out << c;

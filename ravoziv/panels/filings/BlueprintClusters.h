@@ -67,7 +67,7 @@ struct Data {
     QList<Subsidiary> subsidiaries;
     int offshoreCount = 0;
     QList<Jurisdiction> jurisdictions;
-    QString subSource; // "10-K · filed 2026-02-21", as the structure's source is kept
+    QString subSource;         // "10-K · filed 2026-02-21", as the structure's source is kept
     QString subForm, subFiled; // its parts as sent, for the trader's wording of it
     // Holders.
     QString quarter;

@@ -137,7 +137,9 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int w = rect.width();
     const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
-    const QString fy = m_fiscalCurrent.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1").arg(filings::fiscalYearShown(m_fiscalCurrent));
+    const QString fy = m_fiscalCurrent.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" \u00b7 %1").arg(filings::fiscalYearShown(m_fiscalCurrent));
     const int H = dense::panelHeader(p, w, tr_("SCORECARD \u2014 %1%2").arg(m_symbol, fy), status.text, status.colour,
                                      QStringLiteral("view.panel.stockScorecard"), true);
     const QRect messageArea = span(rect.left() + 16, H, rect.right() - 16, rect.bottom());

@@ -231,12 +231,20 @@ TEST_F(FinancialsSheet, QuartersAndStatementLinesReadInTheTradersLanguage) {
     const QJsonArray values{8, 7, 6, 5, 4, 3, 2, 1};
     const QJsonObject reply{
         {"periods", periods},
-        {"rows", QJsonArray{QJsonObject{{"section", "income"}, {"label", "Revenue"}, {"key", "revenue"},
-                                        {"unit", "USD"}, {"values", values}},
-                            QJsonObject{{"section", "income"}, {"label", "Widget backlog"}, {"key", "backlog"},
-                                        {"unit", "USD"}, {"values", values}},
-                            QJsonObject{{"section", "balance"}, {"label", "Total assets"}, {"key", "totalAssets"},
-                                        {"unit", "USD"}, {"values", values}}}}};
+        {"rows",
+         QJsonArray{
+             QJsonObject{
+                 {"section", "income"}, {"label", "Revenue"}, {"key", "revenue"}, {"unit", "USD"}, {"values", values}},
+             QJsonObject{{"section", "income"},
+                         {"label", "Widget backlog"},
+                         {"key", "backlog"},
+                         {"unit", "USD"},
+                         {"values", values}},
+             QJsonObject{{"section", "balance"},
+                         {"label", "Total assets"},
+                         {"key", "totalAssets"},
+                         {"unit", "USD"},
+                         {"values", values}}}}};
     const struct {
         const char* code;
         const char* quarter;
@@ -267,7 +275,8 @@ TEST_F(FinancialsSheet, QuartersAndStatementLinesReadInTheTradersLanguage) {
         for (const QString& misfit : misfits)
             EXPECT_FALSE(misfit.contains(QString::fromUtf8(c.quarter).left(4))) << misfit.toStdString();
         sheet->onSheet(R"({"data_state":"no_filer"})");
-        EXPECT_TRUE(paints(sheet.get(), QString::fromUtf8(c.noFiler))) << paintedTexts(sheet.get()).join('|').toStdString();
+        EXPECT_TRUE(paints(sheet.get(), QString::fromUtf8(c.noFiler)))
+            << paintedTexts(sheet.get()).join('|').toStdString();
     }
 }
 

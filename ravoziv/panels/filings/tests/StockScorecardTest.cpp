@@ -171,7 +171,8 @@ TEST_F(StockScorecard, TestsFiguresAndYearsReadInTheTradersLanguage) {
                 EXPECT_FALSE(texts.says(QString::fromUtf8(english))) << english << ": " << all;
         }
         card->onCard(R"({"data_state":"no_filer"})");
-        EXPECT_TRUE(paints(card.get(), QString::fromUtf8(c.noFiler))) << paintedTexts(card.get()).join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(paints(card.get(), QString::fromUtf8(c.noFiler)))
+            << paintedTexts(card.get()).join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(card->tests().size(), 0);
 }

@@ -21,16 +21,15 @@ QJsonObject comparison(int added, int removed, int rewritten, int edited, int un
     QJsonArray ledes;
     for (int i = 0; i < added; ++i)
         ledes.append(QJsonObject{{"lede", QStringLiteral("Supply chains could be disrupted (item %1).").arg(i)}});
-    return QJsonObject{
-        {"data_state", "live"},
-        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
-        {"riskFactors", QJsonObject{{"available", true},
-                                    {"counts", QJsonObject{{"added", added},
-                                                           {"removed", removed},
-                                                           {"rewritten", rewritten},
-                                                           {"edited", edited},
-                                                           {"unchanged", unchanged}}},
-                                    {"added", ledes}}}};
+    return QJsonObject{{"data_state", "live"},
+                       {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+                       {"riskFactors", QJsonObject{{"available", true},
+                                                   {"counts", QJsonObject{{"added", added},
+                                                                          {"removed", removed},
+                                                                          {"rewritten", rewritten},
+                                                                          {"edited", edited},
+                                                                          {"unchanged", unchanged}}},
+                                                   {"added", ledes}}}};
 }
 
 TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
@@ -51,7 +50,12 @@ TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
         {"ja", 9, 5, 24, 64, {"新規 9", "削除 5", "改訂 24", "変更なし 64", "2024年度  →  2025年度"}},
         {"de", 9, 5, 24, 64, {"9 neu", "5 entfallen", "24 umformuliert", "64 unverändert", "GJ 2024  →  GJ 2025"}},
         {"fr", 1, 5, 24, 64, {"1 nouveau", "5 supprimés", "24 reformulés", "64 inchangés"}},
-        {"ar", 2, 5, 24, 1, {"فقرتان جديدتان", "فقرات محذوفة", "فقرة معاد صياغتها", "فقرة دون تغيير", "السنة المالية", "  ←  "}},
+        {"ar",
+         2,
+         5,
+         24,
+         1,
+         {"فقرتان جديدتان", "فقرات محذوفة", "فقرة معاد صياغتها", "فقرة دون تغيير", "السنة المالية", "  ←  "}},
         {"en", 9, 5, 24, 64, {"9 new", "5 dropped", "24 reworded", "64 unchanged", "FY 2024  →  FY 2025"}},
     };
     for (const auto& c : cases) {
@@ -69,7 +73,8 @@ TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
         if (QLatin1String(c.code) != QLatin1String("en"))
             for (const char* english : {" new", " dropped", " reworded", " unchanged", "FY 2024"})
                 EXPECT_FALSE(texts.says(QString::fromUtf8(english))) << english << ": " << all;
-        EXPECT_TRUE(texts.says(QStringLiteral("Supply chains could be disrupted (item 0)."))) << "a quoted lede stays as filed";
+        EXPECT_TRUE(texts.says(QStringLiteral("Supply chains could be disrupted (item 0).")))
+            << "a quoted lede stays as filed";
     }
 }
 
