@@ -38620,6 +38620,178 @@ covers listed companies — equities only</source>
         <source>%1  →  %2</source>
         <translation>%1  ←  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>الولاية القضائية: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>الشكل القانوني: كما أودع</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>الشكل القانوني: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>مدرجة في EX-21 من أحدث 10-K</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ انقر لعرض روابط هذا الكيان</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>الأسهم المملوكة: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>الربع السابق: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>التغير: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>نسبة من الأسهم الحرة: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>تأسست في %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — يحررها المجتمع</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>الموظفون: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>لا يوجد تاريخ مرجعي مسجل</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>الرئيس التنفيذي: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>الشاغل الحالي — تُستبعد البيانات</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>التي لها تاريخ انتهاء.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>القطاع: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>مدرجة في: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>العلامات / الشركات التابعة المسجلة:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>ذُكرت %1× في أحدث 10-K لـ %2</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>طرف مقابل أو منافس أو شريك</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>ذكرته الشركة نفسها في تقريرها السنوي.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ انقر لفتح مخطط %1</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>تركّز مُفصح عنه</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>%1 واحد: %2% من %3</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>مُقدَّرة في 10-K. كثيرًا ما يُبقي المُفصحون</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>الطرف المقابل مجهولًا؛ أما النسبة فلا.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>كيان تابع مباشر في سجل GLEIF —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>الفهرس العالمي الرسمي للكيانات القانونية.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI الشركة الأم %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>المقر: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>مركز مالي خارجي. شائع</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>وقانوني — إشارة للتدقيق لا حكم.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>قطاع SIC: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>لا يشترك أي كيان آخر في EX-21</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>بكلمة مميزة مع هذا الكيان.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>يشترك في الاسم مع الكيان المحدد</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>الولاية القضائية نفسها للكيان المحدد</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>الشكل القانوني نفسه للكيان المحدد</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>الجهة المسجلة التي أفصحت عن هذا الكيان</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>في EX-21 من تقريرها 10-K.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ انقر للعودة إلى خريطة الشركة</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>الإفصاح المصدر للهيكل بأكمله:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

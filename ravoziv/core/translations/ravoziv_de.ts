@@ -32884,6 +32884,178 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>Rechtsordnung: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>Rechtsform: wie gemeldet</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>Rechtsform: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>Im EX-21 des letzten 10-K aufgeführt</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ klicken, um die Verbindungen dieser Einheit zu zeigen</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>Gehaltene Aktien: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>Vorquartal: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>Veränderung: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>Anteil am Streubesitz: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>Gegründet: %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — von der Community gepflegt</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>Mitarbeiter: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>kein Stichtag erfasst</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>Vorstandschef: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>Aktueller Amtsinhaber — Angaben mit Enddatum</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>sind ausgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>Branche: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>Notiert: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>Erfasste Marken / Töchter:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>%1× im letzten 10-K von %2 genannt</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>Ein Geschäftspartner, Wettbewerber oder Partner,</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>den das Unternehmen selbst im Jahresbericht nennt.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ klicken, um den Blueprint von %1 zu öffnen</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>Offengelegte Konzentration</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>Ein einzelner %1: %2% (%3)</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>Im 10-K beziffert. Melder halten das Gegenüber</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>oft anonym; der Prozentsatz ist es nicht.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>Direkte Tochter im GLEIF-Register —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>dem amtlichen weltweiten Verzeichnis der Rechtsträger.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI der Mutter %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>Sitz: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>Ein Offshore-Finanzplatz. Üblich und</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>legal — ein Hinweis, kein Urteil.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>SIC-Branche: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>Keine andere EX-21-Einheit teilt ein</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>markantes Wort mit dieser.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>Teilt einen Namen mit der gewählten Einheit</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>Gleiche Rechtsordnung wie die gewählte Einheit</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>Gleiche Rechtsform wie die gewählte Einheit</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>Der Melder, der diese Einheit</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>im EX-21 seines 10-K nennt.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ klicken, um zur Unternehmenskarte zurückzukehren</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>Quellmeldung der gesamten Struktur:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32820,6 +32820,178 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>Jurisdicción: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>Forma jurídica: según registro</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>Forma jurídica: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>Figura en el EX-21 del último 10-K</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ clic para ver los vínculos de esta entidad</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>Acciones en cartera: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>Trimestre anterior: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>Variación: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>Porcentaje del free float: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>Fundada en %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — mantenido por la comunidad</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>Empleados: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>sin fecha de referencia</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>Consejero delegado: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>Titular actual — se excluyen las declaraciones</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>con fecha de fin.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>Sector: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>Cotiza en: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>Marcas / filiales registradas:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>Citada %1× en el último 10-K de %2</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>Una contraparte, competidor o socio que la</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>propia empresa incluyó en su informe anual.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ clic para abrir el blueprint de %1</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>Concentración declarada</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>Un solo %1: %2% de %3</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>Cuantificada en el 10-K. Los emisores suelen</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>mantener anónima la contraparte; el porcentaje no.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>Filial directa en el registro GLEIF —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>el índice mundial oficial de entidades jurídicas.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI de la matriz %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>Domicilio: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>Un centro financiero offshore. Habitual y</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>legal — una señal a revisar, no un veredicto.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>Sector SIC: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>Ninguna otra entidad del EX-21 comparte una</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>palabra distintiva con esta.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>Comparte nombre con la entidad enfocada</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>Misma jurisdicción que la entidad enfocada</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>Misma forma jurídica que la entidad enfocada</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>El emisor que declaró esta entidad</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>en el EX-21 de su 10-K.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ clic para volver al mapa de la empresa</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>Documento fuente de toda la estructura:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

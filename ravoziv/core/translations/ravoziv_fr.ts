@@ -33512,6 +33512,178 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>Juridiction : %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>Forme juridique : telle que déclarée</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>Forme juridique : %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>Listée dans l&apos;EX-21 du dernier 10-K</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ cliquer pour cartographier les liens de cette entité</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>Actions détenues : %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>Trimestre précédent : %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>Variation : %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>Part du flottant : %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>Fondée en %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — maintenu par la communauté</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>Salariés : %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>aucune date de référence</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>Directeur général : %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>Titulaire actuel — les déclarations avec date de fin</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>sont exclues.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>Secteur : %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>Cotée : %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>Marques / filiales recensées :</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>Citée %1× dans le dernier 10-K de %2</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>Une contrepartie, un concurrent ou un partenaire</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>que la société cite elle-même dans son rapport annuel.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ cliquer pour ouvrir le blueprint de %1</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>Concentration déclarée</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>Un seul %1 : %2% (%3)</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>Chiffrée dans le 10-K. Les déclarants taisent</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>souvent la contrepartie ; pas le pourcentage.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>Filiale directe au registre GLEIF —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>l&apos;index mondial officiel des entités juridiques.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI de la mère %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>Domiciliation : %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>Un centre financier offshore. Courant et</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>légal — un signal à examiner, pas un verdict.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>Secteur SIC : %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>Aucune autre entité de l&apos;EX-21 ne partage</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>de mot distinctif avec celle-ci.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>Partage un nom avec l&apos;entité ciblée</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>Même juridiction que l&apos;entité ciblée</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>Même forme juridique que l&apos;entité ciblée</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>Le déclarant qui a déclaré cette entité</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>dans l&apos;EX-21 de son 10-K.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ cliquer pour revenir à la carte de la société</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>Dépôt source de toute la structure :</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32980,6 +32980,178 @@ copre società quotate — solo azioni</translation>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>Giurisdizione: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>Forma giuridica: come depositata</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>Forma giuridica: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>Elencata nell&apos;EX-21 dell&apos;ultimo 10-K</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ clic per mappare i legami di questa entità</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>Azioni detenute: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>Trimestre precedente: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>Variazione: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>Quota del flottante: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>Fondata nel %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — curato dalla comunità</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>Dipendenti: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>nessuna data di riferimento</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>Amministratore delegato: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>Titolare attuale — le dichiarazioni con data di fine</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>sono escluse.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>Settore: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>Quotata: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>Marchi / controllate registrati:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>Citata %1× nell&apos;ultimo 10-K di %2</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>Una controparte, concorrente o partner che la</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>società stessa ha indicato nella relazione annuale.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ clic per aprire il blueprint di %1</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>Concentrazione dichiarata</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>Un solo %1: %2% (%3)</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>Quantificata nel 10-K. Gli emittenti spesso</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>tengono anonima la controparte; la percentuale no.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>Controllata diretta nel registro GLEIF —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>l&apos;indice globale ufficiale delle entità giuridiche.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI della capogruppo %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>Sede: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>Un centro finanziario offshore. Comune e</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>lecito — un segnale da guardare, non un verdetto.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>Settore SIC: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>Nessun&apos;altra entità dell&apos;EX-21 condivide una</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>parola distintiva con questa.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>Condivide un nome con l&apos;entità in primo piano</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>Stessa giurisdizione dell&apos;entità in primo piano</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>Stessa forma giuridica dell&apos;entità in primo piano</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>L&apos;emittente che ha dichiarato questa entità</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>nell&apos;EX-21 del suo 10-K.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ clic per tornare alla mappa della società</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>Deposito di origine dell&apos;intera struttura:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

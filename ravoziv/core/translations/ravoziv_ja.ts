@@ -32194,6 +32194,178 @@ covers listed companies — equities only</source>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>法域：%1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>法人形態：届出どおり</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>法人形態：%1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>最新の10-KのEX-21に記載</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ クリックでこの法人のつながりを表示</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>保有株数：%1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>前四半期：%1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>増減：%1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>浮動株比率：%1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>創業：%1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — コミュニティが管理</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>従業員数：%1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>基準日の記録なし</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>最高経営責任者：%1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>現職 — 終了日のある記述は</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>除外しています。</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>業種：%1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>上場：%1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>記録されたブランド／子会社：</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>%2 の最新10-Kで%1回言及</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>会社自身が年次報告書に記載した</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>取引先・競合・提携先。</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ クリックで %1 のブループリントを開く</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>開示された集中度</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>単一の%1：%3の%2%</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>10-Kで数値化。提出者は取引先名を</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>伏せることが多いが、比率は伏せない。</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>GLEIF登録上の直接の子会社 —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>公式の世界法人識別インデックス。</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>親会社LEI %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>所在地：%1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>オフショア金融センター。一般的で</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>合法 — 注目すべき印であり、判定ではない。</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>SIC業種：%1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>EX-21の他の法人で</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>特徴的な語を共有するものはない。</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>選択中の法人と名称を共有</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>選択中の法人と同じ法域</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>選択中の法人と同じ法人形態</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>この法人を届け出た登録会社</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>（その10-KのEX-21）。</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ クリックで会社マップに戻る</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>全体構造の出典書類：</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32042,6 +32042,178 @@ covers listed companies — equities only</source>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>관할권: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>법인 형태: 신고 기준</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>법인 형태: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>최신 10-K의 EX-21에 기재</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ 클릭하여 이 법인의 연결 보기</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>보유 주식: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>전 분기: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>변동: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>유통주식 대비: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>창립: %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — 커뮤니티 관리</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>직원 수: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>기준일 기록 없음</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>최고경영자: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>현 재임자 — 종료일이 있는 진술은</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>제외됩니다.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>업종: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>상장: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>기록된 브랜드/자회사:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>%2의 최신 10-K에서 %1회 언급</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>회사가 연차보고서에 직접 기재한</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>거래상대방, 경쟁사 또는 파트너.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ 클릭하여 %1 블루프린트 열기</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>공시된 집중도</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>단일 %1: %3의 %2%</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>10-K에 수치로 공시. 공시 기업은 흔히</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>상대방을 익명으로 두지만 비율은 공개합니다.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>GLEIF 등록부상의 직접 자회사 —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>공식 글로벌 법인 식별 색인.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>모회사 LEI %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>소재지: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>역외 금융센터. 흔하고</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>합법적 — 살펴볼 신호이지 판정이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>SIC 업종: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>EX-21의 다른 법인 중</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>이 법인과 고유 단어를 공유하는 곳이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>선택한 법인과 이름을 공유</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>선택한 법인과 같은 관할권</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>선택한 법인과 같은 법인 형태</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>이 법인을 신고한 등록 기업</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>(해당 10-K의 EX-21).</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ 클릭하여 회사 지도로 돌아가기</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>전체 구조의 출처 공시:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33512,6 +33512,178 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>Jurisdição: %1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>Forma jurídica: conforme registrado</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>Forma jurídica: %1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>Listada no EX-21 do último 10-K</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ clique para mapear os vínculos desta entidade</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>Ações detidas: %1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>Trimestre anterior: %1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>Variação: %1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>Percentual do free float: %1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>Fundada em %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — mantido pela comunidade</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>Funcionários: %1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>sem data de referência</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>Diretor-presidente: %1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>Titular atual — declarações com data de término</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>são excluídas.</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>Setor: %1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>Listada: %1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>Marcas / subsidiárias registradas:</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>Citada %1× no último 10-K de %2</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>Uma contraparte, concorrente ou parceiro que a</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>própria empresa incluiu em seu relatório anual.</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ clique para abrir o blueprint de %1</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>Concentração divulgada</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>Um único %1: %2% de %3</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>Quantificada no 10-K. Os emissores costumam</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>manter a contraparte anônima; a porcentagem não.</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>Subsidiária direta no registro GLEIF —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>o índice global oficial de entidades jurídicas.</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>LEI da controladora %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>Domicílio: %1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>Um centro financeiro offshore. Comum e</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>legal — um sinal a observar, não um veredito.</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>Setor SIC: %1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>Nenhuma outra entidade do EX-21 compartilha uma</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>palavra distintiva com esta.</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>Compartilha nome com a entidade em foco</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>Mesma jurisdição da entidade em foco</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>Mesma forma jurídica da entidade em foco</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>O emissor que declarou esta entidade</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>no EX-21 de seu 10-K.</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ clique para voltar ao mapa da empresa</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>Registro de origem de toda a estrutura:</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32046,6 +32046,178 @@ covers listed companies — equities only</source>
         <source>%1  →  %2</source>
         <translation>%1  →  %2</translation>
     </message>
+    <message>
+        <source>Jurisdiction: %1</source>
+        <translation>司法辖区：%1</translation>
+    </message>
+    <message>
+        <source>Legal form: as filed</source>
+        <translation>法律形式：按申报</translation>
+    </message>
+    <message>
+        <source>Legal form: %1</source>
+        <translation>法律形式：%1</translation>
+    </message>
+    <message>
+        <source>Listed in EX-21 of the latest 10-K</source>
+        <translation>列于最新 10-K 的 EX-21</translation>
+    </message>
+    <message>
+        <source>→ click to map this entity&apos;s links</source>
+        <translation>→ 点击查看该实体的关联</translation>
+    </message>
+    <message>
+        <source>Shares held: %1</source>
+        <translation>持股：%1</translation>
+    </message>
+    <message>
+        <source>Prior quarter: %1</source>
+        <translation>上季度：%1</translation>
+    </message>
+    <message>
+        <source>Change: %1</source>
+        <translation>变动：%1</translation>
+    </message>
+    <message>
+        <source>Percent of float: %1%</source>
+        <translation>占流通股比例：%1%</translation>
+    </message>
+    <message>
+        <source>Founded %1</source>
+        <translation>成立于 %1</translation>
+    </message>
+    <message>
+        <source>Wikidata (CC0) — community-maintained</source>
+        <translation>Wikidata (CC0) — 社区维护</translation>
+    </message>
+    <message>
+        <source>Employees: %1</source>
+        <translation>员工人数：%1</translation>
+    </message>
+    <message>
+        <source>no as-of date recorded</source>
+        <translation>未记录截至日期</translation>
+    </message>
+    <message>
+        <source>Chief executive: %1</source>
+        <translation>首席执行官：%1</translation>
+    </message>
+    <message>
+        <source>Current holder — statements with an end date</source>
+        <translation>现任者 — 带结束日期的陈述</translation>
+    </message>
+    <message>
+        <source>are excluded.</source>
+        <translation>不计入。</translation>
+    </message>
+    <message>
+        <source>Industry: %1</source>
+        <translation>行业：%1</translation>
+    </message>
+    <message>
+        <source>Listed: %1</source>
+        <translation>上市地：%1</translation>
+    </message>
+    <message>
+        <source>Brands / subsidiaries recorded:</source>
+        <translation>记录的品牌/子公司：</translation>
+    </message>
+    <message>
+        <source>Named %1× in %2&apos;s latest 10-K</source>
+        <translation>在 %2 最新 10-K 中被提及 %1 次</translation>
+    </message>
+    <message>
+        <source>A counterparty, competitor or partner the</source>
+        <translation>公司在年报中亲自提及的</translation>
+    </message>
+    <message>
+        <source>company itself put in its annual report.</source>
+        <translation>交易对手、竞争对手或合作伙伴。</translation>
+    </message>
+    <message>
+        <source>→ click to open %1&apos;s blueprint</source>
+        <translation>→ 点击打开 %1 的蓝图</translation>
+    </message>
+    <message>
+        <source>Disclosed concentration</source>
+        <translation>披露的集中度</translation>
+    </message>
+    <message>
+        <source>One %1 accounted for %2% of %3</source>
+        <translation>单一%1：占%3的 %2%</translation>
+    </message>
+    <message>
+        <source>Quantified in the 10-K. Filers often keep the</source>
+        <translation>在 10-K 中量化。申报人常隐去</translation>
+    </message>
+    <message>
+        <source>counterparty anonymous; the percentage is not.</source>
+        <translation>对手方名称，但比例不会隐去。</translation>
+    </message>
+    <message>
+        <source>A direct child in the GLEIF registry —</source>
+        <translation>GLEIF 登记中的直接子实体 —</translation>
+    </message>
+    <message>
+        <source>the official global legal-entity index.</source>
+        <translation>官方全球法人实体索引。</translation>
+    </message>
+    <message>
+        <source>Parent LEI %1</source>
+        <translation>母公司 LEI %1</translation>
+    </message>
+    <message>
+        <source>Domiciled: %1</source>
+        <translation>注册地：%1</translation>
+    </message>
+    <message>
+        <source>An offshore financial centre. Common and</source>
+        <translation>离岸金融中心。常见且</translation>
+    </message>
+    <message>
+        <source>lawful — a flag to look at, not a verdict.</source>
+        <translation>合法 — 值得关注的标记，而非结论。</translation>
+    </message>
+    <message>
+        <source>SIC industry: %1</source>
+        <translation>SIC 行业：%1</translation>
+    </message>
+    <message>
+        <source>No other EX-21 entity shares a</source>
+        <translation>EX-21 中没有其他实体</translation>
+    </message>
+    <message>
+        <source>distinctive word with this one.</source>
+        <translation>与其共享特征词。</translation>
+    </message>
+    <message>
+        <source>Shares a name with the focused entity</source>
+        <translation>与所选实体同名</translation>
+    </message>
+    <message>
+        <source>Same jurisdiction as the focused entity</source>
+        <translation>与所选实体同一司法辖区</translation>
+    </message>
+    <message>
+        <source>Same legal form as the focused entity</source>
+        <translation>与所选实体同一法律形式</translation>
+    </message>
+    <message>
+        <source>The registrant that filed this entity</source>
+        <translation>申报该实体的注册人</translation>
+    </message>
+    <message>
+        <source>in EX-21 of its 10-K.</source>
+        <translation>（见其 10-K 的 EX-21）。</translation>
+    </message>
+    <message>
+        <source>→ click to return to the company map</source>
+        <translation>→ 点击返回公司图</translation>
+    </message>
+    <message>
+        <source>Source filing for the whole structure:</source>
+        <translation>整体结构的来源申报：</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -78,8 +78,9 @@ constexpr const char* kGenericWords[] = {"holdings",    "holding",    "internati
                                          "global",      "services",   "finance",       "financial", "capital",
                                          "investments", "investment", "management",    "partners"};
 
-const QString kClickToMap = QStringLiteral("\u2192 click to map this entity's links");
-const QString kWikidataSource = QStringLiteral("Wikidata (CC0) \u2014 community-maintained");
+// Card lines built on every paint, so they read in the language of the moment.
+QString clickToMap() { return tr_("\u2192 click to map this entity's links"); }
+QString wikidataSource() { return tr_("Wikidata (CC0) \u2014 community-maintained"); }
 
 Chip note(const QString& label, const QStringList& lines = {}) {
     Chip c;
@@ -93,9 +94,9 @@ Chip member(const Subsidiary& s, const QString& reason) {
     const auto [base, form] = splitLegalForm(s.name);
     Chip c;
     c.label = shortened(base, 26);
-    c.lines = {s.name, QStringLiteral("Jurisdiction: %1").arg(trCountry(s.jurisdiction)),
-               form.isEmpty() ? QStringLiteral("Legal form: as filed") : QStringLiteral("Legal form: %1").arg(form),
-               reason, kClickToMap};
+    c.lines = {s.name, tr_("Jurisdiction: %1").arg(trCountry(s.jurisdiction)),
+               form.isEmpty() ? tr_("Legal form: as filed") : tr_("Legal form: %1").arg(form),
+               reason, clickToMap()};
     c.entity = s.name;
     return c;
 }
@@ -129,7 +130,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     if (!d.sicDescription.isEmpty())
         identity.chips << Chip{d.sicDescription.toLower(),
                                false,
-                               {QStringLiteral("SIC industry: %1").arg(d.sicDescription),
+                               {tr_("SIC industry: %1").arg(d.sicDescription),
                                 tr_("the industry classification on the registrant's"), tr_("own SEC filings")},
                                {},
                                {}};
@@ -168,11 +169,11 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             c.label = QStringLiteral("%1 %2").arg(h.shares >= h.sharesPrior ? QStringLiteral("\u2191")
                                                                             : QStringLiteral("\u2193"),
                                                   shortened(h.manager, 24));
-            c.lines = {h.manager, QStringLiteral("Shares held: %1").arg(dense::fmtCompactCount(h.shares)),
-                       QStringLiteral("Prior quarter: %1").arg(dense::fmtCompactCount(h.sharesPrior)),
-                       QStringLiteral("Change: %1").arg(signedCount(h.shares - h.sharesPrior))};
+            c.lines = {h.manager, tr_("Shares held: %1").arg(dense::fmtCompactCount(h.shares)),
+                       tr_("Prior quarter: %1").arg(dense::fmtCompactCount(h.sharesPrior)),
+                       tr_("Change: %1").arg(signedCount(h.shares - h.sharesPrior))};
             if (h.floatPct >= 0)
-                c.lines << QStringLiteral("Percent of float: %1%").arg(QString::number(h.floatPct, 'f', 2));
+                c.lines << tr_("Percent of float: %1%").arg(QString::number(h.floatPct, 'f', 2));
             c.lines << QStringLiteral("13F-HR, %1").arg(d.quarter);
             holders.chips << c;
         }
@@ -186,40 +187,40 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         if (!d.founded.isEmpty())
             profile.chips << Chip{tr_("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
                                   false,
-                                  {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
+                                  {tr_("Founded %1").arg(d.founded), wikidataSource()},
                                   {},
                                   {}};
         if (d.employees > 0)
             profile.chips << Chip{
                 trCountArg("%1 employees", "%1 employees", qint64(d.employees), dense::fmtCompactCount(d.employees)),
                 false,
-                {QStringLiteral("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
-                 d.employeesAsOf.isEmpty() ? QStringLiteral("no as-of date recorded")
-                                           : QStringLiteral("as of %1").arg(d.employeesAsOf),
-                 kWikidataSource},
+                {tr_("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
+                 d.employeesAsOf.isEmpty() ? tr_("no as-of date recorded")
+                                           : tr_("as of %1").arg(d.employeesAsOf),
+                 wikidataSource()},
                 {},
                 {}};
         if (!d.ceo.isEmpty())
             profile.chips << Chip{tr_("CEO %1").arg(d.ceo),
                                   false,
-                                  {QStringLiteral("Chief executive: %1").arg(d.ceo),
-                                   QStringLiteral("Current holder \u2014 statements with an end date"),
-                                   QStringLiteral("are excluded."), kWikidataSource},
+                                  {tr_("Chief executive: %1").arg(d.ceo),
+                                   tr_("Current holder \u2014 statements with an end date"),
+                                   tr_("are excluded."), wikidataSource()},
                                   {},
                                   {}};
         if (!d.industry.isEmpty())
-            profile.chips << note(d.industry, {QStringLiteral("Industry: %1").arg(d.industry), kWikidataSource});
+            profile.chips << note(d.industry, {tr_("Industry: %1").arg(d.industry), wikidataSource()});
         if (!d.isin.isEmpty()) {
             QStringList lines{QStringLiteral("ISIN %1").arg(d.isin)};
             if (!d.exchange.isEmpty())
-                lines << QStringLiteral("Listed: %1").arg(d.exchange);
-            lines << kWikidataSource;
+                lines << tr_("Listed: %1").arg(d.exchange);
+            lines << wikidataSource();
             profile.chips << note(QStringLiteral("ISIN %1").arg(d.isin), lines);
         }
         if (!d.brands.isEmpty())
             profile.chips << note(trCountArg("+%1 known brands", "+%1 known brands", d.brands.size()),
-                                  QStringList{QStringLiteral("Brands / subsidiaries recorded:")} + d.brands +
-                                      QStringList{kWikidataSource});
+                                  QStringList{tr_("Brands / subsidiaries recorded:")} + d.brands +
+                                      QStringList{wikidataSource()});
         add(profile);
     }
 
@@ -229,10 +230,10 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             const Mention& m = d.mentions.at(i);
             Chip c;
             c.label = QStringLiteral("%1 \u00b7 \u00d7%2").arg(m.name).arg(m.count);
-            c.lines = {m.name, QStringLiteral("Named %1\u00d7 in %2's latest 10-K").arg(m.count).arg(symbol),
-                       QStringLiteral("A counterparty, competitor or partner the"),
-                       QStringLiteral("company itself put in its annual report."),
-                       QStringLiteral("\u2192 click to open %1's blueprint").arg(m.ticker)};
+            c.lines = {m.name, tr_("Named %1\u00d7 in %2's latest 10-K").arg(m.count).arg(symbol),
+                       tr_("A counterparty, competitor or partner the"),
+                       tr_("company itself put in its annual report."),
+                       tr_("\u2192 click to open %1's blueprint").arg(m.ticker)};
             c.symbol = m.ticker;
             named.chips << c;
         }
@@ -245,10 +246,10 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             // The counterparty and the basis are the service's words: the usual ones ("customer",
             // "revenue") read in the trader's language, any other stays as sent.
             named.chips << note(tr_("%1 \u00b7 %2% of %3").arg(trShown(k.kind), pct, trShown(k.basis)),
-                                {QStringLiteral("Disclosed concentration"),
-                                 QStringLiteral("One %1 accounted for %2% of %3").arg(k.kind, pct, k.basis),
-                                 QStringLiteral("Quantified in the 10-K. Filers often keep the"),
-                                 QStringLiteral("counterparty anonymous; the percentage is not.")});
+                                {tr_("Disclosed concentration"),
+                                 tr_("One %1 accounted for %2% of %3").arg(k.kind, pct, k.basis),
+                                 tr_("Quantified in the 10-K. Filers often keep the"),
+                                 tr_("counterparty anonymous; the percentage is not.")});
         }
         add(named);
     }
@@ -260,9 +261,9 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             const QString& child = d.leiChildren.at(i);
             lei.chips << Chip{shortened(child, 28),
                               false,
-                              {child, QStringLiteral("A direct child in the GLEIF registry \u2014"),
-                               QStringLiteral("the official global legal-entity index."),
-                               QStringLiteral("Parent LEI %1").arg(d.lei)},
+                              {child, tr_("A direct child in the GLEIF registry \u2014"),
+                               tr_("the official global legal-entity index."),
+                               tr_("Parent LEI %1").arg(d.lei)},
                               {},
                               {}};
         }
@@ -288,7 +289,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (const Subsidiary& s : d.subsidiaries)
             if (s.jurisdiction == jur.name)
                 members << &s;
-        addMembers(c, members, 4, QStringLiteral("Listed in EX-21 of the latest 10-K"), "+%1 more");
+        addMembers(c, members, 4, tr_("Listed in EX-21 of the latest 10-K"), "+%1 more");
         add(c);
     }
 
@@ -303,11 +304,11 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             c.label = shortened(
                 QStringLiteral("%1 \u00b7 %2").arg(splitLegalForm(s.name).first, jurisdictionCode(s.jurisdiction)), 28);
             c.lines = {s.name,
-                       QStringLiteral("Domiciled: %1").arg(trCountry(s.jurisdiction)),
-                       QStringLiteral("An offshore financial centre. Common and"),
-                       QStringLiteral("lawful \u2014 a flag to look at, not a verdict."),
-                       QStringLiteral("Listed in EX-21 of the latest 10-K"),
-                       kClickToMap};
+                       tr_("Domiciled: %1").arg(trCountry(s.jurisdiction)),
+                       tr_("An offshore financial centre. Common and"),
+                       tr_("lawful \u2014 a flag to look at, not a verdict."),
+                       tr_("Listed in EX-21 of the latest 10-K"),
+                       clickToMap()};
             c.entity = s.name;
             off.chips << c;
         }
@@ -355,10 +356,10 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     }
     Cluster name{tr_("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
     if (family.isEmpty())
-        name.chips << note(tr_("no name siblings filed"), {QStringLiteral("No other EX-21 entity shares a"),
-                                                           QStringLiteral("distinctive word with this one.")});
+        name.chips << note(tr_("no name siblings filed"), {tr_("No other EX-21 entity shares a"),
+                                                           tr_("distinctive word with this one.")});
     else
-        addMembers(name, family, 6, QStringLiteral("Shares a name with the focused entity"),
+        addMembers(name, family, 6, tr_("Shares a name with the focused entity"),
                    "+%1 more in the family");
     out << name;
 
@@ -375,7 +376,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         if (here.isEmpty())
             c.chips << note(tr_("the only one filed here"));
         else
-            addMembers(c, here, 5, QStringLiteral("Same jurisdiction as the focused entity"),
+            addMembers(c, here, 5, tr_("Same jurisdiction as the focused entity"),
                        "+%1 more here");
         out << c;
     }
@@ -387,7 +388,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
                 sameForm << s;
         if (!sameForm.isEmpty()) {
             Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()), bp_paint::LANE_GOLD, 90, {}};
-            addMembers(c, sameForm, 4, QStringLiteral("Same legal form as the focused entity"),
+            addMembers(c, sameForm, 4, tr_("Same legal form as the focused entity"),
                        "+%1 more", focusForm);
             out << c;
         }
@@ -397,14 +398,14 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     const QString company = d.name.isEmpty() ? symbol : d.name;
     parent.chips << Chip{company,
                          false,
-                         {company, QStringLiteral("The registrant that filed this entity"),
-                          QStringLiteral("in EX-21 of its 10-K."),
-                          QStringLiteral("\u2192 click to return to the company map")},
+                         {company, tr_("The registrant that filed this entity"),
+                          tr_("in EX-21 of its 10-K."),
+                          tr_("\u2192 click to return to the company map")},
                          {},
                          rootEntity()};
     if (!d.subSource.isEmpty()) {
         const QString source = subSourceShown(d);
-        parent.chips << note(source, {QStringLiteral("Source filing for the whole structure:"), source});
+        parent.chips << note(source, {tr_("Source filing for the whole structure:"), source});
     }
     out << parent;
     return out;

@@ -450,4 +450,68 @@ TEST(BlueprintClusters, HeadsAndNotesReadInTheTradersLanguage) {
     }
 }
 
+// The hover cards are the panel's words too: a member's place, legal form, reason and click
+// line, a holder's figures, the profile's source and the parent's lines read in the trader's
+// language (the click line still leads with its arrow, which colours it), around filed data.
+TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    Data d = structure({{"Delaware", 2, false}});
+    d.name = QStringLiteral("Acme Corp");
+    d.holders << Holder{QStringLiteral("Vanguard Group Inc"), 1200, 1000, -1};
+    d.quarter = QStringLiteral("2026-Q3");
+    d.wikidataId = QStringLiteral("Q312");
+    d.founded = QStringLiteral("1976-04-01");
+    const struct {
+        const char* code;
+        const char* place;  // %1 the place as the language names it
+        const char* form;
+        const char* reason;
+        const char* click;
+        const char* held;
+        const char* founded;
+        const char* source;
+        const char* parent;
+    } cases[] = {
+        {"ja", "法域：%1", "法人形態：LLC", "最新の10-KのEX-21に記載", "→ クリックでこの法人のつながりを表示",
+         "保有株数：1.2K", "創業：1976-04-01", "Wikidata (CC0) — コミュニティが管理", "この法人を届け出た登録会社"},
+        {"de", "Rechtsordnung: %1", "Rechtsform: LLC", "Im EX-21 des letzten 10-K aufgeführt",
+         "→ klicken, um die Verbindungen dieser Einheit zu zeigen", "Gehaltene Aktien: 1.2K", "Gegründet: 1976-04-01",
+         "Wikidata (CC0) — von der Community gepflegt", "Der Melder, der diese Einheit"},
+        {"ar", "الولاية القضائية: %1", "الشكل القانوني: LLC", "مدرجة في EX-21 من أحدث 10-K",
+         "→ انقر لعرض روابط هذا الكيان", "الأسهم المملوكة: 1.2K", "تأسست في 1976-04-01",
+         "Wikidata (CC0) — يحررها المجتمع", "الجهة المسجلة التي أفصحت عن هذا الكيان"},
+    };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(u(c.code));
+        const QList<Cluster> map = buildClusters(d, QStringLiteral("ACME"), {});
+        const Cluster* place = clusterTitled(map, trCountry(QStringLiteral("Delaware")));
+        ASSERT_NE(place, nullptr);
+        const QStringList member = place->chips.first().lines;
+        EXPECT_EQ(member, (QStringList{QStringLiteral("Delaware Unit 0 LLC"),
+                                       u(c.place).arg(trCountry(QStringLiteral("Delaware"))), u(c.form), u(c.reason),
+                                       u(c.click)}));
+        EXPECT_TRUE(member.last().startsWith(QStringLiteral("\u2192")));
+        const Cluster* holders = nullptr;
+        for (const Cluster& cluster : map)
+            if (!cluster.chips.isEmpty() && cluster.chips.first().lines.value(0) == QStringLiteral("Vanguard Group Inc"))
+                holders = &cluster;
+        ASSERT_NE(holders, nullptr);
+        EXPECT_TRUE(holders->chips.first().lines.contains(u(c.held)))
+            << holders->chips.first().lines.join('|').toStdString();
+        bool founded = false;
+        for (const Cluster& cluster : map)
+            for (const Chip& chip : cluster.chips)
+                founded = founded || chip.lines == QStringList{u(c.founded), u(c.source)};
+        EXPECT_TRUE(founded);
+        const QList<Cluster> focus = buildClusters(d, QStringLiteral("ACME"), QStringLiteral("Delaware Unit 0 LLC"));
+        ASSERT_FALSE(focus.isEmpty());
+        EXPECT_TRUE(focus.last().chips.first().lines.contains(u(c.parent)))
+            << focus.last().chips.first().lines.join('|').toStdString();
+    }
+}
+
 } // namespace

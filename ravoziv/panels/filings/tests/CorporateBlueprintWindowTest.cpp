@@ -349,20 +349,20 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
             return QString();
         };
         const int member = chipWith(*panel, [&](const auto& chip) {
-            return chip.lines.contains(QStringLiteral("Jurisdiction: ") + delaware);
+            return chip.lines.contains(tr_("Jurisdiction: %1").arg(delaware));
         });
         ASSERT_GE(member, 0) << "a Delaware member's card names its place";
         const CorporateBlueprintWindow::HitChip chip = panel->hitChips().at(member);
         EXPECT_EQ(filedIn(chip.entity), QStringLiteral("Delaware")) << chip.entity.toStdString();
         const int offshore = chipWith(*panel, [&](const auto& chip) {
-            return chip.lines.contains(QStringLiteral("Domiciled: ") + cayman);
+            return chip.lines.contains(tr_("Domiciled: %1").arg(cayman));
         });
         ASSERT_GE(offshore, 0) << "an offshore chip's card names its centre";
         EXPECT_EQ(filedIn(panel->hitChips().at(offshore).entity), QStringLiteral("Cayman Islands"));
 
         // The hover card paints the place; a click focuses the entity by its English name.
         move(panel.get(), chip.rect.center());
-        EXPECT_TRUE(paints(panel.get(), QStringLiteral("Jurisdiction: ") + delaware));
+        EXPECT_TRUE(paints(panel.get(), tr_("Jurisdiction: %1").arg(delaware)));
         press(panel.get(), chip.rect.center());
         ASSERT_EQ(panel->focus(), chip.entity);
         const RecordedTexts focus = recordedTexts(panel.get());
