@@ -95,8 +95,7 @@ Chip member(const Subsidiary& s, const QString& reason) {
     Chip c;
     c.label = shortened(base, 26);
     c.lines = {s.name, tr_("Jurisdiction: %1").arg(trCountry(s.jurisdiction)),
-               form.isEmpty() ? tr_("Legal form: as filed") : tr_("Legal form: %1").arg(form),
-               reason, clickToMap()};
+               form.isEmpty() ? tr_("Legal form: as filed") : tr_("Legal form: %1").arg(form), reason, clickToMap()};
     c.entity = s.name;
     return c;
 }
@@ -195,8 +194,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                 trCountArg("%1 employees", "%1 employees", qint64(d.employees), dense::fmtCompactCount(d.employees)),
                 false,
                 {tr_("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
-                 d.employeesAsOf.isEmpty() ? tr_("no as-of date recorded")
-                                           : tr_("as of %1").arg(d.employeesAsOf),
+                 d.employeesAsOf.isEmpty() ? tr_("no as-of date recorded") : tr_("as of %1").arg(d.employeesAsOf),
                  wikidataSource()},
                 {},
                 {}};
@@ -204,8 +202,8 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             profile.chips << Chip{tr_("CEO %1").arg(d.ceo),
                                   false,
                                   {tr_("Chief executive: %1").arg(d.ceo),
-                                   tr_("Current holder \u2014 statements with an end date"),
-                                   tr_("are excluded."), wikidataSource()},
+                                   tr_("Current holder \u2014 statements with an end date"), tr_("are excluded."),
+                                   wikidataSource()},
                                   {},
                                   {}};
         if (!d.industry.isEmpty())
@@ -262,8 +260,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             lei.chips << Chip{shortened(child, 28),
                               false,
                               {child, tr_("A direct child in the GLEIF registry \u2014"),
-                               tr_("the official global legal-entity index."),
-                               tr_("Parent LEI %1").arg(d.lei)},
+                               tr_("the official global legal-entity index."), tr_("Parent LEI %1").arg(d.lei)},
                               {},
                               {}};
         }
@@ -356,11 +353,10 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     }
     Cluster name{tr_("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
     if (family.isEmpty())
-        name.chips << note(tr_("no name siblings filed"), {tr_("No other EX-21 entity shares a"),
-                                                           tr_("distinctive word with this one.")});
+        name.chips << note(tr_("no name siblings filed"),
+                           {tr_("No other EX-21 entity shares a"), tr_("distinctive word with this one.")});
     else
-        addMembers(name, family, 6, tr_("Shares a name with the focused entity"),
-                   "+%1 more in the family");
+        addMembers(name, family, 6, tr_("Shares a name with the focused entity"), "+%1 more in the family");
     out << name;
 
     if (focused) {
@@ -376,8 +372,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         if (here.isEmpty())
             c.chips << note(tr_("the only one filed here"));
         else
-            addMembers(c, here, 5, tr_("Same jurisdiction as the focused entity"),
-                       "+%1 more here");
+            addMembers(c, here, 5, tr_("Same jurisdiction as the focused entity"), "+%1 more here");
         out << c;
     }
 
@@ -388,8 +383,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
                 sameForm << s;
         if (!sameForm.isEmpty()) {
             Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()), bp_paint::LANE_GOLD, 90, {}};
-            addMembers(c, sameForm, 4, tr_("Same legal form as the focused entity"),
-                       "+%1 more", focusForm);
+            addMembers(c, sameForm, 4, tr_("Same legal form as the focused entity"), "+%1 more", focusForm);
             out << c;
         }
     }
@@ -398,8 +392,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     const QString company = d.name.isEmpty() ? symbol : d.name;
     parent.chips << Chip{company,
                          false,
-                         {company, tr_("The registrant that filed this entity"),
-                          tr_("in EX-21 of its 10-K."),
+                         {company, tr_("The registrant that filed this entity"), tr_("in EX-21 of its 10-K."),
                           tr_("\u2192 click to return to the company map")},
                          {},
                          rootEntity()};

@@ -465,7 +465,7 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
     d.founded = QStringLiteral("1976-04-01");
     const struct {
         const char* code;
-        const char* place;  // %1 the place as the language names it
+        const char* place; // %1 the place as the language names it
         const char* form;
         const char* reason;
         const char* click;
@@ -497,7 +497,8 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
         EXPECT_TRUE(member.last().startsWith(QStringLiteral("\u2192")));
         const Cluster* holders = nullptr;
         for (const Cluster& cluster : map)
-            if (!cluster.chips.isEmpty() && cluster.chips.first().lines.value(0) == QStringLiteral("Vanguard Group Inc"))
+            if (!cluster.chips.isEmpty() &&
+                cluster.chips.first().lines.value(0) == QStringLiteral("Vanguard Group Inc"))
                 holders = &cluster;
         ASSERT_NE(holders, nullptr);
         EXPECT_TRUE(holders->chips.first().lines.contains(u(c.held)))

@@ -348,15 +348,13 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
                     return s.jurisdiction;
             return QString();
         };
-        const int member = chipWith(*panel, [&](const auto& chip) {
-            return chip.lines.contains(tr_("Jurisdiction: %1").arg(delaware));
-        });
+        const int member = chipWith(
+            *panel, [&](const auto& chip) { return chip.lines.contains(tr_("Jurisdiction: %1").arg(delaware)); });
         ASSERT_GE(member, 0) << "a Delaware member's card names its place";
         const CorporateBlueprintWindow::HitChip chip = panel->hitChips().at(member);
         EXPECT_EQ(filedIn(chip.entity), QStringLiteral("Delaware")) << chip.entity.toStdString();
-        const int offshore = chipWith(*panel, [&](const auto& chip) {
-            return chip.lines.contains(tr_("Domiciled: %1").arg(cayman));
-        });
+        const int offshore =
+            chipWith(*panel, [&](const auto& chip) { return chip.lines.contains(tr_("Domiciled: %1").arg(cayman)); });
         ASSERT_GE(offshore, 0) << "an offshore chip's card names its centre";
         EXPECT_EQ(filedIn(panel->hitChips().at(offshore).entity), QStringLiteral("Cayman Islands"));
 
