@@ -72,7 +72,17 @@ QString AnalystRatingsWindow::ratingShort(const QString& rating) {
     for (const Short& s : kShorts)
         if (rating == QLatin1String(s.rating))
             return tr_(s.label);
-    return rating;
+    return ratingWord(rating);
+}
+
+QString AnalystRatingsWindow::ratingWord(const QString& rating) {
+    // The firms' other words ("OUTPERFORM", "OVERWEIGHT") read as the trader's desk says them,
+    // through a row of their own kind so that a rating never takes the row of the same word in
+    // another use; a word without one is the firm's and is shown as it came.
+    if (rating.isEmpty())
+        return rating;
+    const QString shown = trProbe(rating + QLatin1String(kRatingSense));
+    return shown.isEmpty() ? rating : shown;
 }
 
 void AnalystRatingsWindow::setSymbol(const QString& symbol) {
@@ -302,7 +312,9 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             !c.fromRating.isEmpty() && c.fromRating != c.toRating
                 ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
                 : ratingShort(c.toRating);
-        p.drawText(filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
+        // A rating pair in a longer language is elided, never cut mid-glyph at the Target column.
+        p.drawText(filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(rowFont).elidedText(rating, Qt::ElideRight, 128));
         QString target = QStringLiteral("\u2014");
         QColor targetColour = kTextMuted;
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {

@@ -308,12 +308,8 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
         p.setPen(kTextDimmed);
         p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, label);
         QStringList entries;
-        for (const Excluded& x : m_excluded) {
-            QString e = x.name + QStringLiteral(" \u2014 ") + x.reason;
-            if (!x.asOf.isEmpty())
-                e += QStringLiteral(" (last book ") + x.asOf + QLatin1Char(')');
-            entries << e;
-        }
+        for (const Excluded& x : m_excluded)
+            entries << excludedEntry(x);
         const QString joined = QFontMetrics(p.font()).elidedText(entries.join(QStringLiteral("   \u00b7   ")),
                                                                  Qt::ElideRight, (w - 20) - advance);
         p.setPen(kTextMuted);
@@ -325,6 +321,15 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                        "filing \u00b7 absent filer \u2260 zero held"),
         {{QStringLiteral("stale filing"), kAccent}, {QStringLiteral("added"), kLong}, {QStringLiteral("cut"), kShort}},
         false);
+}
+
+QString InstitutionalOwnershipWindow::excludedEntry(const Excluded& x) {
+    // The manager's name is the filer's; the reason is read by its row where the service words it
+    // the usual way, and the period as the trader's language writes a quarter.
+    const QString reason = trServiceSentence(x.reason);
+    if (x.asOf.isEmpty())
+        return QStringLiteral("%1 \u2014 %2").arg(x.name, reason);
+    return tr_("%1 \u2014 %2 (last book %3)").arg(x.name, reason, research::quarterShown(x.asOf));
 }
 
 void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top) {
