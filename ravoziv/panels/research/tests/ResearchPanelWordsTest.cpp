@@ -249,9 +249,10 @@ TEST_F(ResearchPanelWords, TheLoadingStatusReadsInTheTradersLanguage) {
 }
 
 // The attention panel's title is looked up once: it reads in the trader's language with the
-// symbol filled in, and the lookup names no miss for it.
+// symbol filled in, and the lookup names no miss for it (a translation in a Latin script looked up
+// again would be named as an English text without a row).
 TEST_F(ResearchPanelWords, TheAttentionTitleIsLookedUpOnce) {
-    for (const char* code : {"ja", "ar"}) {
+    for (const char* code : {"ja", "ar", "de", "fr"}) {
         SCOPED_TRACE(code);
         BackendOnLoopback backend;
         ASSERT_TRUE(backend.started);
