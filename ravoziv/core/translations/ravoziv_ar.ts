@@ -38134,7 +38134,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>%1 %2/print</source>
-        <translation>%1 %2/صفقة</translation>
+        <translation>%1 %2 سهم/صفقة</translation>
     </message>
     <message>
         <source>%1 — %2 (last book %3)</source>

@@ -303,18 +303,18 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
                 actionText = tr_(a.label);
                 actionColour = *a.colour;
             }
+        // The action and rating words of a longer language are set smaller, then elided, in their
+        // columns, never cut mid-glyph at the next one.
         p.setFont(actionFont);
         p.setPen(actionColour);
-        p.drawText(filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
+        dense::fittedCaption(p, filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
         const QString rating =
             !c.fromRating.isEmpty() && c.fromRating != c.toRating
                 ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
                 : ratingShort(c.toRating);
-        // A rating pair in a longer language is elided, never cut mid-glyph at the Target column.
-        p.drawText(filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(rowFont).elidedText(rating, Qt::ElideRight, 128));
+        dense::fittedCaption(p, filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
         QString target = QStringLiteral("\u2014");
         QColor targetColour = kTextMuted;
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {

@@ -313,7 +313,16 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
         const QString joined = QFontMetrics(p.font()).elidedText(entries.join(QStringLiteral("   \u00b7   ")),
                                                                  Qt::ElideRight, (w - 20) - advance);
         p.setPen(kTextMuted);
-        p.drawText(strip.adjusted(advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, joined);
+        // A right-to-left reason holds Latin codes ("13F"): laid out right to left, a code stays
+        // whole beside its words and each filer's name reads before its reason.
+        const bool rightToLeft = std::any_of(joined.cbegin(), joined.cend(), [](QChar ch) {
+            return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+        });
+        p.save();
+        if (rightToLeft)
+            p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(strip.adjusted(advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, joined);
+        p.restore();
     }
     dense::legendFooter(
         p, rect,
@@ -385,7 +394,8 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
         const auto right = [&](int col, const QString& text, const QColor& colour, const QFont& font) {
             p.setFont(font);
             p.setPen(colour);
-            p.drawText(cell(col, y), Qt::AlignRight | Qt::AlignVCenter, text);
+            // A longer word of the trader's language ("Aktive Fonds") is set smaller, never cut.
+            dense::fittedCaption(p, cell(col, y), Qt::AlignRight | Qt::AlignVCenter, text);
         };
         right(1, research::managerKindLabel(r.managerKind), kTextMuted, rowFont);
         right(2, dense::fmtCompactDollars(r.marketValueUsd), kTextPrimary, boldFont);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -161,6 +162,33 @@ TEST_F(ResearchPanelWords, TheNotReportingNoteReadsInTheTradersLanguage) {
     }
 }
 
+// In Arabic the strip is laid out right to left: the filer's name reads first, at the right, and
+// the form's code "13F" stays whole in its reason, never split by the runs of the line around it.
+TEST_F(ResearchPanelWords, TheArabicNotReportingStripKeepsItsCodesWhole) {
+    setCurrentLocale(QStringLiteral("ar"));
+    InstitutionalOwnershipWindow panel(nullptr);
+    panel.resize(1900, 900);
+    panel.onFetched(standin::institutionalHoldingsJson({1, kNowMs}));
+    const auto texts = recordedTexts(&panel);
+    const testing_support::RecordedText* name = nullptr;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (!name && t.text.startsWith(QStringLiteral("Berkshire Hathaway Inc")))
+            name = &t;
+    ASSERT_NE(name, nullptr) << shown(texts);
+    const auto onTheStrip = [&](const QString& text) -> const testing_support::RecordedText* {
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.text == text && std::abs(t.pos.y() - name->pos.y()) < 1)
+                return &t;
+        return nullptr;
+    };
+    const auto* figure = onTheStrip(QStringLiteral("13"));
+    const auto* letter = onTheStrip(QStringLiteral("F"));
+    const auto* reason = onTheStrip(QString::fromUtf8("لم يُقدَّم نموذج "));
+    ASSERT_TRUE(figure && letter && reason) << shown(texts);
+    EXPECT_NEAR(letter->pos.x(), figure->pos.x() + figure->width, 1.0) << "13F is written as one code";
+    EXPECT_GT(name->pos.x(), reason->pos.x()) << "the name is read first, at the right";
+}
+
 // The week of the dark-pool report is a date in the trader's language, and the block venue's size
 // is "per print" in its words; the venue's name stays as sent.
 TEST_F(ResearchPanelWords, TheDarkPoolWeekAndBlockSizeReadInTheTradersLanguage) {
@@ -172,7 +200,7 @@ TEST_F(ResearchPanelWords, TheDarkPoolWeekAndBlockSizeReadInTheTradersLanguage) 
     } cases[] = {
         {"ja", "6月14日の週", "6月14日の週", "PURESTREAM 1約定4201株"},
         {"de", "Wo. 14. Juni", "Wo. 14. Juni", "PURESTREAM 4201/Print"},
-        {"ar", "أسبوع 14 يونيو", "يونيو", "/صفقة"},
+        {"ar", "أسبوع 14 يونيو", "يونيو", "سهم/صفقة"},
         {"en", "wk 14 Jun", "wk 14 Jun", "PURESTREAM 4201/print"},
     };
     const QByteArray reply =
