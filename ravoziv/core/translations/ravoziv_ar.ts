@@ -23600,7 +23600,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δ نقاط</translation>
     </message>
     <message>
         <source>Prints</source>

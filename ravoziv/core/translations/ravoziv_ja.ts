@@ -23492,7 +23492,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δpt</translation>
     </message>
     <message>
         <source>Prints</source>

@@ -23512,7 +23512,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δp.p.</translation>
     </message>
     <message>
         <source>Prints</source>

@@ -23380,7 +23380,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δ百分点</translation>
     </message>
     <message>
         <source>Prints</source>

@@ -189,19 +189,20 @@ TEST_F(ResearchPanelWords, TheArabicNotReportingStripKeepsItsCodesWhole) {
     EXPECT_GT(name->pos.x(), reason->pos.x()) << "the name is read first, at the right";
 }
 
-// The week of the dark-pool report is a date in the trader's language, and the block venue's size
-// is "per print" in its words; the venue's name stays as sent.
+// The week of the dark-pool report is a date in the trader's language, the block venue's size is
+// "per print" and the change column's points are in its words; the venue's name stays as sent.
 TEST_F(ResearchPanelWords, TheDarkPoolWeekAndBlockSizeReadInTheTradersLanguage) {
     const struct {
         const char* code;
         const char* week;    // the header's week
         const char* painted; // in right-to-left text a run without the figures
         const char* block;
+        const char* points; // the change column's unit
     } cases[] = {
-        {"ja", "6月14日の週", "6月14日の週", "PURESTREAM 1約定4201株"},
-        {"de", "Wo. 14. Juni", "Wo. 14. Juni", "PURESTREAM 4201/Print"},
-        {"ar", "أسبوع 14 يونيو", "يونيو", "سهم/صفقة"},
-        {"en", "wk 14 Jun", "wk 14 Jun", "PURESTREAM 4201/print"},
+        {"ja", "6月14日の週", "6月14日の週", "PURESTREAM 1約定4201株", "Δpt"},
+        {"de", "Wo. 14. Juni", "Wo. 14. Juni", "PURESTREAM 4201/Print", "ΔPP"},
+        {"ar", "أسبوع 14 يونيو", "يونيو", "سهم/صفقة", "نقاط"},
+        {"en", "wk 14 Jun", "wk 14 Jun", "PURESTREAM 4201/print", "Δpp"},
     };
     const QByteArray reply =
         bytes(QJsonObject{{"week", "2024-06-14"},
@@ -231,6 +232,7 @@ TEST_F(ResearchPanelWords, TheDarkPoolWeekAndBlockSizeReadInTheTradersLanguage) 
         const auto texts = recordedTexts(&panel);
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.painted))) << shown(texts);
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.block))) << shown(texts);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.points))) << shown(texts);
         if (QLatin1String(c.code) != QLatin1String("en"))
             for (const char* english : {"wk 14 Jun", "/print"})
                 EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << ": " << shown(texts);
