@@ -333,12 +333,12 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
 }
 
 QString InstitutionalOwnershipWindow::excludedEntry(const Excluded& x) {
-    // The manager's name is the filer's; the reason is read by its row where the service words it
-    // the usual way, and the period as the trader's language writes a quarter.
+    // The manager's name is the filer's and the period its 13F code, as the Filed column shows it;
+    // the reason is read by its row where the service words it the usual way.
     const QString reason = trServiceSentence(x.reason);
     if (x.asOf.isEmpty())
         return QStringLiteral("%1 \u2014 %2").arg(x.name, reason);
-    return tr_("%1 \u2014 %2 (last book %3)").arg(x.name, reason, research::quarterShown(x.asOf));
+    return tr_("%1 \u2014 %2 (last book %3)").arg(x.name, reason, x.asOf);
 }
 
 void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top) {

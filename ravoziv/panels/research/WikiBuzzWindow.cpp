@@ -115,8 +115,7 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
          m_live ? ratioColour(m_ratio) : QColor()}};
     // Looked up once here, the symbol filled in: the header paints it as it is.
     const QString title = sym.isEmpty() ? tr_("ATTENTION BUZZ") : tr_("ATTENTION BUZZ - %1").arg(sym);
-    const int top =
-        dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString(), true);
+    const int top = dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString(), true);
     if (!m_live) {
         QString note = company::CompanyFollow::symbolNote(sym);
         if (note.isEmpty())

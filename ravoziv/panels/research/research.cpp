@@ -75,9 +75,6 @@ QString quarterLabel(const QString& text) {
 }
 
 QString quarterShown(const QString& period) {
-    const QDate end = quarterEnd(period);
-    if (end.isValid())
-        return uiQuarter(end.year(), end.month() / 3);
     // "Q<n> <year>": the quarter first, one blank, four digits.
     if (period.size() != 7 || period.at(0) != QLatin1Char('Q') || period.at(2) != QLatin1Char(' '))
         return period;

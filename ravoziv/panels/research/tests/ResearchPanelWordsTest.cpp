@@ -90,17 +90,23 @@ TEST_F(ResearchPanelWords, TheFirmsRatingWordsReadInTheTradersLanguage) {
     }
 }
 
-// The fiscal quarters the service names "Q2 2026" read as the trader's language writes a quarter,
-// and a 13F period "2026-Q2" the same; any other period stays as sent.
+// The fiscal quarters the service names "Q2 2026" read as the trader's language writes a quarter;
+// a 13F period code ("2025-Q4") and any other period stay as sent.
 TEST_F(ResearchPanelWords, QuartersReadAsTheTradersLanguageWritesThem) {
     const struct {
         const char* code;
         const char* period;
         const char* shown;
     } cases[] = {
-        {"ja", "Q2 2026", "2026年第2四半期"}, {"ja", "2025-Q4", "2025年第4四半期"}, {"fr", "Q3 2025", "T3 2025"},
-        {"ar", "Q1 2026", "الربع 1 2026"},     {"en", "2025-Q4", "Q4 2025"},         {"ja", "Q5 2026", "Q5 2026"},
-        {"ja", "Q2 26", "Q2 26"},              {"ja", "H1 2026", "H1 2026"},         {"ja", "2026-Q0", "2026-Q0"},
+        {"ja", "Q2 2026", "2026年第2四半期"},
+        {"ja", "2025-Q4", "2025-Q4"},
+        {"fr", "Q3 2025", "T3 2025"},
+        {"ar", "Q1 2026", "الربع 1 2026"},
+        {"en", "Q4 2025", "Q4 2025"},
+        {"ja", "Q5 2026", "Q5 2026"},
+        {"ja", "Q2 26", "Q2 26"},
+        {"ja", "H1 2026", "H1 2026"},
+        {"ja", "2026-Q0", "2026-Q0"},
         {"ja", "", ""},
     };
     for (const auto& c : cases) {
@@ -131,18 +137,18 @@ TEST_F(ResearchPanelWords, TheCapitalReturnsQuartersArePaintedInTheTradersLangua
 }
 
 // The not-reporting strip reads in the trader's language: the reasons the service words the usual
-// way and "last book" with the quarter; the manager's name stays as filed.
+// way and "last book"; the manager's name and the 13F period stay as filed.
 TEST_F(ResearchPanelWords, TheNotReportingNoteReadsInTheTradersLanguage) {
     const struct {
         const char* code;
         const char* reads;
     } cases[] = {
-        {"ja", "Berkshire Hathaway Inc — 当四半期の13F未提出（最終保有報告 2026年第1四半期）"},
+        {"ja", "Berkshire Hathaway Inc — 当四半期の13F未提出（最終保有報告 2026-Q1）"},
         {"ja", "秘密扱いを申請中"},
-        {"de", "Berkshire Hathaway Inc — 13F für das Quartal noch nicht eingereicht (letzter Bestand Q1 2026)"},
+        {"de", "Berkshire Hathaway Inc — 13F für das Quartal noch nicht eingereicht (letzter Bestand 2026-Q1)"},
         // In right-to-left text the figures are runs of their own: the words around them tell.
         {"ar", "لم يُقدَّم نموذج"},
-        {"ar", "للربع بعد (آخر محفظة الربع"},
+        {"ar", "للربع بعد (آخر محفظة"},
         {"ar", "طُلبت معاملة سرية"},
     };
     QJsonObject standin = QJsonDocument::fromJson(standin::institutionalHoldingsJson({1, kNowMs})).object();
@@ -305,6 +311,6 @@ TEST_F(ResearchPanelWords, TheAttentionTitleIsLookedUpOnce) {
         const QString missed = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         EXPECT_FALSE(missed.contains(head)) << "looked up again:\n" << missed.toStdString();
         EXPECT_FALSE(missed.contains(QStringLiteral("AAPL"))) << "looked up with the symbol in:\n"
-                                                               << missed.toStdString();
+                                                              << missed.toStdString();
     }
 }
