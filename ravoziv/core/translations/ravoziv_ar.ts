@@ -39714,6 +39714,11 @@ covers listed companies — equities only</source>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>محايد</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1←%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

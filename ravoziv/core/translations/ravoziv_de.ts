@@ -34175,6 +34175,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>Neutral</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34798,6 +34798,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>Neutre</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34266,6 +34266,11 @@ copre società quotate — solo azioni</translation>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>Neutrale</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

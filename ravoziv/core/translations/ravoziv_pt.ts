@@ -34798,6 +34798,11 @@ cobre empresas listadas — apenas ações</translation>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>Neutro</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -33380,6 +33380,11 @@ covers listed companies — equities only</source>
         <comment>NEUTRAL (analyst rating)</comment>
         <translation>中性</translation>
     </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

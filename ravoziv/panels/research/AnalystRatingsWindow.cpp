@@ -310,9 +310,13 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::fittedCaption(p, filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
+        // Read right to left, the change's arrow points the way its language reads ("%1←%2" in
+        // Arabic); the pair has a row of its own kind so no other arrow pattern takes it.
+        static const QString kChange = QStringLiteral("%1\u2192%2");
+        const QString changeForm = trProbe(kChange + QLatin1String(kRatingChangeSense));
         const QString rating =
             !c.fromRating.isEmpty() && c.fromRating != c.toRating
-                ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
+                ? (changeForm.isEmpty() ? kChange : changeForm).arg(ratingShort(c.fromRating), ratingShort(c.toRating))
                 : ratingShort(c.toRating);
         dense::fittedCaption(p, filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
         QString target = QStringLiteral("\u2014");

@@ -53,6 +53,8 @@ public:
     // the word followed by kRatingSense: "OUTPERFORM (analyst rating)"); any other text as it is.
     static QString ratingWord(const QString& rating);
     static constexpr const char* kRatingSense = " (analyst rating)";
+    // The key of the rating change's pattern: "%1→%2 (rating change)".
+    static constexpr const char* kRatingChangeSense = " (rating change)";
 
 public slots:
     void setSymbol(const QString& symbol);

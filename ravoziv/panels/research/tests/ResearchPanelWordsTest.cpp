@@ -57,7 +57,8 @@ QByteArray ratingsReply(const QString& from, const QString& to) {
 } // namespace
 
 // A firm's own rating word ("OUTPERFORM", "OVERWEIGHT") reads as the trader's desk says it, beside
-// the short forms; a word written another way is the firm's and shows as it came.
+// the short forms, and a change of rating points the way its language reads; a word written
+// another way is the firm's and shows as it came.
 TEST_F(ResearchPanelWords, TheFirmsRatingWordsReadInTheTradersLanguage) {
     const struct {
         const char* code;
@@ -71,7 +72,9 @@ TEST_F(ResearchPanelWords, TheFirmsRatingWordsReadInTheTradersLanguage) {
         {"de", "", "OVERWEIGHT", "Übergewichten", "OVERWEIGHT"},
         {"ja", "HOLD", "NEUTRAL", "保有→中立", "NEUTRAL"},
         {"de", "NEUTRAL", "BUY", "Neutral→Kaufen", "NEUTRAL"},
-        {"ar", "UNDERPERFORM", "", "أداء متدنٍ→", "UNDERPERFORM"},
+        {"ar", "UNDERPERFORM", "", "أداء متدنٍ←", "UNDERPERFORM"},
+        // Read right to left, the arrow points from the old rating to the new one.
+        {"ar", "HOLD", "BUY", "احتفاظ←شراء", "→"},
         {"ja", "", "outperform", "outperform", nullptr},
         {"en", "", "OUTPERFORM", "OUTPERFORM", nullptr},
     };
