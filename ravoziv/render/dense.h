@@ -36,8 +36,10 @@ using LegendKey = QPair<QString, QColor>;
 
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
                 const QString& panelKey = QString(), bool titleIsFinal = false);
+// The title is looked up; one composed from a translation and data is painted as it is with titleIsFinal.
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
-                   const QString& status, const QColor& statusColour, const QString& panelKey = QString());
+                   const QString& status, const QColor& statusColour, const QString& panelKey = QString(),
+                   bool titleIsFinal = false);
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
               QList<QRect>* chipRects = nullptr);
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,

@@ -148,8 +148,8 @@ QString symbolStatus(const QString& status, const QString& symbol) {
 }
 
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
-                   const QString& status, const QColor& statusColour, const QString& panelKey) {
-    QString head = tr_(title);
+                   const QString& status, const QColor& statusColour, const QString& panelKey, bool titleIsFinal) {
+    QString head = titleIsFinal ? title : tr_(title);
     if (!symbol.isEmpty())
         head += QStringLiteral(" \u00b7 ") + symbol;
     panelHeader(p, width, head, symbolStatus(status, symbol), statusColour, panelKey, true);

@@ -23600,7 +23600,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δ نقاط</translation>
     </message>
     <message>
         <source>Prints</source>
@@ -38792,6 +38792,38 @@ covers listed companies — equities only</source>
         <source>Source filing for the whole structure:</source>
         <translation>الإفصاح المصدر للهيكل بأكمله:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>جارٍ تحميل %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;أسبوع&apos; d MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2 سهم/صفقة</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (آخر محفظة %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>لم يُقدَّم نموذج 13F للربع بعد</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>طُلبت معاملة سرية</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>سهم عادي</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>سهم ممتاز</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40324,6 +40356,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>جزر العذراء البريطانية</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>أداء متفوق</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>أداء متدنٍ</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>زيادة الوزن</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>خفض الوزن</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>محايد</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1←%2</translation>
     </message>
 </context>
 <context>

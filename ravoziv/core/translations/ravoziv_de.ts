@@ -15976,7 +15976,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>UMSATZ %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -33056,6 +33056,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Source filing for the whole structure:</source>
         <translation>Quellmeldung der gesamten Struktur:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>%1 wird geladen…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;Wo.&apos; d. MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2/Print</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (letzter Bestand %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>13F für das Quartal noch nicht eingereicht</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>vertrauliche Behandlung beantragt</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>Stammaktie</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>Vorzugsaktie</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34593,6 +34625,36 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Britische Jungferninseln</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>Besser als Markt</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>Schlechter als Markt</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>Übergewichten</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>Untergewichten</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

@@ -15876,7 +15876,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>VOLUMEN %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -32992,6 +32992,38 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Source filing for the whole structure:</source>
         <translation>Documento fuente de toda la estructura:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Cargando %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;sem.&apos; d MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2/operación</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (última cartera %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>13F del trimestre aún no presentado</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>tratamiento confidencial solicitado</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>Acción ordinaria</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>Acción preferente</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34524,6 +34556,36 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Islas Vírgenes Británicas</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>Sup. al mercado</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>Inf. al mercado</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>Sobreponderar</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>Infraponderar</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>Neutral</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

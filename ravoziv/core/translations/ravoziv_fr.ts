@@ -15984,7 +15984,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>VOLUME %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -33684,6 +33684,38 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Source filing for the whole structure:</source>
         <translation>Dépôt source de toute la structure :</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Chargement de %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;sem.&apos; d MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2/transaction</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (dernier portefeuille %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>13F du trimestre pas encore déposé</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>traitement confidentiel demandé</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>Action ordinaire</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>Action privilégiée</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35216,6 +35248,36 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Îles Vierges britanniques</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>Surperformance</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>Sous-performance</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>Surpondérer</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>Sous-pondérer</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>Neutre</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

@@ -15964,7 +15964,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>VOLUME %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -33152,6 +33152,38 @@ copre società quotate — solo azioni</translation>
         <source>Source filing for the whole structure:</source>
         <translation>Deposito di origine dell&apos;intera struttura:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Caricamento di %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;sett.&apos; d MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2/eseguito</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (ultimo portafoglio %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>13F del trimestre non ancora depositato</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>trattamento riservato richiesto</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>Azione ordinaria</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>Azione privilegiata</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34684,6 +34716,36 @@ copre società quotate — solo azioni</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Isole Vergini Britanniche</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>Sovraperformance</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>Sottoperformance</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>Sovrappesare</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>Sottopesare</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>Neutrale</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

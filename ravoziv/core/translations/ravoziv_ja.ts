@@ -15964,7 +15964,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>出来高 %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -23492,7 +23492,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δpt</translation>
     </message>
     <message>
         <source>Prints</source>
@@ -32366,6 +32366,38 @@ covers listed companies — equities only</source>
         <source>Source filing for the whole structure:</source>
         <translation>全体構造の出典書類：</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>%1 を読み込み中…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>M月d日&apos;の週&apos;</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 1約定%2株</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2（最終保有報告 %3）</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>当四半期の13F未提出</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>秘密扱いを申請中</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>普通株</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>優先株</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33898,6 +33930,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>英領バージン諸島</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>アウトパフォーム</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>アンダーパフォーム</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>オーバーウェイト</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>アンダーウェイト</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>中立</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

@@ -23380,7 +23380,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δ%p</translation>
     </message>
     <message>
         <source>Prints</source>
@@ -32214,6 +32214,38 @@ covers listed companies — equities only</source>
         <source>Source filing for the whole structure:</source>
         <translation>전체 구조의 출처 공시:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>%1 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>M월 d일 &apos;주간&apos;</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 체결당 %2주</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (최근 보유내역 %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>해당 분기 13F 미제출</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>비공개 처리 신청</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>보통주</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>우선주</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33746,6 +33778,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>영국령 버진아일랜드</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>시장수익률 상회</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>시장수익률 하회</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>비중확대</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>비중축소</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>중립</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

@@ -15984,7 +15984,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>VOL %1</source>
-        <translation>VOL %1</translation>
+        <translation>VOLUME %1</translation>
     </message>
     <message>
         <source>BREACH</source>
@@ -23512,7 +23512,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δp.p.</translation>
     </message>
     <message>
         <source>Prints</source>
@@ -33684,6 +33684,38 @@ cobre empresas listadas — apenas ações</translation>
         <source>Source filing for the whole structure:</source>
         <translation>Registro de origem de toda a estrutura:</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Carregando %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>&apos;sem.&apos; d &apos;de&apos; MMM</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 %2/negócio</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2 (última carteira %3)</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>13F do trimestre ainda não entregue</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>tratamento confidencial solicitado</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>Ação ordinária</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>Ação preferencial</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35216,6 +35248,36 @@ cobre empresas listadas — apenas ações</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Ilhas Virgens Britânicas</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>Acima do mercado</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>Abaixo do mercado</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>Sobreponderar</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>Subponderar</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>Neutro</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

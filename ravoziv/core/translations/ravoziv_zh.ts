@@ -23380,7 +23380,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Δpp</source>
-        <translation>Δpp</translation>
+        <translation>Δ百分点</translation>
     </message>
     <message>
         <source>Prints</source>
@@ -32218,6 +32218,38 @@ covers listed companies — equities only</source>
         <source>Source filing for the whole structure:</source>
         <translation>整体结构的来源申报：</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>正在加载 %1…</translation>
+    </message>
+    <message>
+        <source>&apos;wk&apos; d MMM</source>
+        <translation>M月d日&apos;当周&apos;</translation>
+    </message>
+    <message>
+        <source>%1 %2/print</source>
+        <translation>%1 每笔%2股</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (last book %3)</source>
+        <translation>%1 — %2（最近持仓 %3）</translation>
+    </message>
+    <message>
+        <source>13F not yet filed for the quarter</source>
+        <translation>本季度13F尚未提交</translation>
+    </message>
+    <message>
+        <source>confidential treatment requested</source>
+        <translation>已申请保密处理</translation>
+    </message>
+    <message>
+        <source>Common Stock</source>
+        <translation>普通股</translation>
+    </message>
+    <message>
+        <source>Preferred Stock</source>
+        <translation>优先股</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33750,6 +33782,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>英属维尔京群岛</translation>
+    </message>
+    <message>
+        <source>OUTPERFORM</source>
+        <comment>OUTPERFORM (analyst rating)</comment>
+        <translation>跑赢大市</translation>
+    </message>
+    <message>
+        <source>UNDERPERFORM</source>
+        <comment>UNDERPERFORM (analyst rating)</comment>
+        <translation>跑输大市</translation>
+    </message>
+    <message>
+        <source>OVERWEIGHT</source>
+        <comment>OVERWEIGHT (analyst rating)</comment>
+        <translation>增持</translation>
+    </message>
+    <message>
+        <source>UNDERWEIGHT</source>
+        <comment>UNDERWEIGHT (analyst rating)</comment>
+        <translation>减持</translation>
+    </message>
+    <message>
+        <source>NEUTRAL</source>
+        <comment>NEUTRAL (analyst rating)</comment>
+        <translation>中性</translation>
+    </message>
+    <message>
+        <source>%1→%2</source>
+        <comment>%1→%2 (rating change)</comment>
+        <translation>%1→%2</translation>
     </message>
 </context>
 <context>

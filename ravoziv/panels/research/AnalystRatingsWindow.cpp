@@ -72,7 +72,17 @@ QString AnalystRatingsWindow::ratingShort(const QString& rating) {
     for (const Short& s : kShorts)
         if (rating == QLatin1String(s.rating))
             return tr_(s.label);
-    return rating;
+    return ratingWord(rating);
+}
+
+QString AnalystRatingsWindow::ratingWord(const QString& rating) {
+    // The firms' other words ("OUTPERFORM", "OVERWEIGHT") read as the trader's desk says them,
+    // through a row of their own kind so that a rating never takes the row of the same word in
+    // another use; a word without one is the firm's and is shown as it came.
+    if (rating.isEmpty())
+        return rating;
+    const QString shown = trProbe(rating + QLatin1String(kRatingSense));
+    return shown.isEmpty() ? rating : shown;
 }
 
 void AnalystRatingsWindow::setSymbol(const QString& symbol) {
@@ -293,16 +303,22 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
                 actionText = tr_(a.label);
                 actionColour = *a.colour;
             }
+        // The action and rating words of a longer language are set smaller, then elided, in their
+        // columns, never cut mid-glyph at the next one.
         p.setFont(actionFont);
         p.setPen(actionColour);
-        p.drawText(filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
+        dense::fittedCaption(p, filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
+        // Read right to left, the change's arrow points the way its language reads ("%1←%2" in
+        // Arabic); the pair has a row of its own kind so no other arrow pattern takes it.
+        static const QString kChange = QStringLiteral("%1\u2192%2");
+        const QString changeForm = trProbe(kChange + QLatin1String(kRatingChangeSense));
         const QString rating =
             !c.fromRating.isEmpty() && c.fromRating != c.toRating
-                ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
+                ? (changeForm.isEmpty() ? kChange : changeForm).arg(ratingShort(c.fromRating), ratingShort(c.toRating))
                 : ratingShort(c.toRating);
-        p.drawText(filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
+        dense::fittedCaption(p, filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
         QString target = QStringLiteral("\u2014");
         QColor targetColour = kTextMuted;
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {

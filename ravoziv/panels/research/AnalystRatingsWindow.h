@@ -47,8 +47,14 @@ public:
     const QList<Change>& changes() const { return m_changes; }
     const QList<TrendPeriod>& trend() const { return m_trend; }
     int analysts() const { return m_strongBuy + m_buy + m_hold + m_sell + m_strongSell; }
-    // The short form of a rating ("STRONGBUY" reads "Str Buy"); any other text as it is.
+    // The short form of a rating ("STRONGBUY" reads "Str Buy"); any other word through ratingWord.
     static QString ratingShort(const QString& rating);
+    // A rating word outside the short forms in the trader's language where it has a row (its key
+    // the word followed by kRatingSense: "OUTPERFORM (analyst rating)"); any other text as it is.
+    static QString ratingWord(const QString& rating);
+    static constexpr const char* kRatingSense = " (analyst rating)";
+    // The key of the rating change's pattern: "%1→%2 (rating change)".
+    static constexpr const char* kRatingChangeSense = " (rating change)";
 
 public slots:
     void setSymbol(const QString& symbol);

@@ -38,7 +38,7 @@ struct FollowRules {
     // The failure status: "STALE"/"OFFLINE", this separator and the failure text.
     feed::Separator separator = feed::Separator::EmDash;
     // The status while a new symbol's document is awaited, "%1" the symbol.
-    const char* loading = "Loading %1\u2026";
+    const char* loading = QT_TR_NOOP("Loading %1\u2026");
     QList<std::pair<QString, QString>> fixedQuery = {}; // sent after the symbol
 };
 

@@ -1,6 +1,7 @@
 // The dark pool venues panel; see DarkPoolWindow.h.
 #include "panels/research/DarkPoolWindow.h"
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
@@ -79,6 +80,11 @@ QString DarkPoolWindow::fmtWeek(const QString& week) {
     const int month = week.mid(5, 2).toInt();
     if (month < 1 || month > 12)
         return week;
+    // A real day is written as the trader's language writes a week's date (its month name, its
+    // order); the format's English form gives "wk 14 Jun".
+    const QDate day(week.left(4).toInt(), month, week.mid(8, 2).toInt());
+    if (day.isValid())
+        return uiDate(day, QStringLiteral(QT_TR_NOOP("'wk' d MMM")));
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return QStringLiteral("wk %1 %2").arg(week.mid(8, 2).toInt()).arg(QLatin1String(kMonths[month - 1]));
@@ -157,7 +163,7 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("BLOCKS"),
          m_blockVenueFirm.isEmpty()
              ? QString()
-             : QStringLiteral("%1 %2/print").arg(m_blockVenueFirm, QString::number(m_blockVenueAvgTradeSize, 'f', 0)),
+             : tr_("%1 %2/print").arg(m_blockVenueFirm, QString::number(m_blockVenueAvgTradeSize, 'f', 0)),
          kAccent}};
     const int top =
         dense::securityHeader(p, W, QStringLiteral(QT_TR_NOOP("Dark Pool Venues")), symbol(), fields, m_status,

@@ -47,7 +47,8 @@ public:
     const QList<Venue>& venues() const { return m_venues; }
     const QString& week() const { return m_week; }
     const QString& note() const { return m_note; }
-    // "2024-06-14" reads "wk 14 Jun"; a text of up to 9 characters or another month unchanged.
+    // "2024-06-14" reads "wk 14 Jun" in the trader's language; a text of up to 9 characters or
+    // another month unchanged.
     static QString fmtWeek(const QString& week);
 
 public slots:

@@ -257,8 +257,12 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
                                          QStringLiteral("view.panel.fundamentals"));
     if (!m_hasData) {
         QString note = company::CompanyFollow::symbolNote(sym);
-        if (note.isEmpty())
-            note = m_statusText;
+        if (note.isEmpty()) {
+            // The status as the header shows it: by its pattern with the symbol in it ("Loading
+            // %1…"), else its row or its failure's head and reason.
+            const QString byPattern = dense::symbolStatus(m_statusText, sym);
+            note = byPattern != m_statusText ? byPattern : dense::noteTranslation(m_statusText);
+        }
         QFont f = p.font();
         f.setPointSizeF(10);
         p.setFont(f);

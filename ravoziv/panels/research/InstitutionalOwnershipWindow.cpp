@@ -308,16 +308,21 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
         p.setPen(kTextDimmed);
         p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, label);
         QStringList entries;
-        for (const Excluded& x : m_excluded) {
-            QString e = x.name + QStringLiteral(" \u2014 ") + x.reason;
-            if (!x.asOf.isEmpty())
-                e += QStringLiteral(" (last book ") + x.asOf + QLatin1Char(')');
-            entries << e;
-        }
+        for (const Excluded& x : m_excluded)
+            entries << excludedEntry(x);
         const QString joined = QFontMetrics(p.font()).elidedText(entries.join(QStringLiteral("   \u00b7   ")),
                                                                  Qt::ElideRight, (w - 20) - advance);
         p.setPen(kTextMuted);
-        p.drawText(strip.adjusted(advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, joined);
+        // A right-to-left reason holds Latin codes ("13F"): laid out right to left, a code stays
+        // whole beside its words and each filer's name reads before its reason.
+        const bool rightToLeft = std::any_of(joined.cbegin(), joined.cend(), [](QChar ch) {
+            return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+        });
+        p.save();
+        if (rightToLeft)
+            p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(strip.adjusted(advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, joined);
+        p.restore();
     }
     dense::legendFooter(
         p, rect,
@@ -325,6 +330,15 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                        "filing \u00b7 absent filer \u2260 zero held"),
         {{QStringLiteral("stale filing"), kAccent}, {QStringLiteral("added"), kLong}, {QStringLiteral("cut"), kShort}},
         false);
+}
+
+QString InstitutionalOwnershipWindow::excludedEntry(const Excluded& x) {
+    // The manager's name is the filer's and the period its 13F code, as the Filed column shows it;
+    // the reason is read by its row where the service words it the usual way.
+    const QString reason = trServiceSentence(x.reason);
+    if (x.asOf.isEmpty())
+        return QStringLiteral("%1 \u2014 %2").arg(x.name, reason);
+    return tr_("%1 \u2014 %2 (last book %3)").arg(x.name, reason, x.asOf);
 }
 
 void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top) {
@@ -380,7 +394,8 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
         const auto right = [&](int col, const QString& text, const QColor& colour, const QFont& font) {
             p.setFont(font);
             p.setPen(colour);
-            p.drawText(cell(col, y), Qt::AlignRight | Qt::AlignVCenter, text);
+            // A longer word of the trader's language ("Aktive Fonds") is set smaller, never cut.
+            dense::fittedCaption(p, cell(col, y), Qt::AlignRight | Qt::AlignVCenter, text);
         };
         right(1, research::managerKindLabel(r.managerKind), kTextMuted, rowFont);
         right(2, dense::fmtCompactDollars(r.marketValueUsd), kTextPrimary, boldFont);

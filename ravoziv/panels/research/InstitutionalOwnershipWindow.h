@@ -64,6 +64,9 @@ public:
 
     // The "% Chg" text of a holder with a prior filing.
     static QString percentChangeText(double shares, double sharesPrior);
+    // One entry of the not-reporting strip in the trader's language: "name — reason (last book
+    // period)", the name as filed.
+    static QString excludedEntry(const Excluded& excluded);
 
 signals:
     void ownershipMarkReady(const QString& symbol, qint64 startMs, qint64 endMs, double netShares);

@@ -41,6 +41,10 @@ QString placeShown(const QString& value) {
     return place == m.captured(1) ? value : place + QStringLiteral(", ") + m.captured(2);
 }
 
+// The security type as the trader reads it: the kinds the service names ("Common Stock") in the
+// trader's language; a type without a row stays as sent.
+QString typeShown(const QString& type) { return trServiceSentence(type); }
+
 } // namespace security_master_panel
 
 SecurityMasterWindow::SecurityMasterWindow(EngineHandle* engine, QWidget* parent)
@@ -109,7 +113,7 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
         status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
     QList<dense::HeaderField> fields;
     if (m_hasData)
-        fields = {{QStringLiteral("TYPE"), m_id.securityType.trimmed(), QColor()},
+        fields = {{QStringLiteral("TYPE"), security_master_panel::typeShown(m_id.securityType.trimmed()), QColor()},
                   {QStringLiteral("EXCH"), m_id.exchange.trimmed(), QColor()},
                   {QStringLiteral("SIC"), m_id.sic.trimmed(), QColor()},
                   {QStringLiteral("SECTOR"), m_id.sector.trimmed(), QColor()}};
@@ -156,7 +160,7 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
     row(QStringLiteral("Sector"),
         m_id.sic.isEmpty() ? m_id.sector : QStringLiteral("%1 / %2").arg(m_id.sector, m_id.sic));
     row(QStringLiteral("Exchange"), m_id.exchange);
-    row(QStringLiteral("Type"), m_id.securityType);
+    row(QStringLiteral("Type"), security_master_panel::typeShown(m_id.securityType));
     banner(QStringLiteral("IDENTIFIERS"));
     row(QStringLiteral("CIK"), m_id.cik);
     row(QStringLiteral("FIGI"), m_id.figi);

@@ -113,8 +113,9 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("BASE"), m_live ? dense::fmtCompactCount(m_baseline) : QString(), QColor()},
         {QStringLiteral("RATIO"), m_live ? numtext::asprintf("%.2fx", m_ratio) : QString(),
          m_live ? ratioColour(m_ratio) : QColor()}};
-    const QString title = sym.isEmpty() ? QStringLiteral("ATTENTION BUZZ") : tr_("ATTENTION BUZZ - %1").arg(sym);
-    const int top = dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString());
+    // Looked up once here, the symbol filled in: the header paints it as it is.
+    const QString title = sym.isEmpty() ? tr_("ATTENTION BUZZ") : tr_("ATTENTION BUZZ - %1").arg(sym);
+    const int top = dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString(), true);
     if (!m_live) {
         QString note = company::CompanyFollow::symbolNote(sym);
         if (note.isEmpty())

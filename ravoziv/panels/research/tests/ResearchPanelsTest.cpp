@@ -285,7 +285,7 @@ TEST_F(ResearchPanels, ThePeerBasisLineReadsItsCountsInTheTradersLanguage) {
 
 // The legal entity's places read in the trader's language: a jurisdiction or an HQ the service
 // names as a country, the state of incorporation before its year ("Delaware, 1993" as the
-// stand-in sends it). A code ("US-DE") and an address stay as sent.
+// stand-in sends it), and the security type. A code ("US-DE") and an address stay as sent.
 TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
@@ -306,6 +306,12 @@ TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
         {"ja", "jurisdiction", nullptr, "US-DE", nullptr},
         {"ar", "hq", nullptr, "2788 San Tomas Expressway, Santa Clara, CA", nullptr},
         {"en", "jurisdiction", "Cayman Islands", "Cayman Islands", nullptr},
+        // The security type the service names reads as the trader's kind of share; one without a
+        // row is the service's and stays as sent.
+        {"ja", "security_type", nullptr, "普通株", "Common Stock"},
+        {"ar", "security_type", nullptr, "سهم عادي", "Common Stock"},
+        {"de", "security_type", nullptr, "Stammaktie", "Common Stock"},
+        {"ja", "security_type", "Unit Investment Trust", "Unit Investment Trust", nullptr},
     };
     const QJsonObject standin = QJsonDocument::fromJson(standin::securityMasterJson({1, kNowMs})).object();
     ASSERT_TRUE(standin.value("incorporated").toString().startsWith("Delaware, "));
