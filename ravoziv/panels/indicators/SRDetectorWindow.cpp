@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/indicators/LevelRails.h"
 #include "core/numtext.h"
 
@@ -51,20 +52,29 @@ dense::StatusText SRDetectorWindow::dataStatus() const {
             support = std::min(support, spot - l.price);
         else
             resistance = std::min(resistance, l.price - spot);
-    QString word = QStringLiteral("MID-RANGE");
+    QString word = tr_("MID-RANGE");
     QColor colour = kAccentMag;
     if (support < resistance)
-        word = QStringLiteral("ABOVE SUPPORT"), colour = kLong;
+        word = tr_("ABOVE SUPPORT"), colour = kLong;
     else if (resistance < support)
-        word = QStringLiteral("INTO RESISTANCE"), colour = kShort;
-    return {QStringLiteral("%1 · spot %2 · ATR %3 · band ±%4 · %5 lvl · %6")
-                .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
-                     QString::number(m_result.band, 'f', 3), QString::number(m_result.levels.size()), word),
+        word = tr_("INTO RESISTANCE"), colour = kShort;
+    // The level count is its own phrase, so that its noun takes the plural form of the count.
+    const QString sep = QStringLiteral(" · ");
+    return {tr_("%1 · spot %2 · ATR %3 · band ±%4")
+                    .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
+                         QString::number(m_result.band, 'f', 3)) +
+                sep + trCountArg("%1 level", "%1 levels", qint64(m_result.levels.size())) + sep + word,
             colour};
 }
 
 dense::StatusText SRDetectorWindow::emptyStatus() const {
-    return {symbol() + QStringLiteral(" · ") + (m_message.isEmpty() ? QStringLiteral("—") : m_message), kTextMuted};
+    // The message is kept in English (the window's record of what happened) and read as it is painted.
+    QString shown = QStringLiteral("—");
+    if (m_barsLoaded >= 0)
+        shown = tr_("NOT ENOUGH BARS (%1/%2)").arg(m_barsLoaded).arg(minimumBars());
+    else if (!m_message.isEmpty())
+        shown = tr_(m_message);
+    return {symbol() + QStringLiteral(" · ") + shown, kTextMuted};
 }
 
 QString SRDetectorWindow::emptyNote() const {
@@ -111,8 +121,7 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     }
     QList<LevelRail> rails;
     for (const indicators::SrLevel& l : m_result.levels)
-        rails.append({QStringLiteral("%1 %2").arg(l.support ? QStringLiteral("S") : QStringLiteral("R"),
-                                                  QString::number(l.price, 'f', 2)),
+        rails.append({tr_(l.support ? "S %1" : "R %1").arg(QString::number(l.price, 'f', 2)),
                       l.price, l.support ? kLong : kShort});
     paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("pivot-cluster S/R · computed"),
                        {{QStringLiteral("SUPPORT"), kLong}, {QStringLiteral("RESIST"), kShort}});

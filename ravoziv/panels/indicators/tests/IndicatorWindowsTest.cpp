@@ -30,11 +30,13 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -539,4 +541,169 @@ TEST_F(IndicatorWindows, ThePatternWindowsStructureReadsInTheTradersLanguage) {
         }
         EXPECT_EQ(shown, 1) << texts.all().join('|').toStdString();
     }
+}
+
+// ---- the status lines in the trader's language ----
+
+namespace {
+
+// A window's own words in its status: the state words (each a row of its own) and the English
+// around the figures that a composed line must never keep in another language.
+struct StatusWords {
+    const char* name;
+    std::function<std::unique_ptr<IndicatorWindow>()> make;
+    QStringList states;
+    QStringList fragments;
+};
+
+// Whether the painted runs say the text. Right-to-left text is laid out in runs of one script
+// and direction, in visual order, so there each word in a script other than Latin is looked for
+// on its own; a text all in Latin letters is looked for whole.
+bool saysInItsScript(const testing_support::RecordedTexts& texts, const QString& text) {
+    QStringList ownScript;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (std::any_of(word.begin(), word.end(),
+                        [](QChar ch) { return ch.isLetter() && ch.script() != QChar::Script_Latin; }))
+            ownScript << word;
+    if (ownScript.isEmpty() || texts.says(text))
+        return texts.says(text);
+    return std::all_of(ownScript.begin(), ownScript.end(), [&](const QString& w) { return texts.says(w); });
+}
+
+template <class W>
+std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
+    return [engine] { return std::make_unique<W>(engine, nullptr); };
+}
+
+} // namespace
+
+TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    const StatusWords cases[] = {
+        {"anchored VWAP",
+         maker<AnchoredVwapWindow>(&engine),
+         {QStringLiteral("ABOVE"), QStringLiteral("BELOW"), QStringLiteral("AT VWAP")},
+         {QStringLiteral("dist $"), QStringLiteral("bars")}},
+        {"ichimoku",
+         maker<IchimokuWindow>(&engine),
+         {QStringLiteral("STRONG BULL"), QStringLiteral("STRONG BEAR"), QStringLiteral("ABOVE CLOUD"),
+          QStringLiteral("BELOW CLOUD"), QStringLiteral("IN CLOUD")},
+         {QStringLiteral("cloud b")}},
+        {"williams %R",
+         maker<WilliamsRWindow>(&engine),
+         {QStringLiteral("OVERBOUGHT"), QStringLiteral("OVERSOLD"), QStringLiteral("MID-ZONE")},
+         {}},
+        {"squeeze",
+         maker<SqueezeWindow>(&engine),
+         {QStringLiteral("SQUEEZE ON"), QStringLiteral("SQUEEZE OFF"), QStringLiteral("rising +"),
+          QStringLiteral("waning +"), QStringLiteral("rising −"), QStringLiteral("waning −")},
+         {QStringLiteral("mom "), QStringLiteral("bars")}},
+        {"auto S/R",
+         maker<SRDetectorWindow>(&engine),
+         {QStringLiteral("MID-RANGE"), QStringLiteral("ABOVE SUPPORT"), QStringLiteral("INTO RESISTANCE")},
+         {QStringLiteral("spot "), QStringLiteral("band ±"), QStringLiteral("levels")}},
+        {"CVD",
+         maker<CvdWindow>(&engine),
+         {QStringLiteral("BEARISH DIV"), QStringLiteral("BULLISH DIV"), QStringLiteral("BUY FLOW"),
+          QStringLiteral("SELL FLOW"), QStringLiteral("FLAT")},
+         {QStringLiteral("cum Δ"), QStringLiteral("last "), QStringLiteral("bars")}},
+        {"choppiness",
+         maker<ChoppinessWindow>(&engine),
+         {QStringLiteral("STRONG TREND"), QStringLiteral("CHOPPY"), QStringLiteral("TRANSITIONING")},
+         {}},
+        {"donchian",
+         maker<DonchianWindow>(&engine),
+         {QStringLiteral("LONG BREAKOUT"), QStringLiteral("SHORT BREAKOUT"), QStringLiteral("TRAIL CEILING"),
+          QStringLiteral("TRAIL FLOOR"), QStringLiteral("INSIDE")},
+         {}},
+        {"fibonacci",
+         maker<FibonacciWindow>(&engine),
+         {QStringLiteral("UPTREND"), QStringLiteral("DOWNTREND")},
+         {QStringLiteral("swing "), QStringLiteral("range ")}},
+    };
+    for (const StatusWords& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        // Wide enough that the header shows the whole status rather than its elided head.
+        w->resize(1800, 520);
+        ASSERT_TRUE(w->hasData());
+        const QString english = w->headerStatus().text;
+        QStringList states, fragments;
+        for (const QString& s : c.states)
+            if (english.contains(s))
+                states << s;
+        for (const QString& f : c.fragments)
+            if (english.contains(f))
+                fragments << f;
+        ASSERT_FALSE(states.isEmpty()) << english.toStdString();
+        for (const char* code : {"ja", "de", "ar"}) {
+            SCOPED_TRACE(code);
+            setCurrentLocale(QString::fromLatin1(code));
+            testing_support::TextRecorder recorder(w->width(), w->height());
+            {
+                QPainter p(&recorder);
+                w->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts texts = recorder.snapshot();
+            const std::string seen = texts.all().join('|').toStdString();
+            for (const QString& s : states) {
+                const QString shown = tr_(s);
+                if (QLatin1String(code) != QLatin1String("de"))
+                    EXPECT_NE(shown, s) << "no row for " << s.toStdString();
+                EXPECT_TRUE(saysInItsScript(texts, shown)) << shown.toStdString() << " in " << seen;
+                if (shown != s)
+                    EXPECT_FALSE(texts.says(s)) << "painted in English: " << s.toStdString() << " in " << seen;
+            }
+            for (const QString& f : fragments)
+                EXPECT_FALSE(texts.says(f)) << "painted in English: " << f.toStdString() << " in " << seen;
+            // The level rails name support and resistance in the trader's words, not by English initials.
+            for (const QString& t : texts.all())
+                EXPECT_FALSE(QRegularExpression(QStringLiteral("^[SR] \\d")).match(t).hasMatch())
+                    << t.toStdString();
+        }
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The stale state of the frame reads in the trader's language, its age in his unit of seconds.
+TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    bool fail = false;
+    int64_t nowNs = 10'000'000'000;
+    BarCache::instance().setClockForTest([&] { return nowNs; });
+    ChoppinessWindow w(nullptr, nullptr);
+    w.resize(1200, 480);
+    w.setBarSourceForTest([&](int, uint64_t) -> std::vector<QuorvaneBar> {
+        if (fail)
+            throw EngineError(QuorvaneResult(5), QStringLiteral("getDecimatedBars: registry offline"));
+        return walkBars(200);
+    });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    fail = true;
+    nowNs += 37'000'000'000;
+    w.onTick();
+    ASSERT_TRUE(w.isStale());
+    const struct {
+        const char* code;
+        const char* status;
+    } cases[] = {{"ja", "AAPL · 古い · 37秒"}, {"de", "AAPL · VERALTET · 37 s"}, {"ar", "AAPL · قديم · 37 ث"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(saysInItsScript(texts, QString::fromUtf8(c.status))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QStringLiteral("STALE"))) << texts.all().join('|').toStdString();
+    }
+    BarCache::instance().setClockForTest({});
 }
