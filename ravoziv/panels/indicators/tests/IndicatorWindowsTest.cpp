@@ -605,6 +605,11 @@ TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
          maker<SRDetectorWindow>(&engine),
          {QStringLiteral("MID-RANGE"), QStringLiteral("ABOVE SUPPORT"), QStringLiteral("INTO RESISTANCE")},
          {QStringLiteral("spot "), QStringLiteral("band ±"), QStringLiteral("levels")}},
+        {"OBV",
+         maker<ObvWindow>(&engine),
+         {QStringLiteral("BEARISH — price HH, OBV LH (distribution)"),
+          QStringLiteral("BULLISH — price LL, OBV HL (accumulation)"), QStringLiteral("In-line")},
+         {}},
         {"CVD",
          maker<CvdWindow>(&engine),
          {QStringLiteral("BEARISH DIV"), QStringLiteral("BULLISH DIV"), QStringLiteral("BUY FLOW"),
@@ -649,16 +654,23 @@ TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
             }
             const testing_support::RecordedTexts texts = recorder.snapshot();
             const std::string seen = texts.all().join('|').toStdString();
+            // The window composes its status in the language itself: the header's reading of a
+            // line by its " · " parts is only the fallback for service sentences.
+            const QString status = w->headerStatus().text;
             for (const QString& s : states) {
                 const QString shown = tr_(s);
                 if (QLatin1String(code) != QLatin1String("de"))
                     EXPECT_NE(shown, s) << "no row for " << s.toStdString();
                 EXPECT_TRUE(saysInItsScript(texts, shown)) << shown.toStdString() << " in " << seen;
-                if (shown != s)
+                if (shown != s) {
                     EXPECT_FALSE(texts.says(s)) << "painted in English: " << s.toStdString() << " in " << seen;
+                    EXPECT_FALSE(status.contains(s)) << status.toStdString();
+                }
             }
-            for (const QString& f : fragments)
+            for (const QString& f : fragments) {
                 EXPECT_FALSE(texts.says(f)) << "painted in English: " << f.toStdString() << " in " << seen;
+                EXPECT_FALSE(status.contains(f)) << status.toStdString();
+            }
             // The level rails name support and resistance in the trader's words, not by English initials.
             for (const QString& t : texts.all())
                 EXPECT_FALSE(QRegularExpression(QStringLiteral("^[SR] \\d")).match(t).hasMatch())
@@ -696,6 +708,7 @@ TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(w.headerStatus().text, QString::fromUtf8(c.status));
         testing_support::TextRecorder recorder(w.width(), w.height());
         {
             QPainter p(&recorder);
