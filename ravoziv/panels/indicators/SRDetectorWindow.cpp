@@ -8,6 +8,7 @@
 #include "panels/indicators/LevelRails.h"
 #include "core/numtext.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -88,6 +89,14 @@ QString SRDetectorWindow::emptyNote() const {
     return tr_("%1 \u2014 no multi-touch levels").arg(symbol());
 }
 
+namespace {
+
+// The right edge of the ledger's type column: wide enough for the longest word a language gives
+// support or resistance ("UNTERSTÜTZUNG", "レジスタンス"), which is elided past it.
+constexpr int kTypeRight = 135;
+
+} // namespace
+
 void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
     if (w < 96 || ht - y0 < 105)
@@ -96,9 +105,9 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int count = int(m_result.levels.size());
     const int budget = std::min(16 * count + 20, int(0.48 * (ht - y0 - 25)));
     paintLedgerCaptions(p, w, yb,
-                        {{tr_("TYPE"), 12, 63, Qt::AlignLeft},
-                         {tr_("PRICE"), 68, w - 181, Qt::AlignRight},
-                         {tr_("TOUCHES"), w - 172, w - 109, Qt::AlignRight},
+                        {{tr_("TYPE"), 12, kTypeRight, Qt::AlignLeft},
+                         {tr_("PRICE"), kTypeRight + 5, w - 201, Qt::AlignRight},
+                         {tr_("TOUCHES"), w - 192, w - 109, Qt::AlignRight},
                          {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
     const int n = int(closes().size());
     for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {
@@ -109,12 +118,14 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.save();
         p.setFont(monoFont(8, true));
         p.setPen(l.support ? kLong : kShort);
-        p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter, l.support ? tr_("SUPPORT") : tr_("RESIST"));
+        const QRect type = cell(12, kTypeRight);
+        p.drawText(type, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(l.support ? tr_("SUPPORT") : tr_("RESIST"), Qt::ElideRight, type.width()));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(kTypeRight + 5, w - 201), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
         p.setPen(kTextMuted);
-        p.drawText(cell(w - 172, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
+        p.drawText(cell(w - 192, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
         p.setPen(kTextDimmed);
         p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(n - 1 - l.lastTouch));
         p.restore();

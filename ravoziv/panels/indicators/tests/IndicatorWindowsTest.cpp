@@ -15,6 +15,7 @@
 #include "panels/indicators/SqueezeWindow.h"
 #include "panels/indicators/WilliamsRWindow.h"
 
+#include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/BarCache.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -719,4 +721,50 @@ TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
         EXPECT_FALSE(texts.says(QStringLiteral("STALE"))) << texts.all().join('|').toStdString();
     }
     BarCache::instance().setClockForTest({});
+}
+
+// The level ledger names each level's side in the trader's words, and the longest of them is
+// painted whole: no "レジスタンス" cut to "レジスタン" by a column made for "RESIST".
+TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    SRDetectorWindow w(&engine, nullptr);
+    w.resize(900, 520);
+    ASSERT_TRUE(w.hasData());
+    ASSERT_FALSE(w.result().levels.empty());
+    const struct {
+        const char* code;
+        const char* word; // the longer of the two sides in that language
+        bool support;
+    } cases[] = {{"ja", "レジスタンス", false}, {"de", "UNTERSTÜTZUNG", true}, {"fr", "RÉSISTANCE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const QString word = QString::fromUtf8(c.word);
+        ASSERT_EQ(tr_(c.support ? "SUPPORT" : "RESIST"), word);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedText* run = recorder.snapshot().find(word);
+        ASSERT_NE(run, nullptr) << recorder.snapshot().all().join('|').toStdString();
+        // The ink of the word reaches as far right as the whole word is wide, not to an elision before it.
+        QImage img(w.size(), QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            w.paintContentOnto(p);
+        }
+        const QColor side = c.support ? kLong : kShort;
+        const int baseline = int(run->pos.y());
+        const int right = 12 + QFontMetrics(monoFont(8, true), &img).horizontalAdvance(word);
+        EXPECT_GT(countPixels(img, QRect(QPoint(right - 8, baseline - 10), QPoint(right, baseline + 1)),
+                              [&](QColor px) { return std::abs(px.red() - side.red()) + std::abs(px.green() - side.green()) +
+                                                          std::abs(px.blue() - side.blue()) < 120; }),
+                  3)
+            << "the end of " << c.word << " at x " << right;
+    }
 }
