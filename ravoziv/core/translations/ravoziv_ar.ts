@@ -38356,6 +38356,26 @@ covers listed companies — equities only</source>
         <source>%1 bars (k=%2)|plural:many</source>
         <translation>%1 شمعةً (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>التكنولوجيا</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>السلع الاستهلاكية الدورية</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>السلع الاستهلاكية الأساسية</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>المواد الأساسية</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>الخدمات المالية</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32780,6 +32780,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 bars (k=%2)|plural:one</source>
         <translation>%1 Bar (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Zyklischer Konsum</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Basiskonsumgüter</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Grundstoffe</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Finanzdienstleistungen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32716,6 +32716,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 bars (k=%2)|plural:one</source>
         <translation>%1 barra (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnología</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consumo cíclico</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consumo defensivo</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiales básicos</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Servicios financieros</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

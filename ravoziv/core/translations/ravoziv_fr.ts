@@ -33408,6 +33408,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 bars (k=%2)|plural:one</source>
         <translation>%1 barre (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consommation cyclique</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consommation de base</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Matériaux de base</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Services financiers</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32876,6 +32876,26 @@ copre società quotate — solo azioni</translation>
         <source>%1 bars (k=%2)|plural:one</source>
         <translation>%1 barra (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnologia</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Beni di consumo ciclici</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Beni di consumo difensivi</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiali di base</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Servizi finanziari</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

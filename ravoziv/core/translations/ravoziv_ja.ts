@@ -16920,7 +16920,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>ハースト / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -32129,6 +32129,26 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/日 · %3%/年 · %4日→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>テクノロジー</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>一般消費財</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>生活必需品</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>素材</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>金融サービス</translation>
     </message>
 </context>
 <context>

@@ -16824,7 +16824,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>허스트 / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -31977,6 +31977,26 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/일 · %3%/년 · %4일→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>기술</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>경기소비재</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>필수소비재</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>소재</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>금융 서비스</translation>
     </message>
 </context>
 <context>

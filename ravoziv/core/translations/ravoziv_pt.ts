@@ -33408,6 +33408,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 bars (k=%2)|plural:one</source>
         <translation>%1 barra (k=%2)</translation>
     </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnologia</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consumo cíclico</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consumo não cíclico</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiais básicos</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Serviços financeiros</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

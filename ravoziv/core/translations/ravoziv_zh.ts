@@ -16828,7 +16828,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>赫斯特 / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -31981,6 +31981,26 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/日 · %3%/年 · %4日→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>科技</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>周期性消费</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>防御性消费</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>基础材料</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>金融服务</translation>
     </message>
 </context>
 <context>
