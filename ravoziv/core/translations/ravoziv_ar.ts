@@ -20394,11 +20394,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>no CP</source>
-        <translation>لا CP</translation>
+        <translation>لا نقاط تغير</translation>
     </message>
     <message>
         <source>CP %1 (%2 ago)</source>
-        <translation>CP %1 (قبل %2)</translation>
+        <translation>نقاط التغير: %1 (قبل %2)</translation>
     </message>
     <message>
         <source>%1 · %2 · %3% of h · σ̂ %4 · %5</source>
