@@ -15412,7 +15412,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Squeeze</source>
-        <translation>Squeeze</translation>
+        <translation>الانضغاط</translation>
     </message>
     <message>
         <source>Pivots</source>
@@ -16812,7 +16812,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>Choppiness</translation>
+        <translation>مؤشر التذبذب</translation>
     </message>
     <message>
         <source>CLIMATE</source>
@@ -17272,7 +17272,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>On-Balance Volume</translation>
+        <translation>حجم التداول المتوازن (OBV)</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>

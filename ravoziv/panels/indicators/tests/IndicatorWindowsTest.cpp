@@ -768,3 +768,37 @@ TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) 
             << "the end of " << c.word << " at x " << right;
     }
 }
+
+// The indicators' titles in Arabic name the study in Arabic words, the desk abbreviation kept
+// beside it where traders use one.
+TEST_F(IndicatorWindows, TheStudiesTitlesReadInArabic) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {"squeeze", maker<SqueezeWindow>(&engine), "Squeeze", "الانضغاط"},
+        {"choppiness", maker<ChoppinessWindow>(&engine), "Choppiness", "مؤشر التذبذب"},
+        {"OBV", maker<ObvWindow>(&engine), "On-Balance Volume", "حجم التداول المتوازن (OBV)"},
+    };
+    setCurrentLocale(QStringLiteral("ar"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        w->resize(900, 520);
+        testing_support::TextRecorder recorder(w->width(), w->height());
+        {
+            QPainter p(&recorder);
+            w->paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(saysInItsScript(texts, QString::fromUtf8(c.arabic))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.all().join(QString()).contains(QString::fromLatin1(c.english), Qt::CaseInsensitive))
+            << texts.all().join('|').toStdString();
+    }
+}
