@@ -15228,7 +15228,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>ハースト/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -20410,7 +20410,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>Hurst 持続性 - R/S + トレンド除去変動解析、計算値</translation>
+        <translation>ハースト持続性 - R/S + トレンド除去変動解析、計算値</translation>
     </message>
     <message>
         <source>revert</source>
@@ -28728,7 +28728,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>Hurst / DFA 持続性</translation>
+        <translation>ハースト / DFA 持続性</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -34184,7 +34184,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (持続性)</translation>
+        <translation>ハースト / DFA (持続性)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>

@@ -15136,7 +15136,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>허스트/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -20298,7 +20298,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>Hurst 지속성 - R/S + 추세 제거 변동 분석, 계산값</translation>
+        <translation>허스트 지속성 - R/S + 추세 제거 변동 분석, 계산값</translation>
     </message>
     <message>
         <source>revert</source>
@@ -28620,7 +28620,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>Hurst / DFA 지속성</translation>
+        <translation>허스트 / DFA 지속성</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -34020,7 +34020,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (지속성)</translation>
+        <translation>허스트 / DFA (지속성)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>

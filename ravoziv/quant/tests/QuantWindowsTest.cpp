@@ -25,6 +25,7 @@
 #include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
 #include "quant/FftPeriodogramWindow.h"
+#include "quant/HurstDfaWindow.h"
 #include "quant/VolForecastWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/PairSpreadWindow.h"
@@ -359,7 +360,8 @@ TEST_F(KalmanHedgeWindowTest, TheFilteredSpreadLeavesTheBurnInOut) {
 
 // The single-symbol windows' own words around their figures read in the trader's language: the
 // cycle's length takes the plural form its number reads with (8.0 is the Arabic "few"), the
-// volatility's units are his, and the flagged rows name their kind in his words.
+// volatility's units are his, the flagged rows name their kind in his words, and the Hurst
+// exponent's title is written in his script.
 TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
     struct Restore {
         ~Restore() {
@@ -390,6 +392,11 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
         w->thresholdBox()->setValue(2.0);
         return w;
     };
+    const Make hurst = [&] {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+        BarCache::instance().clearForTest();
+        return std::make_unique<HurstDfaWindow>(&engine, nullptr);
+    };
     const struct {
         const char* name;
         const char* code;
@@ -409,6 +416,8 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
         {"volatility", "ar", &vol, {QStringLiteral("يوم"), QStringLiteral("سنة")}, {QStringLiteral("%/yr"), QStringLiteral("%/d ")},
          {}},
         {"anomalies", "ja", &anomalies, {QStringLiteral("価格")}, {}, {QStringLiteral("PRICE")}},
+        {"hurst", "ja", &hurst, {QStringLiteral("ハースト / DFA")}, {QStringLiteral("Hurst")}, {}},
+        {"hurst", "ko", &hurst, {QStringLiteral("허스트 / DFA")}, {QStringLiteral("Hurst")}, {}},
         {"anomalies", "de", &anomalies, {QStringLiteral("PREIS")}, {}, {QStringLiteral("PRICE")}},
     };
     for (const auto& c : cases) {
