@@ -8,6 +8,7 @@
 #include "panels/indicators/DonchianWindow.h"
 #include "panels/indicators/FibonacciWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
+#include "panels/indicators/LevelRails.h"
 #include "panels/indicators/ObvWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/indicators/PivotPointsWindow.h"
@@ -800,5 +801,28 @@ TEST_F(IndicatorWindows, TheStudiesTitlesReadInArabic) {
         EXPECT_TRUE(saysInItsScript(texts, QString::fromUtf8(c.arabic))) << texts.all().join('|').toStdString();
         EXPECT_FALSE(texts.all().join(QString()).contains(QString::fromLatin1(c.english), Qt::CaseInsensitive))
             << texts.all().join('|').toStdString();
+    }
+}
+
+// A ledger caption longer in the trader's language than its column ("BERÜHRUNGEN" over a
+// column of touch counts) is elided at its end, so that its start still names the column.
+TEST(LedgerCaptions, ACaptionWiderThanItsColumnIsElidedAtItsEnd) {
+    const struct {
+        const char* caption;
+        int width; // of the column
+        Qt::Alignment align;
+    } cases[] = {{"BERÜHRUNGEN", 30, Qt::AlignRight}, {"UNTERSTÜTZUNG", 40, Qt::AlignLeft}, {"レジスタンス", 20, Qt::AlignLeft}};
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        testing_support::TextRecorder recorder(400, 40);
+        {
+            QPainter p(&recorder);
+            paintLedgerCaptions(p, 400, 0, {{caption, 100, 100 + c.width, c.align}});
+        }
+        const QStringList texts = recorder.snapshot().all();
+        ASSERT_EQ(texts.size(), 1) << c.caption;
+        EXPECT_NE(texts.front(), caption) << c.caption;
+        EXPECT_TRUE(texts.front().endsWith(QChar(0x2026))) << texts.front().toStdString();
+        EXPECT_TRUE(caption.startsWith(texts.front().chopped(1))) << texts.front().toStdString();
     }
 }
