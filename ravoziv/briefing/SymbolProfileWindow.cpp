@@ -160,8 +160,10 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
+    // The sector is a word of the service's fixed list and reads in the trader's language; the
+    // company and its exchange are names and stay as sent.
     QStringList parts;
-    for (const QString& s : {f.name, f.sector, f.exchange})
+    for (const QString& s : {f.name, f.sector.isEmpty() ? f.sector : trShown(f.sector), f.exchange})
         if (!s.isEmpty())
             parts.append(s);
     if (!parts.isEmpty()) {

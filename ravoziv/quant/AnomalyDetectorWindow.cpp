@@ -98,12 +98,12 @@ QColor AnomalyDetectorWindow::kindColour(int kind) {
 QString AnomalyDetectorWindow::status(QColor* colour) const {
     if (!m_scan.hasData) {
         *colour = kTextMuted;
-        return QStringLiteral("NO DATA");
+        return tr_("NO DATA");
     }
     const bool flagged = !m_scan.flags.empty();
     *colour = flagged ? kShort : kAccentMag;
     return trCount("%1 · %2 BAR", "%1 · %2 BARS", m_received)
-        .arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM"))
+        .arg(flagged ? tr_("FLAGGED") : tr_("CALM"))
         .arg(m_received);
 }
 
@@ -183,7 +183,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(kindColour(it->kind));
-        p.drawText(QRect(QPoint(110, y), QPoint(161, y + 15)), Qt::AlignLeft | Qt::AlignVCenter, kindName(it->kind));
+        p.drawText(QRect(QPoint(110, y), QPoint(161, y + 15)), Qt::AlignLeft | Qt::AlignVCenter, tr_(kindName(it->kind)));
         dense::heatCellSigned(p, QRect(QPoint(166, y), QPoint(247, y + 15)), it->peak, 6);
         p.setPen(kTextPrimary);
         p.drawText(QRect(QPoint(166, y), QPoint(243, y + 15)), Qt::AlignRight | Qt::AlignVCenter,

@@ -96,11 +96,12 @@ QString FftPeriodogramWindow::status(QColor* colour) const {
         return m_symbol + QStringLiteral(" · —");
     }
     const QString verdict = verdictFor(s.share, colour);
-    return QStringLiteral("%1 · %2 · %3 bars (k=%4) · %5% power · N=%6")
-        .arg(m_symbol, verdict, QString::number(periodogram::period(s.n, s.peak), 'f', 1))
-        .arg(s.peak)
-        .arg(QString::number(s.share, 'f', 1))
-        .arg(s.n);
+    // The cycle's length is a count written with a decimal: its noun takes the form that number reads with.
+    const double cycle = periodogram::period(s.n, s.peak);
+    const QString sep = QStringLiteral(" · ");
+    return m_symbol + sep + verdict + sep +
+           trCountDecimal("%1 bar (k=%2)", "%1 bars (k=%2)", cycle, 1).arg(QString::number(cycle, 'f', 1)).arg(s.peak) +
+           sep + tr_("%1% power").arg(QString::number(s.share, 'f', 1)) + sep + QStringLiteral("N=%1").arg(s.n);
 }
 
 void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -100,7 +100,7 @@ QString HmmRegimeWindow::status(QColor* colour) const {
     const int s = m_states.back();
     *colour = hmmStateColour(s);
     return tr_("%1 · %2 · steady %3% · persist %4 · %5 ret")
-        .arg(m_symbol, s == 0 ? QStringLiteral("CALM") : tr_("STRESSED"), QString::number(steady(s) * 100, 'f', 1),
+        .arg(m_symbol, s == 0 ? tr_("CALM") : tr_("STRESSED"), QString::number(steady(s) * 100, 'f', 1),
              QString::number(m_model.A[3 * s], 'f', 3))
         .arg(m_returns);
 }

@@ -287,6 +287,31 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
     EXPECT_EQ(w.statsPanel()->agg.symbol, QStringLiteral("ES"));
 }
 
+// Before a run the walk-forward says what a run compares in the trader's own words: Japanese,
+// Chinese and Korean do not set an English "vs" between the two halves.
+TEST_F(BarAnalytics, TheWalkForwardsHintComparesTheHalvesInTheTradersWords) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* says;
+    } cases[] = {{"ja", "インサンプルとアウトオブサンプル"}, {"zh", "样本内与样本外"}, {"ko", "표본 내와 표본 외"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale);
+        setCurrentLocale(QString::fromLatin1(k.locale));
+        WalkForwardWindow w(&engine, nullptr); // no bars: nothing has run
+        ASSERT_FALSE(w.statsPanel()->agg.hasResults);
+        w.resize(980, 640);
+        QStringList runs;
+        for (const testkit::PaintedRun& r : testkit::paintedPage(w.statsPanel()).runs)
+            runs.append(r.text);
+        const QString page = runs.join(QString());
+        EXPECT_TRUE(page.contains(QString::fromUtf8(k.says))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("vs"))) << page.toStdString();
+    }
+}
+
 // The walk-forward's halves, its efficiency and its key read in the trader's language: an Arabic
 // trader reads in-sample and out-of-sample in words, not the Latin abbreviations, which stay only
 // where the language's traders write them so (Japanese).

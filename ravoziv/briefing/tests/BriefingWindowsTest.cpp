@@ -194,7 +194,8 @@ TEST(SymbolProfile, TheFundamentalsAreLabelledInTheTradersLanguage) {
     const QString misses = sandbox.path(QStringLiteral("misses.txt"));
     sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
     const QByteArray full = json(
-        {{"overview", QJsonObject{{"name", "Acme"}, {"beta", 1.1}, {"avg_volume_30d", 2.5e6}}},
+        {{"overview", QJsonObject{{"name", "Acme"}, {"sector", "Technology"}, {"exchange", "NASDAQ"}, {"beta", 1.1},
+                                  {"avg_volume_30d", 2.5e6}}},
          {"valuation", QJsonObject{{"pe_ttm", 21.0}, {"pe_forward", 18.0}, {"pb", 3.0}, {"ps", 2.0}, {"dividend_yield_pct", 1.5}}},
          {"profitability", QJsonObject{{"eps_ttm", 6.1}, {"net_margin_pct", 21.0}, {"roe_pct", 30.0}, {"debt_to_equity", 1.2}}},
          {"consensus", QJsonObject{{"current_price", 187.5}, {"target_price", 220}, {"analyst_count", 31}}}});
@@ -202,9 +203,12 @@ TEST(SymbolProfile, TheFundamentalsAreLabelledInTheTradersLanguage) {
         const char* code;
         std::vector<const char*> labels;
     } cases[] = {
-        {"ja", {"配当利回り", "予想PER", "収益性", "バリュエーション", "目標株価", "アナリスト", "純利益率"}},
-        {"de", {"Div.-Rendite", "KGV erw.", "RENTABILITÄT", "BEWERTUNG", "Kursziel", "Analysten", "Nettomarge"}},
-        {"fr", {"Rend. div.", "PER prévisionnel", "RENTABILITÉ", "VALORISATION", "Objectif de cours", "Analystes"}},
+        {"ja", {"配当利回り", "予想PER", "収益性", "バリュエーション", "目標株価", "アナリスト", "純利益率",
+                "Acme  -  テクノロジー  -  NASDAQ"}},
+        {"de", {"Div.-Rendite", "KGV erw.", "RENTABILITÄT", "BEWERTUNG", "Kursziel", "Analysten", "Nettomarge",
+                "Acme  -  Technologie  -  NASDAQ"}},
+        {"fr", {"Rend. div.", "PER prévisionnel", "RENTABILITÉ", "VALORISATION", "Objectif de cours", "Analystes",
+                "Acme  -  Technologie  -  NASDAQ"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -15412,7 +15412,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Squeeze</source>
-        <translation>Squeeze</translation>
+        <translation>الانضغاط</translation>
     </message>
     <message>
         <source>Pivots</source>
@@ -16812,7 +16812,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>Choppiness</translation>
+        <translation>مؤشر التذبذب</translation>
     </message>
     <message>
         <source>CLIMATE</source>
@@ -17272,7 +17272,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>On-Balance Volume</translation>
+        <translation>حجم التداول المتوازن (OBV)</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -20394,11 +20394,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>no CP</source>
-        <translation>لا CP</translation>
+        <translation>لا نقاط تغير</translation>
     </message>
     <message>
         <source>CP %1 (%2 ago)</source>
-        <translation>CP %1 (قبل %2)</translation>
+        <translation>نقاط التغير: %1 (قبل %2)</translation>
     </message>
     <message>
         <source>%1 · %2 · %3% of h · σ̂ %4 · %5</source>
@@ -38823,6 +38823,258 @@ covers listed companies — equities only</source>
     <message>
         <source>Preferred Stock</source>
         <translation>سهم ممتاز</translation>
+    </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>فوق</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>تحت</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>عند VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · المسافة $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · السحابة صاعدة · تنكان %3 كيجون %4 سبان A %5 سبان B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · السحابة هابطة · تنكان %3 كيجون %4 سبان A %5 سبان B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>صعودي قوي</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>هبوطي قوي</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>فوق السحابة</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>تحت السحابة</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>داخل السحابة</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>تشبع شرائي</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>تشبع بيعي</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>المنطقة الوسطى</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>الانضغاط نشط</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>انتهى الانضغاط</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · الزخم %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>متزايد +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>متراجع +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>متزايد −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>متراجع −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>شموع غير كافية (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>منتصف النطاق</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>فوق الدعم</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>نحو المقاومة</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · السعر الفوري %2 · ATR %3 · النطاق ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 مستوى</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 مستوى</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>دعم %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>مقاومة %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>تباعد هبوطي</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>تباعد صعودي</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>تدفق شراء</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>تدفق بيع</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · Δ التراكمي %3 · الأخير %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>متذبذب</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>في مرحلة انتقالية</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>اختراق صاعد</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>اختراق هابط</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>سقف الخروج</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>أرضية الخروج</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>داخل القناة</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · التأرجح %3 → %4 · المدى %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · قديم · %2 ث</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% من القدرة</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/يوم · %3%/سنة · %4 يوم→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:zero</source>
+        <translation>%1 مستوى</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>مستوى واحد</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:two</source>
+        <translation>مستويان</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:few</source>
+        <translation>%1 مستويات</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:many</source>
+        <translation>%1 مستوىً</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:zero</source>
+        <translation>%1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 شمعة (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:two</source>
+        <translation>%1 شمعتان (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:few</source>
+        <translation>%1 شموع (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:many</source>
+        <translation>%1 شمعةً (k=%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>التكنولوجيا</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>السلع الاستهلاكية الدورية</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>السلع الاستهلاكية الأساسية</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>المواد الأساسية</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>الخدمات المالية</translation>
     </message>
 </context>
 <context>

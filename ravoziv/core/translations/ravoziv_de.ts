@@ -33088,6 +33088,226 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Preferred Stock</source>
         <translation>Vorzugsaktie</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>DARÜBER</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>DARUNTER</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>AM VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · Abst. $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · Wolke bullisch · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · Wolke bärisch · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>STARK BULLISCH</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>STARK BÄRISCH</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>ÜBER DER WOLKE</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>UNTER DER WOLKE</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>IN DER WOLKE</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>ÜBERKAUFT</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>ÜBERVERKAUFT</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>MITTELZONE</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>SQUEEZE AKTIV</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>SQUEEZE AUS</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · Mom. %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>steigend +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>abnehmend +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>steigend −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>abnehmend −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>ZU WENIGE BARS (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>MITTE DER RANGE</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>ÜBER UNTERSTÜTZUNG</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>AM WIDERSTAND</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · Spot %2 · ATR %3 · Band ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 Marke</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 Marken</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>Unt. %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>Wid. %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>BÄRISCHE DIV.</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>BULLISCHE DIV.</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>KAUFFLUSS</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>VERKAUFSFLUSS</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · kum. Δ %3 · letzte %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>SEITWÄRTS</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>IM ÜBERGANG</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>AUSBRUCH NACH OBEN</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>AUSBRUCH NACH UNTEN</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>AUSSTIEGSDECKE</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>AUSSTIEGSBODEN</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>IM KANAL</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · Swing %3 → %4 · Spanne %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · VERALTET · %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 Bar (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 Bars (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% der Leistung</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/T · %3%/J · %4T→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>%1 Marke</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 Bar (k=%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Zyklischer Konsum</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Basiskonsumgüter</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Grundstoffe</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Finanzdienstleistungen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33024,6 +33024,226 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Preferred Stock</source>
         <translation>Acción preferente</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>POR ENCIMA</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>POR DEBAJO</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>EN VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · dist. $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nube alcista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nube bajista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>MUY ALCISTA</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>MUY BAJISTA</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>SOBRE LA NUBE</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>BAJO LA NUBE</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>EN LA NUBE</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>SOBRECOMPRA</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>SOBREVENTA</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>ZONA MEDIA</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>SQUEEZE ACTIVO</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>SQUEEZE INACTIVO</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · mom. %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>creciente +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>menguante +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>creciente −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>menguante −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>BARRAS INSUFICIENTES (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>MEDIO DEL RANGO</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>SOBRE SOPORTE</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>HACIA RESISTENCIA</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 nivel</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 niveles</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>R %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>DIV. BAJISTA</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>DIV. ALCISTA</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>FLUJO COMPRADOR</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>FLUJO VENDEDOR</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · Δ acum. %3 · último %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>LATERAL</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>EN TRANSICIÓN</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>RUPTURA ALCISTA</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>RUPTURA BAJISTA</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>TECHO DE SALIDA</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>PISO DE SALIDA</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>DENTRO DEL CANAL</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · swing %3 → %4 · rango %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · DESACTUALIZADO · %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 barras (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% de la potencia</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/d · %3%/año · %4d→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>%1 nivel</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnología</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consumo cíclico</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consumo defensivo</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiales básicos</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Servicios financieros</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

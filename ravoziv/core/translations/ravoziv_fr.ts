@@ -33716,6 +33716,226 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Preferred Stock</source>
         <translation>Action privilégiée</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>AU-DESSUS</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>EN DESSOUS</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>AU VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · écart $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuage haussier · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuage baissier · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>FORTEMENT HAUSSIER</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>FORTEMENT BAISSIER</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>AU-DESSUS DU NUAGE</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>SOUS LE NUAGE</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>DANS LE NUAGE</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>SURACHAT</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>SURVENTE</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>ZONE NEUTRE</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>SQUEEZE ACTIF</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>SQUEEZE INACTIF</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · mom. %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>croissant +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>faiblissant +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>croissant −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>faiblissant −</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>MILIEU DE RANGE</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>AU-DESSUS DU SUPPORT</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>VERS LA RÉSISTANCE</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · spot %2 · ATR %3 · bande ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 niveau</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 niveaux</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>R %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>DIV. BAISSIÈRE</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>DIV. HAUSSIÈRE</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>FLUX ACHETEUR</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>FLUX VENDEUR</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · Δ cumulé %3 · dernier %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>SANS DIRECTION</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>EN TRANSITION</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>CASSURE HAUSSIÈRE</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>CASSURE BAISSIÈRE</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>PLAFOND DE SORTIE</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>PLANCHER DE SORTIE</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>DANS LE CANAL</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · swing %3 → %4 · amplitude %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · PÉRIMÉ · %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 barre (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 barres (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% de la puissance</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/j · %3%/an · %4j→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>%1 niveau</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 barre (k=%2)</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>BARRES INSUFFISANTES (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consommation cyclique</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consommation de base</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Matériaux de base</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Services financiers</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33184,6 +33184,226 @@ copre società quotate — solo azioni</translation>
         <source>Preferred Stock</source>
         <translation>Azione privilegiata</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>SOPRA</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>SOTTO</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>SUL VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · dist. $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuvola rialzista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuvola ribassista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>FORTEMENTE RIALZISTA</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>FORTEMENTE RIBASSISTA</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>SOPRA LA NUVOLA</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>SOTTO LA NUVOLA</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>NELLA NUVOLA</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>IPERCOMPRATO</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>IPERVENDUTO</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>ZONA NEUTRA</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>SQUEEZE ATTIVO</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>SQUEEZE INATTIVO</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · mom. %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>crescente +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>calante +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>crescente −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>calante −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>BARRE INSUFFICIENTI (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>CENTRO DEL RANGE</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>SOPRA IL SUPPORTO</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>VERSO LA RESISTENZA</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 livello</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 livelli</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>R %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>DIV. RIBASSISTA</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>DIV. RIALZISTA</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>FLUSSO IN ACQUISTO</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>FLUSSO IN VENDITA</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · Δ cum. %3 · ultimo %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>LATERALE</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>IN TRANSIZIONE</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>ROTTURA RIALZISTA</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>ROTTURA RIBASSISTA</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>TETTO DI USCITA</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>PAVIMENTO DI USCITA</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>NEL CANALE</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · swing %3 → %4 · escursione %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · NON AGGIORNATO · %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 barre (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% della potenza</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/g · %3%/anno · %4g→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>%1 livello</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnologia</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Beni di consumo ciclici</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Beni di consumo difensivi</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiali di base</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Servizi finanziari</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -15228,7 +15228,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>ハースト/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -16920,7 +16920,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>ハースト / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -17332,7 +17332,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Run Walk-Forward to analyze in-sample vs out-of-sample robustness across rolling windows. No results until a run completes.</source>
-        <translation>ウォークフォワードを実行して、ローリング期間ごとのインサンプル vs アウトオブサンプルの頑健性を分析します。実行が完了するまで結果はありません。</translation>
+        <translation>ウォークフォワードを実行すると、ローリング期間ごとにインサンプルとアウトオブサンプルの頑健性を比較・分析します。実行が完了するまで結果はありません。</translation>
     </message>
     <message>
         <source>SAMPLE EQUITY PATH (CUMULATIVE R)</source>
@@ -20410,7 +20410,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>Hurst 持続性 - R/S + トレンド除去変動解析、計算値</translation>
+        <translation>ハースト持続性 - R/S + トレンド除去変動解析、計算値</translation>
     </message>
     <message>
         <source>revert</source>
@@ -28728,7 +28728,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>Hurst / DFA 持続性</translation>
+        <translation>ハースト / DFA 持続性</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -32398,6 +32398,218 @@ covers listed companies — equities only</source>
         <source>Preferred Stock</source>
         <translation>優先株</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>上方</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>下方</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>VWAP 付近</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · 乖離 $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 雲 強気 · 転換線 %3 基準線 %4 先行A %5 先行B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 雲 弱気 · 転換線 %3 基準線 %4 先行A %5 先行B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>強い強気</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>強い弱気</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>雲の上</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>雲の下</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>雲の中</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>買われ過ぎ</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>売られ過ぎ</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>中立圏</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>スクイーズ中</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>スクイーズ解除</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · モメンタム %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>拡大 +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>縮小 +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>拡大 −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>縮小 −</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>レンジ中央</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>サポート上</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>レジスタンス接近</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · スポット %2 · ATR %3 · バンド ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 水準</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 水準</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>支持 %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>抵抗 %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>弱気ダイバージェンス</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>強気ダイバージェンス</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>買いフロー</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>売りフロー</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · 累積Δ %3 · 直近 %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>もみ合い</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>移行中</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>上抜けブレイク</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>下抜けブレイク</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>手仕舞い上限</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>手仕舞い下限</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>チャネル内</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · スイング %3 → %4 · 値幅 %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · 古い · %2秒</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 本 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 本 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>パワー比 %1%</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/日 · %3%/年 · %4日→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>バー不足 (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>テクノロジー</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>一般消費財</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>生活必需品</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>素材</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>金融サービス</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34462,7 +34674,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (持続性)</translation>
+        <translation>ハースト / DFA (持続性)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>

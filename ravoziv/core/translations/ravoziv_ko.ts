@@ -15136,7 +15136,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>허스트/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -16824,7 +16824,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>허스트 / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -17228,7 +17228,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Run Walk-Forward to analyze in-sample vs out-of-sample robustness across rolling windows. No results until a run completes.</source>
-        <translation>워크포워드를 실행해 롤링 구간별 표본 내 vs 표본 외 견고성을 분석하세요. 실행이 완료될 때까지 결과가 없습니다.</translation>
+        <translation>워크포워드를 실행해 롤링 구간별로 표본 내와 표본 외의 견고성을 비교 분석하세요. 실행이 완료될 때까지 결과가 없습니다.</translation>
     </message>
     <message>
         <source>SAMPLE EQUITY PATH (CUMULATIVE R)</source>
@@ -20298,7 +20298,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>Hurst 지속성 - R/S + 추세 제거 변동 분석, 계산값</translation>
+        <translation>허스트 지속성 - R/S + 추세 제거 변동 분석, 계산값</translation>
     </message>
     <message>
         <source>revert</source>
@@ -28620,7 +28620,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>Hurst / DFA 지속성</translation>
+        <translation>허스트 / DFA 지속성</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -32246,6 +32246,218 @@ covers listed companies — equities only</source>
         <source>Preferred Stock</source>
         <translation>우선주</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>상단</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>하단</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>VWAP 부근</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · 이격 $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 구름 강세 · 전환선 %3 기준선 %4 선행A %5 선행B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 구름 약세 · 전환선 %3 기준선 %4 선행A %5 선행B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>강한 강세</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>강한 약세</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>구름 위</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>구름 아래</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>구름 안</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>과매수</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>과매도</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>중립 구간</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>스퀴즈 진행</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>스퀴즈 해제</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · 모멘텀 %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>강화 +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>약화 +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>강화 −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>약화 −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>봉 부족 (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>레인지 중간</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>지지선 위</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>저항선 접근</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · 현재가 %2 · ATR %3 · 밴드 ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1개 레벨</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1개 레벨</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>지지 %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>저항 %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>약세 다이버전스</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>강세 다이버전스</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>매수 흐름</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>매도 흐름</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · 누적 Δ %3 · 최근 %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>횡보</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>전환 중</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>상향 돌파</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>하향 돌파</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>청산 상단</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>청산 하단</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>채널 내</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · 스윙 %3 → %4 · 범위 %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · 지연 · %2초</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>봉 %1개 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>봉 %1개 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>파워 비중 %1%</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/일 · %3%/년 · %4일→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>기술</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>경기소비재</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>필수소비재</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>소재</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>금융 서비스</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34298,7 +34510,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (지속성)</translation>
+        <translation>허스트 / DFA (지속성)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>

@@ -33716,6 +33716,226 @@ cobre empresas listadas — apenas ações</translation>
         <source>Preferred Stock</source>
         <translation>Ação preferencial</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>ACIMA</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>ABAIXO</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>NO VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · dist. $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuvem altista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · nuvem baixista · T %3 K %4 A %5 B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>FORTE ALTA</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>FORTE BAIXA</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>ACIMA DA NUVEM</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>ABAIXO DA NUVEM</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>DENTRO DA NUVEM</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>SOBRECOMPRA</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>SOBREVENDA</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>ZONA NEUTRA</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>SQUEEZE ATIVO</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>SQUEEZE DESATIVADO</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · mom. %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>crescente +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>minguante +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>crescente −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>minguante −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>BARRAS INSUFICIENTES (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>MEIO DA FAIXA</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>ACIMA DO SUPORTE</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>RUMO À RESISTÊNCIA</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 nível</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 níveis</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>R %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>DIV. BAIXISTA</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>DIV. ALTISTA</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>FLUXO COMPRADOR</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>FLUXO VENDEDOR</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · Δ acum. %3 · último %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>LATERAL</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>EM TRANSIÇÃO</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>ROMPIMENTO DE ALTA</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>ROMPIMENTO DE BAIXA</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>TETO DE SAÍDA</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>PISO DE SAÍDA</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>DENTRO DO CANAL</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · swing %3 → %4 · amplitude %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · DESATUALIZADO · %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 barras (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>%1% da potência</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/d · %3%/ano · %4d→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>%1 levels|plural:one</source>
+        <translation>%1 nível</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)|plural:one</source>
+        <translation>%1 barra (k=%2)</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>Tecnologia</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>Consumo cíclico</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>Consumo não cíclico</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>Materiais básicos</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>Serviços financeiros</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -15140,7 +15140,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Hurst/DFA</source>
-        <translation>Hurst/DFA</translation>
+        <translation>赫斯特/DFA</translation>
     </message>
     <message>
         <source>Vol Forecast</source>
@@ -16828,7 +16828,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HURST / DFA</source>
-        <translation>Hurst / DFA</translation>
+        <translation>赫斯特 / DFA</translation>
     </message>
     <message>
         <source>Horizon</source>
@@ -17232,7 +17232,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Run Walk-Forward to analyze in-sample vs out-of-sample robustness across rolling windows. No results until a run completes.</source>
-        <translation>运行滚动前推，分析各滚动窗口中样本内 vs 样本外的稳健性。运行完成前没有结果。</translation>
+        <translation>运行滚动前推，比较各滚动窗口中样本内与样本外的稳健性。运行完成前没有结果。</translation>
     </message>
     <message>
         <source>SAMPLE EQUITY PATH (CUMULATIVE R)</source>
@@ -20298,7 +20298,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Hurst persistence - R/S + detrended-fluctuation, computed</source>
-        <translation>Hurst 持续性 - R/S + 去趋势波动分析，计算所得</translation>
+        <translation>赫斯特持续性 - R/S + 去趋势波动分析，计算所得</translation>
     </message>
     <message>
         <source>revert</source>
@@ -28620,7 +28620,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Hurst / DFA Persistence</source>
-        <translation>Hurst / DFA 持续性</translation>
+        <translation>赫斯特 / DFA 持续性</translation>
     </message>
     <message>
         <source>View: Toggle Vol Forecast (EWMA)</source>
@@ -32250,6 +32250,218 @@ covers listed companies — equities only</source>
         <source>Preferred Stock</source>
         <translation>优先股</translation>
     </message>
+    <message>
+        <source>ABOVE</source>
+        <translation>上方</translation>
+    </message>
+    <message>
+        <source>BELOW</source>
+        <translation>下方</translation>
+    </message>
+    <message>
+        <source>AT VWAP</source>
+        <translation>贴近 VWAP</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6</source>
+        <translation>%1 · %2 · AVWAP $%3 · 偏离 $%4 (%5σ) · ±1σ $%6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bull · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 云层看涨 · 转换线 %3 基准线 %4 先行A %5 先行B %6</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cloud bear · T %3 K %4 A %5 B %6</source>
+        <translation>%1 · %2 · 云层看跌 · 转换线 %3 基准线 %4 先行A %5 先行B %6</translation>
+    </message>
+    <message>
+        <source>STRONG BULL</source>
+        <translation>强烈看涨</translation>
+    </message>
+    <message>
+        <source>STRONG BEAR</source>
+        <translation>强烈看跌</translation>
+    </message>
+    <message>
+        <source>ABOVE CLOUD</source>
+        <translation>云层上方</translation>
+    </message>
+    <message>
+        <source>BELOW CLOUD</source>
+        <translation>云层下方</translation>
+    </message>
+    <message>
+        <source>IN CLOUD</source>
+        <translation>云层内</translation>
+    </message>
+    <message>
+        <source>OVERBOUGHT</source>
+        <translation>超买</translation>
+    </message>
+    <message>
+        <source>OVERSOLD</source>
+        <translation>超卖</translation>
+    </message>
+    <message>
+        <source>MID-ZONE</source>
+        <translation>中间区域</translation>
+    </message>
+    <message>
+        <source>SQUEEZE ON</source>
+        <translation>挤压中</translation>
+    </message>
+    <message>
+        <source>SQUEEZE OFF</source>
+        <translation>挤压解除</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</source>
+        <translation>%1 · %2 · 动量 %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)</translation>
+    </message>
+    <message>
+        <source>rising +</source>
+        <translation>增强 +</translation>
+    </message>
+    <message>
+        <source>waning +</source>
+        <translation>减弱 +</translation>
+    </message>
+    <message>
+        <source>rising −</source>
+        <translation>增强 −</translation>
+    </message>
+    <message>
+        <source>waning −</source>
+        <translation>减弱 −</translation>
+    </message>
+    <message>
+        <source>NOT ENOUGH BARS (%1/%2)</source>
+        <translation>K线不足 (%1/%2)</translation>
+    </message>
+    <message>
+        <source>MID-RANGE</source>
+        <translation>区间中部</translation>
+    </message>
+    <message>
+        <source>ABOVE SUPPORT</source>
+        <translation>支撑上方</translation>
+    </message>
+    <message>
+        <source>INTO RESISTANCE</source>
+        <translation>逼近阻力</translation>
+    </message>
+    <message>
+        <source>%1 · spot %2 · ATR %3 · band ±%4</source>
+        <translation>%1 · 现价 %2 · ATR %3 · 区间 ±%4</translation>
+    </message>
+    <message>
+        <source>%1 level</source>
+        <translation>%1 个价位</translation>
+    </message>
+    <message>
+        <source>%1 levels</source>
+        <translation>%1 个价位</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>支撑 %1</translation>
+    </message>
+    <message>
+        <source>R %1</source>
+        <translation>阻力 %1</translation>
+    </message>
+    <message>
+        <source>BEARISH DIV</source>
+        <translation>看跌背离</translation>
+    </message>
+    <message>
+        <source>BULLISH DIV</source>
+        <translation>看涨背离</translation>
+    </message>
+    <message>
+        <source>BUY FLOW</source>
+        <translation>买盘主导</translation>
+    </message>
+    <message>
+        <source>SELL FLOW</source>
+        <translation>卖盘主导</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · cum Δ %3 · last %4</source>
+        <translation>%1 · %2 · 累计Δ %3 · 最新 %4</translation>
+    </message>
+    <message>
+        <source>CHOPPY</source>
+        <translation>震荡</translation>
+    </message>
+    <message>
+        <source>TRANSITIONING</source>
+        <translation>过渡中</translation>
+    </message>
+    <message>
+        <source>LONG BREAKOUT</source>
+        <translation>向上突破</translation>
+    </message>
+    <message>
+        <source>SHORT BREAKOUT</source>
+        <translation>向下突破</translation>
+    </message>
+    <message>
+        <source>TRAIL CEILING</source>
+        <translation>离场上轨</translation>
+    </message>
+    <message>
+        <source>TRAIL FLOOR</source>
+        <translation>离场下轨</translation>
+    </message>
+    <message>
+        <source>INSIDE</source>
+        <translation>通道内</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · swing %3 → %4 · range %5</source>
+        <translation>%1 · %2 · 波段 %3 → %4 · 幅度 %5</translation>
+    </message>
+    <message>
+        <source>%1 · STALE · %2s</source>
+        <translation>%1 · 已过期 · %2秒</translation>
+    </message>
+    <message>
+        <source>%1 bar (k=%2)</source>
+        <translation>%1 根K线 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1 bars (k=%2)</source>
+        <translation>%1 根K线 (k=%2)</translation>
+    </message>
+    <message>
+        <source>%1% power</source>
+        <translation>能量占比 %1%</translation>
+    </message>
+    <message>
+        <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
+        <translation>%1 · σ %2%/日 · %3%/年 · %4日→%5% · λ=%6</translation>
+    </message>
+    <message>
+        <source>Technology</source>
+        <translation>科技</translation>
+    </message>
+    <message>
+        <source>Consumer Cyclical</source>
+        <translation>周期性消费</translation>
+    </message>
+    <message>
+        <source>Consumer Defensive</source>
+        <translation>防御性消费</translation>
+    </message>
+    <message>
+        <source>Basic Materials</source>
+        <translation>基础材料</translation>
+    </message>
+    <message>
+        <source>Financial Services</source>
+        <translation>金融服务</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34302,7 +34514,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Hurst / DFA (persistence)</source>
-        <translation>Hurst / DFA (持续性)</translation>
+        <translation>赫斯特 / DFA (持续性)</translation>
     </message>
     <message>
         <source>Gran&amp;ger Causality (lead-lag)</source>

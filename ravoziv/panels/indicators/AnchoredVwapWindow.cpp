@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <QPainter>
 
@@ -27,14 +28,14 @@ void AnchoredVwapWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 dense::StatusText AnchoredVwapWindow::dataStatus() const {
     const std::size_t last = closes().size() - 1;
     const double v = m_result.vwap[last], sigma = m_result.upper1[last] - v, d = closes()[last] - v;
-    const QString word = m_z > 1.5    ? QStringLiteral("ABOVE")
-                         : m_z < -1.5 ? QStringLiteral("BELOW")
-                                      : QStringLiteral("AT VWAP");
+    const QString word = m_z > 1.5    ? tr_("ABOVE")
+                         : m_z < -1.5 ? tr_("BELOW")
+                                      : tr_("AT VWAP");
     const QColor colour = m_z > 1.5 ? kLong : m_z < -1.5 ? kShort : kAccentMag;
     const auto f = [](double x) { return QString::number(x, 'f', 2); };
-    return {QStringLiteral("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6 · %7 bars")
-                .arg(symbol(), word, f(v), f(d), f(m_z), f(sigma))
-                .arg(int(closes().size()) - m_result.anchorBar),
+    // The bars since the anchor are a count of their own, so that their noun takes its plural form.
+    return {tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, f(v), f(d), f(m_z), f(sigma)) +
+                QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),
             colour};
 }
 

@@ -25,7 +25,7 @@ void ChoppinessWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 
 dense::StatusText ChoppinessWindow::dataStatus() const {
     const double v = m_index.back();
-    const QString word = QLatin1String(indicators::choppinessRegime(v));
+    const QString word = tr_(indicators::choppinessRegime(v));
     const QColor colour = v < 38.2 ? kLong : v > 61.8 ? kShort : kAccentMag;
     return {QStringLiteral("%1 · %2 · CI(%3) = %4").arg(symbol(), word).arg(period()).arg(v, 0, 'f', 1), colour};
 }

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/indicators/IndicatorPlots.h"
 
 #include <QPainter>
@@ -44,18 +45,17 @@ dense::StatusText CvdWindow::dataStatus() const {
     QString tag;
     QColor colour;
     if (m_verdict == D::Bearish)
-        tag = QStringLiteral("BEARISH DIV"), colour = kShort;
+        tag = tr_("BEARISH DIV"), colour = kShort;
     else if (m_verdict == D::Bullish)
-        tag = QStringLiteral("BULLISH DIV"), colour = kLong;
+        tag = tr_("BULLISH DIV"), colour = kLong;
     else if (c > 0)
-        tag = QStringLiteral("BUY FLOW"), colour = kLong;
+        tag = tr_("BUY FLOW"), colour = kLong;
     else if (c < 0)
-        tag = QStringLiteral("SELL FLOW"), colour = kShort;
+        tag = tr_("SELL FLOW"), colour = kShort;
     else
-        tag = QStringLiteral("FLAT"), colour = kAccentMag;
-    return {QStringLiteral("%1 · %2 · cum Δ %3 · last %4 · %5 bars")
-                .arg(symbol(), tag, QString::number(c, 'f', 0), QString::number(d, 'f', 0))
-                .arg(closes().size()),
+        tag = tr_("FLAT"), colour = kAccentMag;
+    return {tr_("%1 · %2 · cum Δ %3 · last %4").arg(symbol(), tag, QString::number(c, 'f', 0), QString::number(d, 'f', 0)) +
+                QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(closes().size())),
             colour};
 }
 

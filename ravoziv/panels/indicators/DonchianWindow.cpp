@@ -2,6 +2,7 @@
 #include "panels/indicators/DonchianWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QPainter>
 
@@ -31,7 +32,7 @@ void DonchianWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 dense::StatusText DonchianWindow::dataStatus() const {
     using S = indicators::DonchianState;
     const QColor colour = m_state == S::LongBreakout ? kLong : m_state == S::ShortBreakout ? kShort : kAccentMag;
-    return {QStringLiteral("%1 · %2").arg(symbol(), QLatin1String(indicators::donchianWord(m_state))), colour};
+    return {QStringLiteral("%1 · %2").arg(symbol(), tr_(indicators::donchianWord(m_state))), colour};
 }
 
 void DonchianWindow::paintBody(QPainter& p, const QRect& rect, int h) {

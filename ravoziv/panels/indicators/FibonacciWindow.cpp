@@ -29,8 +29,8 @@ dense::StatusText FibonacciWindow::dataStatus() const {
     const bool up = m_result.uptrend;
     const double from = up ? m_result.swingLow : m_result.swingHigh;
     const double to = up ? m_result.swingHigh : m_result.swingLow;
-    return {QStringLiteral("%1 · %2 · swing %3 → %4 · range %5")
-                .arg(symbol(), up ? QStringLiteral("UPTREND") : QStringLiteral("DOWNTREND"),
+    return {tr_("%1 · %2 · swing %3 → %4 · range %5")
+                .arg(symbol(), up ? tr_("UPTREND") : tr_("DOWNTREND"),
                      QString::number(from, 'f', 2), QString::number(to, 'f', 2),
                      QString::number(m_result.swingHigh - m_result.swingLow, 'f', 2)),
             up ? kLong : kShort};

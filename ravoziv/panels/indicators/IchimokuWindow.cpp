@@ -31,11 +31,11 @@ dense::StatusText IchimokuWindow::dataStatus() const {
                           : (m_state == S::StrongBear || m_state == S::BelowCloud) ? kShort
                                                                                    : kAccentMag;
     const double a = m_result.spanA[last], b = m_result.spanB[last];
-    return {QStringLiteral("%1 · %2 · cloud %3 · T %4 K %5 A %6 B %7")
-                .arg(symbol(), QLatin1String(indicators::ichimokuWord(m_state)),
-                     a > b ? QStringLiteral("bull") : QStringLiteral("bear"),
-                     QString::number(m_result.tenkan[last], 'f', 2), QString::number(m_result.kijun[last], 'f', 2),
-                     QString::number(a, 'f', 2), QString::number(b, 'f', 2)),
+    // The cloud's side is part of the sentence: a language puts "bull" and "bear" where its grammar wants.
+    return {tr_(a > b ? "%1 · %2 · cloud bull · T %3 K %4 A %5 B %6" : "%1 · %2 · cloud bear · T %3 K %4 A %5 B %6")
+                .arg(symbol(), tr_(indicators::ichimokuWord(m_state)), QString::number(m_result.tenkan[last], 'f', 2),
+                     QString::number(m_result.kijun[last], 'f', 2), QString::number(a, 'f', 2),
+                     QString::number(b, 'f', 2)),
             colour};
 }
 

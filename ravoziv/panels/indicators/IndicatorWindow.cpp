@@ -204,7 +204,7 @@ QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").
 
 dense::StatusText IndicatorWindow::headerStatus() const {
     if (m_stale)
-        return {QStringLiteral("%1 · STALE · %2s").arg(m_symbol).arg(m_staleAgeMs / 1000), kLedReconnecting};
+        return {tr_("%1 · STALE · %2s").arg(m_symbol).arg(m_staleAgeMs / 1000), kLedReconnecting};
     return hasStatus() ? dataStatus() : emptyStatus();
 }
 

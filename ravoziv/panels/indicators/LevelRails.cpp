@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "panels/indicators/IndicatorWindow.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -57,8 +58,12 @@ void paintLedgerCaptions(QPainter& p, int width, int y, const QList<LedgerColumn
     p.save();
     p.setFont(monoFont(7.5, true));
     p.setPen(kAccent);
-    for (const LedgerColumn& c : columns)
-        p.drawText(QRect(QPoint(c.left, y), QPoint(c.right, y + 13)), int(c.align | Qt::AlignVCenter), c.caption);
+    // A caption longer in the trader's language than its column is elided, never cut at its start.
+    for (const LedgerColumn& c : columns) {
+        const QRect box(QPoint(c.left, y), QPoint(c.right, y + 13));
+        p.drawText(box, int(c.align | Qt::AlignVCenter),
+                   p.fontMetrics().elidedText(c.caption, Qt::ElideRight, box.width()));
+    }
     p.setPen(QPen(kBorder, 1));
     p.drawLine(8, y + 14, width - 8, y + 14);
     p.restore();

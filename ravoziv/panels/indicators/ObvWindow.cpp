@@ -2,6 +2,7 @@
 #include "panels/indicators/ObvWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QPainter>
 
@@ -43,7 +44,8 @@ QString ObvWindow::signalText(indicators::Divergence d) {
 dense::StatusText ObvWindow::dataStatus() const {
     const std::size_t n = m_obv.size();
     const double v = m_obv.back(), delta20 = v - m_obv[n - 21];
-    const QString signal = signalText(m_signal);
+    const QString said = signalText(m_signal);
+    const QString signal = said.isEmpty() ? said : tr_(said);
     QColor colour = delta20 >= 0 ? kLong : kShort;
     if (m_signal == indicators::Divergence::Bearish)
         colour = kShort;

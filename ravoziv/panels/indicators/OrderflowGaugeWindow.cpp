@@ -51,7 +51,7 @@ void OrderflowGaugeWindow::buildUi() {
     row->addWidget(new QLabel(QStringLiteral("WINDOW"), strip));
     m_windowSpin = new QSpinBox(strip);
     m_windowSpin->setRange(5, 300);
-    m_windowSpin->setSuffix(QStringLiteral(" s"));
+    m_windowSpin->setSuffix(QLatin1Char(' ') + tr_("sec"));
     m_windowSpin->setValue(m_windowSec);
     m_windowSpin->setFixedWidth(80);
     connect(m_windowSpin, &QSpinBox::valueChanged, this, [this](int v) {

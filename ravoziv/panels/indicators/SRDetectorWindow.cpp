@@ -4,9 +4,11 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/indicators/LevelRails.h"
 #include "core/numtext.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -51,20 +53,29 @@ dense::StatusText SRDetectorWindow::dataStatus() const {
             support = std::min(support, spot - l.price);
         else
             resistance = std::min(resistance, l.price - spot);
-    QString word = QStringLiteral("MID-RANGE");
+    QString word = tr_("MID-RANGE");
     QColor colour = kAccentMag;
     if (support < resistance)
-        word = QStringLiteral("ABOVE SUPPORT"), colour = kLong;
+        word = tr_("ABOVE SUPPORT"), colour = kLong;
     else if (resistance < support)
-        word = QStringLiteral("INTO RESISTANCE"), colour = kShort;
-    return {QStringLiteral("%1 · spot %2 · ATR %3 · band ±%4 · %5 lvl · %6")
-                .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
-                     QString::number(m_result.band, 'f', 3), QString::number(m_result.levels.size()), word),
+        word = tr_("INTO RESISTANCE"), colour = kShort;
+    // The level count is its own phrase, so that its noun takes the plural form of the count.
+    const QString sep = QStringLiteral(" · ");
+    return {tr_("%1 · spot %2 · ATR %3 · band ±%4")
+                    .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
+                         QString::number(m_result.band, 'f', 3)) +
+                sep + trCountArg("%1 level", "%1 levels", qint64(m_result.levels.size())) + sep + word,
             colour};
 }
 
 dense::StatusText SRDetectorWindow::emptyStatus() const {
-    return {symbol() + QStringLiteral(" · ") + (m_message.isEmpty() ? QStringLiteral("—") : m_message), kTextMuted};
+    // The message is kept in English (the window's record of what happened) and read as it is painted.
+    QString shown = QStringLiteral("—");
+    if (m_barsLoaded >= 0)
+        shown = tr_("NOT ENOUGH BARS (%1/%2)").arg(m_barsLoaded).arg(minimumBars());
+    else if (!m_message.isEmpty())
+        shown = tr_(m_message);
+    return {symbol() + QStringLiteral(" · ") + shown, kTextMuted};
 }
 
 QString SRDetectorWindow::emptyNote() const {
@@ -78,6 +89,14 @@ QString SRDetectorWindow::emptyNote() const {
     return tr_("%1 \u2014 no multi-touch levels").arg(symbol());
 }
 
+namespace {
+
+// The right edge of the ledger's type column: wide enough for the longest word a language gives
+// support or resistance ("UNTERSTÜTZUNG", "レジスタンス"), which is elided past it.
+constexpr int kTypeRight = 135;
+
+} // namespace
+
 void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
     if (w < 96 || ht - y0 < 105)
@@ -86,9 +105,9 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int count = int(m_result.levels.size());
     const int budget = std::min(16 * count + 20, int(0.48 * (ht - y0 - 25)));
     paintLedgerCaptions(p, w, yb,
-                        {{tr_("TYPE"), 12, 63, Qt::AlignLeft},
-                         {tr_("PRICE"), 68, w - 181, Qt::AlignRight},
-                         {tr_("TOUCHES"), w - 172, w - 109, Qt::AlignRight},
+                        {{tr_("TYPE"), 12, kTypeRight, Qt::AlignLeft},
+                         {tr_("PRICE"), kTypeRight + 5, w - 201, Qt::AlignRight},
+                         {tr_("TOUCHES"), w - 192, w - 109, Qt::AlignRight},
                          {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
     const int n = int(closes().size());
     for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {
@@ -99,20 +118,21 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.save();
         p.setFont(monoFont(8, true));
         p.setPen(l.support ? kLong : kShort);
-        p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter, l.support ? tr_("SUPPORT") : tr_("RESIST"));
+        const QRect type = cell(12, kTypeRight);
+        p.drawText(type, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(l.support ? tr_("SUPPORT") : tr_("RESIST"), Qt::ElideRight, type.width()));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(kTypeRight + 5, w - 201), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
         p.setPen(kTextMuted);
-        p.drawText(cell(w - 172, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
+        p.drawText(cell(w - 192, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
         p.setPen(kTextDimmed);
         p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(n - 1 - l.lastTouch));
         p.restore();
     }
     QList<LevelRail> rails;
     for (const indicators::SrLevel& l : m_result.levels)
-        rails.append({QStringLiteral("%1 %2").arg(l.support ? QStringLiteral("S") : QStringLiteral("R"),
-                                                  QString::number(l.price, 'f', 2)),
+        rails.append({tr_(l.support ? "S %1" : "R %1").arg(QString::number(l.price, 'f', 2)),
                       l.price, l.support ? kLong : kShort});
     paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("pivot-cluster S/R · computed"),
                        {{QStringLiteral("SUPPORT"), kLong}, {QStringLiteral("RESIST"), kShort}});

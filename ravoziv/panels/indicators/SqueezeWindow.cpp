@@ -2,6 +2,8 @@
 #include "panels/indicators/SqueezeWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <QPainter>
 
@@ -39,14 +41,15 @@ dense::StatusText SqueezeWindow::dataStatus() const {
     QString state;
     QColor colour;
     if (m_result.on.back()) {
-        state = QStringLiteral("SQUEEZE ON · %1 bars").arg(indicators::squeezeRun(m_result));
+        state = tr_("SQUEEZE ON") + QStringLiteral(" · ") +
+                trCountArg("%1 bar", "%1 bars", indicators::squeezeRun(m_result));
         colour = kAccentMag;
     } else {
-        state = QStringLiteral("SQUEEZE OFF");
+        state = tr_("SQUEEZE OFF");
         colour = m >= 0 ? kLong : kShort;
     }
-    return {QStringLiteral("%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)")
-                .arg(symbol(), state, QString::number(m, 'f', 3), momentumWord(m, before))
+    return {tr_("%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)")
+                .arg(symbol(), state, QString::number(m, 'f', 3), tr_(momentumWord(m, before)))
                 .arg(period())
                 .arg(period()),
             colour};

@@ -26,7 +26,7 @@ dense::StatusText WilliamsRWindow::dataStatus() const {
     return {QStringLiteral("%1 · %R(%2) · %3 · %4")
                 .arg(symbol())
                 .arg(period())
-                .arg(QLatin1String(indicators::williamsZone(x)), QString::number(x, 'f', 1)),
+                .arg(tr_(indicators::williamsZone(x)), QString::number(x, 'f', 1)),
             colour};
 }
 

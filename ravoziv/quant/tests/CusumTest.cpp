@@ -11,6 +11,7 @@
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/CusumWindow.h"
@@ -187,4 +188,37 @@ TEST(CusumWindowTest, APointNearTheRightEdgeKeepsItsRailButNotItsLabel) {
             EXPECT_EQ(label, 0) << row.width;
     }
     BarCache::instance().clearForTest();
+}
+
+// The status names the change points in Arabic words, never by the English initials: none on
+// the fixture's closes, one at bar 62 of the step.
+TEST(CusumWindowTest, TheChangePointsAreNamedInArabic) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            BarCache::instance().clearForTest();
+        }
+    } restore;
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("STEP")),
+                      dayBars(0, 91, [](int d) { return stepCloses(30)[std::size_t(d)]; }));
+    SymbolBus bus;
+    CusumWindow w(&engine, &bus);
+    setCurrentLocale(QStringLiteral("ar"));
+    const struct {
+        const char* symbol;
+        const char* words;
+    } cases[] = {{"AAPL", "لا نقاط تغير"}, {"STEP", "نقاط التغير:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        QColor colour;
+        const QString status = w.status(&colour);
+        EXPECT_TRUE(status.contains(QString::fromUtf8(c.words))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral("CP"))) << status.toStdString();
+        const auto words = paintedWords(w);
+        EXPECT_TRUE(words.says(QString::fromUtf8(c.words))) << words.all().join('|').toStdString();
+    }
 }

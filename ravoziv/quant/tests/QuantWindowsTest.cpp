@@ -14,13 +14,19 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
+#include "data/BarCache.h"
+#include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
+#include "quant/FftPeriodogramWindow.h"
+#include "quant/HurstDfaWindow.h"
+#include "quant/VolForecastWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/PairSpreadWindow.h"
 
@@ -350,4 +356,89 @@ TEST_F(KalmanHedgeWindowTest, TheFilteredSpreadLeavesTheBurnInOut) {
                          kTextPrimary, kBgChart),
               0)
         << "nothing drawn over the burn-in days";
+}
+
+// The single-symbol windows' own words around their figures read in the trader's language: the
+// cycle's length takes the plural form its number reads with (8.0 is the Arabic "few"), the
+// volatility's units are his, the flagged rows name their kind in his words, and the Hurst
+// exponent's title is written in his script.
+TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            BarCache::instance().clearForTest();
+        }
+    } restore;
+    EngineHandle engine;
+    const auto cycle = [](int d) { return 100.0 * std::exp(0.02 * std::sin(2 * M_PI * d / 8)); };
+    const std::vector<QuorvaneBar> aapl = fixtureBars("one_symbol.csv").value("AAPL");
+    ASSERT_FALSE(aapl.empty());
+    using Make = std::function<std::unique_ptr<PerfPanel>()>;
+    const Make fft = [&] {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), dayBars(0, 133, cycle));
+        BarCache::instance().clearForTest();
+        return std::make_unique<FftPeriodogramWindow>(&engine, nullptr);
+    };
+    const Make vol = [&] {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+        BarCache::instance().clearForTest();
+        return std::make_unique<VolForecastWindow>(&engine, nullptr);
+    };
+    const Make anomalies = [&] {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+        BarCache::instance().clearForTest();
+        auto w = std::make_unique<AnomalyDetectorWindow>(&engine, nullptr);
+        w->windowBox()->setValue(10); // price outliers as well as volume ones
+        w->thresholdBox()->setValue(2.0);
+        return w;
+    };
+    const Make hurst = [&] {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+        BarCache::instance().clearForTest();
+        return std::make_unique<HurstDfaWindow>(&engine, nullptr);
+    };
+    const struct {
+        const char* name;
+        const char* code;
+        const Make* make;
+        QStringList says;     // as painted, in one run or (right to left) in its own runs
+        QStringList never;    // the English that must be gone
+        QStringList neverRun; // English words that must not be painted as a run of their own
+    } cases[] = {
+        {"cycle", "ja", &fft, {QStringLiteral("8.0 本 (k=16)"), QStringLiteral("パワー比 ")},
+         {QStringLiteral("bars (k="), QStringLiteral("% power")}, {}},
+        {"cycle", "fr", &fft, {QStringLiteral("8.0 barres (k=16)"), QStringLiteral("% de la puissance")},
+         {QStringLiteral("bars (k="), QStringLiteral("% power")}, {}},
+        {"cycle", "ar", &fft, {QStringLiteral("شموع"), QStringLiteral("القدرة")},
+         {QStringLiteral("bars (k="), QStringLiteral("power")}, {}},
+        {"volatility", "ja", &vol, {QStringLiteral("%/日 · "), QStringLiteral("%/年 · ")},
+         {QStringLiteral("%/yr"), QStringLiteral("%/d ")}, {}},
+        {"volatility", "ar", &vol, {QStringLiteral("يوم"), QStringLiteral("سنة")}, {QStringLiteral("%/yr"), QStringLiteral("%/d ")},
+         {}},
+        {"anomalies", "ja", &anomalies, {QStringLiteral("価格")}, {}, {QStringLiteral("PRICE")}},
+        {"hurst", "ja", &hurst, {QStringLiteral("ハースト / DFA")}, {QStringLiteral("Hurst")}, {}},
+        {"hurst", "ko", &hurst, {QStringLiteral("허스트 / DFA")}, {QStringLiteral("Hurst")}, {}},
+        {"anomalies", "de", &anomalies, {QStringLiteral("PREIS")}, {}, {QStringLiteral("PRICE")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        std::unique_ptr<PerfPanel> w = (*c.make)();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        // Wide enough that the header shows its whole status.
+        w->resize(1600, 640);
+        testing_support::TextRecorder recorder(w->width(), w->height());
+        {
+            QPainter p(&recorder);
+            w->paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const std::string seen = texts.all().join('|').toStdString();
+        for (const QString& want : c.says)
+            EXPECT_TRUE(texts.says(want)) << want.toStdString() << " in " << seen;
+        for (const QString& gone : c.never)
+            EXPECT_FALSE(texts.says(gone)) << gone.toStdString() << " in " << seen;
+        for (const QString& gone : c.neverRun)
+            EXPECT_FALSE(texts.contains(gone)) << gone.toStdString() << " in " << seen;
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

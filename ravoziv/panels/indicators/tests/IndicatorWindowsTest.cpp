@@ -8,6 +8,7 @@
 #include "panels/indicators/DonchianWindow.h"
 #include "panels/indicators/FibonacciWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
+#include "panels/indicators/LevelRails.h"
 #include "panels/indicators/ObvWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/indicators/PivotPointsWindow.h"
@@ -15,6 +16,7 @@
 #include "panels/indicators/SqueezeWindow.h"
 #include "panels/indicators/WilliamsRWindow.h"
 
+#include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/BarCache.h"
@@ -26,15 +28,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -538,5 +543,286 @@ TEST_F(IndicatorWindows, ThePatternWindowsStructureReadsInTheTradersLanguage) {
             shown += texts.says(tr_(word)) ? 1 : 0;
         }
         EXPECT_EQ(shown, 1) << texts.all().join('|').toStdString();
+    }
+}
+
+// ---- the status lines in the trader's language ----
+
+namespace {
+
+// A window's own words in its status: the state words (each a row of its own) and the English
+// around the figures that a composed line must never keep in another language.
+struct StatusWords {
+    const char* name;
+    std::function<std::unique_ptr<IndicatorWindow>()> make;
+    QStringList states;
+    QStringList fragments;
+};
+
+// Whether the painted runs say the text. Right-to-left text is laid out in runs of one script
+// and direction, in visual order, so there each word in a script other than Latin is looked for
+// on its own; a text all in Latin letters is looked for whole.
+bool saysInItsScript(const testing_support::RecordedTexts& texts, const QString& text) {
+    QStringList ownScript;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (std::any_of(word.begin(), word.end(),
+                        [](QChar ch) { return ch.isLetter() && ch.script() != QChar::Script_Latin; }))
+            ownScript << word;
+    if (ownScript.isEmpty() || texts.says(text))
+        return texts.says(text);
+    return std::all_of(ownScript.begin(), ownScript.end(), [&](const QString& w) { return texts.says(w); });
+}
+
+template <class W>
+std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
+    return [engine] { return std::make_unique<W>(engine, nullptr); };
+}
+
+} // namespace
+
+TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    const StatusWords cases[] = {
+        {"anchored VWAP",
+         maker<AnchoredVwapWindow>(&engine),
+         {QStringLiteral("ABOVE"), QStringLiteral("BELOW"), QStringLiteral("AT VWAP")},
+         {QStringLiteral("dist $"), QStringLiteral("bars")}},
+        {"ichimoku",
+         maker<IchimokuWindow>(&engine),
+         {QStringLiteral("STRONG BULL"), QStringLiteral("STRONG BEAR"), QStringLiteral("ABOVE CLOUD"),
+          QStringLiteral("BELOW CLOUD"), QStringLiteral("IN CLOUD")},
+         {QStringLiteral("cloud b")}},
+        {"williams %R",
+         maker<WilliamsRWindow>(&engine),
+         {QStringLiteral("OVERBOUGHT"), QStringLiteral("OVERSOLD"), QStringLiteral("MID-ZONE")},
+         {}},
+        {"squeeze",
+         maker<SqueezeWindow>(&engine),
+         {QStringLiteral("SQUEEZE ON"), QStringLiteral("SQUEEZE OFF"), QStringLiteral("rising +"),
+          QStringLiteral("waning +"), QStringLiteral("rising −"), QStringLiteral("waning −")},
+         {QStringLiteral("mom "), QStringLiteral("bars")}},
+        {"auto S/R",
+         maker<SRDetectorWindow>(&engine),
+         {QStringLiteral("MID-RANGE"), QStringLiteral("ABOVE SUPPORT"), QStringLiteral("INTO RESISTANCE")},
+         {QStringLiteral("spot "), QStringLiteral("band ±"), QStringLiteral("levels")}},
+        {"OBV",
+         maker<ObvWindow>(&engine),
+         {QStringLiteral("BEARISH — price HH, OBV LH (distribution)"),
+          QStringLiteral("BULLISH — price LL, OBV HL (accumulation)"), QStringLiteral("In-line")},
+         {}},
+        {"CVD",
+         maker<CvdWindow>(&engine),
+         {QStringLiteral("BEARISH DIV"), QStringLiteral("BULLISH DIV"), QStringLiteral("BUY FLOW"),
+          QStringLiteral("SELL FLOW"), QStringLiteral("FLAT")},
+         {QStringLiteral("cum Δ"), QStringLiteral("last "), QStringLiteral("bars")}},
+        {"choppiness",
+         maker<ChoppinessWindow>(&engine),
+         {QStringLiteral("STRONG TREND"), QStringLiteral("CHOPPY"), QStringLiteral("TRANSITIONING")},
+         {}},
+        {"donchian",
+         maker<DonchianWindow>(&engine),
+         {QStringLiteral("LONG BREAKOUT"), QStringLiteral("SHORT BREAKOUT"), QStringLiteral("TRAIL CEILING"),
+          QStringLiteral("TRAIL FLOOR"), QStringLiteral("INSIDE")},
+         {}},
+        {"fibonacci",
+         maker<FibonacciWindow>(&engine),
+         {QStringLiteral("UPTREND"), QStringLiteral("DOWNTREND")},
+         {QStringLiteral("swing "), QStringLiteral("range ")}},
+    };
+    for (const StatusWords& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        // Wide enough that the header shows the whole status rather than its elided head.
+        w->resize(1800, 520);
+        ASSERT_TRUE(w->hasData());
+        const QString english = w->headerStatus().text;
+        QStringList states, fragments;
+        for (const QString& s : c.states)
+            if (english.contains(s))
+                states << s;
+        for (const QString& f : c.fragments)
+            if (english.contains(f))
+                fragments << f;
+        ASSERT_FALSE(states.isEmpty()) << english.toStdString();
+        for (const char* code : {"ja", "de", "ar"}) {
+            SCOPED_TRACE(code);
+            setCurrentLocale(QString::fromLatin1(code));
+            testing_support::TextRecorder recorder(w->width(), w->height());
+            {
+                QPainter p(&recorder);
+                w->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts texts = recorder.snapshot();
+            const std::string seen = texts.all().join('|').toStdString();
+            // The window composes its status in the language itself: the header's reading of a
+            // line by its " · " parts is only the fallback for service sentences.
+            const QString status = w->headerStatus().text;
+            for (const QString& s : states) {
+                const QString shown = tr_(s);
+                if (QLatin1String(code) != QLatin1String("de"))
+                    EXPECT_NE(shown, s) << "no row for " << s.toStdString();
+                EXPECT_TRUE(saysInItsScript(texts, shown)) << shown.toStdString() << " in " << seen;
+                if (shown != s) {
+                    EXPECT_FALSE(texts.says(s)) << "painted in English: " << s.toStdString() << " in " << seen;
+                    EXPECT_FALSE(status.contains(s)) << status.toStdString();
+                }
+            }
+            for (const QString& f : fragments) {
+                EXPECT_FALSE(texts.says(f)) << "painted in English: " << f.toStdString() << " in " << seen;
+                EXPECT_FALSE(status.contains(f)) << status.toStdString();
+            }
+            // The level rails name support and resistance in the trader's words, not by English initials.
+            for (const QString& t : texts.all())
+                EXPECT_FALSE(QRegularExpression(QStringLiteral("^[SR] \\d")).match(t).hasMatch())
+                    << t.toStdString();
+        }
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The stale state of the frame reads in the trader's language, its age in his unit of seconds.
+TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    bool fail = false;
+    int64_t nowNs = 10'000'000'000;
+    BarCache::instance().setClockForTest([&] { return nowNs; });
+    ChoppinessWindow w(nullptr, nullptr);
+    w.resize(1200, 480);
+    w.setBarSourceForTest([&](int, uint64_t) -> std::vector<QuorvaneBar> {
+        if (fail)
+            throw EngineError(QuorvaneResult(5), QStringLiteral("getDecimatedBars: registry offline"));
+        return walkBars(200);
+    });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    fail = true;
+    nowNs += 37'000'000'000;
+    w.onTick();
+    ASSERT_TRUE(w.isStale());
+    const struct {
+        const char* code;
+        const char* status;
+    } cases[] = {{"ja", "AAPL · 古い · 37秒"}, {"de", "AAPL · VERALTET · 37 s"}, {"ar", "AAPL · قديم · 37 ث"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(w.headerStatus().text, QString::fromUtf8(c.status));
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(saysInItsScript(texts, QString::fromUtf8(c.status))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QStringLiteral("STALE"))) << texts.all().join('|').toStdString();
+    }
+    BarCache::instance().setClockForTest({});
+}
+
+// The level ledger names each level's side in the trader's words, and the longest of them is
+// painted whole: no "レジスタンス" cut to "レジスタン" by a column made for "RESIST".
+TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    SRDetectorWindow w(&engine, nullptr);
+    w.resize(900, 520);
+    ASSERT_TRUE(w.hasData());
+    ASSERT_FALSE(w.result().levels.empty());
+    const struct {
+        const char* code;
+        const char* word; // the longer of the two sides in that language
+        bool support;
+    } cases[] = {{"ja", "レジスタンス", false}, {"de", "UNTERSTÜTZUNG", true}, {"fr", "RÉSISTANCE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const QString word = QString::fromUtf8(c.word);
+        ASSERT_EQ(tr_(c.support ? "SUPPORT" : "RESIST"), word);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedText* run = recorder.snapshot().find(word);
+        ASSERT_NE(run, nullptr) << recorder.snapshot().all().join('|').toStdString();
+        // The ink of the word reaches as far right as the whole word is wide, not to an elision before it.
+        QImage img(w.size(), QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            w.paintContentOnto(p);
+        }
+        const QColor side = c.support ? kLong : kShort;
+        const int baseline = int(run->pos.y());
+        const int right = 12 + QFontMetrics(monoFont(8, true), &img).horizontalAdvance(word);
+        EXPECT_GT(countPixels(img, QRect(QPoint(right - 8, baseline - 10), QPoint(right, baseline + 1)),
+                              [&](QColor px) { return std::abs(px.red() - side.red()) + std::abs(px.green() - side.green()) +
+                                                          std::abs(px.blue() - side.blue()) < 120; }),
+                  3)
+            << "the end of " << c.word << " at x " << right;
+    }
+}
+
+// The indicators' titles in Arabic name the study in Arabic words, the desk abbreviation kept
+// beside it where traders use one.
+TEST_F(IndicatorWindows, TheStudiesTitlesReadInArabic) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {"squeeze", maker<SqueezeWindow>(&engine), "Squeeze", "الانضغاط"},
+        {"choppiness", maker<ChoppinessWindow>(&engine), "Choppiness", "مؤشر التذبذب"},
+        {"OBV", maker<ObvWindow>(&engine), "On-Balance Volume", "حجم التداول المتوازن (OBV)"},
+    };
+    setCurrentLocale(QStringLiteral("ar"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        w->resize(900, 520);
+        testing_support::TextRecorder recorder(w->width(), w->height());
+        {
+            QPainter p(&recorder);
+            w->paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(saysInItsScript(texts, QString::fromUtf8(c.arabic))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.all().join(QString()).contains(QString::fromLatin1(c.english), Qt::CaseInsensitive))
+            << texts.all().join('|').toStdString();
+    }
+}
+
+// A ledger caption longer in the trader's language than its column ("BERÜHRUNGEN" over a
+// column of touch counts) is elided at its end, so that its start still names the column.
+TEST(LedgerCaptions, ACaptionWiderThanItsColumnIsElidedAtItsEnd) {
+    const struct {
+        const char* caption;
+        int width; // of the column
+        Qt::Alignment align;
+    } cases[] = {{"BERÜHRUNGEN", 30, Qt::AlignRight}, {"UNTERSTÜTZUNG", 40, Qt::AlignLeft}, {"レジスタンス", 20, Qt::AlignLeft}};
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        testing_support::TextRecorder recorder(400, 40);
+        {
+            QPainter p(&recorder);
+            paintLedgerCaptions(p, 400, 0, {{caption, 100, 100 + c.width, c.align}});
+        }
+        const QStringList texts = recorder.snapshot().all();
+        ASSERT_EQ(texts.size(), 1) << c.caption;
+        EXPECT_NE(texts.front(), caption) << c.caption;
+        EXPECT_TRUE(texts.front().endsWith(QChar(0x2026))) << texts.front().toStdString();
+        EXPECT_TRUE(caption.startsWith(texts.front().chopped(1))) << texts.front().toStdString();
     }
 }

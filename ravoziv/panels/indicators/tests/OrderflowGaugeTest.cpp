@@ -5,6 +5,7 @@
 #include "panels/indicators/OrderflowGauge.h"
 #include "panels/indicators/OrderflowGaugeWindow.h"
 
+#include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "market/FuturesSymbols.h"
@@ -92,6 +93,23 @@ TEST(OrderflowGauge, WindowFiguresAndTheirWords) {
     w.windowSpin()->setValue(300);
     EXPECT_EQ(w.gauge().figures(w.windowSec()).delta, -2); // the 10 and the last row's 44 - 56
     EXPECT_EQ(w.gauge().samples().size(), 202u);
+}
+
+// The window's seconds read in the trader's unit, not as an English "s".
+TEST(OrderflowGauge, TheWindowsSecondsReadInTheTradersUnit) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        const char* suffix;
+    } cases[] = {{"ja", " 秒"}, {"de", " Sek."}, {"ar", " ث"}, {"ko", " 초"}};
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        OrderflowGaugeWindow w;
+        EXPECT_EQ(w.windowSpin()->suffix(), QString::fromUtf8(c.suffix)) << c.code;
+        EXPECT_EQ(w.windowSpin()->text(), QStringLiteral("30") + QString::fromUtf8(c.suffix)) << c.code;
+    }
 }
 
 TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAndAStillPrice) {
