@@ -2960,7 +2960,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3m 平均 · r 2h / r30 30m、1m リターン%2</translation>
+        <translation>Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3か月平均 · r 2時間 / r30 30分、1m リターン%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6638,7 +6638,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>期待 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%、%4 R リワード / 1 R リスク)</translation>
+        <translation>期待 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (勝率 %3%、%4 R リワード / 1 R リスク)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20106,7 +20106,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>中心 K:</translation>
+        <translation>中心行使価格:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21298,7 +21298,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>期間(m)</translation>
+        <translation>期間(分)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23812,7 +23812,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>相関マトリクス · 1m リターン · 2h</translation>
+        <translation>相関マトリクス · 1m リターン · 2時間</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25116,7 +25116,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1秒</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -31938,6 +31938,30 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1年度</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   原資産 %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>原資産 %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1日</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>3D ボラティリティサーフェス — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>3D ボラティリティサーフェス — %1 · %2 の代替</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>平常比 %1 倍</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33470,6 +33494,26 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>英領バージン諸島</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>価格</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>目標値</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>出来高</translation>
     </message>
 </context>
 <context>

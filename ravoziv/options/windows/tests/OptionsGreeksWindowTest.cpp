@@ -5,6 +5,7 @@
 
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "shell/SymbolBus.h"
 
@@ -180,4 +181,27 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     const int u = (320 - 1 - 35) / 2;
     EXPECT_GT(countNear(img, QRect(20, u + 80, 600, 40), kShort, 60), 10) << "the engine's words under the empty state";
     EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
+}
+
+// The title names the underlying's price in the trader's words, as the strategy builder does.
+TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* spot;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00"}, {"de", "Kurs 101.00"},
+                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00"}};
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(w.hasData());
+        EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.spot))) << w.titleText().toStdString();
+        EXPECT_FALSE(w.titleText().contains(QLatin1String("S="))) << w.titleText().toStdString();
+    }
 }
