@@ -38168,6 +38168,10 @@ covers listed companies — equities only</source>
         <source>%1 rvol</source>
         <translation>%1 حجم نسبي</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>السعر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32608,6 +32608,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 rvol</source>
         <translation>%1 rel. Vol.</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>Kurs</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32548,6 +32548,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 rvol</source>
         <translation>%1 vol. rel.</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>precio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33240,6 +33240,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 rvol</source>
         <translation>%1 vol. rel.</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>prix</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32708,6 +32708,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 rvol</source>
         <translation>%1 vol. rel.</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>prezzo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31962,6 +31962,10 @@ covers listed companies — equities only</source>
         <source>%1 rvol</source>
         <translation>平常比 %1 倍</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>価格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31810,6 +31810,10 @@ covers listed companies — equities only</source>
         <source>%1 rvol</source>
         <translation>평소 대비 %1배</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>가격</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

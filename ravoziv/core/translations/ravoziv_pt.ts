@@ -33240,6 +33240,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 rvol</source>
         <translation>%1 vol. rel.</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>preço</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

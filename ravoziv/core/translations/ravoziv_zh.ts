@@ -31814,6 +31814,10 @@ covers listed companies — equities only</source>
         <source>%1 rvol</source>
         <translation>相对量 %1 倍</translation>
     </message>
+    <message>
+        <source>px</source>
+        <translation>价格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -401,7 +401,8 @@ TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
 } // namespace
 
 // The anchor's volume against its average and the caption's windows read in the trader's words:
-// no English "rvol", no "2h" or "30m" where the language writes hours and minutes otherwise.
+// no English "vol" or "rvol", no "2h" or "30m" where the language writes hours and minutes
+// otherwise.
 TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
@@ -431,5 +432,6 @@ TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
             EXPECT_TRUE(paneltest::paints(&panel, QString::fromUtf8(word))) << word << " in " << seen;
         for (const char* english : {"rvol", "r 2h", "30m,"})
             EXPECT_FALSE(paneltest::paints(&panel, QString::fromLatin1(english))) << english << " in " << seen;
+        EXPECT_FALSE(texts.contains(QStringLiteral("vol"))) << "the day's volume has its word: " << seen;
     }
 }
