@@ -434,8 +434,9 @@ TEST(PlanningForms, TheStopPriceIsTheOrderWordInFrench) {
     i18n_testing::resetProcessState();
 }
 
-// With the compiled rows: the slicer's duration says its unit, and each slice's arrival its
-// seconds, in the trader's language.
+// With the compiled rows: the slicer's duration says its unit, each slice's arrival its
+// seconds, and the start button says start, in the trader's language, also after the window's
+// walk has re-expressed the strip.
 TEST(TwapSlicer, TheDurationAndTheArrivalsCountInTheTradersUnits) {
     testkit::Sandbox box;
     box.setEnv("QUORVANE_LOCALE", {});
@@ -454,11 +455,18 @@ TEST(TwapSlicer, TheDurationAndTheArrivalsCountInTheTradersUnits) {
         setCurrentLocale(QString::fromLatin1(c.locale));
         TwapSlicerWindow twap;
         twap.resize(900, 520);
-        translateWidgetTree(&twap); // as a language switch brings the strip into the language
+        // The window's walk after a switch re-expresses every text it finds.
+        for (QWidget* child : twap.findChildren<QWidget*>())
+            relocaliseWidget(child);
         QStringList labels;
         for (const QLabel* label : twap.findChildren<QLabel*>())
             labels << label->text();
         EXPECT_TRUE(labels.contains(QString::fromUtf8(c.duration))) << labels.join(QLatin1Char('|')).toStdString();
+        QStringList buttons;
+        for (const QPushButton* button : twap.findChildren<QPushButton*>())
+            buttons << button->text();
+        EXPECT_TRUE(buttons.contains(tr_("START"))) << buttons.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(buttons.contains(tr_("Opening"))) << "the start button is no opening";
         testing_support::TextRecorder recorder(900, 520);
         {
             QPainter p(&recorder);
