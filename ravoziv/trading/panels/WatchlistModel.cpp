@@ -90,7 +90,7 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && event->type() == QEvent::Resize)
+        if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
             place();
         return false;
     }
@@ -98,8 +98,11 @@ public:
 private:
     void place() {
         const int f = m_view->frameWidth();
-        m_overlay->setGeometry(f, f, m_view->columnWidth(0),
-                               m_view->viewport()->height() + m_view->horizontalHeader()->height());
+        const int w = m_view->columnWidth(0);
+        // A child's geometry is not mirrored: right to left, the first column stands at the
+        // view's right edge, and so must the copy laid over it.
+        const int x = m_view->isRightToLeft() ? m_view->width() - f - w : f;
+        m_overlay->setGeometry(x, f, w, m_view->viewport()->height() + m_view->horizontalHeader()->height());
     }
     QTableView* m_view;
     QTableView* m_overlay;

@@ -219,6 +219,41 @@ TEST_F(WatchlistWindowTest, AnArabicChangePaintsItsSignLeftOfTheDigits) {
         w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-ar.png"));
 }
 
+// The pinned copy of the symbol column lies over the symbol column, left to right and right to
+// left alike: in Arabic it stands at the view's right edge and leaves the last columns in sight.
+TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnCoversTheSymbolColumnInEitherDirection) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ"});
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        WatchlistWindow w(nullptr);
+        w.resize(900, 360);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* pinned = w.findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        auto* view = qobject_cast<QTableView*>(pinned->parentWidget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->isRightToLeft(), QLatin1String(code) == QLatin1String("ar"));
+        // Where the view itself paints its symbol column and its last column, in its own pixels.
+        const auto inView = [&](int column) {
+            return view->visualRect(view->model()->index(0, column)).translated(view->viewport()->pos());
+        };
+        const QRect symbols = inView(0);
+        EXPECT_EQ(pinned->geometry().left(), symbols.left());
+        EXPECT_EQ(pinned->geometry().right(), symbols.right());
+        EXPECT_FALSE(pinned->geometry().intersects(inView(8))) << "the delta column stays in sight";
+    }
+}
+
 // The list the program made before the trader named anything shows its name in the trader's
 // language and keeps "Default" in the store; a list the trader named, "Default" included, shows
 // the name as typed. Choosing a list by its shown name opens the stored one.
