@@ -3986,7 +3986,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 残日数 %1</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -20086,7 +20086,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>残日数 %1</translation>
     </message>
     <message>
         <source>Put</source>

@@ -3982,7 +3982,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 잔존 %1일</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -19974,7 +19974,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>잔존 %1일</translation>
     </message>
     <message>
         <source>Put</source>

@@ -3990,7 +3990,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 剩余 %1 天</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -19974,7 +19974,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>剩余 %1 天</translation>
     </message>
     <message>
         <source>Put</source>

@@ -183,7 +183,8 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
 }
 
-// The title names the underlying's price in the trader's words, as the strategy builder does.
+// The title names the underlying's price and the days left in the trader's words, as the
+// strategy builder does.
 TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
@@ -191,8 +192,10 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
     const struct {
         const char* locale;
         const char* spot;
-    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00"}, {"de", "Kurs 101.00"},
-                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00"}};
+        const char* daysLeft;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 "},
+                 {"de", "Kurs 101.00", " DTE"},
+                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE"}};
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
@@ -203,5 +206,6 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         ASSERT_TRUE(w.hasData());
         EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.spot))) << w.titleText().toStdString();
         EXPECT_FALSE(w.titleText().contains(QLatin1String("S="))) << w.titleText().toStdString();
+        EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.daysLeft))) << w.titleText().toStdString();
     }
 }
