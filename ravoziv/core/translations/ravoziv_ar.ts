@@ -39725,6 +39725,11 @@ covers listed companies — equities only</source>
         <comment>vol/day volume</comment>
         <translation>الحجم</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>سهم</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

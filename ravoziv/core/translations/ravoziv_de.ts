@@ -34170,6 +34170,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>vol/day volume</comment>
         <translation>Vol.</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Aktie</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

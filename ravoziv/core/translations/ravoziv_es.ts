@@ -34105,6 +34105,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>vol/day volume</comment>
         <translation>vol.</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Acciones</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34797,6 +34797,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>vol/day volume</comment>
         <translation>vol.</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Action</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

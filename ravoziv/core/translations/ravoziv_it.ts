@@ -34265,6 +34265,11 @@ copre società quotate — solo azioni</translation>
         <comment>vol/day volume</comment>
         <translation>vol.</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Azione</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -33519,6 +33519,11 @@ covers listed companies — equities only</source>
         <comment>vol/day volume</comment>
         <translation>出来高</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>株式</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -33367,6 +33367,11 @@ covers listed companies — equities only</source>
         <comment>vol/day volume</comment>
         <translation>거래량</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>주식</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

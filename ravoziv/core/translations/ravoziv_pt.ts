@@ -34797,6 +34797,11 @@ cobre empresas listadas — apenas ações</translation>
         <comment>vol/day volume</comment>
         <translation>vol.</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Ação</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

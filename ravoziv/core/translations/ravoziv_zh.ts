@@ -33371,6 +33371,11 @@ covers listed companies — equities only</source>
         <comment>vol/day volume</comment>
         <translation>成交量</translation>
     </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>股票</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
