@@ -12626,7 +12626,7 @@ N = 発火の N 秒後に自動で再有効化。
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>ライブチェーン · θ 1日あたり · vega IV 1% あたり · 権利行使価格ごとのニアマネーレッグ · ★=ATM</translation>
+        <translation>ライブチェーン · θ 1日あたり · ベガ IV 1% あたり · 権利行使価格ごとのニアマネーレッグ · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>

@@ -12554,7 +12554,7 @@ N = 발동 N초 후 자동 재활성화.
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>실시간 체인 · θ 일별 · vega IV 1%당 · 행사가별 근월 레그 · ★=ATM</translation>
+        <translation>실시간 체인 · θ 일별 · 베가 IV 1%당 · 행사가별 ATM 근처 레그 · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>

@@ -6,6 +6,7 @@
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
 #include "data/SnapshotStore.h"
 #include "shell/SymbolBus.h"
 
@@ -13,6 +14,7 @@
 #include "TerminalWorld.h"
 
 #include <QDateTime>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -183,8 +185,8 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
 }
 
-// The title names the underlying's price and the days left in the trader's words, as the
-// strategy builder does.
+// The title names the underlying's price and the days left, and the footer the vega, in the
+// trader's words, as the strategy builder does.
 TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
@@ -193,9 +195,10 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         const char* locale;
         const char* spot;
         const char* daysLeft;
-    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 "},
-                 {"de", "Kurs 101.00", " DTE"},
-                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE"}};
+        const char* vega;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 ", "\u30d9\u30ac"},
+                 {"de", "Kurs 101.00", " DTE", "Vega"},
+                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE", "\u0641\u064a\u063a\u0627"}};
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
@@ -207,5 +210,15 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.spot))) << w.titleText().toStdString();
         EXPECT_FALSE(w.titleText().contains(QLatin1String("S="))) << w.titleText().toStdString();
         EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.daysLeft))) << w.titleText().toStdString();
+        // The footer names the greek as the desk says it.
+        w.resize(700, 360);
+        testing_support::TextRecorder recorder(700, 360);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        EXPECT_TRUE(painted.says(QString::fromUtf8(c.vega))) << painted.all().join('|').toStdString();
+        EXPECT_FALSE(painted.says(QStringLiteral("vega"))) << painted.all().join('|').toStdString();
     }
 }
