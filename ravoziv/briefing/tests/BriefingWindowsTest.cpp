@@ -140,7 +140,7 @@ TEST(VolSurface, TheTitleReadsInTheTradersLanguage) {
         const char* symbol;
         const char* title;
     } cases[] = {
-        {"ja", "SPY", "3D \u30dc\u30e9\u30c6\u30a3\u30ea\u30c6\u30a3\u30b5\u30fc\u30d5\u30a7\u30b9 \u2014 SPY"},
+        {"ja", "SPY", "\u7acb\u4f53\u30dc\u30e9\u30c6\u30a3\u30ea\u30c6\u30a3\u30b5\u30fc\u30d5\u30a7\u30b9 \u2014 SPY"},
         {"de", "ES", "VOL-OBERFL\u00c4CHE 3D \u2014 SPY \u00b7 Proxy f\u00fcr ES"},
         {"ar", "SPY", "\u0633\u0637\u062d \u0627\u0644\u062a\u0642\u0644\u0628 \u062b\u0644\u0627\u062b\u064a "
                       "\u0627\u0644\u0623\u0628\u0639\u0627\u062f"},

@@ -31952,11 +31952,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
-        <translation>3D ボラティリティサーフェス — %1</translation>
+        <translation>立体ボラティリティサーフェス — %1</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1 · proxy for %2</source>
-        <translation>3D ボラティリティサーフェス — %1 · %2 の代替</translation>
+        <translation>立体ボラティリティサーフェス — %1 · %2 の代替</translation>
     </message>
     <message>
         <source>%1 rvol</source>
