@@ -8,9 +8,11 @@
 #include "core/Translation.h"
 #include "render/tests/TextRecorder.h"
 
+#include "GlyphRuns.h"
 #include "PaintedCaptionFit.h"
 
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,5 +148,31 @@ TEST_F(PnlCurveWidgetTest, TheSpotMarkReadsInTheTradersLanguage) {
         // The marks' words are longer than the English ones: none is cut by its box.
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Right to left, the profit axis still writes a figure's sign before its digits ("+4", never
+// "4+"), as the trader reads any signed number.
+TEST_F(PnlCurveWidgetTest, TheAxisSignsStayBeforeTheirDigitsInArabic) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        PnlCurveWidget w;
+        bullSpread(w, 95);
+        // Shown and grabbed as the window paints it: rendered into an image, the painter kept
+        // left to right and the sign stood where it belongs either way.
+        w.resize(600, 320);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QImage img = w.grab().toImage();
+        // The top label is the curve's high, 3.5, written "+4" in the box left of the plot.
+        const QImage label = img.copy(QRect(2, 16 - 8, 48, 14));
+        const std::vector<QRect> runs = testkit::glyphRuns(label, label.pixel(0, 0));
+        ASSERT_EQ(runs.size(), 2u) << "a sign and a digit";
+        EXPECT_LT(runs.front().height(), runs.back().height()) << "the leftmost glyph is the sign";
+        EXPECT_GT(runs.front().top(), runs.back().top()) << "the sign stands inside the digit's height";
     }
 }
